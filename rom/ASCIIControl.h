@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The game's text: one byte per character, the character's ASCII code + 0x30, for the 67
+// characters A-Z, a-z, 0-9, space, ( ) . and ?. No other byte has a character (0x00
+// included) and no other character has a byte. Texts are UTF-8; a character is one code
+// point, so a character outside the table becomes one zero byte however it is encoded.
+
+std::string GameByteToChar(std::uint8_t b);
+std::optional<std::uint8_t> CharToGameByte(const std::string &character);
+
+// Decodes lastIndex + 1 bytes from offset; bytes without a character add nothing, and
+// reading goes on past them.
+std::string ReadROMString(long offset, std::int16_t lastIndex);
+// The bytes WriteROMString stores: the text's characters, then zeros, lastIndex + 1 bytes.
+std::vector<std::uint8_t> EncodeROMString(std::int16_t lastIndex, const std::string &text);
+// Writes lastIndex + 1 bytes at offset; false when a write was refused (ROMError()).
+bool WriteROMString(long offset, std::int16_t lastIndex, const std::string &text);
+
+// The characters of a UTF-8 text, one code point each (a malformed byte counts as one).
+std::vector<std::string> SplitCharacters(const std::string &text);

@@ -1,0 +1,242 @@
+#include "rom/RomFile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+const char *const RomFile::kExpectedTitle = "EARTH BOUND          ";
+
+namespace {
+
+std::string systemReason(int error)
+{
+    return std::strerror(error);
+}
+
+} // namespace
+
+RomFile::~RomFile()
+{
+    close();
+}
+
+bool RomFile::open(const std::string &path, std::string &error)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0) {
+        error = systemReason(errno);
+        return false;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        error = "it is a folder, not a file";
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        error = "it is not a regular file";
+        return false;
+    }
+    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) {
+        error = errno == EACCES || errno == EROFS || errno == EPERM
+                    ? "it cannot be opened for writing (" + systemReason(errno) + ")"
+                    : systemReason(errno);
+        return false;
+    }
+    const auto size = static_cast<std::uint64_t>(info.st_size);
+    const Layout layout = size % 0x8000 == 0 ? Layout::Headerless : Layout::Headered;
+    const std::uint64_t needed = kEditedEnd - (layout == Layout::Headerless ? kHeaderSize : 0);
+    if (size < needed) {
+        ::close(fd);
+        error = "it is too short to be an Earthbound ROM (" + std::to_string(size) +
+                " bytes; the edited tables need at least " + std::to_string(needed) + ")";
+        return false;
+    }
+    close();
+    m_fd = fd;
+    m_path = path;
+    m_layout = layout;
+    m_lastError.clear();
+    m_backupChecked = false;
+    m_backupMade = false;
+    m_editing = false;
+    m_editFailed = false;
+    m_journal.clear();
+    return true;
+}
+
+void RomFile::close()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+    m_fd = -1;
+    m_editing = false;
+    m_journal.clear();
+}
+
+std::string RomFile::internalTitle() const
+{
+    std::string title;
+    for (int i = 0; i < kTitleLength; ++i) {
+        const std::uint8_t b = read(kTitleOffset + i);
+        title += (b >= 0x20 && b < 0x7F) ? static_cast<char>(b) : '?';
+    }
+    return title;
+}
+
+std::int64_t RomFile::position(std::uint32_t offset) const
+{
+    if (m_layout == Layout::Headered)
+        return offset;
+    return offset < kHeaderSize ? -1 : static_cast<std::int64_t>(offset) - kHeaderSize;
+}
+
+std::uint8_t RomFile::read(std::uint32_t offset) const
+{
+    const std::int64_t pos = position(offset);
+    if (m_fd < 0 || pos < 0)
+        return 0;
+    std::uint8_t value = 0;
+    // A short read (past the end of a shortened file) leaves the 0.
+    if (::pread(m_fd, &value, 1, pos) != 1)
+        return 0;
+    return value;
+}
+
+bool RomFile::write(std::uint32_t offset, std::uint8_t value)
+{
+    if (m_fd < 0) {
+        m_lastError = "no ROM is open";
+        return false;
+    }
+    if (m_editing && m_editFailed)
+        return false;
+    const std::int64_t pos = position(offset);
+    struct stat info {};
+    if (::fstat(m_fd, &info) != 0) {
+        m_lastError = systemReason(errno);
+        m_editFailed = m_editing;
+        return false;
+    }
+    if (pos < 0 || pos >= info.st_size) {
+        m_lastError = "offset 0x" + [offset] {
+            char text[16];
+            std::snprintf(text, sizeof text, "%X", offset);
+            return std::string(text);
+        }() + " lies past the end of the file (it may have been shortened by another program)";
+        m_editFailed = m_editing;
+        return false;
+    }
+    if (!m_backupChecked) {
+        std::string reason;
+        if (makeBackup(reason)) {
+            m_backupMade = true;
+        } else if (!confirmWithoutBackup || !confirmWithoutBackup(reason)) {
+            m_lastError = "no backup could be made (" + reason + "), so nothing was written";
+            m_editFailed = m_editing;
+            return false;
+        }
+        m_backupChecked = true;
+    }
+    const std::uint8_t before = read(offset);
+    if (!systemWrite(static_cast<std::uint32_t>(pos), value)) {
+        m_editFailed = m_editing;
+        return false;
+    }
+    if (m_editing)
+        m_journal.emplace_back(offset, before);
+    return true;
+}
+
+bool RomFile::systemWrite(std::uint32_t pos, std::uint8_t value)
+{
+    if (m_failCountdown > 0 && --m_failCountdown == 0) {
+        m_lastError = systemReason(EIO);
+        return false;
+    }
+    const ssize_t written = ::pwrite(m_fd, &value, 1, pos);
+    if (written != 1) {
+        m_lastError = written < 0 ? systemReason(errno) : "the disk took no data";
+        return false;
+    }
+    return true;
+}
+
+bool RomFile::makeBackup(std::string &reason) const
+{
+    const std::string target = backupPath();
+    const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (out < 0) {
+        reason = "cannot create " + target + ": " + systemReason(errno);
+        return false;
+    }
+    char buffer[1 << 16];
+    off_t pos = 0;
+    bool ok = true;
+    for (;;) {
+        const ssize_t got = ::pread(m_fd, buffer, sizeof buffer, pos);
+        if (got < 0) {
+            reason = "cannot read the ROM: " + systemReason(errno);
+            ok = false;
+            break;
+        }
+        if (got == 0)
+            break;
+        ssize_t done = 0;
+        while (done < got) {
+            const ssize_t put = ::write(out, buffer + done, static_cast<size_t>(got - done));
+            if (put <= 0) {
+                reason = "cannot write " + target + ": " + systemReason(put < 0 ? errno : ENOSPC);
+                ok = false;
+                break;
+            }
+            done += put;
+        }
+        if (!ok)
+            break;
+        pos += got;
+    }
+    if (ok && ::fsync(out) != 0) {
+        reason = "cannot write " + target + ": " + systemReason(errno);
+        ok = false;
+    }
+    if (::close(out) != 0 && ok) {
+        reason = "cannot write " + target + ": " + systemReason(errno);
+        ok = false;
+    }
+    if (!ok)
+        ::unlink(target.c_str());
+    return ok;
+}
+
+void RomFile::beginEdit()
+{
+    m_editing = true;
+    m_editFailed = false;
+    m_journal.clear();
+}
+
+bool RomFile::finishEdit()
+{
+    const bool failed = m_editFailed;
+    m_editing = false;
+    m_editFailed = false;
+    if (failed) {
+        // Put back, newest first, so a byte written twice ends as it was before the edit.
+        const std::string reason = m_lastError;
+        for (auto it = m_journal.rbegin(); it != m_journal.rend(); ++it) {
+            const std::int64_t pos = position(it->first);
+            if (pos >= 0 && !systemWrite(static_cast<std::uint32_t>(pos), it->second)) {
+                m_lastError = reason + "; putting back the bytes already written also failed (" +
+                              m_lastError + ")";
+                m_journal.clear();
+                return false;
+            }
+        }
+        m_lastError = reason;
+    }
+    m_journal.clear();
+    return !failed;
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The one open image file. Offsets always count the 512-byte copier header, as a headered
+// .smc image lays them out; in a headerless image the same game data lies 0x200 lower, and
+// this is the one place that knows it. Every read and write goes straight to the file: a
+// write is seen by the next read of any window at once.
+class RomFile
+{
+public:
+    enum class Layout { Headered, Headerless };
+
+    static constexpr std::uint32_t kHeaderSize = 0x200;
+    // One past the last byte the program edits (the end of the enemy table), a file offset.
+    static constexpr std::uint32_t kEditedEnd = 0x15EC5B;
+    // The cartridge header's 21-byte title, at 0xFFC0 of the game data.
+    static constexpr std::uint32_t kTitleOffset = 0x101C0;
+    static constexpr int kTitleLength = 21;
+    static const char *const kExpectedTitle;
+
+    RomFile() = default;
+    ~RomFile();
+    RomFile(const RomFile &) = delete;
+    RomFile &operator=(const RomFile &) = delete;
+
+    // Opens the file for reading and writing. Refuses (false, with the reason in error) a
+    // file that is missing, a directory, not writable, or too short to hold every region
+    // the program edits. A file whose size is a multiple of 0x8000 has no copier header.
+    bool open(const std::string &path, std::string &error);
+    void close();
+    bool isOpen() const { return m_fd >= 0; }
+    const std::string &path() const { return m_path; }
+    Layout layout() const { return m_layout; }
+
+    // The cartridge title as the file holds it (bytes outside printable ASCII as '?').
+    std::string internalTitle() const;
+    bool hasExpectedTitle() const { return internalTitle() == kExpectedTitle; }
+
+    // The byte at a file offset; 0 when the file is closed or the offset lies past its end
+    // (another program may have shortened it).
+    std::uint8_t read(std::uint32_t offset) const;
+    // Stores one byte. Refused (false, with lastError()) when no file is open, the offset
+    // lies past the end of the file (it is never extended) or the system fails the write.
+    bool write(std::uint32_t offset, std::uint8_t value);
+    const std::string &lastError() const { return m_lastError; }
+
+    // Before the first write after open, the whole file is copied beside it as NAME.bak.
+    // When that copy fails, this asks (with the reason) whether to write anyway; without
+    // an answer, nothing is written.
+    std::function<bool(const std::string &reason)> confirmWithoutBackup;
+    std::string backupPath() const { return m_path + ".bak"; }
+    bool backupMade() const { return m_backupMade; }
+
+    // One Apply's writes: while an edit is open every write is journaled; after the first
+    // failed write the rest are refused, and finishEdit puts the written bytes back.
+    void beginEdit();
+    // True when every write of the edit went through. Otherwise restores what was written
+    // and returns false; lastError() keeps the reason of the first failure.
+    bool finishEdit();
+
+    // For tests: the n-th write from now fails as a disk error would (0: none fails).
+    void failNthWrite(int n) { m_failCountdown = n; }
+
+private:
+    bool systemWrite(std::uint32_t position, std::uint8_t value);
+    bool makeBackup(std::string &reason) const;
+    std::int64_t position(std::uint32_t offset) const;
+
+    int m_fd = -1;
+    std::string m_path;
+    Layout m_layout = Layout::Headered;
+    std::string m_lastError;
+    bool m_backupChecked = false;
+    bool m_backupMade = false;
+    bool m_editing = false;
+    bool m_editFailed = false;
+    std::vector<std::pair<std::uint32_t, std::uint8_t>> m_journal;
+    int m_failCountdown = 0;
+};

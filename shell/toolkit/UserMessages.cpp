@@ -1,0 +1,72 @@
+#include "shell/toolkit/UserMessages.h"
+
+#include "rom/RomAccess.h"
+
+#include <QMessageBox>
+#include <QWidget>
+
+namespace {
+UserMessages::Recorder *g_recorder = nullptr;
+}
+
+namespace UserMessages {
+
+void setRecorder(Recorder *recorder)
+{
+    g_recorder = recorder;
+}
+
+void refuse(QWidget *parent, const QString &text, QWidget *field)
+{
+    if (g_recorder)
+        g_recorder->texts << text;
+    else
+        QMessageBox::warning(parent, QStringLiteral("Oxwing"), text);
+    if (field)
+        field->setFocus(Qt::OtherFocusReason);
+}
+
+void failure(QWidget *parent, const QString &title, const QString &text)
+{
+    if (g_recorder)
+        g_recorder->texts << text;
+    else
+        QMessageBox::critical(parent, title, text);
+}
+
+bool confirm(QWidget *parent, const QString &title, const QString &text)
+{
+    if (g_recorder) {
+        g_recorder->texts << text;
+        return g_recorder->answer;
+    }
+    return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No,
+                                 QMessageBox::No) == QMessageBox::Yes;
+}
+
+} // namespace UserMessages
+
+bool requireOpenRom(QWidget *window)
+{
+    if (IsROMOpen())
+        return true;
+    UserMessages::refuse(window, QStringLiteral("No ROM is open. Open one with File > Open ROM "
+                                                "(Ctrl+O), then try again."));
+    return false;
+}
+
+bool writeRecord(QWidget *window, const QString &record, const std::function<void()> &writes)
+{
+    if (!requireOpenRom(window))
+        return false;
+    ROMEdit edit;
+    writes();
+    std::string error;
+    if (edit.finish(error))
+        return true;
+    UserMessages::failure(window, QStringLiteral("Apply Changes"),
+                          QStringLiteral("%1 could not be written: %2.\n\nThe record was left as "
+                                         "it was; your changes are still in the window.")
+                              .arg(record, QString::fromStdString(error)));
+    return false;
+}

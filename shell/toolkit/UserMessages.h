@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class QWidget;
+
+// Every message the program shows goes through here: a modal box for the user, or, in
+// tests, a recorder that keeps the texts and answers questions.
+namespace UserMessages {
+
+// Input refused: names the field and what it accepts; the focus goes to the field.
+void refuse(QWidget *parent, const QString &text, QWidget *field = nullptr);
+// Something the user asked for failed (a file that would not open, a write that failed).
+void failure(QWidget *parent, const QString &title, const QString &text);
+// A yes/no question; true for yes.
+bool confirm(QWidget *parent, const QString &title, const QString &text);
+
+struct Recorder
+{
+    QStringList texts;       // every message shown, in order
+    bool answer = true;      // what confirm() answers
+};
+// Tests route messages to a recorder (nullptr: show them again).
+void setRecorder(Recorder *recorder);
+
+} // namespace UserMessages
+
+// True when an image is open; otherwise tells the user so and returns false. Windows that
+// outlive Close ROM call it before they read or write.
+bool requireOpenRom(QWidget *window);
+
+// Runs the writes of one Apply as one edit: when a write fails, the bytes already written
+// are put back, the user is told which record could not be written and why, and false is
+// returned so the window keeps its edits.
+bool writeRecord(QWidget *window, const QString &record, const std::function<void()> &writes);
