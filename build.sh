@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# Installs what a fresh Debian 12 machine lacks, builds, then either starts the editor or
+# runs every test headless.
+#   ./build.sh run [IMAGE]   start the editor (on a synthetic sample image if none is given)
+#   ./build.sh test          run every test
+#   ./build.sh sanitize      run every test built with AddressSanitizer + UBSan
+set -euo pipefail
+cd "$(dirname "$0")"
+mode=${1:-run}
+
+packages=(cmake make g++ qt6-base-dev)
+case "$mode" in
+  sanitize|fuzz) packages+=(clang libclang-rt-14-dev) ;;
+esac
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if ((${#missing[@]})); then
+  echo "Installing: ${missing[*]}"
+  sudo=""
+  [ "$(id -u)" = 0 ] || sudo=sudo
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get install -y -qq "${missing[@]}" || { $sudo apt-get update -qq && $sudo apt-get install -y -qq "${missing[@]}"; }
+fi
+
+jobs=$(nproc)
+build() { # folder, extra cmake arguments...
+  local dir=$1; shift
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake --build "$dir" -j "$jobs"
+}
+
+case "$mode" in
+  run)
+    build build
+    image=${2:-}
+    if [ -z "$image" ]; then
+      mkdir -p sample
+      image=sample/sample.smc
+      [ -f "$image" ] || build/tools/oxwing-makesample "$image"
+    fi
+    exec build/shell/oxwing "$image"
+    ;;
+  test)
+    build build
+    QT_QPA_PLATFORM=offscreen ctest --test-dir build --output-on-failure -j "$jobs"
+    ;;
+  sanitize)
+    build build-sanitize -DOXWING_SANITIZE=ON -DCMAKE_CXX_COMPILER=clang++
+    QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+      ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
+    ;;
+  *)
+    echo "usage: $0 run [IMAGE] | test | sanitize" >&2
+    exit 2
+    ;;
+esac

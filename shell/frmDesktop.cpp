@@ -1,0 +1,215 @@
+#include "shell/frmDesktop.h"
+
+#include "rom/RomAccess.h"
+#include "shell/frmMain.h"
+#include "shell/toolkit/Twips.h"
+#include "shell/toolkit/UserMessages.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFrame>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QTreeWidget>
+#include <QVBoxLayout>
+
+frmDesktop::frmDesktop(QWidget *parent) : QMainWindow(parent), m_rom(std::make_unique<RomFile>())
+{
+    setObjectName(QStringLiteral("frmDesktop"));
+    setWindowTitle(QStringLiteral("Oxwing .3 Desktop"));
+    QIcon icon;
+    icon.addFile(QStringLiteral(":/assets/oxwing.xpm"));
+    icon.addFile(QStringLiteral(":/assets/oxwing-32.xpm"));
+    icon.addFile(QStringLiteral(":/assets/oxwing-64.png"));
+    setWindowIcon(icon);
+
+    m_mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
+    m_mnuFile->setObjectName(QStringLiteral("mnuFile"));
+    m_mnuOpen = m_mnuFile->addAction(QStringLiteral("Open ROM"));
+    m_mnuOpen->setObjectName(QStringLiteral("mnuOpen"));
+    m_mnuOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    m_mnuClose = m_mnuFile->addAction(QStringLiteral("Close ROM"));
+    m_mnuClose->setObjectName(QStringLiteral("mnuClose"));
+    // Ctrl+C closes the ROM here; a text box that has the focus still copies with it.
+    m_mnuClose->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    connect(m_mnuOpen, &QAction::triggered, this, &frmDesktop::mnuOpen_Click);
+    connect(m_mnuClose, &QAction::triggered, this, &frmDesktop::mnuClose_Click);
+
+    auto *central = new QWidget(this);
+    auto *layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_line = new QFrame(central);
+    m_line->setObjectName(QStringLiteral("Line1"));
+    m_line->setFrameShape(QFrame::HLine);
+    m_line->setFrameShadow(QFrame::Sunken);
+    m_line->setFixedSize(twipsToPixels(16000), 2);
+    layout->addWidget(m_line, 0, Qt::AlignLeft);
+    m_mdi = new QMdiArea(central);
+    m_mdi->setObjectName(QStringLiteral("mdiMain"));
+    m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    layout->addWidget(m_mdi, 1);
+    setCentralWidget(central);
+
+    m_cdMain = new QFileDialog(this);
+    m_cdMain->setObjectName(QStringLiteral("cdMain"));
+    m_cdMain->setOption(QFileDialog::DontUseNativeDialog);
+    m_cdMain->setFileMode(QFileDialog::ExistingFile);
+    m_cdMain->setAcceptMode(QFileDialog::AcceptOpen);
+
+    m_rom->confirmWithoutBackup = [this](const std::string &reason) {
+        return UserMessages::confirm(
+            this, QStringLiteral("No backup"),
+            QStringLiteral("Before its first change to %1 the program copies it as %2, but the copy "
+                           "could not be made:\n%3\n\nWrite to the ROM without a backup?")
+                .arg(QString::fromStdString(m_rom->path()), QString::fromStdString(m_rom->backupPath()),
+                     QString::fromStdString(reason)));
+    };
+    SetROMFile(m_rom.get());
+
+    m_windows[QStringLiteral("root|enemies")] = {};
+    m_windows[QStringLiteral("root|items")] = {};
+    m_windows[QStringLiteral("root|stores")] = {};
+    m_windows[QStringLiteral("root|psi")] = {};
+    m_windows[QStringLiteral("root|sprites")] = {};
+}
+
+frmDesktop::~frmDesktop()
+{
+    // The windows go first, so none of them outlives the file it reads.
+    for (auto &entry : m_windows)
+        delete entry.second.window;
+    delete m_navigator;
+    if (ROMFile() == m_rom.get())
+        SetROMFile(nullptr);
+}
+
+bool frmDesktop::isRomOpen() const
+{
+    return m_rom->isOpen();
+}
+
+void frmDesktop::mnuOpen_Click()
+{
+    m_cdMain->setWindowTitle(QStringLiteral("Open ROM"));
+    m_cdMain->setNameFilters({QStringLiteral("Earthbound ROMs (*.smc)"), QStringLiteral("Headerless images (*.sfc)"),
+                              QStringLiteral("All files (*)")});
+    m_cdMain->selectNameFilter(QStringLiteral("Earthbound ROMs (*.smc)"));
+    if (m_cdMain->exec() != QDialog::Accepted)
+        return;
+    const QStringList chosen = m_cdMain->selectedFiles();
+    if (chosen.isEmpty() || chosen.first().isEmpty())
+        return;
+    openRom(chosen.first());
+}
+
+bool frmDesktop::openRom(const QString &fileName)
+{
+    auto rom = std::make_unique<RomFile>();
+    std::string error;
+    if (!rom->open(QFileInfo(fileName).absoluteFilePath().toStdString(), error)) {
+        UserMessages::failure(this, QStringLiteral("Open ROM"),
+                              QStringLiteral("%1 could not be opened: %2.")
+                                  .arg(QDir::toNativeSeparators(fileName), QString::fromStdString(error)));
+        return false;
+    }
+    if (!rom->hasExpectedTitle()) {
+        const QString question =
+            QStringLiteral("%1 does not look like an Earthbound ROM: its internal title reads \"%2\" where "
+                           "\"%3\" was expected.\n\nOpen it anyway? Every change is written straight into "
+                           "the file.")
+                .arg(QDir::toNativeSeparators(fileName), QString::fromStdString(rom->internalTitle()),
+                     QString::fromLatin1(RomFile::kExpectedTitle).trimmed());
+        if (!UserMessages::confirm(this, QStringLiteral("Open ROM"), question))
+            return false;
+    }
+    rom->confirmWithoutBackup = std::move(m_rom->confirmWithoutBackup);
+    // The earlier file is closed: every window reads and writes the new one from now on.
+    m_rom->close();
+    m_rom = std::move(rom);
+    SetROMFile(m_rom.get());
+
+    if (!m_navigator) {
+        m_navigator = new frmMain(this);
+        showChild(m_navigator);
+    } else if (auto *sub = qobject_cast<QMdiSubWindow *>(m_navigator->parentWidget())) {
+        sub->show();
+        m_mdi->setActiveSubWindow(sub);
+    }
+    m_navigator->tree()->setFocus();
+    return true;
+}
+
+void frmDesktop::mnuClose_Click()
+{
+    closeRom();
+}
+
+void frmDesktop::closeRom()
+{
+    if (!m_rom->isOpen())
+        return;
+    unload(m_navigator);
+    unload(window(QStringLiteral("root|enemies")));
+    unload(window(QStringLiteral("root|stores")));
+    m_rom->close();
+}
+
+void frmDesktop::unload(QWidget *window)
+{
+    if (!window)
+        return;
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
+        delete sub;
+    else
+        delete window;
+}
+
+QWidget *frmDesktop::window(const QString &key) const
+{
+    const auto it = m_windows.find(key);
+    return it == m_windows.end() ? nullptr : it->second.window.data();
+}
+
+bool frmDesktop::openWindow(const QString &key)
+{
+    const auto it = m_windows.find(key);
+    if (it == m_windows.end() || !it->second.create)
+        return false;
+    WindowSlot &slot = it->second;
+    if (!slot.window) {
+        if (!requireOpenRom(this))
+            return false;
+        slot.window = slot.create();
+        showChild(slot.window);
+        return true;
+    }
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(slot.window->parentWidget())) {
+        sub->showNormal();
+        sub->show();
+        m_mdi->setActiveSubWindow(sub);
+    }
+    return true;
+}
+
+QMdiSubWindow *frmDesktop::showChild(QWidget *child)
+{
+    // Editor windows keep the size they were laid out for: no maximise button, no resizing.
+    auto *sub = m_mdi->addSubWindow(child, Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                                               Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    sub->setWindowIcon(child->windowIcon());
+    sub->show();
+    sub->setFixedSize(sub->sizeHint());
+    m_mdi->setActiveSubWindow(sub);
+    return sub;
+}
+
+frmMain *frmDesktop::navigator() const
+{
+    return m_navigator;
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "rom/RomFile.h"
+
+#include <QMainWindow>
+#include <QPointer>
+#include <QString>
+#include <functional>
+#include <map>
+#include <memory>
+
+class QAction;
+class QFileDialog;
+class QFrame;
+class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
+class frmMain;
+
+// The program's main window: it holds the open ROM and, in its MDI area, the navigator and
+// every editor window.
+class frmDesktop : public QMainWindow
+{
+    Q_OBJECT
+
+public:
+    explicit frmDesktop(QWidget *parent = nullptr);
+    ~frmDesktop() override;
+
+    // Opens the named image as the ROM, as "Open ROM" does once a name was chosen. False
+    // (after telling the user why) when it was refused; then nothing has changed.
+    bool openRom(const QString &fileName);
+    void closeRom();
+    bool isRomOpen() const;
+
+    // Opens the window of a navigator key inside the desktop, loading it first if it is not
+    // loaded; false for a key that opens nothing.
+    bool openWindow(const QString &key);
+    // The loaded window of a key, or nullptr.
+    QWidget *window(const QString &key) const;
+    QMdiArea *mdiArea() const { return m_mdi; }
+    frmMain *navigator() const;
+
+    // The key of the navigator node clicked last; it outlives the navigator.
+    QString &rememberedKey() { return m_rememberedKey; }
+
+private slots:
+    void mnuOpen_Click();
+    void mnuClose_Click();
+
+private:
+    struct WindowSlot
+    {
+        std::function<QWidget *()> create;
+        QPointer<QWidget> window;
+    };
+
+    QMdiSubWindow *showChild(QWidget *child);
+    void unload(QWidget *window);
+
+    QMdiArea *m_mdi = nullptr;
+    QFrame *m_line = nullptr;
+    QMenu *m_mnuFile = nullptr;
+    QAction *m_mnuOpen = nullptr;
+    QAction *m_mnuClose = nullptr;
+    QFileDialog *m_cdMain = nullptr;
+    QPointer<frmMain> m_navigator;
+    std::unique_ptr<RomFile> m_rom;
+    std::map<QString, WindowSlot> m_windows;
+    QString m_rememberedKey;
+};

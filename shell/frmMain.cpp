@@ -1,0 +1,109 @@
+#include "shell/frmMain.h"
+
+#include "shell/ImageList.h"
+#include "shell/frmDesktop.h"
+#include "shell/toolkit/Twips.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QPainter>
+#include <QStatusBar>
+#include <QTreeWidget>
+
+namespace {
+constexpr int kKeyRole = Qt::UserRole;
+}
+
+frmMain::frmMain(frmDesktop *desktop, QWidget *parent)
+    : QWidget(parent), m_desktop(desktop), m_imglstMain(new ImageList(this)), m_tvMain(new QTreeWidget(this)),
+      m_statusBar(new QStatusBar(this)), m_background(QStringLiteral(":/assets/background.png"))
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Oxwing .3"));
+    setWindowIcon(QIcon(QStringLiteral(":/assets/oxwing-32.xpm")));
+    // 4695 x 5265 twips is the outer size; the frame of the desktop's sub-window takes the rest.
+    setFixedSize(twipsToPixels(4695) - 8, twipsToPixels(5265) - 30);
+
+    auto *line = new QFrame(this);
+    line->setObjectName(QStringLiteral("Line1"));
+    line->setFrameShape(QFrame::NoFrame);
+    line->setAutoFillBackground(true);
+    QPalette linePalette = line->palette();
+    linePalette.setColor(QPalette::Window, QColor(0x40, 0x40, 0x40));
+    line->setPalette(linePalette);
+    line->setGeometry(0, 0, twipsToPixels(4680), 1);
+
+    m_tvMain->setObjectName(QStringLiteral("tvMain"));
+    m_tvMain->setHeaderHidden(true);
+    m_tvMain->setColumnCount(1);
+    m_tvMain->setIconSize(QSize(16, 16));
+    m_tvMain->setRootIsDecorated(true);
+    placeTwips(m_tvMain, 120, 120, 2895, 3855);
+
+    addNode(QString(), QStringLiteral("root"), QStringLiteral("Oxwing .3"), QStringLiteral("oxwing"),
+            QStringLiteral("oxwing"));
+    addNode(QStringLiteral("root"), QStringLiteral("root|enemies"), QStringLiteral("Enemies"),
+            QStringLiteral("fobby"), QStringLiteral("fobby"));
+    addNode(QStringLiteral("root"), QStringLiteral("root|items"), QStringLiteral("Items"),
+            QStringLiteral("present"), QStringLiteral("openpresent"));
+    addNode(QStringLiteral("root"), QStringLiteral("root|stores"), QStringLiteral("Stores"), QStringLiteral("atm"),
+            QStringLiteral("atm"));
+    addNode(QStringLiteral("root"), QStringLiteral("root|psi"), QStringLiteral("PSI"), QStringLiteral("butterfly"),
+            QStringLiteral("butterfly"));
+    addNode(QStringLiteral("root"), QStringLiteral("root|sprites"), QStringLiteral("Sprites"),
+            QStringLiteral("chicks"), QStringLiteral("chicks"));
+    m_tvMain->expandItem(node(QStringLiteral("root")));
+
+    connect(m_tvMain, &QTreeWidget::itemClicked, this,
+            [this](QTreeWidgetItem *item, int) { tvMain_NodeClick(item->data(0, kKeyRole).toString()); });
+
+    m_statusBar->setObjectName(QStringLiteral("StatusBar1"));
+    m_statusBar->setSizeGripEnabled(false);
+    auto *hello = new QLabel(QStringLiteral("Hello"), m_statusBar);
+    hello->setObjectName(QStringLiteral("StatusBar1Text"));
+    m_statusBar->addWidget(hello, 1);
+    const int barHeight = m_statusBar->sizeHint().height();
+    m_statusBar->setGeometry(0, height() - barHeight, width(), barHeight);
+}
+
+void frmMain::addNode(const QString &parentKey, const QString &key, const QString &text, const QString &picture,
+                      const QString &selectedPicture)
+{
+    QTreeWidgetItem *item = nullptr;
+    if (parentKey.isEmpty()) {
+        item = new QTreeWidgetItem(m_tvMain);
+    } else {
+        item = new QTreeWidgetItem(node(parentKey));
+    }
+    item->setText(0, text);
+    item->setData(0, kKeyRole, key);
+    QIcon icon;
+    icon.addPixmap(m_imglstMain->picture(picture), QIcon::Normal);
+    icon.addPixmap(m_imglstMain->picture(selectedPicture), QIcon::Selected);
+    item->setIcon(0, icon);
+}
+
+QTreeWidgetItem *frmMain::node(const QString &key) const
+{
+    QTreeWidgetItemIterator it(m_tvMain);
+    for (; *it; ++it) {
+        if ((*it)->data(0, kKeyRole).toString() == key)
+            return *it;
+    }
+    return nullptr;
+}
+
+void frmMain::tvMain_NodeClick(const QString &key)
+{
+    QString &remembered = m_desktop->rememberedKey();
+    const bool again = key == remembered;
+    remembered = key;
+    if (again)
+        m_desktop->openWindow(key);
+}
+
+void frmMain::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.drawPixmap(0, 0, m_background);
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QWidget>
+
+class QStatusBar;
+class QTreeWidget;
+class QTreeWidgetItem;
+class frmDesktop;
+class ImageList;
+
+// The navigator: a tree with one branch per kind of game data. A node opens its window on
+// the second click in a row; the first click only selects it.
+class frmMain : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit frmMain(frmDesktop *desktop, QWidget *parent = nullptr);
+
+    QTreeWidget *tree() const { return m_tvMain; }
+    // The node with a key, or nullptr.
+    QTreeWidgetItem *node(const QString &key) const;
+    // What a click on the node with this key does.
+    void tvMain_NodeClick(const QString &key);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    void addNode(const QString &parentKey, const QString &key, const QString &text, const QString &picture,
+                 const QString &selectedPicture);
+
+    frmDesktop *m_desktop;
+    ImageList *m_imglstMain;
+    QTreeWidget *m_tvMain;
+    QStatusBar *m_statusBar;
+    QPixmap m_background;
+};
