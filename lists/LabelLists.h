@@ -13,9 +13,12 @@ const std::vector<std::string> &actionLabels();
 // The same 319 labels for the item window's effect list, where row 318 reads
 // "You can't use the " with a trailing space.
 const std::vector<std::string> &effectLabels();
-// 111 battle sprite labels, "N   - Name" with the number padded to four characters.
+// 111 battle sprite labels, "N   - Name": the row number left-aligned and padded with
+// spaces to four characters, then "- " and the name ("110 - Evil Eye").
 const std::vector<std::string> &battleSpriteLabels();
-// 464 overworld sprite labels, 28 characters each, ending in the three-digit row number.
+// 464 overworld sprite labels, 28 characters each: the name padded with spaces to 25
+// characters, then the row number in three digits with leading zeros ("Nothing", 18
+// spaces, "000").
 const std::vector<std::string> &overworldSpriteLabels();
 // 192 music labels.
 const std::vector<std::string> &musicLabels();
