@@ -1,0 +1,299 @@
+#include "editors/frmItems.h"
+
+#include "editors/ItemRecord.h"
+#include "lists/LabelLists.h"
+#include "shell/toolkit/UserMessages.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStringList>
+#include <QTabWidget>
+
+namespace
+{
+
+constexpr int kWidth = 563;
+constexpr int kHeight = 424;
+
+QStringList toStringList(const std::vector<std::string> &texts)
+{
+    QStringList list;
+    list.reserve(static_cast<int>(texts.size()));
+    for (const std::string &text : texts)
+        list << QString::fromStdString(text);
+    return list;
+}
+
+QLineEdit *addBox(QWidget *parent, const char *name, int x, int y, int width)
+{
+    auto *box = new QLineEdit(parent);
+    box->setObjectName(QLatin1String(name));
+    box->setGeometry(x, y, width, 24);
+    return box;
+}
+
+void addLabel(QWidget *parent, const char *name, const QString &text, int x, int y, int width, QWidget *buddy)
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setGeometry(x, y, width, 24);
+    label->setBuddy(buddy);
+}
+
+QCheckBox *addCheck(QWidget *parent, const char *name, const QString &text, int y)
+{
+    auto *box = new QCheckBox(text, parent);
+    box->setObjectName(QLatin1String(name));
+    box->setGeometry(12, y, parent->width() - 20, 22);
+    return box;
+}
+
+} // namespace
+
+frmItems::frmItems(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmItems"));
+    setWindowTitle(QStringLiteral("Item Editing"));
+    setFixedSize(kWidth, kHeight);
+
+    m_strpMain = new QTabWidget(this);
+    m_strpMain->setObjectName(QStringLiteral("strpMain"));
+    m_strpMain->setGeometry(0, 0, kWidth, kHeight);
+    auto *page = new QWidget;
+    m_strpMain->addTab(page, QStringLiteral("Stats"));
+
+    constexpr int frameWidth = kWidth - 20;
+    m_frameItem = new QGroupBox(QStringLiteral("Item Stats: "), page);
+    m_frameItem->setObjectName(QStringLiteral("frameItem"));
+    m_frameItem->setGeometry(8, 6, frameWidth, 338);
+
+    // A column of labels with their fields to the right; the three wide fields first, then
+    // after a gap the numbers, beside which stand the two frames of check boxes.
+    constexpr int labelX = 14;
+    constexpr int labelWidth = 132;
+    constexpr int fieldX = labelX + labelWidth + 6;
+    constexpr int wideWidth = frameWidth - fieldX - 16;
+    constexpr int numberWidth = 96;
+
+    m_cbItem = new QComboBox(m_frameItem);
+    m_cbItem->setObjectName(QStringLiteral("cbItem"));
+    m_cbItem->setGeometry(fieldX, 26, wideWidth, 24);
+    addLabel(m_frameItem, "lblItem", QStringLiteral("Item: "), labelX, 26, labelWidth, m_cbItem);
+    m_txtName = addBox(m_frameItem, "txtName", fieldX, 56, wideWidth);
+    addLabel(m_frameItem, "lblName", QStringLiteral("Name:"), labelX, 56, labelWidth, m_txtName);
+    m_cbEffect = new QComboBox(m_frameItem);
+    m_cbEffect->setObjectName(QStringLiteral("cbEffect"));
+    m_cbEffect->setGeometry(fieldX, 86, wideWidth, 24);
+    addLabel(m_frameItem, "lblEffect", QStringLiteral("Effect:"), labelX, 86, labelWidth, m_cbEffect);
+
+    constexpr int numbersTop = 130;
+    constexpr int step = 28;
+    struct Number {
+        QLineEdit **box;
+        const char *name;
+        const char *labelName;
+        const char *label;
+    };
+    const Number numbers[] = {
+        {&m_txtCost, "txtCost", "lblCost", "Cost:"},
+        {&m_txtType, "txtType", "lblType", "Type:"},
+        {&m_txtStrength, "txtStrength", "lblStrength", "Strength:"},
+        {&m_txtPower, "txtPower", "lblPower", "Extra Power:"},
+        {&m_txtEP, "txtEP", "lblEP", "E.P. Increase:"},
+        {&m_txtSpecial, "txtSpecial", "lblSpecial", "Special:"},
+        {&m_txtHelp, "txtHelp", "lblHelp", "Help Text Address $:"},
+    };
+    int y = numbersTop;
+    for (const Number &number : numbers) {
+        *number.box = addBox(m_frameItem, number.name, fieldX, y, numberWidth);
+        addLabel(m_frameItem, number.labelName, QString::fromLatin1(number.label), labelX, y, labelWidth,
+                 *number.box);
+        y += step;
+    }
+
+    constexpr int whoX = fieldX + numberWidth + 20;
+    m_frameWho = new QGroupBox(QStringLiteral(" Who can use?"), m_frameItem);
+    m_frameWho->setObjectName(QStringLiteral("frameWho"));
+    m_frameWho->setGeometry(whoX, numbersTop - 4, 130, 128);
+    m_chkNess = addCheck(m_frameWho, "chkNess", QStringLiteral("Ness"), 24);
+    m_chkPaula = addCheck(m_frameWho, "chkPaula", QStringLiteral("Paula"), 48);
+    m_chkJeff = addCheck(m_frameWho, "chkJeff", QStringLiteral("Jeff"), 72);
+    m_chkPoo = addCheck(m_frameWho, "chkPoo", QStringLiteral("Poo"), 96);
+
+    m_frameMisc = new QGroupBox(QStringLiteral("Misc. Options"), m_frameItem);
+    m_frameMisc->setObjectName(QStringLiteral("frameMisc"));
+    m_frameMisc->setGeometry(whoX + 130 + 12, numbersTop - 4, frameWidth - (whoX + 142) - 16, 104);
+    m_chkPerm = addCheck(m_frameMisc, "chkPerm", QStringLiteral("Permanent"), 24);
+    m_chkChicken = addCheck(m_frameMisc, "chkChicken", QStringLiteral("Chicken"), 48);
+    m_chkInfinate = addCheck(m_frameMisc, "chkInfinate", QStringLiteral("Infinite Use"), 72);
+
+    m_cmdApply = new QPushButton(QStringLiteral("Apply Changes"), page);
+    m_cmdApply->setObjectName(QStringLiteral("cmdApply"));
+    m_cmdApply->setGeometry(8 + frameWidth - 120, 352, 120, 28);
+
+    // The effect list: its row is the stored effect value.
+    const std::vector<std::string> &effects = effectLabels();
+    m_effectRows = static_cast<int>(effects.size());
+    {
+        const QSignalBlocker quiet(m_cbEffect);
+        m_cbEffect->addItems(toStringList(effects));
+    }
+
+    // Setting the item list's index raises the same event as a user's choice does.
+    connect(m_cbItem, &QComboBox::currentIndexChanged, this, &frmItems::cbItem_Click);
+    connect(m_cmdApply, &QPushButton::clicked, this, &frmItems::cmdApply_Click);
+
+    fillList();
+}
+
+void frmItems::fillList()
+{
+    if (!requireOpenRom(this))
+        return;
+    QStringList names;
+    for (int k = ItemRecord::kFirstItem; k <= ItemRecord::kLastItem; ++k)
+        names << QString::fromStdString(ItemRecord::readName(k));
+    {
+        const QSignalBlocker quiet(m_cbItem);
+        m_cbItem->clear();
+        m_cbItem->addItems(names);
+        m_cbItem->setCurrentIndex(0);
+    }
+    loadItem(0);
+}
+
+void frmItems::cbItem_Click(int index)
+{
+    if (index < 0)
+        return;
+    if (!requireOpenRom(this)) {
+        // The controls still show the earlier item; keep the list on it, so that an Apply
+        // after the next Open ROM cannot write them into the item chosen here.
+        const QSignalBlocker quiet(m_cbItem);
+        m_cbItem->setCurrentIndex(m_shownIndex);
+        return;
+    }
+    loadItem(index);
+}
+
+void frmItems::loadItem(int index)
+{
+    const ItemRecord record = ItemRecord::read(index + 1);
+
+    m_txtName->setText(QString::fromStdString(record.name()));
+
+    {
+        const QSignalBlocker quiet(m_cbEffect);
+        while (m_cbEffect->count() > m_effectRows)
+            m_cbEffect->removeItem(m_cbEffect->count() - 1);
+        m_unlistedEffect.reset();
+        if (record.effect() < m_effectRows) {
+            m_cbEffect->setCurrentIndex(record.effect());
+        } else {
+            m_unlistedEffect = record.effect();
+            m_cbEffect->addItem(QStringLiteral("(value %1)").arg(record.effect()));
+            m_cbEffect->setCurrentIndex(m_effectRows);
+        }
+    }
+
+    m_txtCost->setText(QString::number(record.price()));
+    m_txtType->setText(QString::number(record.type()));
+    m_txtStrength->setText(QString::number(record.strength()));
+    m_txtPower->setText(QString::number(record.extraPower()));
+    m_txtEP->setText(QString::number(record.epIncrease()));
+    m_txtSpecial->setText(QString::number(record.special()));
+    m_txtHelp->setText(QString::fromStdString(record.helpAddress()));
+
+    const ItemRecord::Flags flags = ItemRecord::splitFlags(record.flags());
+    m_chkInfinate->setChecked(flags.infiniteUse);
+    m_chkPerm->setChecked(flags.permanent);
+    m_chkChicken->setChecked(flags.chicken);
+    m_chkPoo->setChecked(flags.poo);
+    m_chkJeff->setChecked(flags.jeff);
+    m_chkPaula->setChecked(flags.paula);
+    m_chkNess->setChecked(flags.ness);
+
+    m_shownIndex = index;
+}
+
+std::uint8_t frmItems::BuildByte8() const
+{
+    ItemRecord::Flags flags;
+    flags.infiniteUse = m_chkInfinate->isChecked();
+    flags.permanent = m_chkPerm->isChecked();
+    flags.chicken = m_chkChicken->isChecked();
+    flags.poo = m_chkPoo->isChecked();
+    flags.jeff = m_chkJeff->isChecked();
+    flags.paula = m_chkPaula->isChecked();
+    flags.ness = m_chkNess->isChecked();
+    return ItemRecord::joinFlags(flags);
+}
+
+std::uint16_t frmItems::effectValue() const
+{
+    const int row = m_cbEffect->currentIndex();
+    if (row >= 0 && row < m_effectRows)
+        return static_cast<std::uint16_t>(row);
+    return m_unlistedEffect.value_or(0);
+}
+
+QWidget *frmItems::fieldWidget(ItemRecord::Field field) const
+{
+    switch (field) {
+    case ItemRecord::Field::Cost:
+        return m_txtCost;
+    case ItemRecord::Field::Type:
+        return m_txtType;
+    case ItemRecord::Field::Strength:
+        return m_txtStrength;
+    case ItemRecord::Field::ExtraPower:
+        return m_txtPower;
+    case ItemRecord::Field::EPIncrease:
+        return m_txtEP;
+    case ItemRecord::Field::Special:
+        return m_txtSpecial;
+    case ItemRecord::Field::Help:
+        return m_txtHelp;
+    }
+    return nullptr;
+}
+
+void frmItems::cmdApply_Click()
+{
+    if (!requireOpenRom(this))
+        return;
+    const int index = m_shownIndex;
+    if (index < 0)
+        return;
+    const int item = index + 1;
+
+    ItemRecord record = ItemRecord::read(item);
+    ItemRecord::Typed typed;
+    typed.name = m_txtName->text().toStdString();
+    typed.cost = m_txtCost->text().toStdString();
+    typed.type = m_txtType->text().toStdString();
+    typed.strength = m_txtStrength->text().toStdString();
+    typed.extraPower = m_txtPower->text().toStdString();
+    typed.epIncrease = m_txtEP->text().toStdString();
+    typed.special = m_txtSpecial->text().toStdString();
+    typed.help = m_txtHelp->text().toStdString();
+    if (const auto refusal = record.setTyped(typed)) {
+        UserMessages::refuse(this, QString::fromStdString(refusal->message), fieldWidget(refusal->field));
+        return;
+    }
+    record.setFlags(BuildByte8());
+    record.setEffect(effectValue());
+
+    const QString name = QStringLiteral("Item %1 (%2)").arg(item).arg(m_cbItem->itemText(index));
+    if (!writeRecord(this, name, [&] { record.write(item); }))
+        return; // the record was put back; the edits stay in the controls
+
+    loadItem(index);
+    // The list shows the name as the ROM now holds it: filtered, and cut to its 25 bytes.
+    m_cbItem->setItemText(index, m_txtName->text());
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "editors/ItemRecord.h"
+
+#include <QWidget>
+#include <cstdint>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+class QPushButton;
+class QTabWidget;
+
+// The item editor: every field of items 1-253. Choosing an item reads its record into the
+// controls; "Apply Changes" checks every field, writes the record and reads it again.
+class frmItems : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit frmItems(QWidget *parent = nullptr);
+
+    // The flags byte built from the seven check boxes.
+    std::uint8_t BuildByte8() const;
+
+public slots:
+    void cbItem_Click(int index);
+    void cmdApply_Click();
+
+private:
+    void fillList();
+    void loadItem(int index);
+    std::uint16_t effectValue() const;
+    QWidget *fieldWidget(ItemRecord::Field field) const;
+
+    QTabWidget *m_strpMain = nullptr;
+    QGroupBox *m_frameItem = nullptr;
+    QGroupBox *m_frameWho = nullptr;
+    QGroupBox *m_frameMisc = nullptr;
+    QComboBox *m_cbItem = nullptr;
+    QLineEdit *m_txtName = nullptr;
+    QComboBox *m_cbEffect = nullptr;
+    QLineEdit *m_txtCost = nullptr;
+    QLineEdit *m_txtType = nullptr;
+    QLineEdit *m_txtStrength = nullptr;
+    QLineEdit *m_txtPower = nullptr;
+    QLineEdit *m_txtEP = nullptr;
+    QLineEdit *m_txtSpecial = nullptr;
+    QLineEdit *m_txtHelp = nullptr;
+    QCheckBox *m_chkNess = nullptr;
+    QCheckBox *m_chkPaula = nullptr;
+    QCheckBox *m_chkJeff = nullptr;
+    QCheckBox *m_chkPoo = nullptr;
+    QCheckBox *m_chkPerm = nullptr;
+    QCheckBox *m_chkChicken = nullptr;
+    QCheckBox *m_chkInfinate = nullptr;
+    QPushButton *m_cmdApply = nullptr;
+
+    int m_shownIndex = -1; // the entry whose record the controls show
+    int m_effectRows = 0;  // rows of the effect list proper
+    // An effect value the list has no row for, shown in an extra last row while its item is
+    // shown, and written back as it was unless the user picks a row.
+    std::optional<std::uint16_t> m_unlistedEffect;
+};

@@ -1,0 +1,90 @@
+#include "editors/frmPSINames.h"
+
+#include "editors/PsiNameTable.h"
+#include "shell/toolkit/UserMessages.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+
+namespace
+{
+
+constexpr int kWidth = 432;
+constexpr int kHeight = 420;
+constexpr int kColumnRows = 8; // boxes 0-7 on the left, 8-15 on the right, 16 below them
+
+} // namespace
+
+frmPSINames::frmPSINames(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmPSINames"));
+    setWindowTitle(QStringLiteral("PSI Names"));
+    setFixedSize(kWidth, kHeight);
+
+    // The tab strip only frames the contents; it has the one tab.
+    m_strpMain = new QTabWidget(this);
+    m_strpMain->setObjectName(QStringLiteral("strpMain"));
+    m_strpMain->setGeometry(0, 0, kWidth, kHeight);
+    auto *page = new QWidget;
+    m_strpMain->addTab(page, QStringLiteral("PSI Names"));
+
+    constexpr int frameWidth = kWidth - 20;
+    m_frameMain = new QGroupBox(QStringLiteral("PSI"), page);
+    m_frameMain->setObjectName(QStringLiteral("frameMain"));
+    m_frameMain->setGeometry(8, 8, frameWidth, 332);
+
+    m_label1 =
+        new QLabel(QString(26, QLatin1Char(' ')) + QStringLiteral("PSI Name") + QString(26, QLatin1Char(' ')),
+                   m_frameMain);
+    m_label1->setObjectName(QStringLiteral("Label1"));
+    m_label1->setGeometry(12, 26, frameWidth - 24, 22);
+    m_label1->setAlignment(Qt::AlignCenter);
+    m_label1->setFrameShape(QFrame::Box);
+    m_label1->setAutoFillBackground(true);
+    QPalette white = m_label1->palette();
+    white.setColor(QPalette::Window, Qt::white);
+    white.setColor(QPalette::WindowText, Qt::black);
+    m_label1->setPalette(white);
+
+    constexpr int boxWidth = (frameWidth - 36) / 2;
+    constexpr int top = 58;
+    constexpr int step = 30;
+    for (int p = 0; p < kBoxCount; ++p) {
+        auto *box = new QLineEdit(m_frameMain);
+        box->setObjectName(QStringLiteral("txtNames(%1)").arg(p));
+        const int column = p < kColumnRows ? 0 : 1;
+        const int row = p < kColumnRows ? p : p - kColumnRows;
+        box->setGeometry(12 + column * (boxWidth + 12), top + row * step, boxWidth, 24);
+        m_txtNames[p] = box;
+    }
+
+    m_cmdApply = new QPushButton(QStringLiteral("Apply Changes"), page);
+    m_cmdApply->setObjectName(QStringLiteral("cmdApply"));
+    m_cmdApply->setGeometry(8 + frameWidth - 120, 350, 120, 28);
+    connect(m_cmdApply, &QPushButton::clicked, this, &frmPSINames::cmdApply_Click);
+
+    loadNames();
+}
+
+void frmPSINames::loadNames()
+{
+    if (!requireOpenRom(this))
+        return;
+    const PsiNameTable table = PsiNameTable::read();
+    for (int p = 0; p < kBoxCount; ++p)
+        m_txtNames[p]->setText(QString::fromStdString(table.names[static_cast<std::size_t>(p)]));
+}
+
+void frmPSINames::cmdApply_Click()
+{
+    if (!requireOpenRom(this))
+        return;
+    PsiNameTable table;
+    for (int p = 0; p < kBoxCount; ++p)
+        table.names[static_cast<std::size_t>(p)] = m_txtNames[p]->text().toStdString();
+    // The boxes keep what the user typed, also a name that was cut or lost characters.
+    writeRecord(this, QStringLiteral("The PSI names"), [&] { table.write(); });
+}

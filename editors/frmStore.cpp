@@ -1,0 +1,122 @@
+#include "editors/frmStore.h"
+
+#include "editors/mdStore.h"
+#include "shell/toolkit/UserMessages.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStringList>
+#include <QTabWidget>
+
+namespace
+{
+
+constexpr int kWidth = 456;
+constexpr int kHeight = 401;
+
+QStringList toStringList(const std::vector<std::string> &texts)
+{
+    QStringList list;
+    list.reserve(static_cast<int>(texts.size()));
+    for (const std::string &text : texts)
+        list << QString::fromStdString(text);
+    return list;
+}
+
+} // namespace
+
+frmStore::frmStore(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmStore"));
+    setWindowTitle(QStringLiteral("Stores"));
+    setFixedSize(kWidth, kHeight);
+
+    m_strpMain = new QTabWidget(this);
+    m_strpMain->setObjectName(QStringLiteral("strpMain"));
+    m_strpMain->setGeometry(0, 0, kWidth, kHeight);
+    auto *page = new QWidget;
+    m_strpMain->addTab(page, QStringLiteral("Stores"));
+
+    constexpr int frameWidth = kWidth - 20;
+    m_frameMain = new QGroupBox(QStringLiteral("Stores"), page);
+    m_frameMain->setObjectName(QStringLiteral("frameMain"));
+    m_frameMain->setGeometry(8, 6, frameWidth, 318);
+
+    constexpr int listWidth = frameWidth - 28;
+    m_cmbstores = new QComboBox(m_frameMain);
+    m_cmbstores->setObjectName(QStringLiteral("cmbstores"));
+    m_cmbstores->setGeometry(14, 28, listWidth, 24);
+
+    // Every slot list holds all 256 item names: its row is the slot's item number.
+    const QStringList items = toStringList(mdStore::itemList());
+    for (int j = 0; j < kSlotCount; ++j) {
+        auto *slot = new QComboBox(m_frameMain);
+        slot->setObjectName(QStringLiteral("cmbitem%1").arg(j + 1));
+        slot->setGeometry(14, 74 + j * 32, listWidth, 24);
+        const QSignalBlocker quiet(slot);
+        slot->addItems(items);
+        m_cmbitem[j] = slot;
+    }
+
+    m_cmdApply = new QPushButton(QStringLiteral("Apply Changes"), page);
+    m_cmdApply->setObjectName(QStringLiteral("cmdApply"));
+    m_cmdApply->setGeometry(8 + frameWidth - 120, 332, 120, 28);
+
+    {
+        const QSignalBlocker quiet(m_cmbstores);
+        m_cmbstores->addItems(toStringList(mdStore::storeList()));
+        m_cmbstores->setCurrentIndex(0);
+    }
+    // Setting the store list's index raises the same event as a user's choice does.
+    connect(m_cmbstores, &QComboBox::currentIndexChanged, this, &frmStore::cmbstores_Click);
+    connect(m_cmdApply, &QPushButton::clicked, this, &frmStore::cmdApply_Click);
+
+    if (requireOpenRom(this))
+        loadStore(0);
+}
+
+void frmStore::cmbstores_Click(int index)
+{
+    if (index < 0)
+        return;
+    if (!requireOpenRom(this)) {
+        const QSignalBlocker quiet(m_cmbstores);
+        m_cmbstores->setCurrentIndex(m_shownStore);
+        return;
+    }
+    loadStore(index);
+}
+
+void frmStore::loadStore(int store)
+{
+    const mdStore::Goods goods = mdStore::readStore(store);
+    for (int j = 0; j < kSlotCount; ++j) {
+        const QSignalBlocker quiet(m_cmbitem[j]);
+        m_cmbitem[j]->setCurrentIndex(goods[static_cast<std::size_t>(j)]);
+    }
+    m_shownStore = store;
+}
+
+void frmStore::cmdApply_Click()
+{
+    if (!requireOpenRom(this))
+        return;
+    const int store = m_shownStore;
+    if (!mdStore::isStore(store))
+        return;
+    mdStore::Goods goods{};
+    for (int j = 0; j < kSlotCount; ++j) {
+        const int row = m_cmbitem[j]->currentIndex();
+        if (row < 0 || row > 255) {
+            UserMessages::refuse(this, QStringLiteral("Slot %1: choose an item from the list").arg(j + 1),
+                                 m_cmbitem[j]);
+            return;
+        }
+        goods[static_cast<std::size_t>(j)] = static_cast<std::uint8_t>(row);
+    }
+    const QString name = QStringLiteral("Store %1 (%2)").arg(store).arg(m_cmbstores->itemText(store));
+    // The slot lists are not read again: they already show what was written.
+    writeRecord(this, name, [&] { mdStore::writeStore(store, goods); });
+}

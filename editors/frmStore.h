@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QWidget>
+
+class QComboBox;
+class QGroupBox;
+class QPushButton;
+class QTabWidget;
+
+// The store editor: the seven goods of each of the 65 stores, chosen by name from fixed
+// lists. Choosing a store reads its record; "Apply Changes" writes its seven bytes.
+class frmStore : public QWidget
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kSlotCount = 7;
+
+    explicit frmStore(QWidget *parent = nullptr);
+
+public slots:
+    void cmbstores_Click(int index);
+    void cmdApply_Click();
+
+private:
+    void loadStore(int store);
+
+    QTabWidget *m_strpMain = nullptr;
+    QGroupBox *m_frameMain = nullptr;
+    QComboBox *m_cmbstores = nullptr;
+    QComboBox *m_cmbitem[kSlotCount] = {};
+    QPushButton *m_cmdApply = nullptr;
+    int m_shownStore = -1; // the store whose goods the slot lists show
+};
