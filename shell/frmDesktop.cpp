@@ -71,11 +71,6 @@ frmDesktop::frmDesktop(QWidget *parent) : QMainWindow(parent), m_rom(std::make_u
     };
     SetROMFile(m_rom.get());
 
-    m_windows[QStringLiteral("root|enemies")] = {};
-    m_windows[QStringLiteral("root|items")] = {};
-    m_windows[QStringLiteral("root|stores")] = {};
-    m_windows[QStringLiteral("root|psi")] = {};
-    m_windows[QStringLiteral("root|sprites")] = {};
 }
 
 frmDesktop::~frmDesktop()
@@ -212,4 +207,9 @@ QMdiSubWindow *frmDesktop::showChild(QWidget *child)
 frmMain *frmDesktop::navigator() const
 {
     return m_navigator;
+}
+
+void frmDesktop::setWindowFactory(const QString &key, std::function<QWidget *()> create)
+{
+    m_windows[key].create = std::move(create);
 }

@@ -36,6 +36,8 @@ public:
     // Opens the window of a navigator key inside the desktop, loading it first if it is not
     // loaded; false for a key that opens nothing.
     bool openWindow(const QString &key);
+    // What opens the window of a key (the desktop wires every editor; tests may swap one).
+    void setWindowFactory(const QString &key, std::function<QWidget *()> create);
     // The loaded window of a key, or nullptr.
     QWidget *window(const QString &key) const;
     QMdiArea *mdiArea() const { return m_mdi; }

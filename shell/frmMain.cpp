@@ -5,6 +5,7 @@
 #include "shell/toolkit/Twips.h"
 
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QStatusBar>
@@ -54,6 +55,9 @@ frmMain::frmMain(frmDesktop *desktop, QWidget *parent)
             QStringLiteral("chicks"), QStringLiteral("chicks"));
     m_tvMain->expandItem(node(QStringLiteral("root")));
 
+    // The tree would take Ctrl+C as "copy the node's text"; here it is Close ROM.
+    m_tvMain->installEventFilter(this);
+
     connect(m_tvMain, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem *item, int) { tvMain_NodeClick(item->data(0, kKeyRole).toString()); });
 
@@ -100,6 +104,16 @@ void frmMain::tvMain_NodeClick(const QString &key)
     remembered = key;
     if (again)
         m_desktop->openWindow(key);
+}
+
+bool frmMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_tvMain && event->type() == QEvent::ShortcutOverride &&
+        static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy)) {
+        event->ignore();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void frmMain::paintEvent(QPaintEvent *)

@@ -24,6 +24,7 @@ public:
     void tvMain_NodeClick(const QString &key);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

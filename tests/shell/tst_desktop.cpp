@@ -1,0 +1,339 @@
+#include "rom/RomAccess.h"
+#include "shell/frmDesktop.h"
+#include "shell/frmMain.h"
+#include "tests/fixtures/TestRom.h"
+#include "tools/SampleRom.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTreeWidget>
+#include <QtTest>
+
+namespace {
+
+// Answers the desktop's file dialog once it shows: picks a file, or cancels with an empty
+// path. Records what the dialog looked like.
+struct DialogAnswer
+{
+    QString title;
+    QStringList filters;
+    QString selectedFilter;
+    bool shown = false;
+};
+
+void answerFileDialog(frmDesktop &desktop, const QString &path, DialogAnswer &seen)
+{
+    auto *poll = new QTimer(&desktop);
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, poll, [&desktop, path, &seen, poll] {
+        auto *dialog = desktop.findChild<QFileDialog *>(QStringLiteral("cdMain"));
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        seen.shown = true;
+        seen.title = dialog->windowTitle();
+        seen.filters = dialog->nameFilters();
+        seen.selectedFilter = dialog->selectedNameFilter();
+        QVERIFY(dialog->isModal());
+        if (path.isEmpty()) {
+            dialog->reject();
+        } else {
+            // Typed into the name box, as a user may do.
+            auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            name->setText(path);
+            QMetaObject::invokeMethod(dialog, "accept");
+        }
+    });
+    poll->start();
+}
+
+QAction *action(frmDesktop &desktop, const char *name)
+{
+    return desktop.findChild<QAction *>(QLatin1String(name));
+}
+
+QStringList openWindows(frmDesktop &desktop)
+{
+    QStringList names;
+    for (QMdiSubWindow *sub : desktop.mdiArea()->subWindowList())
+        names << sub->widget()->objectName();
+    names.sort();
+    return names;
+}
+
+// A stand-in editor for a key, counting how often it was loaded.
+struct Stub
+{
+    int loads = 0;
+    std::function<QWidget *()> factory(const char *name)
+    {
+        return [this, name] {
+            ++loads;
+            auto *w = new QWidget;
+            w->setObjectName(QLatin1String(name));
+            w->setFixedSize(200, 100);
+            return w;
+        };
+    }
+};
+
+void click(frmMain *navigator, const char *key)
+{
+    QTreeWidgetItem *item = navigator->node(QLatin1String(key));
+    QVERIFY(item);
+    QTreeWidget *tree = navigator->tree();
+    const QRect rect = tree->visualItemRect(item);
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, rect.center());
+}
+
+} // namespace
+
+class tst_Desktop : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void startsEmpty();
+    void openThroughDialog();
+    void cancelledDialogChangesNothing();
+    void refusedFiles();
+    void wrongTitleAsksFirst();
+    void navigatorTree();
+    void nodeClicks();
+    void closeRomUnloadsNavigatorEnemiesAndStores();
+    void shortcuts();
+    void secondOpenSwitchesFiles();
+};
+
+void tst_Desktop::startsEmpty()
+{
+    frmDesktop desktop;
+    QCOMPARE(desktop.windowTitle(), QString("Oxwing .3 Desktop"));
+    QVERIFY(!desktop.isRomOpen());
+    QVERIFY(openWindows(desktop).isEmpty());
+    auto *menu = desktop.findChild<QMenu *>(QStringLiteral("mnuFile"));
+    QVERIFY(menu);
+    QCOMPARE(menu->title(), QString("&File"));
+    QCOMPARE(action(desktop, "mnuOpen")->text(), QString("Open ROM"));
+    QCOMPARE(action(desktop, "mnuOpen")->shortcut(), QKeySequence("Ctrl+O"));
+    QCOMPARE(action(desktop, "mnuClose")->text(), QString("Close ROM"));
+    QCOMPARE(action(desktop, "mnuClose")->shortcut(), QKeySequence("Ctrl+C"));
+    // Close ROM before any Open ROM does nothing and shows nothing.
+    UserMessages::Recorder messages;
+    UserMessages::setRecorder(&messages);
+    action(desktop, "mnuClose")->trigger();
+    QVERIFY(messages.texts.isEmpty());
+    QVERIFY(openWindows(desktop).isEmpty());
+    UserMessages::setRecorder(nullptr);
+}
+
+void tst_Desktop::openThroughDialog()
+{
+    TestRom rom;
+    frmDesktop desktop;
+    DialogAnswer seen;
+    answerFileDialog(desktop, rom.path(), seen);
+    action(desktop, "mnuOpen")->trigger();
+    QVERIFY(seen.shown);
+    QCOMPARE(seen.title, QString("Open ROM"));
+    QCOMPARE(seen.filters.value(0), QString("Earthbound ROMs (*.smc)"));
+    QCOMPARE(seen.selectedFilter, QString("Earthbound ROMs (*.smc)"));
+    QVERIFY(desktop.isRomOpen());
+    QCOMPARE(QString::fromStdString(ROMFile()->path()), QFileInfo(rom.path()).absoluteFilePath());
+    QCOMPARE(openWindows(desktop), QStringList{"frmMain"});
+    frmMain *navigator = desktop.navigator();
+    QVERIFY(qobject_cast<QMdiSubWindow *>(navigator->parentWidget()));
+    QCOMPARE(navigator->windowTitle(), QString("Oxwing .3"));
+    QVERIFY(rom.messages().texts.isEmpty());
+}
+
+void tst_Desktop::cancelledDialogChangesNothing()
+{
+    frmDesktop desktop;
+    DialogAnswer seen;
+    answerFileDialog(desktop, QString(), seen);
+    action(desktop, "mnuOpen")->trigger();
+    QVERIFY(seen.shown);
+    QVERIFY(!desktop.isRomOpen());
+    QVERIFY(openWindows(desktop).isEmpty());
+}
+
+void tst_Desktop::refusedFiles()
+{
+    UserMessages::Recorder messages;
+    UserMessages::setRecorder(&messages);
+    QTemporaryDir dir;
+    QFile shortFile(dir.filePath("short.smc"));
+    QVERIFY(shortFile.open(QIODevice::WriteOnly));
+    shortFile.write(QByteArray(0x1000, '\0'));
+    shortFile.close();
+    frmDesktop desktop;
+    for (const QString &path : {dir.filePath("missing.smc"), dir.path(), shortFile.fileName()}) {
+        messages.texts.clear();
+        QVERIFY(!desktop.openRom(path));
+        QCOMPARE(messages.texts.size(), 1);
+        QVERIFY2(messages.texts.first().contains(QDir::toNativeSeparators(path)), qPrintable(messages.texts.first()));
+        QVERIFY(!desktop.isRomOpen());
+        QVERIFY(openWindows(desktop).isEmpty());
+    }
+    UserMessages::setRecorder(nullptr);
+}
+
+void tst_Desktop::wrongTitleAsksFirst()
+{
+    std::vector<std::uint8_t> image = SampleRom::make();
+    std::copy_n("MOTHER TWO", 10, image.begin() + 0x101C0);
+    for (const bool answer : {false, true}) {
+        TestRom rom(image);
+        rom.rom().close();
+        SetROMFile(nullptr);
+        rom.messages().answer = answer;
+        frmDesktop desktop;
+        QCOMPARE(desktop.openRom(rom.path()), answer);
+        QCOMPARE(rom.messages().texts.size(), 1);
+        QVERIFY(rom.messages().texts.first().contains("MOTHER TWO"));
+        QCOMPARE(desktop.isRomOpen(), answer);
+        QCOMPARE(openWindows(desktop).size(), answer ? 1 : 0);
+    }
+}
+
+void tst_Desktop::navigatorTree()
+{
+    TestRom rom;
+    frmDesktop desktop;
+    QVERIFY(desktop.openRom(rom.path()));
+    frmMain *navigator = desktop.navigator();
+    QTreeWidget *tree = navigator->findChild<QTreeWidget *>(QStringLiteral("tvMain"));
+    QVERIFY(tree);
+    QCOMPARE(tree->topLevelItemCount(), 1);
+    QTreeWidgetItem *root = tree->topLevelItem(0);
+    QCOMPARE(root->text(0), QString("Oxwing .3"));
+    QVERIFY(root->isExpanded());
+    const QStringList texts = {"Enemies", "Items", "Stores", "PSI", "Sprites"};
+    const QStringList keys = {"root|enemies", "root|items", "root|stores", "root|psi", "root|sprites"};
+    QCOMPARE(root->childCount(), 5);
+    for (int i = 0; i < 5; ++i) {
+        QCOMPARE(root->child(i)->text(0), texts[i]);
+        QCOMPARE(navigator->node(keys[i]), root->child(i));
+    }
+    // The Items branch shows the open present while selected.
+    const QIcon items = navigator->node("root|items")->icon(0);
+    QVERIFY(items.pixmap(16, QIcon::Normal).toImage() != items.pixmap(16, QIcon::Selected).toImage());
+    const QIcon stores = navigator->node("root|stores")->icon(0);
+    QCOMPARE(stores.pixmap(16, QIcon::Normal).toImage(), stores.pixmap(16, QIcon::Selected).toImage());
+    auto *hello = navigator->findChild<QStatusBar *>(QStringLiteral("StatusBar1"))->findChild<QLabel *>();
+    QCOMPARE(hello->text(), QString("Hello"));
+}
+
+void tst_Desktop::nodeClicks()
+{
+    TestRom rom;
+    frmDesktop desktop;
+    Stub items, stores;
+    desktop.setWindowFactory("root|items", items.factory("frmItems"));
+    desktop.setWindowFactory("root|stores", stores.factory("frmStore"));
+    desktop.show();
+    QVERIFY(desktop.openRom(rom.path()));
+    frmMain *navigator = desktop.navigator();
+
+    click(navigator, "root|items");
+    QCOMPARE(items.loads, 0); // the first click only selects
+    click(navigator, "root|stores");
+    click(navigator, "root|items");
+    QCOMPARE(items.loads + stores.loads, 0);
+    click(navigator, "root|items");
+    QCOMPARE(items.loads, 1);
+    QCOMPARE(openWindows(desktop), (QStringList{"frmItems", "frmMain"}));
+    click(navigator, "root|items"); // shown again, not loaded again
+    QCOMPARE(items.loads, 1);
+    for (int i = 0; i < 3; ++i)
+        click(navigator, "root");
+    QCOMPARE(openWindows(desktop).size(), 2);
+
+    // The remembered key outlives the navigator: after Close ROM and Open ROM one click on
+    // the node clicked last opens its window.
+    click(navigator, "root|stores");
+    desktop.closeRom();
+    QVERIFY(desktop.openRom(rom.path()));
+    QCOMPARE(stores.loads, 0);
+    click(desktop.navigator(), "root|stores");
+    QCOMPARE(stores.loads, 1);
+}
+
+void tst_Desktop::closeRomUnloadsNavigatorEnemiesAndStores()
+{
+    TestRom rom;
+    frmDesktop desktop;
+    Stub enemies, stores, items, psi, sprites;
+    desktop.setWindowFactory("root|enemies", enemies.factory("frmEnemies"));
+    desktop.setWindowFactory("root|stores", stores.factory("frmStore"));
+    desktop.setWindowFactory("root|items", items.factory("frmItems"));
+    desktop.setWindowFactory("root|psi", psi.factory("frmPSINames"));
+    desktop.setWindowFactory("root|sprites", sprites.factory("frmSpriteEd"));
+    QVERIFY(desktop.openRom(rom.path()));
+    for (const char *key : {"root|enemies", "root|stores", "root|items", "root|psi", "root|sprites"})
+        QVERIFY(desktop.openWindow(QLatin1String(key)));
+    QCOMPARE(openWindows(desktop).size(), 6);
+    action(desktop, "mnuClose")->trigger();
+    QVERIFY(!desktop.isRomOpen());
+    QVERIFY(!IsROMOpen());
+    QCOMPARE(openWindows(desktop), (QStringList{"frmItems", "frmPSINames", "frmSpriteEd"}));
+    QVERIFY(!desktop.window("root|enemies"));
+    QVERIFY(!desktop.window("root|stores"));
+    action(desktop, "mnuClose")->trigger(); // again: nothing
+    QCOMPARE(openWindows(desktop).size(), 3);
+    // Open ROM after Close ROM builds the navigator anew; the editors that stayed are kept.
+    QVERIFY(desktop.openRom(rom.path()));
+    QCOMPARE(openWindows(desktop), (QStringList{"frmItems", "frmMain", "frmPSINames", "frmSpriteEd"}));
+    QVERIFY(desktop.openWindow("root|items"));
+    QCOMPARE(items.loads, 1);
+}
+
+void tst_Desktop::shortcuts()
+{
+    TestRom rom;
+    frmDesktop desktop;
+    desktop.show();
+    QVERIFY(QTest::qWaitForWindowActive(&desktop));
+    DialogAnswer seen;
+    answerFileDialog(desktop, rom.path(), seen);
+    QTest::keyClick(&desktop, Qt::Key_O, Qt::ControlModifier);
+    QVERIFY(seen.shown);
+    QVERIFY(desktop.isRomOpen());
+    // The offscreen platform does not give the focus back after a dialog, as a desktop does.
+    desktop.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&desktop));
+    QCOMPARE(QApplication::focusWidget()->objectName(), QString("tvMain"));
+    QTest::keyClick(&desktop, Qt::Key_C, Qt::ControlModifier);
+    QVERIFY(!desktop.isRomOpen());
+    QVERIFY(!desktop.navigator());
+}
+
+void tst_Desktop::secondOpenSwitchesFiles()
+{
+    TestRom first(1);
+    TestRom second(2);
+    frmDesktop desktop;
+    QVERIFY(desktop.openRom(first.path()));
+    RomFile *before = ROMFile();
+    frmMain *navigator = desktop.navigator();
+    QVERIFY(desktop.openRom(second.path()));
+    QVERIFY(ROMFile() != before);
+    QCOMPARE(QString::fromStdString(ROMFile()->path()), QFileInfo(second.path()).absoluteFilePath());
+    QCOMPARE(desktop.navigator(), navigator); // still loaded: not rebuilt
+    QVERIFY(WriteROMByte(0x155227, 0x42));
+    QCOMPARE(int(second.byte(0x155227)), 0x42);
+    QVERIFY(int(first.byte(0x155227)) != 0x42 || first.bytes() == second.bytes());
+}
+
+QTEST_MAIN(tst_Desktop)
+#include "tst_desktop.moc"
