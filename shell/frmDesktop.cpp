@@ -1,5 +1,8 @@
 #include "shell/frmDesktop.h"
 
+#include "editors/frmItems.h"
+#include "editors/frmPSINames.h"
+#include "editors/frmStore.h"
 #include "rom/RomAccess.h"
 #include "shell/frmMain.h"
 #include "shell/toolkit/Twips.h"
@@ -71,6 +74,9 @@ frmDesktop::frmDesktop(QWidget *parent) : QMainWindow(parent), m_rom(std::make_u
     };
     SetROMFile(m_rom.get());
 
+    setWindowFactory(QStringLiteral("root|items"), [] { return new frmItems; });
+    setWindowFactory(QStringLiteral("root|stores"), [] { return new frmStore; });
+    setWindowFactory(QStringLiteral("root|psi"), [] { return new frmPSINames; });
 }
 
 frmDesktop::~frmDesktop()
