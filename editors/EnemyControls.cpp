@@ -1,0 +1,106 @@
+#include "editors/EnemyControls.h"
+
+#include "editors/EnemyRecord.h"
+#include "shell/toolkit/Twips.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QSignalBlocker>
+
+namespace EnemyControls
+{
+
+namespace
+{
+constexpr int kCaptionGap = 4; // pixels between a caption and its control
+}
+
+QStringList toQt(const std::vector<std::string> &rows)
+{
+    QStringList list;
+    list.reserve(static_cast<qsizetype>(rows.size()));
+    for (const std::string &row : rows)
+        list << QString::fromStdString(row);
+    return list;
+}
+
+QComboBox *comboBox(QGroupBox *frame, const char *name, int left, int top, int width, int height)
+{
+    auto *combo = new QComboBox(frame);
+    combo->setObjectName(QString::fromLatin1(name));
+    // The layout fixes every width, so the lists never need measuring their rows: with
+    // hundreds of rows that measuring is most of the cost of filling them.
+    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    combo->setMinimumContentsLength(8);
+    combo->setMaxVisibleItems(16);
+    if (auto *view = qobject_cast<QListView *>(combo->view()))
+        view->setUniformItemSizes(true);
+    placeTwips(combo, left, top, width, height);
+    return combo;
+}
+
+QLineEdit *lineEdit(QGroupBox *frame, const char *name, int left, int top, int width, int height)
+{
+    auto *edit = new QLineEdit(frame);
+    edit->setObjectName(QString::fromLatin1(name));
+    placeTwips(edit, left, top, width, height);
+    return edit;
+}
+
+QLabel *caption(QGroupBox *frame, int &index, const QString &text, int left, QWidget *control)
+{
+    auto *label = new QLabel(text, frame);
+    label->setObjectName(QStringLiteral("lblArr(%1)").arg(index++));
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    label->setBuddy(control);
+    const QRect at = control->geometry();
+    const int width = label->sizeHint().width();
+    int x = twipsToPixels(left);
+    if (x + width > at.left() - kCaptionGap)
+        x = at.left() - kCaptionGap - width;
+    label->setGeometry(x, at.top(), width, at.height());
+    return label;
+}
+
+void fill(QComboBox *combo, const QStringList &rows)
+{
+    const QSignalBlocker blocker(combo);
+    combo->clear();
+    combo->addItems(rows);
+    combo->setCurrentIndex(-1);
+}
+
+QString unlistedText(std::uint32_t value)
+{
+    return QStringLiteral("Stored value %1 (not in list)").arg(value);
+}
+
+void select(QComboBox *combo, int rows, std::uint32_t value)
+{
+    while (combo->count() > rows)
+        combo->removeItem(rows);
+    if (value < static_cast<std::uint32_t>(rows)) {
+        combo->setCurrentIndex(static_cast<int>(value));
+        return;
+    }
+    combo->addItem(unlistedText(value));
+    combo->setItemData(rows,
+                       QStringLiteral("The record holds %1, which this list has no row for. It is "
+                                      "written back unchanged unless you choose a row.")
+                           .arg(value),
+                       Qt::ToolTipRole);
+    combo->setCurrentIndex(rows);
+}
+
+int choice(const QComboBox *combo, int rows)
+{
+    const int row = combo->currentIndex();
+    if (row < 0)
+        return EnemyRecord::kNoRow;
+    return row < rows ? row : EnemyRecord::kKeepStored;
+}
+
+} // namespace EnemyControls

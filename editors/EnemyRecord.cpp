@@ -1,0 +1,336 @@
+#include "editors/EnemyRecord.h"
+
+#include "editors/FieldText.h"
+#include "rom/ASCIIControl.h"
+#include "rom/RomAccess.h"
+#include "rom/mdMain.h"
+
+#include <cctype>
+#include <iterator>
+
+namespace EnemyRecord
+{
+
+namespace
+{
+
+constexpr long kItemTable = 0x155200;
+constexpr int kItemSize = 39;
+constexpr int kItemCount = 253; // items 1-253; item 0 is "nothing"
+
+void put16(Bytes &record, int offset, std::uint32_t value)
+{
+    const auto v = static_cast<std::int32_t>(value);
+    record[static_cast<std::size_t>(offset)] = LastByte(v, 16);
+    record[static_cast<std::size_t>(offset) + 1] = FirstByte(v, 16);
+}
+
+// Experience can reach 4294967295, past what the signed bit-string helpers hold, so its
+// four bytes are cut from the unsigned value directly.
+void put32(Bytes &record, int offset, std::uint32_t value)
+{
+    for (int i = 0; i < 4; ++i)
+        record[static_cast<std::size_t>(offset + i)] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+void put24(Bytes &record, int offset, std::uint32_t value)
+{
+    for (int i = 0; i < 3; ++i)
+        record[static_cast<std::size_t>(offset + i)] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+std::string lower(std::string text)
+{
+    for (char &c : text)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string trimmed(const std::string &text)
+{
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string::npos)
+        return std::string();
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+// A typed number for a field; the refusal carries the field's label as the tab shows it.
+struct NumberField {
+    const std::string &text;
+    const char *control;
+    const char *label;
+    std::uint32_t max;
+};
+
+template <std::size_t N>
+std::optional<Refusal> parseAll(const NumberField (&fields)[N], std::array<std::uint32_t, N> &values)
+{
+    for (std::size_t i = 0; i < N; ++i) {
+        const auto value = FieldText::parseNumber(fields[i].text, 0, fields[i].max);
+        if (!value)
+            return Refusal{fields[i].control, FieldText::numberMessage(fields[i].label, 0, fields[i].max)};
+        values[i] = *value;
+    }
+    return std::nullopt;
+}
+
+// A row from a drop-down that stands for a byte: a row the byte can hold, or the stored
+// value kept as it is.
+bool rowFits(int row, int rows)
+{
+    return row == kKeepStored || (row >= 0 && row < rows);
+}
+
+void putRow(Bytes &record, int offset, int row)
+{
+    if (row != kKeepStored)
+        record[static_cast<std::size_t>(offset)] = static_cast<std::uint8_t>(row);
+}
+
+void putRow16(Bytes &record, int offset, int row)
+{
+    if (row != kKeepStored)
+        put16(record, offset, static_cast<std::uint32_t>(row));
+}
+
+Refusal chooseRow(const char *control, const char *label)
+{
+    return Refusal{control, std::string(label) + " choose one of the rows of the list"};
+}
+
+} // namespace
+
+Bytes read(int record)
+{
+    Bytes bytes{};
+    const long r = offsetOf(record);
+    for (int i = 0; i < kSize; ++i)
+        bytes[static_cast<std::size_t>(i)] = ReadROMByte(r + i);
+    return bytes;
+}
+
+std::string name(const Bytes &record)
+{
+    std::string text;
+    for (int i = 0; i <= kNameLastIndex; ++i)
+        text += GameByteToChar(record[static_cast<std::size_t>(Offset::Name + i)]);
+    return text;
+}
+
+std::string readName(int record)
+{
+    return ReadROMString(offsetOf(record) + Offset::Name, kNameLastIndex);
+}
+
+std::string selectorRow(int record, const std::string &name)
+{
+    return PadZeros(std::to_string(record), 3) + ": " + name;
+}
+
+std::vector<std::string> readSelectorRows()
+{
+    std::vector<std::string> rows;
+    rows.reserve(kCount);
+    for (int k = 0; k < kCount; ++k)
+        rows.push_back(selectorRow(k, readName(k)));
+    return rows;
+}
+
+std::vector<std::string> readItemNames()
+{
+    std::vector<std::string> names;
+    names.reserve(kItemCount);
+    for (int i = 1; i <= kItemCount; ++i)
+        names.push_back(ReadROMString(kItemTable + static_cast<long>(kItemSize) * i, kNameLastIndex));
+    return names;
+}
+
+std::string dump(const Bytes &record)
+{
+    static const char digits[] = "0123456789ABCDEF";
+    std::string text;
+    text.reserve(kSize * 3);
+    for (const std::uint8_t b : record) {
+        text += digits[b >> 4];
+        text += digits[b & 0xF];
+        text += ' ';
+    }
+    return text;
+}
+
+const std::vector<std::string> &typeLabels()
+{
+    static const std::vector<std::string> labels{"Normal", "Insect", "Metal"};
+    return labels;
+}
+
+const std::vector<std::string> &frequencyLabels()
+{
+    static const std::vector<std::string> labels = [] {
+        std::vector<std::string> rows;
+        for (int i = 0; i < 8; ++i)
+            rows.push_back(std::to_string(1 << i) + "/128");
+        return rows;
+    }();
+    return labels;
+}
+
+std::optional<int> typeRow(const std::string &text)
+{
+    const std::string wanted = lower(trimmed(text));
+    const auto &labels = typeLabels();
+    for (std::size_t i = 0; i < labels.size(); ++i) {
+        if (lower(labels[i]) == wanted)
+            return static_cast<int>(i);
+    }
+    return std::nullopt;
+}
+
+std::uint16_t word(const Bytes &record, int offset)
+{
+    const auto at = static_cast<std::size_t>(offset);
+    return static_cast<std::uint16_t>(record[at] | (record[at + 1] << 8));
+}
+
+std::uint32_t dword(const Bytes &record, int offset)
+{
+    const auto at = static_cast<std::size_t>(offset);
+    return static_cast<std::uint32_t>(record[at]) | (static_cast<std::uint32_t>(record[at + 1]) << 8) |
+           (static_cast<std::uint32_t>(record[at + 2]) << 16) |
+           (static_cast<std::uint32_t>(record[at + 3]) << 24);
+}
+
+std::string address(const Bytes &record, int offset)
+{
+    const auto at = static_cast<std::size_t>(offset);
+    return FieldText::formatAddress(record[at], record[at + 1], record[at + 2]);
+}
+
+std::optional<Refusal> patchStats(Bytes &record, const StatsInput &input)
+{
+    // In the order the tab shows them: the left column top down, then the right one.
+    const NumberField fields[] = {
+        {input.hp, "txtHP", "HP:", 65535},
+        {input.pp, "txtPP", "PP:", 65535},
+        {input.exp, "txtExp", "Exp:", 4294967295u},
+        {input.money, "txtMoney", "Money:", 65535},
+        {input.speed, "txtSpeed", "Speed:", 255},
+        {input.offense, "txtOffense", "Offense:", 255},
+        {input.defense, "txtDefense", "Defense:", 255},
+        {input.status, "txtStatus", "Status:", 255},
+        {input.level, "txtLevel", "Level:", 255},
+        {input.guts, "txtGuts", "Guts:", 255},
+        {input.iq, "txtIQ", "IQ:", 255},
+    };
+    std::array<std::uint32_t, sizeof fields / sizeof fields[0]> v{};
+    if (auto refusal = parseAll(fields, v))
+        return refusal;
+    if (!rowFits(input.item, 256))
+        return chooseRow("cbItem", "Item:");
+    if (!rowFits(input.itemFreq, 256))
+        return chooseRow("cbItemFreq", "Item Freq:");
+    const auto miss = FieldText::parseNumber(input.miss, 0, 255);
+    if (!miss)
+        return Refusal{"txtMiss", FieldText::numberMessage("Miss Rate:", 0, 255)};
+    if (!rowFits(input.type, 256))
+        return Refusal{"cbType", "Type: choose Normal, Insect or Metal"};
+    if (input.the != 0 && input.the != 1 && input.the != kKeepStored)
+        return Refusal{"chkThe", "'The' Flag: tick or clear the box"};
+
+    if (input.the != kKeepStored)
+        record[Offset::The] = static_cast<std::uint8_t>(input.the);
+    const std::vector<std::uint8_t> name = EncodeROMString(kNameLastIndex, input.name);
+    for (std::size_t i = 0; i < name.size(); ++i)
+        record[Offset::Name + i] = name[i];
+    put16(record, Offset::HP, v[0]);
+    put16(record, Offset::PP, v[1]);
+    put32(record, Offset::Exp, v[2]);
+    put16(record, Offset::Money, v[3]);
+    const int bytes[] = {Offset::Speed, Offset::Offense, Offset::Defense, Offset::Status,
+                         Offset::Level, Offset::Guts,    Offset::IQ};
+    for (std::size_t i = 0; i < std::size(bytes); ++i)
+        record[static_cast<std::size_t>(bytes[i])] = static_cast<std::uint8_t>(v[4 + i]);
+    record[Offset::Miss] = static_cast<std::uint8_t>(*miss);
+    putRow(record, Offset::Item, input.item);
+    putRow(record, Offset::ItemFreq, input.itemFreq);
+    putRow(record, Offset::Type, input.type);
+    return std::nullopt;
+}
+
+std::optional<Refusal> patchActions(Bytes &record, const ActionsInput &input)
+{
+    static const char *const actionControls[] = {"cbAct1", "cbAct2", "cbAct3", "cbAct4"};
+    static const char *const actionLabels[] = {"Action 1:", "Action 2:", "Action 3:", "Action 4:"};
+    static const char *const argumentControls[] = {"cbArg1", "cbArg2", "cbArg3", "cbArg4"};
+    static const char *const argumentLabels[] = {"Argument 1:", "Argument 2:", "Argument 3:", "Argument 4:"};
+    // In the order the tab shows them: each action with its argument beside it, then the
+    // fields below.
+    for (std::size_t n = 0; n < 4; ++n) {
+        if (!rowFits(input.actions[n], 65536))
+            return chooseRow(actionControls[n], actionLabels[n]);
+        const int argument = input.arguments[n];
+        // The byte stores row + 1 and 0 for none, so rows from 255 on cannot be kept.
+        if (argument != kNoRow && !rowFits(argument, 255))
+            return Refusal{argumentControls[n],
+                           std::string(argumentLabels[n]) +
+                               " choose one of the first 255 rows; the argument is one byte and "
+                               "cannot hold row " +
+                               std::to_string(argument + 1)};
+    }
+    if (!rowFits(input.order, 256))
+        return chooseRow("cbOrder", "Order:");
+    if (!rowFits(input.finalAction, 65536))
+        return chooseRow("cbFinalAct", "Final Action:");
+    const auto start = FieldText::parseAddress(input.startText);
+    if (!start)
+        return Refusal{"txtStartText", "Start Text: enter six hexadecimal digits, such as C70A05"};
+    const auto death = FieldText::parseAddress(input.deathText);
+    if (!death)
+        return Refusal{"txtDeathText", "Death Text: enter six hexadecimal digits, such as C70A05"};
+    const auto maxCall = FieldText::parseNumber(input.maxCall, 0, 255);
+    if (!maxCall)
+        return Refusal{"txtMaxCall", FieldText::numberMessage("Max Call:", 0, 255)};
+
+    for (std::size_t n = 0; n < 4; ++n) {
+        putRow16(record, Offset::Action1 + 2 * static_cast<int>(n), input.actions[n]);
+        const int argument = input.arguments[n];
+        if (argument != kKeepStored)
+            record[Offset::Argument1 + n] = static_cast<std::uint8_t>(argument + 1);
+    }
+    put24(record, Offset::StartText, *start);
+    put24(record, Offset::DeathText, *death);
+    record[Offset::MaxCall] = static_cast<std::uint8_t>(*maxCall);
+    putRow16(record, Offset::FinalAction, input.finalAction);
+    putRow(record, Offset::Order, input.order);
+    return std::nullopt;
+}
+
+std::optional<Refusal> patchGfx(Bytes &record, const GfxInput &input)
+{
+    if (!rowFits(input.overworld, 65536))
+        return chooseRow("cbOutSide", "Outside Pic:");
+    const auto movement = FieldText::parseNumber(input.movement, 0, 255);
+    if (!movement)
+        return Refusal{"txtMovement", FieldText::numberMessage("Movement:", 0, 255)};
+    if (!rowFits(input.battleSprite, 256))
+        return chooseRow("cbInside", "Battle Sprite:");
+    const auto palette = FieldText::parseNumber(input.palette, 0, 255);
+    if (!palette)
+        return Refusal{"txtPal", FieldText::numberMessage("Palette:", 0, 255)};
+    if (!rowFits(input.deathSound, 256))
+        return chooseRow("cbDeathSound", "Death Sound:");
+    if (!rowFits(input.music, 256))
+        return chooseRow("cbMusic", "Music:");
+
+    // The overworld sprite is read from bytes 30-31, so it is written there too; byte 32
+    // belongs to other data.
+    putRow16(record, Offset::Overworld, input.overworld);
+    putRow(record, Offset::BattleSprite, input.battleSprite);
+    record[Offset::Movement] = static_cast<std::uint8_t>(*movement);
+    record[Offset::Palette] = static_cast<std::uint8_t>(*palette);
+    putRow(record, Offset::DeathSound, input.deathSound);
+    putRow(record, Offset::Music, input.music);
+    return std::nullopt;
+}
+
+} // namespace EnemyRecord

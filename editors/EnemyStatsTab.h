@@ -1,0 +1,41 @@
+#pragma once
+
+#include "editors/EnemyRecord.h"
+
+#include <QStringList>
+#include <optional>
+
+class QCheckBox;
+class QComboBox;
+class QGroupBox;
+class QLineEdit;
+
+// The controls of the Stats frame, frameMain(0): the selector, the name, the statistics,
+// the dropped item and its frequency, and the type.
+class EnemyStatsTab
+{
+public:
+    // Builds the controls into the frame; labelIndex numbers the captions of lblArr.
+    EnemyStatsTab(QGroupBox *frame, int &labelIndex);
+
+    QComboBox *selector() const { return m_cbEnemy; }
+    QLineEdit *nameBox() const { return m_txtName; }
+
+    void FillFreqList();
+    void FillItemList(const QStringList &itemNames); // the names of items 1-253
+    void FillTypeList();
+
+    void show(const EnemyRecord::Bytes &record);
+    // The fields as the user left them.
+    EnemyRecord::StatsInput input() const;
+
+private:
+    QComboBox *m_cbEnemy;
+    QLineEdit *m_txtName;
+    QLineEdit *m_txtHP, *m_txtPP, *m_txtExp, *m_txtMoney;
+    QLineEdit *m_txtSpeed, *m_txtOffense, *m_txtDefense, *m_txtStatus, *m_txtLevel, *m_txtGuts, *m_txtIQ;
+    QCheckBox *m_chkThe;
+    QComboBox *m_cbItem, *m_cbItemFreq;
+    QLineEdit *m_txtMiss;
+    QComboBox *m_cbType;
+};
