@@ -1,0 +1,244 @@
+// The PSI names editor driven as a user would: read the boxes, type, click "Apply Changes",
+// then read the image file's bytes.
+#include "editors/PsiNameTable.h"
+#include "editors/frmPSINames.h"
+#include "rom/ASCIIControl.h"
+#include "tests/editors/WindowLayout.h"
+#include "tests/fixtures/TestRom.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest>
+
+namespace
+{
+
+constexpr std::uint32_t kTable = 0x158F7A;
+constexpr int kTableSize = 17 * 25;
+
+template <class T> T *control(QWidget &window, const QString &name)
+{
+    T *found = window.findChild<T *>(name);
+    if (!found)
+        qFatal("no control %s", qPrintable(name));
+    return found;
+}
+
+QLineEdit *nameBox(QWidget &w, int p)
+{
+    return control<QLineEdit>(w, QStringLiteral("txtNames(%1)").arg(p));
+}
+
+void typeInto(QLineEdit *field, const QString &text)
+{
+    field->setFocus();
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Delete);
+    QTest::keyClicks(field, text);
+}
+
+void clickApply(QWidget &window)
+{
+    QTest::mouseClick(control<QPushButton>(window, QStringLiteral("cmdApply")), Qt::LeftButton);
+}
+
+std::uint32_t slotOf(int p)
+{
+    return kTable + 25 * static_cast<std::uint32_t>(p);
+}
+
+QByteArray slotBytes(const QByteArray &name)
+{
+    return name + QByteArray(25 - name.size(), '\0');
+}
+
+} // namespace
+
+class tst_psinames : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void windowAndLayout();
+    void applyWritesSlots_data();
+    void applyWritesSlots();
+    void applyWithoutChangesRewritesEverySlot();
+    void failedWrite();
+    void closedRom();
+};
+
+void tst_psinames::windowAndLayout()
+{
+    TestRom rom;
+    frmPSINames w;
+    w.show();
+    QCOMPARE(w.objectName(), QStringLiteral("frmPSINames"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("PSI Names"));
+    auto *tabs = control<QTabWidget>(w, QStringLiteral("strpMain"));
+    QCOMPARE(tabs->count(), 1);
+    QCOMPARE(tabs->tabText(0), QStringLiteral("PSI Names"));
+    QCOMPARE(tabs->geometry(), w.rect());
+    QCOMPARE(control<QGroupBox>(w, QStringLiteral("frameMain"))->title(), QStringLiteral("PSI"));
+
+    auto *heading = control<QLabel>(w, QStringLiteral("Label1"));
+    const QString blanks(26, QLatin1Char(' '));
+    QCOMPARE(heading->text(), blanks + QStringLiteral("PSI Name") + blanks);
+    QCOMPARE(heading->text().size(), 60);
+    QVERIFY(heading->autoFillBackground());
+    QCOMPARE(heading->palette().color(QPalette::Window), QColor(Qt::white));
+    QCOMPARE(heading->frameShape(), QFrame::Box);
+
+    // Slot p in box p: 0-7 down the left column, 8-15 down the right, 16 below the right.
+    for (int p = 0; p < 17; ++p) {
+        QCOMPARE(nameBox(w, p)->text(), QString::fromStdString(ReadROMString(slotOf(p), 24)));
+        QVERIFY(nameBox(w, p)->maxLength() >= 32767);
+        QVERIFY(nameBox(w, p)->y() > heading->geometry().bottom());
+    }
+    QCOMPARE(nameBox(w, 0)->text(), QStringLiteral("PSI Glow"));
+    for (int p = 1; p < 17; ++p) {
+        QLineEdit *above = nameBox(w, p == 8 ? 0 : p - 1);
+        QLineEdit *here = nameBox(w, p);
+        if (p == 8) {
+            QVERIFY(here->x() > nameBox(w, 7)->geometry().right());
+            QCOMPARE(here->y(), above->y());
+        } else {
+            QCOMPARE(here->x(), above->x());
+            QVERIFY(here->y() > above->geometry().bottom());
+        }
+    }
+    QVERIFY(nameBox(w, 16)->y() > nameBox(w, 7)->geometry().bottom());
+
+    auto *applyButton = control<QPushButton>(w, QStringLiteral("cmdApply"));
+    QCOMPARE(applyButton->text(), QStringLiteral("Apply Changes"));
+    const QRect onWindow(applyButton->mapTo(&w, QPoint(0, 0)), applyButton->size());
+    QVERIFY(onWindow.right() > w.width() * 3 / 4);
+    QVERIFY(onWindow.top() > nameBox(w, 16)->mapTo(&w, QPoint(0, 0)).y());
+    QVERIFY(onWindow.bottom() < w.height());
+
+    QCOMPARE(layoutFaults(&w), QStringList());
+}
+
+void tst_psinames::applyWritesSlots_data()
+{
+    QTest::addColumn<int>("slot");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QByteArray>("stored");
+    QTest::addColumn<QString>("readBack");
+
+    QTest::newRow("seven characters shortened to four")
+        << 4 << "Abcd" << slotBytes("\x71\x92\x93\x94") << "Abcd";
+    QTest::newRow("empty clears the slot") << 0 << "" << QByteArray(25, '\0') << "";
+    QTest::newRow("exactly 25 characters fill the slot")
+        << 16 << "ABCDEFGHIJKLMNOPQRSTUVWXY"
+        << QByteArray("\x71\x72\x73\x74\x75\x76\x77\x78\x79\x7A\x7B\x7C\x7D\x7E\x7F\x80\x81\x82\x83\x84\x85"
+                      "\x86\x87\x88\x89")
+        << "ABCDEFGHIJKLMNOPQRSTUVWXY";
+    QTest::newRow("a longer name is cut to 25")
+        << 8 << "ABCDEFGHIJKLMNOPQRSTUVWXYZ12"
+        << QByteArray("\x71\x72\x73\x74\x75\x76\x77\x78\x79\x7A\x7B\x7C\x7D\x7E\x7F\x80\x81\x82\x83\x84\x85"
+                      "\x86\x87\x88\x89")
+        << "ABCDEFGHIJKLMNOPQRSTUVWXY";
+    QTest::newRow("a character the game cannot show becomes a zero byte")
+        << 9 << "Ab!c" << slotBytes(QByteArray("\x71\x92\x00\x93", 4)) << "Abc";
+}
+
+void tst_psinames::applyWritesSlots()
+{
+    QFETCH(int, slot);
+    QFETCH(QString, typed);
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, readBack);
+
+    TestRom rom;
+    rom.poke(slotOf(4), {0x71, 0x92, 0x93, 0x94, 0x95, 0x96, 0x97}); // "Abcdefg"
+    const QByteArray before = rom.bytes();
+    {
+        frmPSINames w;
+        w.show();
+        typeInto(nameBox(w, slot), typed);
+        clickApply(w);
+        QCOMPARE(rom.messages().texts, QStringList());
+        // The boxes are not read back: they keep what was typed.
+        QCOMPARE(nameBox(w, slot)->text(), typed);
+    }
+    const QByteArray after = rom.bytes();
+    QCOMPARE(after.mid(slotOf(slot), 25), stored);
+    QCOMPARE(after.left(kTable), before.left(kTable));
+    QCOMPARE(after.mid(kTable + kTableSize), before.mid(kTable + kTableSize));
+
+    frmPSINames again;
+    QCOMPARE(nameBox(again, slot)->text(), readBack);
+}
+
+void tst_psinames::applyWithoutChangesRewritesEverySlot()
+{
+    TestRom rom;
+    // Slot 2 holds bytes without characters after its name; they read as nothing.
+    rom.poke(slotOf(2), {0x76, 0xA2, 0x9F, 0xA3, 0xA4, 0x00, 0xFF, 0x01, 0x00, 0x20, 0x2F, 0xEE, 0xFF,
+                         0x10, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0xFF});
+    frmPSINames w;
+    w.show();
+    QCOMPARE(nameBox(w, 2)->text(), QStringLiteral("Frost"));
+
+    // The names were read when the window was made; a later change of the file is not shown.
+    rom.poke(slotOf(3), {0x71});
+    QCOMPARE(nameBox(w, 3)->text(), QStringLiteral("PSI Frost"));
+
+    clickApply(w);
+    QByteArray expected;
+    for (int p = 0; p < 17; ++p) {
+        QByteArray slot;
+        for (const std::uint8_t b : PsiNameTable::slotBytes(nameBox(w, p)->text().toStdString()))
+            slot.append(static_cast<char>(b));
+        expected += slot;
+    }
+    QCOMPARE(rom.bytes(kTable, kTableSize), expected);
+    QCOMPARE(rom.bytes(slotOf(2), 25), slotBytes("\x76\xA2\x9F\xA3\xA4"));
+}
+
+void tst_psinames::failedWrite()
+{
+    TestRom rom;
+    const QByteArray before = rom.bytes();
+    frmPSINames w;
+    w.show();
+    typeInto(nameBox(w, 0), QStringLiteral("Sparkle"));
+    typeInto(nameBox(w, 16), QStringLiteral("Hop"));
+    rom.rom().failNthWrite(300); // in slot 11, after eleven slots went in
+    clickApply(w);
+
+    QCOMPARE(rom.bytes(), before);
+    QCOMPARE(rom.messages().texts.size(), 1);
+    QVERIFY(rom.messages().texts.at(0).contains(QLatin1String("The PSI names")));
+    QCOMPARE(nameBox(w, 0)->text(), QStringLiteral("Sparkle"));
+    QCOMPARE(nameBox(w, 16)->text(), QStringLiteral("Hop"));
+
+    clickApply(w);
+    QCOMPARE(rom.bytes(slotOf(16), 25), slotBytes("\x78\x9F\xA0"));
+}
+
+void tst_psinames::closedRom()
+{
+    TestRom rom;
+    frmPSINames w;
+    w.show();
+    typeInto(nameBox(w, 5), QStringLiteral("Glimmer"));
+    const QByteArray before = rom.bytes();
+    rom.rom().close();
+    clickApply(w);
+    QCOMPARE(rom.bytes(), before);
+    QCOMPARE(rom.messages().texts.size(), 1);
+    QVERIFY(rom.messages().texts.at(0).startsWith(QLatin1String("No ROM is open")));
+    QCOMPARE(nameBox(w, 5)->text(), QStringLiteral("Glimmer"));
+
+    std::string error;
+    QVERIFY(rom.rom().open(rom.path().toStdString(), error));
+    clickApply(w);
+    QCOMPARE(QString::fromStdString(ReadROMString(slotOf(5), 24)), QStringLiteral("Glimmer"));
+}
+
+QTEST_MAIN(tst_psinames)
+#include "tst_psinames.moc"

@@ -1,0 +1,260 @@
+// The store editor driven as a user would: choose a store, read the slot lists, choose
+// goods, click "Apply Changes", then read the image file's bytes.
+#include "editors/frmItems.h"
+#include "editors/frmStore.h"
+#include "tests/editors/WindowLayout.h"
+#include "tests/fixtures/TestRom.h"
+
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QtTest>
+
+namespace
+{
+
+constexpr std::uint32_t kTable = 0x1578B9;
+
+template <class T> T *control(QWidget &window, const QString &name)
+{
+    T *found = window.findChild<T *>(name);
+    if (!found)
+        qFatal("no control %s", qPrintable(name));
+    return found;
+}
+
+QComboBox *stores(QWidget &w)
+{
+    return control<QComboBox>(w, QStringLiteral("cmbstores"));
+}
+
+QComboBox *slotList(QWidget &w, int j)
+{
+    return control<QComboBox>(w, QStringLiteral("cmbitem%1").arg(j));
+}
+
+void clickApply(QWidget &window)
+{
+    QTest::mouseClick(control<QPushButton>(window, QStringLiteral("cmdApply")), Qt::LeftButton);
+}
+
+std::uint32_t storeOf(int s)
+{
+    return kTable + 7 * static_cast<std::uint32_t>(s);
+}
+
+QByteArray bytesOf(std::initializer_list<int> values)
+{
+    QByteArray bytes;
+    for (const int v : values)
+        bytes.append(static_cast<char>(v));
+    return bytes;
+}
+
+QList<int> shownSlots(QWidget &w)
+{
+    QList<int> rows;
+    for (int j = 1; j <= 7; ++j)
+        rows << slotList(w, j)->currentIndex();
+    return rows;
+}
+
+} // namespace
+
+class tst_store : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void windowAndLists();
+    void storesAtBothEnds_data();
+    void storesAtBothEnds();
+    void slotNames();
+    void applyWithoutChangesKeepsTheFile();
+    void unappliedChoicesAreLost();
+    void failedWrite();
+    void itemNamesStayFixed();
+};
+
+void tst_store::windowAndLists()
+{
+    TestRom rom;
+    frmStore w;
+    w.show();
+    QCOMPARE(w.objectName(), QStringLiteral("frmStore"));
+    QCOMPARE(w.windowTitle(), QStringLiteral("Stores"));
+    QCOMPARE(w.size(), QSize(456, 401));
+    auto *tabs = control<QTabWidget>(w, QStringLiteral("strpMain"));
+    QCOMPARE(tabs->count(), 1);
+    QCOMPARE(tabs->tabText(0), QStringLiteral("Stores"));
+    QCOMPARE(tabs->geometry(), w.rect());
+    QCOMPARE(control<QGroupBox>(w, QStringLiteral("frameMain"))->title(), QStringLiteral("Stores"));
+    QCOMPARE(control<QPushButton>(w, QStringLiteral("cmdApply"))->text(), QStringLiteral("Apply Changes"));
+
+    QCOMPARE(stores(w)->count(), 65);
+    QCOMPARE(stores(w)->itemText(0), QStringLiteral("Onett Drugstore 1"));
+    QCOMPARE(stores(w)->itemText(64), QStringLiteral("Dr. Andonut's Caveman Store"));
+    QVERIFY(!stores(w)->isEditable());
+
+    // The store list on top, then the seven slot lists of one width, top to bottom.
+    int lastBottom = stores(w)->geometry().bottom();
+    for (int j = 1; j <= 7; ++j) {
+        QComboBox *list = slotList(w, j);
+        QCOMPARE(list->count(), 256);
+        QVERIFY(!list->isEditable());
+        QCOMPARE(list->width(), stores(w)->width());
+        QCOMPARE(list->x(), stores(w)->x());
+        QVERIFY(list->y() > lastBottom);
+        lastBottom = list->geometry().bottom();
+    }
+    auto *applyButton = control<QPushButton>(w, QStringLiteral("cmdApply"));
+    const QRect onWindow(applyButton->mapTo(&w, QPoint(0, 0)), applyButton->size());
+    QVERIFY(onWindow.right() > w.width() * 3 / 4);
+    QVERIFY(onWindow.top() > slotList(w, 7)->mapTo(&w, QPoint(0, 0)).y());
+    QVERIFY(onWindow.bottom() < w.height());
+
+    // The window opens on store 0 and shows its goods.
+    QCOMPARE(stores(w)->currentIndex(), 0);
+    QList<int> stored;
+    for (int j = 0; j < 7; ++j)
+        stored << rom.byte(storeOf(0) + j);
+    QCOMPARE(shownSlots(w), stored);
+
+    QCOMPARE(layoutFaults(&w), QStringList());
+}
+
+void tst_store::storesAtBothEnds_data()
+{
+    QTest::addColumn<int>("store");
+    QTest::newRow("store 0 at 0x1578B9") << 0;
+    QTest::newRow("store 64 at 0x157A79") << 64;
+    QTest::newRow("store 33") << 33;
+}
+
+void tst_store::storesAtBothEnds()
+{
+    QFETCH(int, store);
+    TestRom rom;
+    rom.poke(storeOf(store), {5, 17, 88, 0, 213, 254, 255});
+    const QByteArray before = rom.bytes();
+    frmStore w;
+    w.show();
+    stores(w)->setCurrentIndex(store == 0 ? 1 : 0);
+    stores(w)->setCurrentIndex(store);
+    QCOMPARE(shownSlots(w), (QList<int>{5, 17, 88, 0, 213, 254, 255}));
+
+    const int chosen[] = {1, 255, 226, 231, 0, 254, 100};
+    for (int j = 1; j <= 7; ++j)
+        slotList(w, j)->setCurrentIndex(chosen[j - 1]);
+    clickApply(w);
+
+    QCOMPARE(rom.messages().texts, QStringList());
+    const QByteArray after = rom.bytes();
+    QCOMPARE(after.mid(storeOf(store), 7), bytesOf({1, 255, 226, 231, 0, 254, 100}));
+    QCOMPARE(after.left(storeOf(store)), before.left(storeOf(store)));
+    QCOMPARE(after.mid(storeOf(store) + 7), before.mid(storeOf(store) + 7));
+    // The slot lists are not read again; they show what was written.
+    QCOMPARE(shownSlots(w), (QList<int>{1, 255, 226, 231, 0, 254, 100}));
+}
+
+void tst_store::slotNames()
+{
+    TestRom rom;
+    rom.poke(storeOf(10), {0, 254, 255, 226, 231, 22, 213});
+    frmStore w;
+    w.show();
+    stores(w)->setCurrentIndex(10);
+    QCOMPARE(slotList(w, 1)->currentText(), QStringLiteral(" Null"));
+    QCOMPARE(slotList(w, 2)->currentText(), QStringLiteral("null"));
+    QCOMPARE(slotList(w, 3)->currentText(), QStringLiteral("null"));
+    QCOMPARE(slotList(w, 4)->currentText(), QStringLiteral(" Lucky sandwich"));
+    QCOMPARE(slotList(w, 5)->currentText(), QStringLiteral(" Lucky sandwich"));
+    QCOMPARE(slotList(w, 6)->currentText(), QStringLiteral(" Big league bat"));
+    QCOMPARE(slotList(w, 7)->currentText(), QStringLiteral(" Big league bat"));
+
+    // Entries with the same text stay their own item numbers.
+    clickApply(w);
+    QCOMPARE(rom.bytes(storeOf(10), 7), bytesOf({0, 254, 255, 226, 231, 22, 213}));
+}
+
+void tst_store::applyWithoutChangesKeepsTheFile()
+{
+    TestRom rom;
+    const QByteArray before = rom.bytes();
+    frmStore w;
+    w.show();
+    for (const int s : {0, 6, 64}) {
+        stores(w)->setCurrentIndex(s);
+        clickApply(w);
+    }
+    QCOMPARE(rom.messages().texts, QStringList());
+    QCOMPARE(rom.bytes(), before);
+}
+
+void tst_store::unappliedChoicesAreLost()
+{
+    TestRom rom;
+    const QByteArray before = rom.bytes();
+    frmStore w;
+    w.show();
+    stores(w)->setCurrentIndex(20);
+    const QList<int> stored = shownSlots(w);
+    slotList(w, 3)->setCurrentIndex(99);
+    stores(w)->setCurrentIndex(21);
+    stores(w)->setCurrentIndex(20);
+    QCOMPARE(shownSlots(w), stored);
+    QCOMPARE(rom.bytes(), before);
+
+    // Choosing a store reads its record from the file again.
+    rom.poke(storeOf(21), {7, 7, 7, 7, 7, 7, 7});
+    stores(w)->setCurrentIndex(21);
+    QCOMPARE(shownSlots(w), (QList<int>{7, 7, 7, 7, 7, 7, 7}));
+}
+
+void tst_store::failedWrite()
+{
+    TestRom rom;
+    const QByteArray before = rom.bytes();
+    frmStore w;
+    w.show();
+    stores(w)->setCurrentIndex(3);
+    slotList(w, 1)->setCurrentIndex(200);
+    slotList(w, 7)->setCurrentIndex(201);
+    rom.rom().failNthWrite(7);
+    clickApply(w);
+
+    QCOMPARE(rom.bytes(), before);
+    QCOMPARE(rom.messages().texts.size(), 1);
+    QVERIFY2(rom.messages().texts.at(0).contains(QLatin1String("Store 3 (Onett Burger Shop)")),
+             qPrintable(rom.messages().texts.at(0)));
+    QCOMPARE(slotList(w, 1)->currentIndex(), 200);
+    QCOMPARE(slotList(w, 7)->currentIndex(), 201);
+
+    clickApply(w);
+    QCOMPARE(int(rom.byte(storeOf(3))), 200);
+    QCOMPARE(int(rom.byte(storeOf(3) + 6)), 201);
+}
+
+void tst_store::itemNamesStayFixed()
+{
+    TestRom rom;
+    rom.poke(storeOf(0), {88, 0, 0, 0, 0, 0, 0});
+    {
+        frmItems items;
+        items.show();
+        items.findChild<QComboBox *>(QStringLiteral("cbItem"))->setCurrentIndex(87);
+        auto *name = items.findChild<QLineEdit *>(QStringLiteral("txtName"));
+        name->setText(QStringLiteral("Biscuit"));
+        clickApply(items);
+        QCOMPARE(items.findChild<QComboBox *>(QStringLiteral("cbItem"))->itemText(87),
+                 QStringLiteral("Biscuit"));
+    }
+    frmStore w;
+    QCOMPARE(slotList(w, 1)->currentIndex(), 88);
+    QCOMPARE(slotList(w, 1)->currentText(), QStringLiteral(" Cookie"));
+}
+
+QTEST_MAIN(tst_store)
+#include "tst_store.moc"
