@@ -31,6 +31,8 @@ frmStore::frmStore(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmStore"));
     setWindowTitle(QStringLiteral("Stores"));
+    // A fixed dialog: the desktop gives it neither a minimise nor a maximise button.
+    setProperty("dialogFrame", true);
     setFixedSize(kWidth, kHeight);
 
     m_strpMain = new QTabWidget(this);

@@ -199,9 +199,12 @@ bool frmDesktop::openWindow(const QString &key)
 
 QMdiSubWindow *frmDesktop::showChild(QWidget *child)
 {
-    // Editor windows keep the size they were laid out for: no maximise button, no resizing.
-    auto *sub = m_mdi->addSubWindow(child, Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                                               Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    // Editor windows keep the size they were laid out for: no maximise button, no resizing;
+    // a window that is a dialog has no minimise button either.
+    Qt::WindowFlags flags = Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    if (!child->property("dialogFrame").toBool())
+        flags |= Qt::WindowMinimizeButtonHint;
+    auto *sub = m_mdi->addSubWindow(child, flags);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowIcon(child->windowIcon());
     sub->show();
