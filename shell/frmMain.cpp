@@ -63,6 +63,7 @@ frmMain::frmMain(frmDesktop *desktop, QWidget *parent)
 
     m_statusBar->setObjectName(QStringLiteral("StatusBar1"));
     m_statusBar->setSizeGripEnabled(false);
+    m_statusBar->setAutoFillBackground(true);
     auto *hello = new QLabel(QStringLiteral("Hello"), m_statusBar);
     hello->setObjectName(QStringLiteral("StatusBar1Text"));
     m_statusBar->addWidget(hello, 1);
