@@ -4,6 +4,7 @@
 #   ./build.sh run [IMAGE]   start the editor (on a synthetic sample image if none is given)
 #   ./build.sh test          run every test
 #   ./build.sh sanitize      run every test built with AddressSanitizer + UBSan
+#   ./build.sh fuzz [SECS]   run every libFuzzer target for SECS seconds each (default 60)
 set -euo pipefail
 cd "$(dirname "$0")"
 mode=${1:-run}
@@ -51,8 +52,20 @@ case "$mode" in
     QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
       ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
     ;;
+  fuzz)
+    build build-fuzz -DOXWING_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++
+    seconds=${2:-60}
+    for target in build-fuzz/tests/fuzz/fuzz_*; do
+      [ -x "$target" ] || continue
+      name=$(basename "$target")
+      mkdir -p "build-fuzz/corpus/$name"
+      echo "== $name, $seconds s"
+      "$target" -max_total_time="$seconds" -print_final_stats=1 "build-fuzz/corpus/$name" 2>&1 |
+        grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb|==[0-9]+==|SUMMARY|Done)' || true
+    done
+    ;;
   *)
-    echo "usage: $0 run [IMAGE] | test | sanitize" >&2
+    echo "usage: $0 run [IMAGE] | test | sanitize | fuzz [SECONDS]" >&2
     exit 2
     ;;
 esac
