@@ -80,11 +80,13 @@ void EnemyActionsTab::show(const EnemyRecord::Bytes &record, const ArgumentKinds
     FillArgLists(kinds, sources);
     for (std::size_t n = 0; n < 4; ++n) {
         // The byte is the row + 1; 0 chooses no row.
-        const std::uint8_t argument = record[Offset::Argument1 + n];
+        const int argument = record[Offset::Argument1 + n];
         if (argument == 0)
             m_cbArg[n]->setCurrentIndex(-1);
+        else if (argument <= m_argRows[n])
+            m_cbArg[n]->setCurrentIndex(argument - 1);
         else
-            select(m_cbArg[n], m_argRows[n], argument - 1u);
+            showUnlisted(m_cbArg[n], m_argRows[n], static_cast<std::uint32_t>(argument));
     }
     m_txtStartText->setText(QString::fromStdString(EnemyRecord::address(record, Offset::StartText)));
     m_txtDeathText->setText(QString::fromStdString(EnemyRecord::address(record, Offset::DeathText)));

@@ -75,22 +75,29 @@ void fill(QComboBox *combo, const QStringList &rows)
 
 QString unlistedText(std::uint32_t value)
 {
-    return QStringLiteral("Stored value %1 (not in list)").arg(value);
+    return QStringLiteral("%1 (unlisted)").arg(value);
 }
 
 void select(QComboBox *combo, int rows, std::uint32_t value)
 {
-    while (combo->count() > rows)
-        combo->removeItem(rows);
     if (value < static_cast<std::uint32_t>(rows)) {
+        while (combo->count() > rows)
+            combo->removeItem(rows);
         combo->setCurrentIndex(static_cast<int>(value));
         return;
     }
-    combo->addItem(unlistedText(value));
+    showUnlisted(combo, rows, value);
+}
+
+void showUnlisted(QComboBox *combo, int rows, std::uint32_t stored)
+{
+    while (combo->count() > rows)
+        combo->removeItem(rows);
+    combo->addItem(unlistedText(stored));
     combo->setItemData(rows,
                        QStringLiteral("The record holds %1, which this list has no row for. It is "
                                       "written back unchanged unless you choose a row.")
-                           .arg(value),
+                           .arg(stored),
                        Qt::ToolTipRole);
     combo->setCurrentIndex(rows);
 }

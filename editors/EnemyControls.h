@@ -34,6 +34,8 @@ void fill(QComboBox *combo, const QStringList &rows);
 // Chooses the row of a stored value in a list of `rows` rows. A value without a row gets
 // one more row that reads the value; it stays only while this value is shown.
 void select(QComboBox *combo, int rows, std::uint32_t value);
+// Chooses that extra row for a stored value, as the record holds it.
+void showUnlisted(QComboBox *combo, int rows, std::uint32_t stored);
 // The row chosen, EnemyRecord::kNoRow for none, or EnemyRecord::kKeepStored when the row
 // of a stored value without a row of its own is chosen.
 int choice(const QComboBox *combo, int rows);

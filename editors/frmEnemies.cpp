@@ -154,8 +154,10 @@ void frmEnemies::ApplyChanges()
     QComboBox *selector = tab == StatsTab     ? m_stats->selector()
                           : tab == ActionsTab ? m_actions->selector()
                                               : m_gfx->selector();
+    if (!requireOpenRom(this))
+        return;
     const int k = selector->currentIndex();
-    if (k < 0 || !requireOpenRom(this))
+    if (k < 0)
         return;
 
     // The whole record is read again and only the front tab's fields are replaced, so
