@@ -55,14 +55,20 @@ case "$mode" in
   fuzz)
     build build-fuzz -DOXWING_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++
     seconds=${2:-60}
+    status=0
     for target in build-fuzz/tests/fuzz/fuzz_*; do
       [ -x "$target" ] || continue
       name=$(basename "$target")
       mkdir -p "build-fuzz/corpus/$name"
       echo "== $name, $seconds s"
-      "$target" -max_total_time="$seconds" -print_final_stats=1 "build-fuzz/corpus/$name" 2>&1 |
-        grep -E '^(stat::number_of_executed_units|stat::peak_rss_mb|==[0-9]+==|SUMMARY|Done)' || true
+      if ! "$target" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="build-fuzz/$name-" \
+          "build-fuzz/corpus/$name" >"build-fuzz/$name.log" 2>&1; then
+        echo "FINDING: see build-fuzz/$name.log"
+        status=1
+      fi
+      grep -E '^(stat::number_of_executed_units|Done)' "build-fuzz/$name.log" || true
     done
+    exit $status
     ;;
   *)
     echo "usage: $0 run [IMAGE] | test | sanitize | fuzz [SECONDS]" >&2
