@@ -17,16 +17,16 @@ int PictureBox::buttonState(Qt::MouseButtons buttons)
     return state;
 }
 
-PictureBox::PictureBox(QWidget *parent) : QWidget(parent), m_backColor(palette().color(QPalette::Button))
+PictureBox::PictureBox(QWidget *parent) : QWidget(parent)
 {
-    setAttribute(Qt::WA_OpaquePaintEvent);
+    setBackColor(palette().color(QPalette::Button));
 }
 
 void PictureBox::setBackColor(const QColor &color)
 {
-    if (color == m_backColor)
-        return;
     m_backColor = color;
+    // Without a background colour the box shows what lies behind it.
+    setAttribute(Qt::WA_OpaquePaintEvent, color.isValid() && color.alpha() == 255);
     update();
 }
 
@@ -49,7 +49,8 @@ void PictureBox::paintEvent(QPaintEvent *event)
 {
     QPainter painter(this);
     const QRect dirty = event->rect();
-    painter.fillRect(dirty, m_backColor);
+    if (m_backColor.isValid())
+        painter.fillRect(dirty, m_backColor);
     if (!m_image.isNull())
         painter.drawImage(dirty.topLeft(), m_image, dirty);
     if (m_framed) {

@@ -22,6 +22,7 @@ public:
     explicit PictureBox(QWidget *parent = nullptr);
 
     QColor backColor() const { return m_backColor; }
+    // An invalid colour leaves the box see-through.
     void setBackColor(const QColor &color);
 
     // A thin dark border around the picture (for the colour swatches).

@@ -1,0 +1,311 @@
+#include "sprites/frmSpriteEd.h"
+
+#include "sprites/PictureBox.h"
+#include "sprites/ShapeSquare.h"
+#include "sprites/mdSprite.h"
+
+#include "shell/toolkit/UserMessages.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPixmap>
+#include <QPointer>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QTabWidget>
+
+namespace
+{
+
+const QString kFrameCaption = QStringLiteral("Sprite Stats: ");
+const char *const kPenTool = "pen";
+const QString kPenPicture = QStringLiteral(":/assets/pen.xpm");
+
+template <typename T>
+T *makeControl(QWidget *parent, const QString &name, int left, int top, int width, int height)
+{
+    auto *control = new T(parent);
+    control->setObjectName(name);
+    control->setGeometry(left, top, width, height);
+    return control;
+}
+
+} // namespace
+
+frmSpriteEd::frmSpriteEd(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("frmSpriteEd"));
+    setWindowTitle(QStringLiteral("Sprite Editor"));
+    setWindowIcon(QIcon(QStringLiteral(":/assets/spriteeditor.xpm")));
+    // The tab strip behind everything is 553 x 425; the window is just large enough to show
+    // all of it.
+    setFixedSize(553, 425);
+
+    strpMain = makeControl<QTabWidget>(this, QStringLiteral("strpMain"), 0, 0, 553, 425);
+    strpMain->addTab(new QWidget, QStringLiteral("Sprites"));
+
+    // Everything else lies on the frame, in front of the tab strip.
+    frameMain = makeControl<QGroupBox>(this, QStringLiteral("frameMain"), 8, 24, 537, 393);
+    frameMain->setTitle(kFrameCaption);
+
+    pctBorder = makeControl<QScrollArea>(frameMain, QStringLiteral("pctBorder"), 24, 24, 313, 273);
+    pctBorder->setWidgetResizable(false);
+    pctBorder->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    pctBorder->setBackgroundRole(QPalette::Dark);
+    // The largest sprite is taller than the holder; the user scrolls to its lower rows.
+    pctBorder->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    pctBorder->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    pctMain = new PictureBox;
+    pctMain->setObjectName(QStringLiteral("pctMain"));
+    pctMain->setBackColor(Qt::black);
+    pctMain->setCursor(Qt::CrossCursor);
+    pctMain->resizeSurface(0, 0);
+    pctBorder->setWidget(pctMain);
+
+    udPicker = makeControl<QSpinBox>(frameMain, QStringLiteral("udPicker"), 24, 296, 313, 25);
+    udPicker->setRange(0, kMaxSprite);
+    udPicker->setSingleStep(1);
+    udPicker->setValue(0);
+    udPicker->setToolTip(QStringLiteral("Sprite number (0 to 1143). Arrow keys: Left and Right step by 1, "
+                                        "Up and Down by 25."));
+
+    cmdSave = makeControl<QPushButton>(frameMain, QStringLiteral("cmdSave"), 376, 144, 113, 17);
+    cmdSave->setText(QStringLiteral("Save Sprite"));
+    cmdUndo = makeControl<QPushButton>(frameMain, QStringLiteral("cmdUndo"), 376, 160, 113, 17);
+    cmdUndo->setText(QStringLiteral("Undo Changes"));
+    cmdCopy = makeControl<QPushButton>(frameMain, QStringLiteral("cmdCopy"), 376, 176, 113, 15);
+    cmdCopy->setText(QStringLiteral("Copy Sprite"));
+    cmdPaste = makeControl<QPushButton>(frameMain, QStringLiteral("cmdPaste"), 376, 190, 113, 15);
+    cmdPaste->setText(QStringLiteral("Paste Sprite"));
+    // These three have no action; disabled, they do not pretend otherwise.
+    for (QPushButton *button : {cmdUndo, cmdCopy, cmdPaste})
+        button->setEnabled(false);
+
+    frameTools = makeControl<QGroupBox>(frameMain, QStringLiteral("frameTools"), 384, 232, 89, 105);
+    frameTools->setTitle(QStringLiteral("Tools: "));
+    // The pen button sits 16 pixels from the frame's top: the caption goes on the frame's
+    // top line, not above it, so that the button lies inside the frame.
+    frameTools->setStyleSheet(
+        QStringLiteral("QGroupBox { border: 1px solid palette(mid); border-radius: 2px; margin-top: 7px; }"
+                       "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left; left: "
+                       "6px; padding: 0 2px; }"));
+    cmdPen = makeControl<QPushButton>(frameTools, QStringLiteral("cmdPen"), 8, 16, 23, 23);
+    cmdPen->setIcon(QIcon(kPenPicture));
+    cmdPen->setToolTip(QStringLiteral("Pen"));
+
+    pctSaturn = makeControl<PictureBox>(frameMain, QStringLiteral("pctSaturn"), 416, 40, 57, 57);
+    pctSaturn->setBackColor(QColor()); // holds no picture
+
+    for (int i = 0; i < 16; ++i) {
+        const int left = 24 + 40 * (i % 8);
+        const int top = i < 8 ? 336 : 360;
+        PictureBox *swatch =
+            makeControl<PictureBox>(frameMain, QStringLiteral("pctColors(%1)").arg(i), left, top, 33, 17);
+        swatch->setFramed(true);
+        swatch->setToolTip(QStringLiteral("Colour %1: left click for the left button, right click for "
+                                          "the right button")
+                               .arg(i));
+        connect(swatch, &PictureBox::mouseDown, this,
+                [this, i](int button, Qt::KeyboardModifiers, QPointF) { pctColors_MouseDown(i, button); });
+        pctColors[static_cast<std::size_t>(i)] = swatch;
+    }
+
+    // The left square lies in front, up and to the left of the right one.
+    shpRClick = makeControl<ShapeSquare>(frameMain, QStringLiteral("shpRClick"), 360, 352, 23, 23);
+    shpRClick->setToolTip(QStringLiteral("Right-button colour"));
+    shpLClick = makeControl<ShapeSquare>(frameMain, QStringLiteral("shpLClick"), 352, 344, 23, 23);
+    shpLClick->setToolTip(QStringLiteral("Left-button colour"));
+
+    pctCurrent = makeControl<QLabel>(frameMain, QStringLiteral("pctCurrent"), 392, 352, 23, 23);
+    pctCurrent->setFrameShape(QFrame::Box);
+    pctCurrent->setScaledContents(true);
+    pctCurrent->setToolTip(QStringLiteral("Current tool"));
+
+    strpMain->lower();
+
+    connect(udPicker, qOverload<int>(&QSpinBox::valueChanged), this, &frmSpriteEd::udPicker_Change);
+    connect(cmdPen, &QPushButton::clicked, this, &frmSpriteEd::cmdPen_Click);
+    connect(cmdSave, &QPushButton::clicked, this, &frmSpriteEd::cmdSave_Click);
+    connect(pctMain, &PictureBox::mouseDown, this, &frmSpriteEd::pctMain_MouseDown);
+    connect(pctMain, &PictureBox::mouseMoved, this, &frmSpriteEd::pctMain_MouseMove);
+
+    // The window sees every key before the control that has the focus.
+    installEventFilter(this);
+    for (QWidget *child : findChildren<QWidget *>())
+        child->installEventFilter(this);
+
+    m_sprite.setTarget(pctMain);
+    Form_Load();
+    udPicker->setFocus(Qt::OtherFocusReason);
+}
+
+void frmSpriteEd::Form_Load()
+{
+    ChangePalette(0);
+    cmdPen_Click();
+    showSprite(udPicker->value());
+    pctColors_MouseDown(0, PictureBox::LeftButton);
+    // Until the user picks one, the right button paints colour 0, the colour of the
+    // background around the game's sprites, so it works as an eraser.
+    pctColors_MouseDown(0, PictureBox::RightButton);
+}
+
+void frmSpriteEd::ChangePalette(std::int16_t Pal)
+{
+    if (Pal < 0 || Pal > 5)
+        return;
+    for (std::size_t i = 0; i < pctColors.size(); ++i)
+        pctColors[i]->setBackColor(QColor::fromRgb(clsSprite::ColorTable[i][static_cast<std::size_t>(Pal)]));
+}
+
+bool frmSpriteEd::showSprite(int n)
+{
+    if (!requireOpenRom(this)) {
+        if (m_shown >= 0) {
+            const QSignalBlocker blocker(udPicker);
+            udPicker->setValue(m_shown);
+        }
+        return false;
+    }
+    const SpriteEntry &entry = Sprites[static_cast<std::size_t>(n)];
+    if (!m_sprite.Initialize(entry.width, entry.height, entry.palette, entry.address))
+        return false;
+    m_sprite.DrawSprite();
+    ChangePalette(entry.palette);
+    frameMain->setTitle(kFrameCaption + QStringLiteral("Sprite #%1").arg(n));
+    m_shown = n;
+    return true;
+}
+
+void frmSpriteEd::udPicker_Change(int value)
+{
+    showSprite(value);
+}
+
+bool frmSpriteEd::Form_KeyDown(int KeyCode, Qt::KeyboardModifiers)
+{
+    const int value = udPicker->value();
+    int next = value;
+    bool arrow = true;
+    switch (KeyCode) {
+    case Qt::Key_Right:
+        if (value < kMaxSprite)
+            next = value + 1;
+        break;
+    case Qt::Key_Left:
+        if (value > 0)
+            next = value - 1;
+        break;
+    case Qt::Key_Up:
+        next = value + kBigStep < kMaxSprite ? value + kBigStep : kMaxSprite;
+        break;
+    case Qt::Key_Down:
+        next = value - kBigStep > 0 ? value - kBigStep : 0;
+        break;
+    default:
+        arrow = false;
+        break;
+    }
+    if (next != value) {
+        const QSignalBlocker blocker(udPicker);
+        udPicker->setValue(next);
+    }
+    // Every key reloads the sprite, so a key press also throws away unsaved paint.
+    showSprite(next);
+    // Let a repeated key or a click be handled before this one returns, so holding an
+    // arrow key shows each sprite it passes.
+    QCoreApplication::processEvents();
+    return arrow;
+}
+
+bool frmSpriteEd::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() != QEvent::KeyPress || m_forwardingKey)
+        return QWidget::eventFilter(watched, event);
+    auto *key = static_cast<QKeyEvent *>(event);
+    QPointer<frmSpriteEd> self(this);
+    QPointer<QObject> receiver(watched);
+    const bool arrow = Form_KeyDown(key->key(), key->modifiers());
+    if (self && !arrow && receiver) {
+        // Other keys still reach the control (a digit typed into the sprite number), once:
+        // the flag keeps this filter out of the key's way up the parent chain.
+        m_forwardingKey = true;
+        QCoreApplication::instance()->notify(receiver, event);
+        if (self)
+            m_forwardingKey = false;
+    }
+    // Arrow keys belong to the window alone: the sprite number must not step twice.
+    event->accept();
+    return true;
+}
+
+void frmSpriteEd::cmdPen_Click()
+{
+    pctCurrent->setPixmap(QPixmap(kPenPicture));
+    pctCurrent->setProperty("tag", QString::fromLatin1(kPenTool));
+    pctCurrent->update();
+}
+
+void frmSpriteEd::cmdSave_Click()
+{
+    if (!requireOpenRom(this))
+        return;
+    if (!m_sprite.isLoaded()) {
+        UserMessages::refuse(this,
+                             QStringLiteral("No sprite is shown yet. Choose a sprite number, then "
+                                            "paint and save it."),
+                             udPicker);
+        return;
+    }
+    writeRecord(this, QStringLiteral("Sprite %1").arg(m_shown), [this] { m_sprite.Write2ROM(); });
+}
+
+void frmSpriteEd::pctColors_MouseDown(int Index, int Button)
+{
+    ShapeSquare *square = nullptr;
+    if (Button == PictureBox::LeftButton)
+        square = shpLClick;
+    else if (Button == PictureBox::RightButton)
+        square = shpRClick;
+    if (!square)
+        return;
+    square->setFillColor(pctColors[static_cast<std::size_t>(Index)]->backColor());
+    square->setTag(QString::number(Index));
+}
+
+void frmSpriteEd::pctMain_MouseDown(int Button, Qt::KeyboardModifiers, QPointF position)
+{
+    paintAt(Button, position);
+}
+
+void frmSpriteEd::pctMain_MouseMove(int Button, Qt::KeyboardModifiers, QPointF position)
+{
+    paintAt(Button, position);
+}
+
+void frmSpriteEd::paintAt(int Button, QPointF position)
+{
+    if (position.x() < 0 || position.y() < 0 || position.x() >= pctMain->width() ||
+        position.y() >= pctMain->height())
+        return;
+    QString tag;
+    if (Button == PictureBox::LeftButton)
+        tag = shpLClick->tag();
+    else if (Button == PictureBox::RightButton)
+        tag = shpRClick->tag();
+    else
+        return; // no button, the middle one, or several at once
+    if (pctCurrent->property("tag").toString() != QLatin1String(kPenTool))
+        return;
+    bool ok = false;
+    const int index = tag.toInt(&ok);
+    if (!ok || index < 0 || index > 15)
+        return;
+    m_sprite.SetPix(static_cast<int>(position.x() / clsSprite::kScale),
+                    static_cast<int>(position.y() / clsSprite::kScale), static_cast<std::uint8_t>(index));
+}

@@ -1,0 +1,535 @@
+// The sprite editor window, driven as a user drives it: keys, clicks and drags on an
+// offscreen window, then the image file's bytes.
+#include "sprites/PictureBox.h"
+#include "sprites/ShapeSquare.h"
+#include "sprites/clsSprite.h"
+#include "sprites/frmSpriteEd.h"
+#include "sprites/mdSprite.h"
+#include "tests/fixtures/TestRom.h"
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QtTest>
+#include <memory>
+#include <set>
+#include <utility>
+
+namespace
+{
+
+// Colour index of pixel (x, y) of sprite n as the file holds it, read straight from the
+// planar layout.
+int filePixel(const QByteArray &file, int n, int x, int y)
+{
+    const SpriteEntry &e = Sprites[std::size_t(n)];
+    const int at = e.address + 32 * ((y / 8) * e.width + x / 8);
+    int index = 0;
+    for (int p = 0; p < 4; ++p) {
+        const auto b = std::uint8_t(file.at(at + (p >= 2 ? 16 : 0) + 2 * (y % 8) + (p & 1)));
+        index |= ((b >> (7 - x % 8)) & 1) << p;
+    }
+    return index;
+}
+
+int spriteBytes(int n)
+{
+    const SpriteEntry &e = Sprites[std::size_t(n)];
+    return e.width * e.height * 32;
+}
+
+QColor paletteColor(int palette, int index)
+{
+    return QColor(clsSprite::ColorTable[std::size_t(index)][std::size_t(palette)]);
+}
+
+} // namespace
+
+class TestSpriteEditor : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { FillSprites(); }
+    void init();
+    void cleanup();
+
+    void loadState();
+    void layout_data();
+    void layout();
+    void arrowKeys_data();
+    void arrowKeys();
+    void otherKeysReloadTheSprite_data();
+    void otherKeysReloadTheSprite();
+    void digitsStillReachTheNumberBox();
+    void clickPaintsOnePixel_data();
+    void clickPaintsOnePixel();
+    void dragPaintsEveryPointPassed();
+    void onlyOneButtonAlonePaints_data();
+    void onlyOneButtonAlonePaints();
+    void rightButtonColour();
+    void largestSpriteScrollsToItsLowerRows();
+    void saveWritesTheSprite();
+    void failedSaveNamesTheSpriteAndKeepsThePaint();
+    void closedImageIsNeitherReadNorWritten();
+
+private:
+    template <typename T> T *control(const QString &name) { return m_window->findChild<T *>(name); }
+    PictureBox *picture() { return control<PictureBox>(QStringLiteral("pctMain")); }
+    QSpinBox *picker() { return control<QSpinBox>(QStringLiteral("udPicker")); }
+    QString frameCaption() { return control<QGroupBox>(QStringLiteral("frameMain"))->title(); }
+    QString tag(const QString &name) { return control<QWidget>(name)->property("tag").toString(); }
+    // Every pixel of the picture is the 4 x 4 block of sprite n's pixel as the file holds it
+    // (or as `expected` says for the pixels it names). Empty when so, else the first fault.
+    QString pictureShows(int n, const std::map<std::pair<int, int>, int> &expected = {});
+    void clickSwatch(int i, Qt::MouseButton button)
+    {
+        QTest::mouseClick(control<PictureBox>(QStringLiteral("pctColors(%1)").arg(i)), button, {},
+                          QPoint(5, 5));
+    }
+
+    std::unique_ptr<TestRom> m_rom;
+    std::unique_ptr<frmSpriteEd> m_window;
+};
+
+void TestSpriteEditor::init()
+{
+    m_rom = std::make_unique<TestRom>();
+    m_window = std::make_unique<frmSpriteEd>();
+    m_window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
+}
+
+void TestSpriteEditor::cleanup()
+{
+    m_window.reset();
+    m_rom.reset();
+}
+
+QString TestSpriteEditor::pictureShows(int n, const std::map<std::pair<int, int>, int> &expected)
+{
+    const SpriteEntry &e = Sprites[std::size_t(n)];
+    const QImage &image = picture()->image();
+    const QSize size(e.width * 32, e.height * 32);
+    if (image.size() != size || picture()->size() != size)
+        return QStringLiteral("picture is %1 x %2").arg(image.width()).arg(image.height());
+    const QByteArray file = m_rom->bytes();
+    for (int y = 0; y < e.height * 8; ++y) {
+        for (int x = 0; x < e.width * 8; ++x) {
+            const auto it = expected.find({x, y});
+            const int index = it != expected.end() ? it->second : filePixel(file, n, x, y);
+            const QRgb color = clsSprite::ColorTable[std::size_t(index)][std::size_t(e.palette)];
+            for (int dy = 0; dy < 4; ++dy)
+                for (int dx = 0; dx < 4; ++dx)
+                    if (image.pixel(4 * x + dx, 4 * y + dy) != color)
+                        return QStringLiteral("sprite pixel (%1, %2) is not colour %3")
+                            .arg(x)
+                            .arg(y)
+                            .arg(index);
+        }
+    }
+    return {};
+}
+
+void TestSpriteEditor::loadState()
+{
+    QCOMPARE(m_window->objectName(), QStringLiteral("frmSpriteEd"));
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Sprite Editor"));
+    QCOMPARE(frameCaption(), QStringLiteral("Sprite Stats: Sprite #0"));
+    const QString shown = pictureShows(0);
+    QVERIFY2(shown.isEmpty(), qPrintable(shown));
+    QCOMPARE(picture()->size(), QSize(128, 192));
+
+    QCOMPARE(picker()->minimum(), 0);
+    QCOMPARE(picker()->maximum(), 1143);
+    QCOMPARE(picker()->value(), 0);
+    QCOMPARE(QApplication::focusWidget(), picker());
+
+    QCOMPARE(tag(QStringLiteral("pctCurrent")), QStringLiteral("pen"));
+    QCOMPARE(tag(QStringLiteral("shpLClick")), QStringLiteral("0"));
+    QCOMPARE(control<ShapeSquare>(QStringLiteral("shpLClick"))->fillColor(), paletteColor(0, 0));
+    QCOMPARE(tag(QStringLiteral("shpRClick")), QStringLiteral("0"));
+    for (int i = 0; i < 16; ++i)
+        QCOMPARE(control<PictureBox>(QStringLiteral("pctColors(%1)").arg(i))->backColor(),
+                 paletteColor(0, i));
+
+    auto *tabs = control<QTabWidget>(QStringLiteral("strpMain"));
+    QCOMPARE(tabs->count(), 1);
+    QCOMPARE(tabs->tabText(0), QStringLiteral("Sprites"));
+    QCOMPARE(control<QGroupBox>(QStringLiteral("frameTools"))->title(), QStringLiteral("Tools: "));
+    const std::pair<const char *, const char *> buttons[] = {{"cmdSave", "Save Sprite"},
+                                                             {"cmdUndo", "Undo Changes"},
+                                                             {"cmdCopy", "Copy Sprite"},
+                                                             {"cmdPaste", "Paste Sprite"}};
+    for (const auto &[name, text] : buttons) {
+        auto *button = control<QPushButton>(QString::fromLatin1(name));
+        QCOMPARE(button->text(), QString::fromLatin1(text));
+        // Only saving does something; the other three say so by being disabled.
+        QCOMPARE(button->isEnabled(), QByteArray(name) == "cmdSave");
+    }
+    QVERIFY(m_rom->messages().texts.isEmpty());
+}
+
+void TestSpriteEditor::layout_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QRect>("geometry");
+
+    const QString window = QStringLiteral("frmSpriteEd"), frame = QStringLiteral("frameMain");
+    QTest::newRow("strpMain") << "strpMain" << window << QRect(0, 0, 553, 425);
+    QTest::newRow("frameMain") << "frameMain" << window << QRect(8, 24, 537, 393);
+    QTest::newRow("pctBorder") << "pctBorder" << frame << QRect(24, 24, 313, 273);
+    QTest::newRow("udPicker") << "udPicker" << frame << QRect(24, 296, 313, 25);
+    QTest::newRow("cmdSave") << "cmdSave" << frame << QRect(376, 144, 113, 17);
+    QTest::newRow("cmdUndo") << "cmdUndo" << frame << QRect(376, 160, 113, 17);
+    QTest::newRow("cmdCopy") << "cmdCopy" << frame << QRect(376, 176, 113, 15);
+    QTest::newRow("cmdPaste") << "cmdPaste" << frame << QRect(376, 190, 113, 15);
+    QTest::newRow("frameTools") << "frameTools" << frame << QRect(384, 232, 89, 105);
+    QTest::newRow("cmdPen") << "cmdPen"
+                            << "frameTools" << QRect(8, 16, 23, 23);
+    QTest::newRow("pctSaturn") << "pctSaturn" << frame << QRect(416, 40, 57, 57);
+    for (int i = 0; i < 16; ++i) {
+        const QString name = QStringLiteral("pctColors(%1)").arg(i);
+        QTest::newRow(qPrintable(name))
+            << name << frame << QRect(24 + 40 * (i % 8), i < 8 ? 336 : 360, 33, 17);
+    }
+    QTest::newRow("shpLClick") << "shpLClick" << frame << QRect(352, 344, 23, 23);
+    QTest::newRow("shpRClick") << "shpRClick" << frame << QRect(360, 352, 23, 23);
+    QTest::newRow("pctCurrent") << "pctCurrent" << frame << QRect(392, 352, 23, 23);
+}
+
+void TestSpriteEditor::layout()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, parent);
+    QFETCH(QRect, geometry);
+    auto *widget = control<QWidget>(name);
+    QVERIFY(widget);
+    QCOMPARE(widget->geometry(), geometry);
+    QCOMPARE(widget->parentWidget()->objectName(), parent);
+    // Nothing is cut off by the window or the frame that holds it.
+    QVERIFY(widget->parentWidget()->rect().contains(widget->geometry()));
+    QVERIFY(widget->isVisible());
+}
+
+void TestSpriteEditor::arrowKeys_data()
+{
+    QTest::addColumn<int>("start");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("target"); // the control that has the key
+    QTest::addColumn<int>("expected");
+
+    const QString box = QStringLiteral("udPicker");
+    QTest::newRow("1140 Up stops at the last") << 1140 << int(Qt::Key_Up) << box << 1143;
+    QTest::newRow("1118 Up reaches the last") << 1118 << int(Qt::Key_Up) << box << 1143;
+    QTest::newRow("100 Up") << 100 << int(Qt::Key_Up) << box << 125;
+    QTest::newRow("10 Down stops at 0") << 10 << int(Qt::Key_Down) << box << 0;
+    QTest::newRow("30 Down") << 30 << int(Qt::Key_Down) << box << 5;
+    QTest::newRow("26 Down") << 26 << int(Qt::Key_Down) << box << 1;
+    QTest::newRow("25 Down") << 25 << int(Qt::Key_Down) << box << 0;
+    QTest::newRow("5 Right") << 5 << int(Qt::Key_Right) << box << 6;
+    QTest::newRow("1143 Right stays") << 1143 << int(Qt::Key_Right) << box << 1143;
+    QTest::newRow("5 Left") << 5 << int(Qt::Key_Left) << box << 4;
+    QTest::newRow("0 Left stays") << 0 << int(Qt::Key_Left) << box << 0;
+    // The whole window takes the arrows, whichever control has the focus.
+    QTest::newRow("window: 30 Down") << 30 << int(Qt::Key_Down) << "frmSpriteEd" << 5;
+    QTest::newRow("Save button: 17 Right") << 17 << int(Qt::Key_Right) << "cmdSave" << 18;
+    QTest::newRow("tab strip: 40 Left") << 40 << int(Qt::Key_Left) << "strpMain" << 39;
+    QTest::newRow("holder: 50 Up") << 50 << int(Qt::Key_Up) << "pctBorder" << 75;
+}
+
+void TestSpriteEditor::arrowKeys()
+{
+    QFETCH(int, start);
+    QFETCH(int, key);
+    QFETCH(QString, target);
+    QFETCH(int, expected);
+
+    picker()->setValue(start);
+    QCOMPARE(frameCaption(), QStringLiteral("Sprite Stats: Sprite #%1").arg(start));
+    QWidget *receiver = target == m_window->objectName() ? m_window.get() : control<QWidget>(target);
+    if (auto *tabs = qobject_cast<QTabWidget *>(receiver))
+        receiver = tabs->tabBar();
+    QTest::keyClick(receiver, Qt::Key(key));
+
+    QCOMPARE(picker()->value(), expected);
+    QCOMPARE(frameCaption(), QStringLiteral("Sprite Stats: Sprite #%1").arg(expected));
+    QCOMPARE(m_window->sprite().address(), Sprites[std::size_t(expected)].address);
+    const QString shown = pictureShows(expected);
+    QVERIFY2(shown.isEmpty(), qPrintable(shown));
+    QCOMPARE(control<PictureBox>(QStringLiteral("pctColors(1)"))->backColor(),
+             paletteColor(Sprites[std::size_t(expected)].palette, 1));
+}
+
+void TestSpriteEditor::otherKeysReloadTheSprite_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("target");
+    QTest::newRow("a letter on the window") << int(Qt::Key_A) << "frmSpriteEd";
+    QTest::newRow("Shift in the number box") << int(Qt::Key_Shift) << "udPicker";
+    QTest::newRow("F5 on the picture") << int(Qt::Key_F5) << "pctMain";
+}
+
+void TestSpriteEditor::otherKeysReloadTheSprite()
+{
+    QFETCH(int, key);
+    QFETCH(QString, target);
+    picker()->setValue(20);
+    const QByteArray before = m_rom->bytes();
+    const int old = filePixel(before, 20, 3, 4);
+    clickSwatch(old == 9 ? 10 : 9, Qt::LeftButton);
+    QTest::mouseClick(picture(), Qt::LeftButton, {}, QPoint(3 * 4 + 1, 4 * 4 + 2));
+    QVERIFY(m_window->sprite().GetPix(3, 4) != old);
+
+    QWidget *receiver = target == m_window->objectName() ? m_window.get() : control<QWidget>(target);
+    QTest::keyClick(receiver, Qt::Key(key));
+    // The unsaved paint is gone; the sprite is as the file has it, and the file is as it was.
+    QCOMPARE(int(m_window->sprite().GetPix(3, 4)), old);
+    QCOMPARE(picker()->value(), 20);
+    const QString shown = pictureShows(20);
+    QVERIFY2(shown.isEmpty(), qPrintable(shown));
+    QVERIFY(m_rom->bytes() == before);
+}
+
+void TestSpriteEditor::digitsStillReachTheNumberBox()
+{
+    picker()->selectAll();
+    QTest::keyClicks(picker(), QStringLiteral("18"));
+    QCOMPARE(picker()->value(), 18);
+    QCOMPARE(frameCaption(), QStringLiteral("Sprite Stats: Sprite #18"));
+    const QString shown = pictureShows(18);
+    QVERIFY2(shown.isEmpty(), qPrintable(shown));
+}
+
+void TestSpriteEditor::clickPaintsOnePixel_data()
+{
+    QTest::addColumn<int>("sprite");
+    QTest::addColumn<QPoint>("click");
+    QTest::addColumn<QPoint>("pixel");
+    QTest::newRow("(5, 9) on sprite 0") << 0 << QPoint(5, 9) << QPoint(1, 2);
+    QTest::newRow("(127, 191), the corner of sprite 0") << 0 << QPoint(127, 191) << QPoint(31, 47);
+    QTest::newRow("(0, 3), the left edge") << 0 << QPoint(0, 3) << QPoint(0, 0);
+    QTest::newRow("(191, 31), the corner of sprite 106") << 106 << QPoint(191, 31) << QPoint(47, 7);
+}
+
+void TestSpriteEditor::clickPaintsOnePixel()
+{
+    QFETCH(int, sprite);
+    QFETCH(QPoint, click);
+    QFETCH(QPoint, pixel);
+    picker()->setValue(sprite);
+    const int old = filePixel(m_rom->bytes(), sprite, pixel.x(), pixel.y());
+    const int index = old == 7 ? 12 : 7;
+    clickSwatch(index, Qt::LeftButton);
+    QCOMPARE(tag(QStringLiteral("shpLClick")), QString::number(index));
+
+    QTest::mouseClick(picture(), Qt::LeftButton, {}, click);
+    const QString shown = pictureShows(sprite, {{{pixel.x(), pixel.y()}, index}});
+    QVERIFY2(shown.isEmpty(), qPrintable(shown));
+    QCOMPARE(int(m_window->sprite().GetPix(pixel.x(), pixel.y())), index);
+}
+
+void TestSpriteEditor::dragPaintsEveryPointPassed()
+{
+    picker()->setValue(0);
+    clickSwatch(15, Qt::LeftButton);
+    const QByteArray file = m_rom->bytes();
+    std::map<std::pair<int, int>, int> painted;
+    QTest::mousePress(picture(), Qt::LeftButton, {}, QPoint(2, 2));
+    painted[{0, 0}] = 15;
+    for (int x = 6; x < 128; x += 4) {
+        QTest::mouseMove(picture(), QPoint(x, 2 + x / 2));
+        painted[{x / 4, (2 + x / 2) / 4}] = 15;
+    }
+    // Dragged past the edges of the picture: ignored, the mouse still held.
+    QTest::mouseMove(picture(), QPoint(-3, 40));
+    QTest::mouseMove(picture(), QPoint(60, 192));
+    QTest::mouseMove(picture(), QPoint(128, 40));
+    QTest::mouseRelease(picture(), Qt::LeftButton, {}, QPoint(128, 40));
+    // Moving with no button held paints nothing.
+    QMouseEvent hover(QEvent::MouseMove, QPointF(40, 100), picture()->mapToGlobal(QPointF(40, 100)),
+                      Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(picture(), &hover);
+
+    const QString shown = pictureShows(0, painted);
+    QVERIFY2(shown.isEmpty(), qPrintable(shown));
+    QVERIFY(m_rom->bytes() == file); // painting alone writes nothing
+}
+
+void TestSpriteEditor::onlyOneButtonAlonePaints_data()
+{
+    QTest::addColumn<int>("first");
+    QTest::addColumn<int>("second");
+    QTest::addColumn<bool>("firstPaints");
+    QTest::newRow("left, then right as well") << int(Qt::LeftButton) << int(Qt::RightButton) << true;
+    QTest::newRow("right, then left as well") << int(Qt::RightButton) << int(Qt::LeftButton) << true;
+    QTest::newRow("middle, then left as well") << int(Qt::MiddleButton) << int(Qt::LeftButton) << false;
+}
+
+void TestSpriteEditor::onlyOneButtonAlonePaints()
+{
+    QFETCH(int, first);
+    QFETCH(int, second);
+    QFETCH(bool, firstPaints);
+    picker()->setValue(0);
+    clickSwatch(14, Qt::LeftButton);
+    clickSwatch(13, Qt::RightButton);
+    const auto button1 = Qt::MouseButton(first), button2 = Qt::MouseButton(second);
+
+    QTest::mousePress(picture(), button1, {}, QPoint(10, 10));
+    // A second button joins: the press, and the drag with both held, paint nothing.
+    QTest::mousePress(picture(), button2, {}, QPoint(30, 30));
+    QTest::mouseMove(picture(), QPoint(50, 50));
+    QTest::mouseMove(picture(), QPoint(70, 70));
+    QTest::mouseRelease(picture(), button2, {}, QPoint(70, 70));
+    QTest::mouseRelease(picture(), button1, {}, QPoint(70, 70));
+
+    std::map<std::pair<int, int>, int> painted;
+    if (firstPaints)
+        painted[{2, 2}] = button1 == Qt::LeftButton ? 14 : 13;
+    const QString shown = pictureShows(0, painted);
+    QVERIFY2(shown.isEmpty(), qPrintable(shown));
+}
+
+void TestSpriteEditor::rightButtonColour()
+{
+    picker()->setValue(0);
+    // Before any right click the right button paints colour 0.
+    QTest::mouseClick(picture(), Qt::RightButton, {}, QPoint(20, 20));
+    QCOMPARE(int(m_window->sprite().GetPix(5, 5)), 0);
+
+    clickSwatch(3, Qt::RightButton);
+    QCOMPARE(tag(QStringLiteral("shpRClick")), QStringLiteral("3"));
+    QCOMPARE(control<ShapeSquare>(QStringLiteral("shpRClick"))->fillColor(), paletteColor(0, 3));
+    QCOMPARE(tag(QStringLiteral("shpLClick")), QStringLiteral("0")); // the left one is untouched
+    clickSwatch(5, Qt::MiddleButton);                                // chooses nothing
+    QCOMPARE(tag(QStringLiteral("shpRClick")), QStringLiteral("3"));
+    QCOMPARE(tag(QStringLiteral("shpLClick")), QStringLiteral("0"));
+
+    // In another palette the square keeps its colour, and the index is what paints.
+    picker()->setValue(18);
+    QCOMPARE(Sprites[18].palette, std::int16_t(2));
+    QCOMPARE(control<ShapeSquare>(QStringLiteral("shpRClick"))->fillColor(), paletteColor(0, 3));
+    QCOMPARE(control<PictureBox>(QStringLiteral("pctColors(3)"))->backColor(), paletteColor(2, 3));
+    QTest::mouseClick(picture(), Qt::RightButton, {}, QPoint(8, 8));
+    QCOMPARE(int(m_window->sprite().GetPix(2, 2)), 3);
+    QCOMPARE(picture()->image().pixelColor(9, 9), paletteColor(2, 3));
+}
+
+void TestSpriteEditor::largestSpriteScrollsToItsLowerRows()
+{
+    picker()->setValue(18);
+    QCOMPARE(picture()->size(), QSize(256, 320));
+    auto *holder = control<QScrollArea>(QStringLiteral("pctBorder"));
+    QCOMPARE(holder->size(), QSize(313, 273));
+    QWidget *view = holder->viewport();
+    QTRY_VERIFY(holder->verticalScrollBar()->isVisible());
+    QVERIFY(view->height() < 320);
+    QCOMPARE(holder->horizontalScrollBar()->maximum(), 0); // the width fits
+
+    holder->verticalScrollBar()->setValue(holder->verticalScrollBar()->maximum());
+    const QPoint lastRow = picture()->mapTo(view, QPoint(255, 319));
+    QVERIFY(view->rect().contains(lastRow));
+    // A user can now reach, and paint, the bottom right pixel: a click on the window where
+    // it shows lands on it.
+    clickSwatch(11, Qt::LeftButton);
+    QTest::mouseClick(m_window->windowHandle(), Qt::LeftButton, {}, view->mapTo(m_window.get(), lastRow));
+    QCOMPARE(int(m_window->sprite().GetPix(63, 79)), 11);
+
+    // A sprite that fits needs no scrolling.
+    picker()->setValue(19);
+    QCOMPARE(picture()->size(), QSize(256, 256));
+    QCOMPARE(holder->verticalScrollBar()->maximum(), 0);
+}
+
+void TestSpriteEditor::saveWritesTheSprite()
+{
+    picker()->setValue(18);
+    const SpriteEntry &e = Sprites[18];
+    const QByteArray before = m_rom->bytes();
+    clickSwatch(6, Qt::LeftButton);
+    clickSwatch(12, Qt::RightButton);
+    QTest::mousePress(picture(), Qt::LeftButton, {}, QPoint(1, 1));
+    for (int x = 0; x < 256; x += 4)
+        QTest::mouseMove(picture(), QPoint(x, 100));
+    QTest::mouseRelease(picture(), Qt::LeftButton, {}, QPoint(252, 100));
+    QTest::mouseClick(picture(), Qt::RightButton, {}, QPoint(255, 319));
+    QTest::mouseClick(picture(), Qt::RightButton, {}, QPoint(100, 0));
+
+    QTest::mouseClick(control<QPushButton>(QStringLiteral("cmdSave")), Qt::LeftButton);
+    QVERIFY2(m_rom->messages().texts.isEmpty(), qPrintable(m_rom->messages().texts.join('\n')));
+
+    const QByteArray after = m_rom->bytes();
+    // The file holds exactly the pixels the window shows...
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 64; ++x)
+            QCOMPARE(filePixel(after, 18, x, y), int(m_window->sprite().GetPix(x, y)));
+    QCOMPARE(filePixel(after, 18, 0, 0), 6);
+    QCOMPARE(filePixel(after, 18, 40, 25), 6);
+    QCOMPARE(filePixel(after, 18, 63, 79), 12);
+    QCOMPARE(filePixel(after, 18, 25, 0), 12);
+    QCOMPARE(filePixel(after, 18, 10, 50), filePixel(before, 18, 10, 50));
+    // ...and nothing outside the sprite changed.
+    QCOMPARE(after.size(), before.size());
+    QVERIFY(after.left(e.address) == before.left(e.address));
+    QVERIFY(after.mid(e.address + spriteBytes(18)) == before.mid(e.address + spriteBytes(18)));
+
+    // Read back, the saved sprite is what was painted.
+    QTest::keyClick(m_window.get(), Qt::Key_A);
+    const QString shown = pictureShows(18);
+    QVERIFY2(shown.isEmpty(), qPrintable(shown));
+    QCOMPARE(int(m_window->sprite().GetPix(63, 79)), 12);
+}
+
+void TestSpriteEditor::failedSaveNamesTheSpriteAndKeepsThePaint()
+{
+    picker()->setValue(18);
+    const QByteArray before = m_rom->bytes();
+    const int old = filePixel(before, 18, 30, 30);
+    clickSwatch(old == 4 ? 5 : 4, Qt::LeftButton);
+    QTest::mouseClick(picture(), Qt::LeftButton, {}, QPoint(121, 121));
+    const int painted = m_window->sprite().GetPix(30, 30);
+    QVERIFY(painted != old);
+
+    m_rom->rom().failNthWrite(1000); // part way through the sprite's 2560 bytes
+    QTest::mouseClick(control<QPushButton>(QStringLiteral("cmdSave")), Qt::LeftButton);
+    QCOMPARE(m_rom->messages().texts.size(), 1);
+    QVERIFY2(m_rom->messages().texts.first().contains(QStringLiteral("Sprite 18")),
+             qPrintable(m_rom->messages().texts.first()));
+    // What was written before the failure is put back; the paint stays in the window.
+    QVERIFY(m_rom->bytes() == before);
+    QCOMPARE(int(m_window->sprite().GetPix(30, 30)), painted);
+}
+
+void TestSpriteEditor::closedImageIsNeitherReadNorWritten()
+{
+    picker()->setValue(3);
+    const QImage shownBefore = picture()->image().copy();
+    m_rom->rom().close();
+
+    QTest::keyClick(picker(), Qt::Key_Right);
+    QCOMPARE(m_rom->messages().texts.size(), 1);
+    QVERIFY(m_rom->messages().texts.last().contains(QStringLiteral("No ROM is open")));
+    // The number stays with the sprite still shown.
+    QCOMPARE(picker()->value(), 3);
+    QCOMPARE(frameCaption(), QStringLiteral("Sprite Stats: Sprite #3"));
+    QCOMPARE(picture()->image(), shownBefore);
+
+    picker()->setValue(9);
+    QCOMPARE(m_rom->messages().texts.size(), 2);
+    QCOMPARE(picker()->value(), 3);
+
+    QTest::mouseClick(control<QPushButton>(QStringLiteral("cmdSave")), Qt::LeftButton);
+    QCOMPARE(m_rom->messages().texts.size(), 3);
+    QVERIFY(m_rom->messages().texts.last().contains(QStringLiteral("No ROM is open")));
+}
+
+QTEST_MAIN(TestSpriteEditor)
+#include "tst_spriteeditor.moc"
