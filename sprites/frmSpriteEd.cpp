@@ -107,6 +107,7 @@ frmSpriteEd::frmSpriteEd(QWidget *parent) : QWidget(parent)
         PictureBox *swatch =
             makeControl<PictureBox>(frameMain, QStringLiteral("pctColors(%1)").arg(i), left, top, 33, 17);
         swatch->setFramed(true);
+        swatch->setCursor(Qt::PointingHandCursor);
         swatch->setToolTip(QStringLiteral("Colour %1: left click for the left button, right click for "
                                           "the right button")
                                .arg(i));
