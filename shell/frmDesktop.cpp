@@ -1,5 +1,6 @@
 #include "shell/frmDesktop.h"
 
+#include "editors/frmEnemies.h"
 #include "editors/frmItems.h"
 #include "editors/frmPSINames.h"
 #include "editors/frmStore.h"
@@ -74,6 +75,7 @@ frmDesktop::frmDesktop(QWidget *parent) : QMainWindow(parent), m_rom(std::make_u
     };
     SetROMFile(m_rom.get());
 
+    setWindowFactory(QStringLiteral("root|enemies"), [] { return new frmEnemies; });
     setWindowFactory(QStringLiteral("root|items"), [] { return new frmItems; });
     setWindowFactory(QStringLiteral("root|stores"), [] { return new frmStore; });
     setWindowFactory(QStringLiteral("root|psi"), [] { return new frmPSINames; });
