@@ -57,6 +57,15 @@ bool RomFile::open(const std::string &path, std::string &error)
     close();
     m_fd = fd;
     m_path = path;
+    m_seen = FileState{};
+    m_ownWrite = false;
+    if (!loadCopy(static_cast<std::int64_t>(size))) {
+        error = "it cannot be read (" + systemReason(errno) + ")";
+        ::close(fd);
+        m_fd = -1;
+        return false;
+    }
+    m_checked = std::chrono::steady_clock::now();
     m_layout = layout;
     m_lastError.clear();
     m_backupChecked = false;
@@ -74,6 +83,62 @@ void RomFile::close()
     m_fd = -1;
     m_editing = false;
     m_journal.clear();
+    m_copy.clear();
+    m_copy.shrink_to_fit();
+}
+
+namespace {
+
+bool sameTime(const std::timespec &a, const std::timespec &b)
+{
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+} // namespace
+
+bool RomFile::loadCopy(std::int64_t size) const
+{
+    struct stat info {};
+    if (::fstat(m_fd, &info) != 0)
+        return false;
+    size = info.st_size;
+    m_copy.assign(static_cast<std::size_t>(size), 0);
+    std::int64_t done = 0;
+    while (done < size) {
+        const ssize_t got = ::pread(m_fd, m_copy.data() + done, static_cast<std::size_t>(size - done), done);
+        if (got < 0)
+            return false;
+        if (got == 0) {
+            m_copy.resize(static_cast<std::size_t>(done)); // shortened while we read
+            break;
+        }
+        done += got;
+    }
+    m_seen.size = info.st_size;
+    m_seen.modified = info.st_mtim;
+    m_seen.changed = info.st_ctim;
+    m_ownWrite = false;
+    m_staleCopy = false;
+    return true;
+}
+
+std::int64_t RomFile::checkFile() const
+{
+    struct stat info {};
+    if (::fstat(m_fd, &info) != 0)
+        return -1;
+    m_checked = std::chrono::steady_clock::now();
+    const bool sameSize = info.st_size == m_seen.size;
+    const bool sameTimes = sameTime(info.st_mtim, m_seen.modified) && sameTime(info.st_ctim, m_seen.changed);
+    if (sameSize && (sameTimes || m_ownWrite) && !m_staleCopy) {
+        m_seen.modified = info.st_mtim;
+        m_seen.changed = info.st_ctim;
+        m_ownWrite = false;
+        return info.st_size;
+    }
+    if (!loadCopy(info.st_size))
+        m_copy.clear();
+    return info.st_size;
 }
 
 std::string RomFile::internalTitle() const
@@ -98,11 +163,9 @@ std::uint8_t RomFile::read(std::uint32_t offset) const
     const std::int64_t pos = position(offset);
     if (m_fd < 0 || pos < 0)
         return 0;
-    std::uint8_t value = 0;
-    // A short read (past the end of a shortened file) leaves the 0.
-    if (::pread(m_fd, &value, 1, pos) != 1)
-        return 0;
-    return value;
+    if (m_staleCopy || std::chrono::steady_clock::now() - m_checked > std::chrono::milliseconds(1))
+        checkFile();
+    return static_cast<std::uint64_t>(pos) < m_copy.size() ? m_copy[static_cast<std::size_t>(pos)] : 0;
 }
 
 bool RomFile::write(std::uint32_t offset, std::uint8_t value)
@@ -114,13 +177,13 @@ bool RomFile::write(std::uint32_t offset, std::uint8_t value)
     if (m_editing && m_editFailed)
         return false;
     const std::int64_t pos = position(offset);
-    struct stat info {};
-    if (::fstat(m_fd, &info) != 0) {
+    const std::int64_t size = checkFile();
+    if (size < 0) {
         m_lastError = systemReason(errno);
         m_editFailed = m_editing;
         return false;
     }
-    if (pos < 0 || pos >= info.st_size) {
+    if (pos < 0 || pos >= size) {
         m_lastError = "offset 0x" + [offset] {
             char text[16];
             std::snprintf(text, sizeof text, "%X", offset);
@@ -161,6 +224,9 @@ bool RomFile::systemWrite(std::uint32_t pos, std::uint8_t value)
         m_lastError = written < 0 ? systemReason(errno) : "the disk took no data";
         return false;
     }
+    m_ownWrite = true;
+    if (pos < m_copy.size())
+        m_copy[pos] = value;
     return true;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <functional>
 #include <string>
 #include <utility>
@@ -8,8 +10,13 @@
 
 // The one open image file. Offsets always count the 512-byte copier header, as a headered
 // .smc image lays them out; in a headerless image the same game data lies 0x200 lower, and
-// this is the one place that knows it. Every read and write goes straight to the file: a
-// write is seen by the next read of any window at once.
+// this is the one place that knows it. Every write goes straight to the file and is seen
+// by the next read of any window at once.
+//
+// Reads are served from a copy of the file's bytes that every write updates, since a
+// system call per byte made the windows that read hundreds of names slow. The copy is
+// checked against the file whenever a millisecond has passed since the last check: a file
+// that another program shortens or rewrites is read afresh, so reads past its new end give 0.
 class RomFile
 {
 public:
@@ -65,9 +72,22 @@ public:
 
     // For tests: the n-th write from now fails as a disk error would (0: none fails).
     void failNthWrite(int n) { m_failCountdown = n; }
+    // The file was changed behind the program's back just now: read it afresh at the next
+    // read. (The file's times tell of most changes, but they tick coarsely.)
+    void noticeOutsideChanges() { m_staleCopy = true; }
 
 private:
+    struct FileState
+    {
+        std::int64_t size = -1;
+        std::timespec modified{};
+        std::timespec changed{};
+    };
     bool systemWrite(std::uint32_t position, std::uint8_t value);
+    // Compares the file with what the copy was made from; reloads the copy when another
+    // program changed it. Gives the file's size now (-1 when it cannot be told).
+    std::int64_t checkFile() const;
+    bool loadCopy(std::int64_t size) const;
     bool makeBackup(std::string &reason) const;
     std::int64_t position(std::uint32_t offset) const;
 
@@ -81,4 +101,11 @@ private:
     bool m_editFailed = false;
     std::vector<std::pair<std::uint32_t, std::uint8_t>> m_journal;
     int m_failCountdown = 0;
+
+    mutable std::vector<std::uint8_t> m_copy;
+    mutable FileState m_seen;
+    // Set by our own writes: they change the file's times, which is no reason to reload.
+    mutable bool m_ownWrite = false;
+    mutable bool m_staleCopy = false;
+    mutable std::chrono::steady_clock::time_point m_checked{};
 };

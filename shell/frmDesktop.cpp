@@ -5,6 +5,8 @@
 #include "editors/frmPSINames.h"
 #include "editors/frmStore.h"
 #include "rom/RomAccess.h"
+#include "sprites/frmSpriteEd.h"
+#include "sprites/mdSprite.h"
 #include "shell/frmMain.h"
 #include "shell/toolkit/Twips.h"
 #include "shell/toolkit/UserMessages.h"
@@ -79,6 +81,10 @@ frmDesktop::frmDesktop(QWidget *parent) : QMainWindow(parent), m_rom(std::make_u
     setWindowFactory(QStringLiteral("root|items"), [] { return new frmItems; });
     setWindowFactory(QStringLiteral("root|stores"), [] { return new frmStore; });
     setWindowFactory(QStringLiteral("root|psi"), [] { return new frmPSINames; });
+    setWindowFactory(QStringLiteral("root|sprites"), [] { return new frmSpriteEd; });
+
+    // The one piece of start-up work: the table of every sprite's place, size and palette.
+    FillSprites();
 }
 
 frmDesktop::~frmDesktop()

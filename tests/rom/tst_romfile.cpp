@@ -123,6 +123,8 @@ void tst_RomFile::shortenedWhileOpen()
     TestRom rom;
     const QByteArray before = rom.bytes();
     QVERIFY(::truncate(rom.path().toLocal8Bit().constData(), 0x155000) == 0);
+    // Another program's change is noticed once the copy is checked again, within a millisecond.
+    QThread::msleep(3);
     QCOMPARE(int(ReadROMByte(kItem1)), 0);
     QCOMPARE(int(ReadROMByte(0x154FFF)), int(quint8(before.at(0x154FFF))));
     QVERIFY(!WriteROMByte(kItem1, 1));
