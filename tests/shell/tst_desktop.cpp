@@ -191,7 +191,7 @@ void tst_Desktop::refusedFiles()
 void tst_Desktop::wrongTitleAsksFirst()
 {
     std::vector<std::uint8_t> image = SampleRom::make();
-    std::copy_n("MOTHER TWO", 10, image.begin() + 0x101C0);
+    std::copy_n("OTHER GAME", 10, image.begin() + 0x101C0);
     for (const bool answer : {false, true}) {
         TestRom rom(image);
         rom.rom().close();
@@ -200,7 +200,7 @@ void tst_Desktop::wrongTitleAsksFirst()
         frmDesktop desktop;
         QCOMPARE(desktop.openRom(rom.path()), answer);
         QCOMPARE(rom.messages().texts.size(), 1);
-        QVERIFY(rom.messages().texts.first().contains("MOTHER TWO"));
+        QVERIFY(rom.messages().texts.first().contains("OTHER GAME"));
         QCOMPARE(desktop.isRomOpen(), answer);
         QCOMPARE(openWindows(desktop).size(), answer ? 1 : 0);
     }
