@@ -60,6 +60,10 @@ frmMain::frmMain(frmDesktop *desktop, QWidget *parent)
 
     connect(m_tvMain, &QTreeWidget::itemClicked, this,
             [this](QTreeWidgetItem *item, int) { tvMain_NodeClick(item->data(0, kKeyRole).toString()); });
+    // The tree reports a double click as one click and a double click; the second click of
+    // it counts as a click too, so double-clicking a branch opens it.
+    connect(m_tvMain, &QTreeWidget::itemDoubleClicked, this,
+            [this](QTreeWidgetItem *item, int) { tvMain_NodeClick(item->data(0, kKeyRole).toString()); });
 
     m_statusBar->setObjectName(QStringLiteral("StatusBar1"));
     m_statusBar->setSizeGripEnabled(false);
@@ -113,6 +117,16 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
         static_cast<QKeyEvent *>(event)->matches(QKeySequence::Copy)) {
         event->ignore();
         return true;
+    }
+    // From the keyboard, Enter opens the selected branch at once.
+    if (watched == m_tvMain && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_tvMain->currentItem()) {
+            const QString nodeKey = m_tvMain->currentItem()->data(0, kKeyRole).toString();
+            m_desktop->rememberedKey() = nodeKey;
+            m_desktop->openWindow(nodeKey);
+            return true;
+        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -259,6 +259,29 @@ void tst_Desktop::nodeClicks()
         click(navigator, "root");
     QCOMPARE(openWindows(desktop).size(), 2);
 
+    // A double click is two clicks: it opens a node that was not selected before.
+    click(navigator, "root");
+    const QRect storesRect = navigator->tree()->visualItemRect(navigator->node("root|stores"));
+    // What a window system delivers for a double click: press, release, press, double click, release.
+    QWidget *viewport = navigator->tree()->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, storesRect.center());
+    QTest::mousePress(viewport, Qt::LeftButton, {}, storesRect.center());
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, storesRect.center());
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, storesRect.center());
+    QCOMPARE(stores.loads, 1);
+    desktop.window("root|stores")->parentWidget()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!desktop.window("root|stores"));
+    stores.loads = 0;
+    // Enter opens the current branch from the keyboard.
+    navigator->tree()->setCurrentItem(navigator->node("root|stores"));
+    QTest::keyClick(navigator->tree(), Qt::Key_Return);
+    QCOMPARE(stores.loads, 1);
+    desktop.window("root|stores")->parentWidget()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    stores.loads = 0;
+    click(navigator, "root");
+
     // The remembered key outlives the navigator: after Close ROM and Open ROM one click on
     // the node clicked last opens its window.
     click(navigator, "root|stores");
