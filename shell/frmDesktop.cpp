@@ -217,6 +217,9 @@ QMdiSubWindow *frmDesktop::showChild(QWidget *child)
     sub->setWindowIcon(child->windowIcon());
     sub->show();
     sub->setFixedSize(sub->sizeHint());
+    const QVariant position = child->property("desktopPosition");
+    if (position.isValid())
+        sub->move(position.toPoint());
     m_mdi->setActiveSubWindow(sub);
     return sub;
 }

@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPixmap>
+#include <QPoint>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
@@ -41,6 +42,8 @@ frmSpriteEd::frmSpriteEd(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmSpriteEd"));
     setWindowTitle(QStringLiteral("Sprite Editor"));
+    // Where the desktop first places the window.
+    setProperty("desktopPosition", QPoint(4, 30));
     setWindowIcon(QIcon(QStringLiteral(":/assets/spriteeditor.xpm")));
     // The tab strip behind everything is 553 x 425; the window is just large enough to show
     // all of it.
