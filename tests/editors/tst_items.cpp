@@ -227,7 +227,7 @@ void tst_items::listHoldsItems1To253()
 void tst_items::chosenItemFillsTheControls()
 {
     TestRom rom;
-    //                 type price----- flags effect---- str  ep   pow  spec help----------
+    //                 type price----- flags effect---- str  ep   pow  spc  help----------
     rom.poke(recordOf(40) + 25, {7, 0x90, 0x01, 0x80, 0x05, 0x01, 11, 22, 33, 0, 0x0A, 0x00, 0xC5});
     frmItems w;
     w.show();
