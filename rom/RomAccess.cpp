@@ -69,3 +69,8 @@ bool ROMEdit::finish(std::string &error)
     error = g_rom->lastError();
     return false;
 }
+
+bool ROMEdit::restored() const
+{
+    return !g_rom || !g_rom->restoreFailed();
+}

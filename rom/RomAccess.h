@@ -29,6 +29,8 @@ public:
 
     // True when every write went through; otherwise restores and gives the reason.
     bool finish(std::string &error);
+    // After finish() gave false: true when every byte already written was put back.
+    bool restored() const;
 
 private:
     bool m_finished = false;

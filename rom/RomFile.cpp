@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -216,6 +217,10 @@ bool RomFile::write(std::uint32_t offset, std::uint8_t value)
 bool RomFile::systemWrite(std::uint32_t pos, std::uint8_t value)
 {
     if (m_failCountdown > 0 && --m_failCountdown == 0) {
+        if (m_failRepeat > 1) {
+            --m_failRepeat;
+            m_failCountdown = 1; // the next one fails too
+        }
         m_lastError = systemReason(EIO);
         return false;
     }
@@ -232,8 +237,13 @@ bool RomFile::systemWrite(std::uint32_t pos, std::uint8_t value)
 
 bool RomFile::makeBackup(std::string &reason) const
 {
+    // The copy is made under a name of its own and only then renamed over NAME.bak: an
+    // existing NAME.bak that is a link to the image itself is replaced, never written
+    // through (truncating it would empty the image), and an older backup stays until the
+    // new one is complete.
     const std::string target = backupPath();
-    const int out = ::open(target.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    std::string temporary = target + ".XXXXXX";
+    const int out = ::mkstemp(temporary.data());
     if (out < 0) {
         reason = "cannot create " + target + ": " + systemReason(errno);
         return false;
@@ -264,6 +274,10 @@ bool RomFile::makeBackup(std::string &reason) const
             break;
         pos += got;
     }
+    // The backup may be read by whoever may read the image.
+    struct stat info;
+    if (ok && ::fstat(m_fd, &info) == 0)
+        ::fchmod(out, info.st_mode & 0777);
     if (ok && ::fsync(out) != 0) {
         reason = "cannot write " + target + ": " + systemReason(errno);
         ok = false;
@@ -272,8 +286,12 @@ bool RomFile::makeBackup(std::string &reason) const
         reason = "cannot write " + target + ": " + systemReason(errno);
         ok = false;
     }
+    if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) {
+        reason = "cannot replace " + target + ": " + systemReason(errno);
+        ok = false;
+    }
     if (!ok)
-        ::unlink(target.c_str());
+        ::unlink(temporary.c_str());
     return ok;
 }
 
@@ -289,19 +307,27 @@ bool RomFile::finishEdit()
     const bool failed = m_editFailed;
     m_editing = false;
     m_editFailed = false;
+    m_restoreFailed = false;
     if (failed) {
-        // Put back, newest first, so a byte written twice ends as it was before the edit.
         const std::string reason = m_lastError;
+        // What another program cut off cannot be put back, and writing there would make the
+        // file longer again.
+        struct stat info;
+        const std::int64_t size = ::fstat(m_fd, &info) == 0 ? info.st_size : -1;
+        std::string restoreError;
+        // Put back, newest first, so a byte written twice ends as it was before the edit.
         for (auto it = m_journal.rbegin(); it != m_journal.rend(); ++it) {
             const std::int64_t pos = position(it->first);
-            if (pos >= 0 && !systemWrite(static_cast<std::uint32_t>(pos), it->second)) {
-                m_lastError = reason + "; putting back the bytes already written also failed (" +
-                              m_lastError + ")";
-                m_journal.clear();
-                return false;
-            }
+            if (pos < 0 || pos >= size)
+                continue;
+            if (!systemWrite(static_cast<std::uint32_t>(pos), it->second) && restoreError.empty())
+                restoreError = m_lastError;
         }
         m_lastError = reason;
+        if (!restoreError.empty()) {
+            m_restoreFailed = true;
+            m_lastError += "; putting back the bytes already written also failed (" + restoreError + ")";
+        }
     }
     m_journal.clear();
     return !failed;

@@ -69,9 +69,16 @@ public:
     // True when every write of the edit went through. Otherwise restores what was written
     // and returns false; lastError() keeps the reason of the first failure.
     bool finishEdit();
+    // After a failed edit: true when some written byte could not be put back as it was.
+    bool restoreFailed() const { return m_restoreFailed; }
 
-    // For tests: the n-th write from now fails as a disk error would (0: none fails).
-    void failNthWrite(int n) { m_failCountdown = n; }
+    // For tests: the n-th write from now fails as a disk error would, and so do the
+    // count - 1 writes after it (0: none fails).
+    void failNthWrite(int n, int count = 1)
+    {
+        m_failCountdown = n;
+        m_failRepeat = count;
+    }
     // The file was changed behind the program's back just now: read it afresh at the next
     // read. (The file's times tell of most changes, but they tick coarsely.)
     void noticeOutsideChanges() { m_staleCopy = true; }
@@ -100,7 +107,9 @@ private:
     bool m_editing = false;
     bool m_editFailed = false;
     std::vector<std::pair<std::uint32_t, std::uint8_t>> m_journal;
+    bool m_restoreFailed = false;
     int m_failCountdown = 0;
+    int m_failRepeat = 1;
 
     mutable std::vector<std::uint8_t> m_copy;
     mutable FileState m_seen;

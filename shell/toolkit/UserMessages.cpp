@@ -1,6 +1,7 @@
 #include "shell/toolkit/UserMessages.h"
 
 #include "rom/RomAccess.h"
+#include "rom/RomFile.h"
 
 #include <QMessageBox>
 #include <QWidget>
@@ -64,9 +65,17 @@ bool writeRecord(QWidget *window, const QString &record, const std::function<voi
     std::string error;
     if (edit.finish(error))
         return true;
+    // Only say the record is as it was when every byte already written went back.
+    QString state = QStringLiteral("The record was left as it was");
+    if (!edit.restored()) {
+        state = QStringLiteral("Part of the record may still hold what this Apply wrote");
+        if (ROMFile() && ROMFile()->backupMade())
+            state += QStringLiteral(" (%1 holds the ROM as it was opened)")
+                         .arg(QString::fromStdString(ROMFile()->backupPath()));
+    }
     UserMessages::failure(window, QStringLiteral("Apply Changes"),
-                          QStringLiteral("%1 could not be written: %2.\n\nThe record was left as "
-                                         "it was; your changes are still in the window.")
-                              .arg(record, QString::fromStdString(error)));
+                          QStringLiteral("%1 could not be written: %2.\n\n%3; your changes are still in "
+                                         "the window.")
+                              .arg(record, QString::fromStdString(error), state));
     return false;
 }

@@ -1,6 +1,7 @@
 #include "rom/RomAccess.h"
 #include "rom/RomFile.h"
 #include "tests/fixtures/TestRom.h"
+#include "tests/rom/ImmutableFile.h"
 #include "tools/SampleRom.h"
 
 #include <QtTest>
@@ -30,11 +31,17 @@ private slots:
     void headerlessImageIsEditedAtTheSameData();
     void refusedFiles_data();
     void refusedFiles();
+    void smallestImages_data();
+    void smallestImages();
     void title();
     void shortenedWhileOpen();
     void backupBeforeFirstWriteOnly();
     void backupThatCannotBeMade();
     void failedWriteIsPutBack();
+    void failedPutBackIsReported();
+    void shortenedDuringAnEdit();
+    void backupThatIsTheImageItself_data();
+    void backupThatIsTheImageItself();
     void closedFileIsNeitherReadNorWritten();
 };
 
@@ -74,6 +81,8 @@ void tst_RomFile::refusedFiles_data()
     QTest::newRow("missing") << "missing" << "No such file";
     QTest::newRow("folder") << "folder" << "folder";
     QTest::newRow("too short") << "short" << "too short";
+    QTest::newRow("too short, headerless") << "short headerless"
+                                           << "too short";
     QTest::newRow("read-only") << "readonly" << "writing";
 }
 
@@ -81,26 +90,66 @@ void tst_RomFile::refusedFiles()
 {
     QFETCH(QString, kind);
     QFETCH(QString, reason);
-    if (kind == "readonly" && ::geteuid() == 0)
-        QSKIP("root may write any file");
     QTemporaryDir dir;
     QString path = dir.filePath("x.smc");
+    std::unique_ptr<ImmutableFile> locked;
     if (kind == "folder") {
         QVERIFY(QDir(dir.path()).mkdir("x.smc"));
-    } else if (kind == "short" || kind == "readonly") {
+    } else if (kind != "missing") {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         const std::vector<std::uint8_t> image = SampleRom::make();
-        file.write(reinterpret_cast<const char *>(image.data()), kind == "short" ? 0x15EC5A : qint64(image.size()));
+        // One byte short of the enemy table's end; headerless, the largest multiple of
+        // 0x8000 below it.
+        const qint64 size = kind == "short"              ? 0x15EC5A
+                            : kind == "short headerless" ? 0x158000
+                                                         : qint64(image.size());
+        file.write(reinterpret_cast<const char *>(image.data()), size);
         file.close();
-        if (kind == "readonly")
+        if (kind == "readonly") {
             QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
+            if (::geteuid() == 0) { // root may write past the permissions, not past this
+                locked = std::make_unique<ImmutableFile>(path);
+                if (!locked->ok())
+                    QSKIP("root may write any file here");
+            }
+        }
     }
     RomFile rom;
     std::string error;
     QVERIFY(!rom.open(path.toStdString(), error));
     QVERIFY(!rom.isOpen());
     QVERIFY2(QString::fromStdString(error).contains(reason), error.c_str());
+}
+
+void tst_RomFile::smallestImages_data()
+{
+    QTest::addColumn<qint64>("size");
+    QTest::addColumn<int>("layout");
+    QTest::newRow("headered, ends with the enemy table")
+        << qint64(0x15EC5B) << int(RomFile::Layout::Headered);
+    QTest::newRow("headerless, next multiple of 0x8000")
+        << qint64(0x160000) << int(RomFile::Layout::Headerless);
+}
+
+void tst_RomFile::smallestImages()
+{
+    // A file just long enough for every edited table opens, and its last enemy byte is
+    // written in place.
+    QFETCH(qint64, size);
+    QFETCH(int, layout);
+    std::vector<std::uint8_t> image = SampleRom::make();
+    if (layout == int(RomFile::Layout::Headerless))
+        image.erase(image.begin(), image.begin() + 0x200);
+    image.resize(std::size_t(size));
+    TestRom rom(image);
+    QCOMPARE(int(rom.rom().layout()), layout);
+    const std::uint32_t last = RomFile::kEditedEnd - 1;
+    const std::uint32_t at = last - (layout == int(RomFile::Layout::Headerless) ? 0x200 : 0);
+    QCOMPARE(int(ReadROMByte(last)), int(image[at]));
+    QVERIFY(WriteROMByte(last, 0x5C));
+    QCOMPARE(int(rom.byte(at)), 0x5C);
+    QCOMPARE(rom.bytes().size(), int(size));
 }
 
 void tst_RomFile::title()
@@ -187,6 +236,73 @@ void tst_RomFile::failedWriteIsPutBack()
     QVERIFY(WriteROMByte(kItem1, 0x01));
     QVERIFY(next.finish(error));
     QCOMPARE(int(rom.byte(kItem1)), 1);
+}
+
+void tst_RomFile::failedPutBackIsReported()
+{
+    TestRom rom;
+    const QByteArray before = rom.bytes(kItem1, 39);
+    rom.rom().failNthWrite(4, 2); // the fourth write, then the first byte put back
+    ROMEdit edit;
+    for (int i = 0; i < 10; ++i)
+        WriteROMByte(kItem1 + i, 0xAB);
+    std::string error;
+    QVERIFY(!edit.finish(error));
+    QVERIFY(!edit.restored());
+    QVERIFY2(QString::fromStdString(error).contains("putting back"), error.c_str());
+    // Newest first: the third byte could not go back; the two before it did.
+    QByteArray expected = before;
+    expected[2] = char(0xAB);
+    QCOMPARE(rom.bytes(kItem1, 39), expected);
+}
+
+void tst_RomFile::shortenedDuringAnEdit()
+{
+    // Another program cuts the file inside the record while an Apply is writing it: the
+    // bytes past the new end cannot be put back, and writing them would make the file
+    // longer again, with a hole of zeros.
+    TestRom rom;
+    const QByteArray before = rom.bytes();
+    ROMEdit edit;
+    for (int i = 0; i < 10; ++i)
+        QVERIFY(WriteROMByte(kItem1 + i, 0xAB));
+    QVERIFY(::truncate(rom.path().toLocal8Bit().constData(), kItem1 + 4) == 0);
+    rom.rom().noticeOutsideChanges();
+    QVERIFY(!WriteROMByte(kItem1 + 10, 0xAB));
+    std::string error;
+    QVERIFY(!edit.finish(error));
+    QVERIFY2(QString::fromStdString(error).contains("past the end"), error.c_str());
+    QCOMPARE(QFileInfo(rom.path()).size(), qint64(kItem1 + 4));
+    QCOMPARE(rom.bytes(), before.left(kItem1 + 4)); // what is left is as it was
+}
+
+void tst_RomFile::backupThatIsTheImageItself_data()
+{
+    QTest::addColumn<bool>("symbolic");
+    QTest::newRow("symbolic link") << true;
+    QTest::newRow("hard link") << false;
+}
+
+void tst_RomFile::backupThatIsTheImageItself()
+{
+    // NAME.bak may already exist as a link to the image: the backup replaces the link and
+    // never writes through it into the image.
+    QFETCH(bool, symbolic);
+    TestRom rom;
+    const QByteArray original = rom.bytes();
+    const QByteArray image = rom.path().toLocal8Bit();
+    const QByteArray backup = image + ".bak";
+    QVERIFY((symbolic ? ::symlink(image.constData(), backup.constData())
+                      : ::link(image.constData(), backup.constData())) == 0);
+    QVERIFY(WriteROMByte(kItem1, 0x11));
+    QVERIFY(rom.rom().backupMade());
+    QByteArray expected = original;
+    expected[kItem1] = 0x11;
+    QCOMPARE(rom.bytes(), expected);
+    QFile copy(QString::fromLocal8Bit(backup));
+    QVERIFY(!copy.symLinkTarget().size());
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QCOMPARE(copy.readAll(), original);
 }
 
 void tst_RomFile::closedFileIsNeitherReadNorWritten()
