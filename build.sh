@@ -5,6 +5,7 @@
 #   ./build.sh test          run every test
 #   ./build.sh sanitize      run every test built with AddressSanitizer + UBSan
 #   ./build.sh fuzz [SECS]   run every libFuzzer target for SECS seconds each (default 60)
+#   ./build.sh bench         run the benchmark of every user action (release build, -O2)
 set -euo pipefail
 cd "$(dirname "$0")"
 mode=${1:-run}
@@ -70,8 +71,15 @@ case "$mode" in
     done
     exit $status
     ;;
+  bench)
+    # The build type is RelWithDebInfo: -O2, with symbols for a profiler. Only the
+    # benchmark is built; any further arguments go to it (Qt Test options, test names).
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+    cmake --build build -j "$jobs" --target bench_oxwing
+    QT_QPA_PLATFORM=offscreen build/bench/bench_oxwing "${@:2}"
+    ;;
   *)
-    echo "usage: $0 run [IMAGE] | test | sanitize | fuzz [SECONDS]" >&2
+    echo "usage: $0 run [IMAGE] | test | sanitize | fuzz [SECONDS] | bench" >&2
     exit 2
     ;;
 esac

@@ -1,29 +1,122 @@
-// How long painting takes on the largest sprite (18, 8 x 10 tiles, 256 x 320 on screen),
-// through the whole input path: a mouse event on the window, hit-tested to the picture,
-// the pixel set, and the picture repainted.
+// How long every user action takes, on the real windows in the desktop, offscreen, on the
+// synthetic sample image; each beside its floor, measured in the same run: the same bytes
+// read (and written) in one system call, and a bare twin of the window (the same controls,
+// filled with the same rows, texts and pictures in bulk) brought to the same state and
+// painted. Medians of many runs; the table is printed at the end.
+//
+// Build and run: ./build.sh bench (a release build with -O2, under QT_QPA_PLATFORM=offscreen).
+#include "bench/BenchKit.h"
+#include "bench/WindowTwin.h"
+
+#include "editors/EnemyRecord.h"
+#include "shell/frmDesktop.h"
+#include "shell/frmMain.h"
 #include "sprites/PictureBox.h"
 #include "sprites/clsSprite.h"
 #include "sprites/frmSpriteEd.h"
 #include "sprites/mdSprite.h"
 #include "tests/fixtures/TestRom.h"
 
+#include <QComboBox>
+#include <QFile>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
 #include <QSpinBox>
+#include <QTabWidget>
+#include <QTreeWidget>
 #include <QtTest>
 #include <memory>
 
-// Counts the repaints of the picture, to be sure each move is measured with its repaint.
-class PaintCounter : public QObject
+using namespace BenchKit;
+
+namespace
+{
+
+// Runs of each measure (and as many of its floor).
+constexpr int kOpenRuns = 41;
+constexpr int kChoiceRuns = 101;
+constexpr int kApplyRuns = 101;
+constexpr int kFirstApplyRuns = 15;
+constexpr int kSweeps = 5;
+constexpr int kMoveBlocks = 8;
+constexpr int kMovesPerBlock = 500;
+constexpr int kDrags = 31;
+
+// "Call for help": its argument is a row of the enemy list, the heaviest argument there is.
+constexpr std::uint8_t kCallForHelp = 62;
+
+const char *const kEnemies = "root|enemies";
+const char *const kItems = "root|items";
+const char *const kStores = "root|stores";
+const char *const kPsi = "root|psi";
+const char *const kSprites = "root|sprites";
+
+// Lets the toolkit deliver what an action left pending, above all its repaint: the user
+// sees the action once it is painted.
+void settle()
+{
+    QCoreApplication::processEvents();
+}
+
+// Counts the paint events of a window and everything in it.
+class PaintSeen : public QObject
 {
 public:
+    explicit PaintSeen(std::function<QWidget *()> window) : m_window(std::move(window)) {}
     int paints = 0;
 
 protected:
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
-        paints += event->type() == QEvent::Paint;
+        if (event->type() == QEvent::Paint) {
+            QWidget *window = m_window();
+            auto *w = qobject_cast<QWidget *>(watched);
+            if (window && w && (w == window || window->isAncestorOf(w)))
+                ++paints;
+        }
         return false;
     }
+
+private:
+    std::function<QWidget *()> m_window;
 };
+
+// Notes which drop-downs of a window get rows added while it lives.
+class RowsAdded
+{
+public:
+    RowsAdded(QWidget *window, const WindowState &state)
+    {
+        for (std::size_t i = 0; i < state.controls.size(); ++i) {
+            if (state.controls[i].kind != ControlState::Combo)
+                continue;
+            auto *combo = window->findChild<QComboBox *>(state.controls[i].name);
+            if (!combo)
+                continue;
+            const int index = static_cast<int>(i);
+            m_connections.push_back(QObject::connect(combo->model(), &QAbstractItemModel::rowsInserted,
+                                                     [this, index](const QModelIndex &, int first, int last) {
+                                                         refilled.insert(index);
+                                                         rows += last - first + 1;
+                                                     }));
+        }
+    }
+    ~RowsAdded()
+    {
+        for (const auto &c : m_connections)
+            QObject::disconnect(c);
+    }
+    std::set<int> refilled;
+    int rows = 0;
+
+private:
+    std::vector<QMetaObject::Connection> m_connections;
+};
+
+} // namespace
 
 class BenchOxwing : public QObject
 {
@@ -32,89 +125,647 @@ class BenchOxwing : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void peakMemory();
+    void openEachWindow();
+    void chooseAnEntry();
+    void applyOnEachEditor();
+    void firstApplyMakesTheBackup();
+    void stepThroughEverySprite();
     void paintMove();
     void dragOf200Moves();
     void fullDrawingOfTheLargestSprite();
 
 private:
-    // Window coordinates of the screen pixel (x, y) of the picture.
-    QPoint onPicture(int x, int y) const { return m_picture->mapTo(m_window.get(), QPoint(x, y)); }
+    QWidget *window(const char *key) const { return m_desktop->window(QLatin1String(key)); }
+    QMdiSubWindow *subOf(QWidget *w) const { return qobject_cast<QMdiSubWindow *>(w->parentWidget()); }
+    void clickNode(const char *key);
+    void selectNode(const char *key);
+    void closeWindow(const char *key);
+    QWidget *ensureOpen(const char *key);
+    void front(QWidget *w);
+    // Puts a twin on the desktop as the desktop puts an editor window there.
+    void showTwin(WindowTwin &twin);
+    void checkNoMessages();
+    void measureChoice(const QString &measure, const char *key, const char *selector, int a, int b);
+    void measureApply(const QString &measure, const char *key, const char *button);
+    // Window coordinates of a point of a widget on the desktop.
+    QPoint onDesktop(QWidget *w, QPoint at) const { return w->mapTo(m_desktop.get(), at); }
+    void measureMoves(QWidget *picture, std::vector<double> &times, int &step);
 
     std::unique_ptr<TestRom> m_rom;
-    std::unique_ptr<frmSpriteEd> m_window;
-    PictureBox *m_picture = nullptr;
-    PaintCounter m_counter;
-    int m_step = 0;
+    std::unique_ptr<frmDesktop> m_desktop;
+    std::unique_ptr<FileFloor> m_file;
 };
 
 void BenchOxwing::initTestCase()
 {
-    FillSprites();
     m_rom = std::make_unique<TestRom>();
-    m_window = std::make_unique<frmSpriteEd>();
-    m_window->show();
-    QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
-    m_window->findChild<QSpinBox *>(QStringLiteral("udPicker"))->setValue(18);
-    m_picture = m_window->findChild<PictureBox *>(QStringLiteral("pctMain"));
-    QCOMPARE(m_picture->size(), QSize(256, 320));
-    m_picture->installEventFilter(&m_counter);
-    QTest::mouseClick(m_window->findChild<PictureBox *>(QStringLiteral("pctColors(9)")), Qt::LeftButton, {},
-                      QPoint(4, 4));
+    // Enemies 0, 1 and 2 take "Call for help" in all four actions: opening the window and
+    // choosing either of the other two then fills four argument lists from the enemy names.
+    for (int k = 0; k < 3; ++k) {
+        const auto r = static_cast<std::uint32_t>(EnemyRecord::offsetOf(k));
+        std::vector<std::uint8_t> actions;
+        for (int n = 0; n < 4; ++n)
+            actions.insert(actions.end(), {kCallForHelp, 0});
+        m_rom->poke(r + EnemyRecord::Offset::Action1, actions);
+        m_rom->poke(r + EnemyRecord::Offset::Argument1,
+                    {std::uint8_t(1 + k), std::uint8_t(5 + k), std::uint8_t(9 + k), std::uint8_t(13 + k)});
+    }
+    m_file = std::make_unique<FileFloor>(m_rom->path(), m_rom->folder() + QStringLiteral("/floor.smc"),
+                                         m_rom->folder() + QStringLiteral("/floor.bak"));
+
+    m_desktop = std::make_unique<frmDesktop>();
+    m_desktop->setGeometry(0, 0, 1280, 1024);
+    m_desktop->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_desktop.get()));
+    QVERIFY(m_desktop->openRom(m_rom->path()));
+    settle();
+    checkNoMessages();
 }
 
 void BenchOxwing::cleanupTestCase()
 {
-    m_window.reset();
+    m_desktop.reset();
+    m_file.reset();
     m_rom.reset();
+    printTable();
 }
+
+void BenchOxwing::checkNoMessages()
+{
+    const QStringList texts = m_rom->messages().texts;
+    m_rom->messages().texts.clear();
+    QVERIFY2(texts.isEmpty(), qPrintable(texts.join(QLatin1Char('\n'))));
+}
+
+void BenchOxwing::clickNode(const char *key)
+{
+    frmMain *navigator = m_desktop->navigator();
+    QTreeWidgetItem *item = navigator->node(QLatin1String(key));
+    QTreeWidget *tree = navigator->tree();
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(item).center());
+}
+
+void BenchOxwing::selectNode(const char *key)
+{
+    // The first of the two clicks: after one on another node, it only selects.
+    clickNode("root");
+    clickNode(key);
+}
+
+void BenchOxwing::closeWindow(const char *key)
+{
+    if (QWidget *w = window(key)) {
+        subOf(w)->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    settle();
+}
+
+QWidget *BenchOxwing::ensureOpen(const char *key)
+{
+    if (!window(key))
+        m_desktop->openWindow(QLatin1String(key));
+    QWidget *w = window(key);
+    front(w);
+    return w;
+}
+
+void BenchOxwing::front(QWidget *w)
+{
+    m_desktop->mdiArea()->setActiveSubWindow(subOf(w));
+    settle();
+}
+
+void BenchOxwing::showTwin(WindowTwin &twin)
+{
+    Qt::WindowFlags flags = Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                            Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint;
+    QMdiSubWindow *sub = m_desktop->mdiArea()->addSubWindow(twin.root(), flags);
+    sub->show();
+    sub->setFixedSize(sub->sizeHint());
+    m_desktop->mdiArea()->setActiveSubWindow(sub);
+}
+
+// Peak memory first, before the other measures leave anything behind: the desktop with the
+// image open and the navigator shown is the baseline; then every editor window is opened.
+// The floor is the growth for the twins of all five windows.
+void BenchOxwing::peakMemory()
+{
+    for (const char *key : {kEnemies, kItems, kStores, kPsi, kSprites})
+        closeWindow(key);
+    const long baseline = statusKiB("VmRSS");
+    QVERIFY(resetPeak());
+    for (const char *key : {kEnemies, kItems, kStores, kPsi, kSprites}) {
+        selectNode(key);
+        clickNode(key);
+        settle();
+        QVERIFY(window(key));
+    }
+    const long peak = statusKiB("VmHWM");
+    checkNoMessages();
+
+    std::vector<WindowState> states;
+    for (const char *key : {kEnemies, kItems, kStores, kPsi, kSprites})
+        states.push_back(captureWindow(window(key)));
+    settle();
+    const long before = statusKiB("VmRSS");
+    QVERIFY(resetPeak());
+    std::vector<std::unique_ptr<WindowTwin>> twins;
+    for (const WindowState &state : states) {
+        twins.push_back(std::make_unique<WindowTwin>(state));
+        showTwin(*twins.back());
+        settle();
+    }
+    const long twinPeak = statusKiB("VmHWM");
+    twins.clear();
+    settle();
+
+    addResult(QStringLiteral("Peak memory, every window open (growth of VmHWM)"), (peak - baseline) / 1024.0,
+              (twinPeak - before) / 1024.0, Unit::MiB);
+    addNote(
+        QStringLiteral("Peak resident size with every window open: %1 MiB (VmHWM), over a baseline of %2 MiB "
+                       "(the desktop with the image open and the navigator shown).")
+            .arg((peak) / 1024.0, 0, 'f', 1)
+            .arg(baseline / 1024.0, 0, 'f', 1));
+}
+
+void BenchOxwing::openEachWindow()
+{
+    struct Opened {
+        const char *key;
+        const char *text;
+    };
+    const Opened windows[] = {
+        {kEnemies, "Open the enemy window (navigator, 2nd click)"},
+        {kItems, "Open the item window"},
+        {kStores, "Open the store window"},
+        {kPsi, "Open the PSI name window"},
+        {kSprites, "Open the sprite editor"},
+    };
+    for (const Opened &o : windows) {
+        // One opening watched, to know what it reads and that it is painted. Each run then
+        // opens the window where this one opened it, with the window closed again after it
+        // and before its floor.
+        closeWindow(o.key);
+        selectNode(o.key);
+        PaintSeen seen([this, &o] { return window(o.key); });
+        qApp->installEventFilter(&seen);
+        const AccessCount count;
+        clickNode(o.key);
+        settle();
+        const Access access = count.since();
+        qApp->removeEventFilter(&seen);
+        QVERIFY2(window(o.key), o.key);
+        QVERIFY2(seen.paints > 0, "the window was not painted");
+        const WindowState state = captureWindow(window(o.key));
+        closeWindow(o.key);
+        std::unique_ptr<WindowTwin> twin;
+
+        const Medians m = measurePair(kOpenRuns,
+                                      {[&] { selectNode(o.key); },
+                                       [&] {
+                                           clickNode(o.key);
+                                           settle();
+                                       },
+                                       [&] { closeWindow(o.key); }},
+                                      {{},
+                                       [&] {
+                                           m_file->read(access.reads);
+                                           twin = std::make_unique<WindowTwin>(state);
+                                           showTwin(*twin);
+                                           settle();
+                                       },
+                                       [&] {
+                                           twin.reset();
+                                           settle();
+                                       }});
+        checkNoMessages();
+        addResult(QString::fromLatin1(o.text), m.measure, m.floor);
+        addNote(QStringLiteral("%1: %2 bytes read; slowest run %3 ms.")
+                    .arg(QString::fromLatin1(o.text))
+                    .arg(access.reads)
+                    .arg(m.worst, 0, 'f', 2));
+    }
+}
+
+// Choosing an entry: the row picked in the selector (as the user's pick raises it), the
+// record read and shown, and painted. The twin gets the same values and the lists that the
+// window filled again, from the rows in hand.
+void BenchOxwing::measureChoice(const QString &measure, const char *key, const char *selectorName, int a,
+                                int b)
+{
+    QWidget *w = ensureOpen(key);
+    auto *selector = w->findChild<QComboBox *>(QLatin1String(selectorName));
+    QVERIFY(selector);
+    selector->setCurrentIndex(a);
+    settle();
+    const WindowState stateA = captureWindow(w);
+    std::set<int> refilled;
+    Access access;
+    {
+        RowsAdded rows(w, stateA);
+        const AccessCount count;
+        selector->setCurrentIndex(b);
+        settle();
+        access = count.since();
+        refilled = rows.refilled;
+    }
+    const WindowState stateB = captureWindow(w);
+    QVERIFY(access.reads > 0);
+
+    WindowTwin twin(stateA);
+    showTwin(twin);
+    settle();
+    const auto toB = WindowTwin::changesBetween(stateA, stateB, refilled);
+    const auto toA = WindowTwin::changesBetween(stateB, stateA, refilled);
+    const Medians m = measurePair(kChoiceRuns,
+                                  {[&] {
+                                       front(w);
+                                       selector->setCurrentIndex(a);
+                                       settle();
+                                   },
+                                   [&] {
+                                       selector->setCurrentIndex(b);
+                                       settle();
+                                   },
+                                   {}},
+                                  {[&] {
+                                       front(twin.root());
+                                       twin.apply(stateA, toA);
+                                       settle();
+                                   },
+                                   [&] {
+                                       m_file->read(access.reads);
+                                       twin.apply(stateB, toB);
+                                       settle();
+                                   },
+                                   {}});
+    checkNoMessages();
+    addResult(measure, m.measure, m.floor);
+    int rows = 0;
+    for (int i : refilled)
+        rows += static_cast<int>(stateB.controls[static_cast<std::size_t>(i)].rows.size());
+    addNote(QStringLiteral("%1: %2 bytes read, %3 list rows filled again; slowest run %4 ms.")
+                .arg(measure)
+                .arg(access.reads)
+                .arg(rows)
+                .arg(m.worst, 0, 'f', 2));
+}
+
+void BenchOxwing::chooseAnEntry()
+{
+    QWidget *enemies = ensureOpen(kEnemies);
+    auto *tabs = enemies->findChild<QTabWidget *>(QStringLiteral("strpMain"));
+    struct Tab {
+        int index;
+        const char *selector;
+        const char *text;
+    };
+    const Tab enemyTabs[] = {
+        {0, "cbEnemy", "Choose an enemy, Stats tab"},
+        {1, "cbActEnemy", "Choose an enemy, Actions tab (4 enemy-list arguments)"},
+        {2, "cbGfxEnemies", "Choose an enemy, Gfx / Sound tab"},
+    };
+    for (const Tab &t : enemyTabs) {
+        tabs->setCurrentIndex(t.index);
+        settle();
+        measureChoice(QString::fromLatin1(t.text), kEnemies, t.selector, 1, 2);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    tabs->setCurrentIndex(0);
+    measureChoice(QStringLiteral("Choose an item"), kItems, "cbItem", 0, 1);
+    measureChoice(QStringLiteral("Choose a store"), kStores, "cmbstores", 0, 1);
+}
+
+// Apply: the button clicked, the record checked and written (byte by byte, each write
+// checked), what the window shows again, painted. The floor reads and writes as many bytes
+// in one call each and sets the twin to what the window shows after the Apply.
+void BenchOxwing::measureApply(const QString &measure, const char *key, const char *buttonName)
+{
+    QWidget *w = ensureOpen(key);
+    auto *button = w->findChild<QPushButton *>(QLatin1String(buttonName));
+    QVERIFY(button);
+    // Once first: the first write of a session copies the image as a backup; that is
+    // measured on its own.
+    QTest::mouseClick(button, Qt::LeftButton);
+    settle();
+    checkNoMessages();
+    const QByteArray fileBefore = m_rom->bytes();
+    const WindowState before = captureWindow(w);
+    std::set<int> refilled;
+    Access access;
+    {
+        RowsAdded rows(w, before);
+        const AccessCount count;
+        QTest::mouseClick(button, Qt::LeftButton);
+        settle();
+        access = count.since();
+        refilled = rows.refilled;
+    }
+    const WindowState after = captureWindow(w);
+    checkNoMessages();
+    QVERIFY2(access.writes > 0, "the Apply wrote nothing");
+    // What the window showed went back as the file held it.
+    QVERIFY2(m_rom->bytes() == fileBefore, "an Apply of the values as shown changed the image");
+
+    WindowTwin twin(before);
+    showTwin(twin);
+    settle();
+    const auto toAfter = WindowTwin::changesBetween(before, after, refilled);
+    const auto toBefore = WindowTwin::changesBetween(after, before, refilled);
+    auto *twinButton = qobject_cast<QPushButton *>(twin.control(QLatin1String(buttonName)));
+    QVERIFY(twinButton);
+    QObject::connect(twinButton, &QPushButton::clicked, [&] {
+        m_file->read(access.reads);
+        m_file->write(access.writes);
+        twin.apply(after, toAfter);
+    });
+    const Medians m = measurePair(kApplyRuns,
+                                  {[&] { front(w); },
+                                   [&] {
+                                       QTest::mouseClick(button, Qt::LeftButton);
+                                       settle();
+                                   },
+                                   {}},
+                                  {[&] {
+                                       front(twin.root());
+                                       twin.apply(before, toBefore);
+                                       settle();
+                                   },
+                                   [&] {
+                                       QTest::mouseClick(twinButton, Qt::LeftButton);
+                                       settle();
+                                   },
+                                   {}});
+    checkNoMessages();
+    QVERIFY2(m_rom->bytes() == fileBefore, "an Apply of the values as shown changed the image");
+    addResult(measure, m.measure, m.floor);
+    addNote(QStringLiteral("%1: %2 bytes read, %3 written; slowest run %4 ms.")
+                .arg(measure)
+                .arg(access.reads)
+                .arg(access.writes)
+                .arg(m.worst, 0, 'f', 2));
+}
+
+void BenchOxwing::applyOnEachEditor()
+{
+    measureApply(QStringLiteral("Apply, items"), kItems, "cmdApply");
+    measureApply(QStringLiteral("Apply, PSI names"), kPsi, "cmdApply");
+    measureApply(QStringLiteral("Apply, stores"), kStores, "cmdApply");
+    QWidget *enemies = ensureOpen(kEnemies);
+    auto *tabs = enemies->findChild<QTabWidget *>(QStringLiteral("strpMain"));
+    const char *const texts[] = {"Apply, enemy Stats tab", "Apply, enemy Actions tab",
+                                 "Apply, enemy Gfx / Sound tab"};
+    for (int t = 0; t < 3; ++t) {
+        tabs->setCurrentIndex(t);
+        settle();
+        measureApply(QString::fromLatin1(texts[t]), kEnemies, "cmdApply");
+        if (QTest::currentTestFailed())
+            return;
+    }
+    tabs->setCurrentIndex(0);
+    QWidget *sprites = ensureOpen(kSprites);
+    sprites->findChild<QSpinBox *>(QStringLiteral("udPicker"))->setValue(18);
+    settle();
+    measureApply(QStringLiteral("Save Sprite, sprite 18 (80 tiles)"), kSprites, "cmdSave");
+}
+
+// The first Apply after an image is opened copies the whole image beside it (NAME.bak) and
+// makes the copy durable before anything is written. The floor copies the image in one read
+// and one write, synced, besides the Apply's own read and write.
+void BenchOxwing::firstApplyMakesTheBackup()
+{
+    QWidget *w = ensureOpen(kPsi);
+    auto *button = w->findChild<QPushButton *>(QStringLiteral("cmdApply"));
+    QVERIFY(m_desktop->openRom(m_rom->path()));
+    front(w);
+    const AccessCount count;
+    QTest::mouseClick(button, Qt::LeftButton);
+    settle();
+    const Access access = count.since();
+    checkNoMessages();
+    QVERIFY(QFile::exists(m_rom->path() + QStringLiteral(".bak")));
+    const Medians m = measurePair(kFirstApplyRuns,
+                                  {[&] {
+                                       QFile::remove(m_rom->path() + QStringLiteral(".bak"));
+                                       QVERIFY(m_desktop->openRom(m_rom->path()));
+                                       front(w);
+                                   },
+                                   [&] {
+                                       QTest::mouseClick(button, Qt::LeftButton);
+                                       settle();
+                                   },
+                                   {}},
+                                  {{},
+                                   [&] {
+                                       m_file->backup();
+                                       m_file->read(access.reads);
+                                       m_file->write(access.writes);
+                                   },
+                                   {}});
+    checkNoMessages();
+    QVERIFY(QFile::exists(m_rom->path() + QStringLiteral(".bak")));
+    addResult(QStringLiteral("First Apply after Open ROM (PSI names; backup made)"), m.measure, m.floor);
+    addNote(QStringLiteral("First Apply after Open ROM: the backup copies %1 bytes; slowest run %2 ms.")
+                .arg(QFileInfo(m_rom->path()).size())
+                .arg(m.worst, 0, 'f', 2));
+}
+
+// The Right arrow from sprite 0 to sprite 1143, every step timed with its repaint. The
+// floor of a step reads that sprite's bytes in one call and gives the twin the step's
+// picture, colours and caption, already drawn.
+void BenchOxwing::stepThroughEverySprite()
+{
+    QWidget *w = ensureOpen(kSprites);
+    auto *picker = w->findChild<QSpinBox *>(QStringLiteral("udPicker"));
+    auto *frame = w->findChild<QGroupBox *>(QStringLiteral("frameMain"));
+    picker->setValue(0);
+    picker->setFocus();
+    settle();
+
+    // One sweep watched: what each step reads, and the window after it.
+    std::vector<WindowState> states{captureWindow(w)};
+    std::vector<std::int64_t> reads{0};
+    for (int k = 1; k <= frmSpriteEd::kMaxSprite; ++k) {
+        const AccessCount count;
+        QTest::keyClick(picker, Qt::Key_Right);
+        settle();
+        reads.push_back(count.since().reads);
+        QCOMPARE(picker->value(), k);
+        QCOMPARE(frame->title(), QStringLiteral("Sprite Stats: Sprite #%1").arg(k));
+        QCOMPARE(reads.back(), std::int64_t(32) * Sprites[static_cast<std::size_t>(k)].width *
+                                   Sprites[static_cast<std::size_t>(k)].height);
+        states.push_back(captureWindow(w));
+    }
+    checkNoMessages();
+    std::int64_t total = 0;
+    for (std::int64_t r : reads)
+        total += r;
+
+    WindowTwin twin(states.front());
+    showTwin(twin);
+    settle();
+    std::vector<WindowTwin::Changes> steps{{}};
+    for (std::size_t k = 1; k < states.size(); ++k)
+        steps.push_back(WindowTwin::changesBetween(states[k - 1], states[k]));
+    const auto backToFirst = WindowTwin::changesBetween(states.back(), states.front());
+
+    std::vector<double> stepTimes, floorStepTimes, sweeps, floorSweeps;
+    for (int s = 0; s < kSweeps; ++s) {
+        front(w);
+        picker->setValue(0);
+        picker->setFocus();
+        settle();
+        double sweep = 0;
+        for (int k = 1; k <= frmSpriteEd::kMaxSprite; ++k) {
+            const double t = timeMs([&] {
+                QTest::keyClick(picker, Qt::Key_Right);
+                settle();
+            });
+            stepTimes.push_back(t);
+            sweep += t;
+        }
+        QCOMPARE(picker->value(), frmSpriteEd::kMaxSprite);
+        sweeps.push_back(sweep);
+
+        front(twin.root());
+        twin.apply(states.front(), backToFirst);
+        settle();
+        double floorSweep = 0;
+        for (int k = 1; k <= frmSpriteEd::kMaxSprite; ++k) {
+            const double t = timeMs([&] {
+                m_file->read(reads[static_cast<std::size_t>(k)]);
+                twin.apply(states[static_cast<std::size_t>(k)], steps[static_cast<std::size_t>(k)]);
+                settle();
+            });
+            floorStepTimes.push_back(t);
+            floorSweep += t;
+        }
+        floorSweeps.push_back(floorSweep);
+    }
+    const double worst = *std::max_element(stepTimes.begin(), stepTimes.end());
+    addResult(QStringLiteral("Right arrow, one sprite step (median of all steps)"), median(stepTimes),
+              median(floorStepTimes));
+    addResult(QStringLiteral("Right arrow from sprite 0 to 1143 (1143 steps)"), median(sweeps),
+              median(floorSweeps));
+    addNote(QStringLiteral("Sprite steps: %1 bytes read over a sweep; slowest step %2 ms.")
+                .arg(total)
+                .arg(worst, 0, 'f', 2));
+}
+
+// Moves with the left button held over the picture, each to a new sprite pixel, each timed
+// with its repaint.
+void BenchOxwing::measureMoves(QWidget *picture, std::vector<double> &times, int &step)
+{
+    QWindow *handle = m_desktop->windowHandle();
+    QTest::mousePress(handle, Qt::LeftButton, {}, onDesktop(picture, QPoint(2, 2)));
+    for (int i = 0; i < kMovesPerBlock; ++i) {
+        // A new sprite pixel each time, over the part of the sprite the holder shows.
+        const int x = step % 64, y = (step / 64) % 60;
+        ++step;
+        times.push_back(
+            timeMs([&] { QTest::mouseMove(handle, onDesktop(picture, QPoint(x * 4 + 1, y * 4 + 1))); }));
+    }
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, onDesktop(picture, QPoint(2, 2)));
+}
+
+namespace
+{
+
+// Makes sprite 18 the one shown and colour 9 the left button's.
+PictureBox *onSprite18(QWidget *w)
+{
+    w->findChild<QSpinBox *>(QStringLiteral("udPicker"))->setValue(18);
+    QTest::mouseClick(w->findChild<PictureBox *>(QStringLiteral("pctColors(9)")), Qt::LeftButton, {},
+                      QPoint(4, 4));
+    settle();
+    return w->findChild<PictureBox *>(QStringLiteral("pctMain"));
+}
+
+} // namespace
 
 void BenchOxwing::paintMove()
 {
-    QWindow *window = m_window->windowHandle();
-    QTest::mousePress(window, Qt::LeftButton, {}, onPicture(2, 2));
-    const int paintsBefore = m_counter.paints, stepsBefore = m_step;
-    QBENCHMARK
-    {
-        // A new sprite pixel each time, over the part of the sprite the holder shows.
-        const int x = m_step % 64, y = (m_step / 64) % 60;
-        ++m_step;
-        QTest::mouseMove(window, onPicture(x * 4 + 1, y * 4 + 1));
+    QWidget *w = ensureOpen(kSprites);
+    PictureBox *picture = onSprite18(w);
+    QCOMPARE(picture->size(), QSize(256, 320));
+    WindowTwin twin(captureWindow(w));
+    showTwin(twin);
+    auto *bare = static_cast<BarePicture *>(twin.control(QStringLiteral("pctMain")));
+    bare->paintOnMove = true;
+    PaintSeen paints([picture] { return picture; }), barePaints([bare] { return bare; });
+    picture->installEventFilter(&paints);
+    bare->installEventFilter(&barePaints);
+
+    std::vector<double> times, floorTimes;
+    int step = 0, floorStep = 0;
+    for (int b = 0; b < kMoveBlocks; ++b) {
+        front(w);
+        measureMoves(picture, times, step);
+        front(twin.root());
+        measureMoves(bare, floorTimes, floorStep);
     }
-    QTest::mouseRelease(window, Qt::LeftButton, {}, onPicture(2, 2));
-    QVERIFY(m_counter.paints - paintsBefore >= m_step - stepsBefore);
-    QVERIFY(m_rom->messages().texts.isEmpty());
+    // Each move was painted within its own timing.
+    QVERIFY(paints.paints >= kMoveBlocks * kMovesPerBlock);
+    QVERIFY(barePaints.paints >= kMoveBlocks * kMovesPerBlock);
+    QVERIFY(bare->moves >= kMoveBlocks * kMovesPerBlock);
+    QCOMPARE(int(static_cast<frmSpriteEd *>(w)->sprite().GetPix(1, 1)), 9);
+    checkNoMessages();
+    addResult(QStringLiteral("Paint move on sprite 18"), median(times), median(floorTimes));
 }
 
 void BenchOxwing::dragOf200Moves()
 {
-    QWindow *window = m_window->windowHandle();
-    QBENCHMARK
-    {
-        QTest::mousePress(window, Qt::LeftButton, {}, onPicture(1, 1));
+    QWidget *w = ensureOpen(kSprites);
+    PictureBox *picture = onSprite18(w);
+    WindowTwin twin(captureWindow(w));
+    showTwin(twin);
+    auto *bare = static_cast<BarePicture *>(twin.control(QStringLiteral("pctMain")));
+    bare->paintOnMove = true;
+    QWindow *handle = m_desktop->windowHandle();
+    auto drag = [this, handle](QWidget *target) {
+        QTest::mousePress(handle, Qt::LeftButton, {}, onDesktop(target, QPoint(1, 1)));
         for (int i = 0; i < 200; ++i)
-            QTest::mouseMove(window, onPicture(1 + i, 1 + i));
-        QTest::mouseRelease(window, Qt::LeftButton, {}, onPicture(200, 200));
-    }
+            QTest::mouseMove(handle, onDesktop(target, QPoint(1 + i, 1 + i)));
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, onDesktop(target, QPoint(200, 200)));
+    };
+    const Medians m = measurePair(kDrags, {[&] { front(w); }, [&] { drag(picture); }, {}},
+                                  {[&] { front(twin.root()); }, [&] { drag(bare); }, {}});
     // The drag really painted: the diagonal is colour 9.
-    QCOMPARE(int(m_window->sprite().GetPix(25, 25)), 9);
+    QCOMPARE(int(static_cast<frmSpriteEd *>(w)->sprite().GetPix(25, 25)), 9);
+    // The first move of a drag is to the point pressed, which makes no move event.
+    QVERIFY(bare->moves >= kDrags * 199);
+    checkNoMessages();
+    addResult(QStringLiteral("Drag of 200 moves on sprite 18"), m.measure, m.floor);
 }
 
 void BenchOxwing::fullDrawingOfTheLargestSprite()
 {
-    // For comparison: redrawing all 5120 pixels and repainting the picture, which a paint
-    // move avoids.
-    QWidget holder;
-    holder.resize(300, 360);
-    auto *picture = new PictureBox(&holder);
-    holder.show();
-    QVERIFY(QTest::qWaitForWindowExposed(&holder));
+    // For comparison: drawing all 5120 pixels of sprite 18 anew and repainting the picture,
+    // which a paint move avoids. Its floor repaints the same picture already drawn.
+    QWidget *w = ensureOpen(kSprites);
+    PictureBox *picture = onSprite18(w);
     clsSprite sprite(picture);
     QVERIFY(sprite.Initialize(8, 10, 2, Sprites[18].address));
-    QBENCHMARK
-    {
-        sprite.DrawSprite();
-        QCoreApplication::processEvents();
-    }
+    WindowTwin twin(captureWindow(w));
+    showTwin(twin);
+    auto *bare = static_cast<BarePicture *>(twin.control(QStringLiteral("pctMain")));
+    const Medians m = measurePair(kApplyRuns,
+                                  {[&] { front(w); },
+                                   [&] {
+                                       sprite.DrawSprite();
+                                       settle();
+                                   },
+                                   {}},
+                                  {[&] { front(twin.root()); },
+                                   [&] {
+                                       bare->update();
+                                       settle();
+                                   },
+                                   {}});
+    addResult(QStringLiteral("Drawing all of sprite 18 anew (for comparison)"), m.measure, m.floor);
 }
 
 QTEST_MAIN(BenchOxwing)
