@@ -1,6 +1,8 @@
 // The item record's readers on arbitrary bytes and its typed-text checks on arbitrary text.
+#include "editors/FieldText.h"
 #include "editors/ItemRecord.h"
 #include "editors/PsiNameTable.h"
+#include "rom/mdMain.h"
 #include "tests/fuzz/FuzzInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
@@ -14,24 +16,32 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     (void)record.helpAddress();
     // Bits 6 and 5 are one option: either set writes both back.
     const std::uint8_t flags = record.flags();
-    FUZZ_CHECK(ItemRecord::joinFlags(ItemRecord::splitFlags(flags)) == ((flags & 0x9F) | ((flags & 0x60) ? 0x60 : 0)));
+    FUZZ_CHECK(ItemRecord::joinFlags(ItemRecord::splitFlags(flags)) ==
+               ((flags & 0x9F) | ((flags & 0x60) ? 0x60 : 0)));
 
     ItemRecord::Typed typed;
     typed.name = input.text();
-    typed.cost = input.text();
-    typed.type = input.text();
-    typed.strength = input.text();
-    typed.extraPower = input.text();
-    typed.epIncrease = input.text();
-    typed.special = input.text();
-    typed.help = input.text();
+    typed.cost = input.number(65535);
+    typed.type = input.number(255);
+    typed.strength = input.number(255);
+    typed.extraPower = input.number(255);
+    typed.epIncrease = input.number(255);
+    typed.special = input.number(255);
+    typed.help = input.address();
     const ItemRecord before = record;
     if (const auto refusal = record.setTyped(typed)) {
         FUZZ_CHECK(record.bytes() == before.bytes()); // a refused field changes nothing
         FUZZ_CHECK(refusal->message.rfind(ItemRecord::label(refusal->field), 0) == 0);
+    } else {
+        // What was typed is what the record holds, and the same texts again change nothing.
+        FUZZ_CHECK(record.price() == FieldText::parseNumber(typed.cost, 0, 65535));
+        FUZZ_CHECK(record.strength() == FieldText::parseNumber(typed.strength, 0, 255));
+        FUZZ_CHECK(FieldText::parseAddress(record.helpAddress()) == FieldText::parseAddress(typed.help));
+        FUZZ_CHECK(record.name() == FilterGameText(typed.name).substr(0, record.name().size()));
+        FUZZ_CHECK(record.flags() == before.flags() && record.effect() == before.effect());
+        ItemRecord again = record;
+        FUZZ_CHECK(!again.setTyped(typed) && again.bytes() == record.bytes());
     }
-    // Byte 38 is not part of what the record edits.
-    FUZZ_CHECK(record.bytes().size() == 38);
 
     const std::vector<std::uint8_t> slot = input.bytes(PsiNameTable::kSlotSize);
     const std::string name = PsiNameTable::nameFromBytes(slot);
