@@ -1,5 +1,6 @@
 #include "rom/RomFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -59,7 +60,6 @@ bool RomFile::open(const std::string &path, std::string &error)
     m_fd = fd;
     m_path = path;
     m_seen = FileState{};
-    m_ownWrite = false;
     if (!loadCopy(static_cast<std::int64_t>(size))) {
         error = "it cannot be read (" + systemReason(errno) + ")";
         ::close(fd);
@@ -118,12 +118,19 @@ bool RomFile::loadCopy(std::int64_t size) const
     m_seen.size = info.st_size;
     m_seen.modified = info.st_mtim;
     m_seen.changed = info.st_ctim;
-    m_ownWrite = false;
     m_staleCopy = false;
+    // File times tick coarsely: a change made in the same tick as the one just read would
+    // leave them as they are. So a copy of a file changed only just now is read again at
+    // the next check, until the file has been still for longer than a tick.
+    std::timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const auto nanoseconds = [](const std::timespec &t) { return std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec; };
+    const std::int64_t lastChange = std::max(nanoseconds(info.st_mtim), nanoseconds(info.st_ctim));
+    m_copySettled = nanoseconds(now) - lastChange > 20 * 1000000;
     return true;
 }
 
-std::int64_t RomFile::checkFile() const
+std::int64_t RomFile::checkFile(bool beforeWrite) const
 {
     struct stat info {};
     if (::fstat(m_fd, &info) != 0)
@@ -131,12 +138,11 @@ std::int64_t RomFile::checkFile() const
     m_checked = std::chrono::steady_clock::now();
     const bool sameSize = info.st_size == m_seen.size;
     const bool sameTimes = sameTime(info.st_mtim, m_seen.modified) && sameTime(info.st_ctim, m_seen.changed);
-    if (sameSize && (sameTimes || m_ownWrite) && !m_staleCopy) {
-        m_seen.modified = info.st_mtim;
-        m_seen.changed = info.st_ctim;
-        m_ownWrite = false;
+    // Our own writes keep the copy up to date and change only the file's times, so before
+    // a write only a new size or an announced change makes the copy be read again.
+    const bool current = beforeWrite ? sameSize : sameSize && sameTimes && m_copySettled;
+    if (current && !m_staleCopy)
         return info.st_size;
-    }
     if (!loadCopy(info.st_size))
         m_copy.clear();
     return info.st_size;
@@ -165,7 +171,7 @@ std::uint8_t RomFile::read(std::uint32_t offset) const
     if (m_fd < 0 || pos < 0)
         return 0;
     if (m_staleCopy || std::chrono::steady_clock::now() - m_checked > std::chrono::milliseconds(1))
-        checkFile();
+        checkFile(false);
     return static_cast<std::uint64_t>(pos) < m_copy.size() ? m_copy[static_cast<std::size_t>(pos)] : 0;
 }
 
@@ -178,7 +184,7 @@ bool RomFile::write(std::uint32_t offset, std::uint8_t value)
     if (m_editing && m_editFailed)
         return false;
     const std::int64_t pos = position(offset);
-    const std::int64_t size = checkFile();
+    const std::int64_t size = checkFile(true);
     if (size < 0) {
         m_lastError = systemReason(errno);
         m_editFailed = m_editing;
@@ -229,7 +235,6 @@ bool RomFile::systemWrite(std::uint32_t pos, std::uint8_t value)
         m_lastError = written < 0 ? systemReason(errno) : "the disk took no data";
         return false;
     }
-    m_ownWrite = true;
     if (pos < m_copy.size())
         m_copy[pos] = value;
     return true;
@@ -297,6 +302,8 @@ bool RomFile::makeBackup(std::string &reason) const
 
 void RomFile::beginEdit()
 {
+    // An Apply reads what it writes back: let it see the file as it is now.
+    m_staleCopy = true;
     m_editing = true;
     m_editFailed = false;
     m_journal.clear();

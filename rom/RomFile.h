@@ -15,8 +15,9 @@
 //
 // Reads are served from a copy of the file's bytes that every write updates, since a
 // system call per byte made the windows that read hundreds of names slow. The copy is
-// checked against the file whenever a millisecond has passed since the last check: a file
-// that another program shortens or rewrites is read afresh, so reads past its new end give 0.
+// checked against the file's size and times whenever a millisecond has passed since the
+// last check, and read afresh at the start of every edit: a file that another program
+// shortens or rewrites is read again, so reads past its new end give 0.
 class RomFile
 {
 public:
@@ -93,7 +94,7 @@ private:
     bool systemWrite(std::uint32_t position, std::uint8_t value);
     // Compares the file with what the copy was made from; reloads the copy when another
     // program changed it. Gives the file's size now (-1 when it cannot be told).
-    std::int64_t checkFile() const;
+    std::int64_t checkFile(bool beforeWrite) const;
     bool loadCopy(std::int64_t size) const;
     bool makeBackup(std::string &reason) const;
     std::int64_t position(std::uint32_t offset) const;
@@ -113,8 +114,8 @@ private:
 
     mutable std::vector<std::uint8_t> m_copy;
     mutable FileState m_seen;
-    // Set by our own writes: they change the file's times, which is no reason to reload.
-    mutable bool m_ownWrite = false;
+    // False while the copy was made from a file changed too recently to trust its times.
+    mutable bool m_copySettled = false;
     mutable bool m_staleCopy = false;
     mutable std::chrono::steady_clock::time_point m_checked{};
 };

@@ -35,6 +35,7 @@ private slots:
     void smallestImages();
     void title();
     void shortenedWhileOpen();
+    void outsideChangesAreSeen();
     void backupBeforeFirstWriteOnly();
     void backupThatCannotBeMade();
     void failedWriteIsPutBack();
@@ -179,6 +180,29 @@ void tst_RomFile::shortenedWhileOpen()
     QVERIFY(!WriteROMByte(kItem1, 1));
     QVERIFY(QString::fromStdString(ROMError()).contains("past the end"));
     QCOMPARE(QFileInfo(rom.path()).size(), qint64(0x155000));
+}
+
+void tst_RomFile::outsideChangesAreSeen()
+{
+    TestRom rom;
+    // Another program writes to the file without the program knowing.
+    const auto writeBehind = [&](std::uint32_t offset, char value) {
+        QFile file(rom.path());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        file.seek(offset);
+        file.write(&value, 1);
+    };
+    QVERIFY(WriteROMByte(kItem1, 0x01));
+    QVERIFY(WriteROMByte(kItem1, 0x02));
+    writeBehind(kItem1 + 1, 0x77); // right after our own writes, in the same tick of file time
+    QThread::msleep(3);
+    QCOMPARE(int(ReadROMByte(kItem1 + 1)), 0x77);
+    QThread::msleep(40); // the file has been still for a while
+    (void)ReadROMByte(kItem1);
+    writeBehind(kItem1 + 2, 0x66);
+    QThread::msleep(3);
+    QCOMPARE(int(ReadROMByte(kItem1 + 2)), 0x66);
+    QCOMPARE(int(ReadROMByte(kItem1)), 0x02);
 }
 
 void tst_RomFile::backupBeforeFirstWriteOnly()
