@@ -4,6 +4,7 @@
 #include "shell/toolkit/Twips.h"
 
 #include <QComboBox>
+#include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -27,17 +28,44 @@ QStringList toQt(const std::vector<std::string> &rows)
     return list;
 }
 
+namespace
+{
+
+// A drop-down makes its popup (a window of its own with a list view) the first time anything
+// asks for its view or changes its size policy. Made with the window, the sixteen popups of the
+// enemy window were a fifth of the time it takes to open; so the popup is left to the user's
+// first press on the list, and its view is set up then. All rows are one line of text, so
+// the view lays them out as equal, which keeps a popup of 319 rows quick.
+class PopupOnFirstPress : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        const QEvent::Type type = event->type();
+        if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick ||
+            type == QEvent::KeyPress) {
+            if (auto *view = qobject_cast<QListView *>(static_cast<QComboBox *>(watched)->view()))
+                view->setUniformItemSizes(true);
+            watched->removeEventFilter(this);
+            deleteLater();
+        }
+        return false;
+    }
+};
+
+} // namespace
+
 QComboBox *comboBox(QGroupBox *frame, const char *name, int left, int top, int width, int height)
 {
     auto *combo = new QComboBox(frame);
     combo->setObjectName(QString::fromLatin1(name));
-    // The layout fixes every width, so the lists never need measuring their rows: with
-    // hundreds of rows that measuring is most of the cost of filling them.
-    combo->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    combo->setMinimumContentsLength(8);
+    // The layout fixes every width and nothing asks a drop-down for its size, so its rows are
+    // never measured (the size policy is left as it is: setting one makes the popup at once).
     combo->setMaxVisibleItems(16);
-    if (auto *view = qobject_cast<QListView *>(combo->view()))
-        view->setUniformItemSizes(true);
+    combo->installEventFilter(new PopupOnFirstPress(combo));
     placeTwips(combo, left, top, width, height);
     return combo;
 }
