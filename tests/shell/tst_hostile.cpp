@@ -1,8 +1,9 @@
 // Every window against images that are not the game: all zeros, all 0xFF and seeded noise.
 // Each is opened through the desktop with every editor window open at once; every record
-// of every window is chosen and applied twice without a change. Nothing may crash, nothing
-// may be refused, no byte outside the fields of the chosen record may change, and the
-// second Apply must leave the file exactly as the first did.
+// of every window (every enemy on each of the three tabs) is chosen and applied twice
+// without a change. Nothing may crash, nothing may be refused, no byte outside the fields
+// of the chosen record may change, and the second Apply must leave the file exactly as the
+// first did.
 #include "editors/EnemyRecord.h"
 #include "editors/ItemRecord.h"
 #include "editors/PsiNameTable.h"
@@ -15,7 +16,6 @@
 #include "tools/SampleRom.h"
 
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -23,21 +23,6 @@
 
 #include <functional>
 #include <random>
-
-// The sanitizers make every byte operation many times slower; there every seventh record
-// (and the last) is taken, so every record kind still meets every image kind.
-#if defined(__SANITIZE_ADDRESS__)
-#define OXWING_SLOW_BUILD 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define OXWING_SLOW_BUILD 1
-#endif
-#endif
-#ifdef OXWING_SLOW_BUILD
-constexpr int kRecordStep = 7;
-#else
-constexpr int kRecordStep = 1;
-#endif
 
 namespace
 {
@@ -280,9 +265,7 @@ void tst_Hostile::applyWithoutChanges()
         QVERIFY(window);
         auto *button = child<QPushButton>(window, walk.button);
         QByteArray shown = disk.read(walk.span);
-        QElapsedTimer clock;
-        clock.start();
-        const int step = kRecordStep * (qstrcmp(walk.key, "root|sprites") == 0 ? spriteStep : 1);
+        const int step = qstrcmp(walk.key, "root|sprites") == 0 ? spriteStep : 1;
         for (int record = 0; record < walk.records; record += step) {
             if (record + step >= walk.records)
                 record = walk.records - 1; // the last record is always taken
@@ -307,7 +290,6 @@ void tst_Hostile::applyWithoutChanges()
             QVERIFY2(rom.messages().texts.isEmpty(), qPrintable(where() + rom.messages().texts.join('\n')));
             shown = second;
         }
-        qInfo("%s: %lld ms", walk.name, clock.elapsed());
     }
 
     // Across the whole file, only bytes that some chosen record may write have changed.
