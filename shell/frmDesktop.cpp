@@ -19,6 +19,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -52,7 +54,11 @@ frmDesktop::frmDesktop(QWidget *parent) : QMainWindow(parent), m_rom(std::make_u
     m_line->setObjectName(QStringLiteral("Line1"));
     m_line->setFrameShape(QFrame::HLine);
     m_line->setFrameShadow(QFrame::Sunken);
-    m_line->setFixedSize(twipsToPixels(16000), 2);
+    // The line runs to 16000 twips, or to the window's edge on a narrower screen.
+    m_line->setFixedHeight(2);
+    m_line->setMaximumWidth(twipsToPixels(16000));
+    m_line->setMinimumWidth(0);
+    m_line->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     layout->addWidget(m_line, 0, Qt::AlignLeft);
     m_mdi = new QMdiArea(central);
     m_mdi->setObjectName(QStringLiteral("mdiMain"));
@@ -137,6 +143,11 @@ bool frmDesktop::openRom(const QString &fileName)
             return false;
     }
     rom->confirmWithoutBackup = std::move(m_rom->confirmWithoutBackup);
+    // Editor windows still open show what they read from the earlier file; an Apply there
+    // would write it into this one (the PSI window writes all seventeen names). They are
+    // closed, and open afresh from the navigator.
+    for (auto &entry : m_windows)
+        unload(entry.second.window);
     // The earlier file is closed: every window reads and writes the new one from now on.
     m_rom->close();
     m_rom = std::move(rom);
@@ -146,6 +157,7 @@ bool frmDesktop::openRom(const QString &fileName)
         m_navigator = new frmMain(this);
         showChild(m_navigator);
     } else if (auto *sub = qobject_cast<QMdiSubWindow *>(m_navigator->parentWidget())) {
+        sub->showNormal();
         sub->show();
         m_mdi->setActiveSubWindow(sub);
     }
@@ -209,7 +221,10 @@ QMdiSubWindow *frmDesktop::showChild(QWidget *child)
 {
     // Editor windows keep the size they were laid out for: no maximise button, no resizing;
     // a window that is a dialog has no minimise button either.
-    Qt::WindowFlags flags = Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    // The navigator, the way to every editor, stays until Close ROM: it has no close button.
+    Qt::WindowFlags flags = Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
+    if (child != m_navigator)
+        flags |= Qt::WindowCloseButtonHint;
     if (!child->property("dialogFrame").toBool())
         flags |= Qt::WindowMinimizeButtonHint;
     auto *sub = m_mdi->addSubWindow(child, flags);
@@ -221,12 +236,38 @@ QMdiSubWindow *frmDesktop::showChild(QWidget *child)
     if (position.isValid())
         sub->move(position.toPoint());
     m_mdi->setActiveSubWindow(sub);
+    focusFirstField(child);
     return sub;
 }
 
 frmMain *frmDesktop::navigator() const
 {
     return m_navigator;
+}
+
+void frmDesktop::focusFirstField(QWidget *window)
+{
+    // A tab strip with one tab only frames the window: it takes no focus. The keyboard
+    // starts in the window's first field (the entry chooser of every editor).
+    for (QTabWidget *tabs : window->findChildren<QTabWidget *>()) {
+        if (tabs->count() == 1)
+            tabs->tabBar()->setFocusPolicy(Qt::NoFocus);
+    }
+    // A window that chose its own field keeps it.
+    if (QWidget *chosen = window->focusWidget();
+        chosen && !qobject_cast<QTabBar *>(chosen) && chosen->focusPolicy() != Qt::NoFocus) {
+        chosen->setFocus(Qt::OtherFocusReason);
+        return;
+    }
+    for (QWidget *w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
+        if (!window->isAncestorOf(w))
+            continue;
+        if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(window) &&
+            !qobject_cast<QTabBar *>(w) && !qobject_cast<QTabWidget *>(w)) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
 }
 
 void frmDesktop::setWindowFactory(const QString &key, std::function<QWidget *()> create)

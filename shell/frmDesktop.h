@@ -59,6 +59,7 @@ private:
 
     QMdiSubWindow *showChild(QWidget *child);
     void unload(QWidget *window);
+    void focusFirstField(QWidget *window);
 
     QMdiArea *m_mdi = nullptr;
     QFrame *m_line = nullptr;

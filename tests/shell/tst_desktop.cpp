@@ -112,6 +112,8 @@ private slots:
     void closeRomUnloadsNavigatorEnemiesAndStores();
     void shortcuts();
     void secondOpenSwitchesFiles();
+    void editorsOpenWithTheFocusOnTheirChooser_data();
+    void editorsOpenWithTheFocusOnTheirChooser();
 };
 
 void tst_Desktop::startsEmpty()
@@ -314,11 +316,12 @@ void tst_Desktop::closeRomUnloadsNavigatorEnemiesAndStores()
     QVERIFY(!desktop.window("root|stores"));
     action(desktop, "mnuClose")->trigger(); // again: nothing
     QCOMPARE(openWindows(desktop).size(), 3);
-    // Open ROM after Close ROM builds the navigator anew; the editors that stayed are kept.
+    // Open ROM after Close ROM builds the navigator anew. The editors that stayed showed the
+    // earlier file, so they are closed: an Apply there would write it into the new one.
     QVERIFY(desktop.openRom(rom.path()));
-    QCOMPARE(openWindows(desktop), (QStringList{"frmItems", "frmMain", "frmPSINames", "frmSpriteEd"}));
+    QCOMPARE(openWindows(desktop), QStringList{"frmMain"});
     QVERIFY(desktop.openWindow("root|items"));
-    QCOMPARE(items.loads, 1);
+    QCOMPARE(items.loads, 2);
 }
 
 void tst_Desktop::shortcuts()
@@ -353,9 +356,41 @@ void tst_Desktop::secondOpenSwitchesFiles()
     QVERIFY(ROMFile() != before);
     QCOMPARE(QString::fromStdString(ROMFile()->path()), QFileInfo(second.path()).absoluteFilePath());
     QCOMPARE(desktop.navigator(), navigator); // still loaded: not rebuilt
+    auto *navigatorFrame = qobject_cast<QMdiSubWindow *>(navigator->parentWidget());
+    QVERIFY(!(navigatorFrame->windowFlags() & Qt::WindowCloseButtonHint));
     QVERIFY(WriteROMByte(0x155227, 0x42));
     QCOMPARE(int(second.byte(0x155227)), 0x42);
     QVERIFY(int(first.byte(0x155227)) != 0x42 || first.bytes() == second.bytes());
+}
+
+void tst_Desktop::editorsOpenWithTheFocusOnTheirChooser_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("items") << "root|items" << "cbItem";
+    QTest::newRow("stores") << "root|stores" << "cmbstores";
+    QTest::newRow("psi") << "root|psi" << "txtNames(0)";
+    QTest::newRow("enemies") << "root|enemies" << "cbEnemy";
+    QTest::newRow("sprites") << "root|sprites" << "udPicker";
+}
+
+void tst_Desktop::editorsOpenWithTheFocusOnTheirChooser()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, field);
+    TestRom rom;
+    frmDesktop desktop;
+    desktop.show();
+    QVERIFY(desktop.openRom(rom.path()));
+    QVERIFY(desktop.openWindow(key));
+    QWidget *window = desktop.window(key);
+    QVERIFY(window);
+    QVERIFY(window->focusWidget());
+    QCOMPARE(window->focusWidget()->objectName(), field);
+    // A second image closes the editors that showed the first one.
+    TestRom other(2);
+    QVERIFY(desktop.openRom(other.path()));
+    QVERIFY(!desktop.window(key));
 }
 
 QTEST_MAIN(tst_Desktop)
