@@ -4,6 +4,7 @@
 #include "sprites/ShapeSquare.h"
 #include "sprites/mdSprite.h"
 
+#include "rom/RomAccess.h"
 #include "shell/toolkit/UserMessages.h"
 
 #include <QApplication>
@@ -215,6 +216,10 @@ bool frmSpriteEd::Form_KeyDown(int KeyCode, Qt::KeyboardModifiers)
         arrow = false;
         break;
     }
+    // With no image open there is nothing to reload: other keys (Ctrl of Ctrl+O, a Tab)
+    // pass quietly, and only a step asks for an image.
+    if (!arrow && !IsROMOpen())
+        return false;
     if (next != value) {
         const QSignalBlocker blocker(udPicker);
         udPicker->setValue(next);

@@ -526,6 +526,11 @@ void TestSpriteEditor::closedImageIsNeitherReadNorWritten()
     QCOMPARE(m_rom->messages().texts.size(), 2);
     QCOMPARE(picker()->value(), 3);
 
+    // Keys that step nothing pass quietly: Ctrl on its way to Ctrl+O raises no message.
+    for (const Qt::Key key : {Qt::Key_Control, Qt::Key_Shift, Qt::Key_A})
+        QTest::keyClick(picker(), key);
+    QCOMPARE(m_rom->messages().texts.size(), 2);
+
     QTest::mouseClick(control<QPushButton>(QStringLiteral("cmdSave")), Qt::LeftButton);
     QCOMPARE(m_rom->messages().texts.size(), 3);
     QVERIFY(m_rom->messages().texts.last().contains(QStringLiteral("No ROM is open")));
