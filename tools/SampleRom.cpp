@@ -1,5 +1,7 @@
 #include "tools/SampleRom.h"
 
+#include "sprites/mdSprite.h"
+
 #include <array>
 #include <fstream>
 
@@ -93,6 +95,53 @@ void fillSprites(std::vector<std::uint8_t> &image)
             }
         }
         putTile(image, offset, pixels);
+    }
+}
+
+// Every sprite of the table gets a small round creature of its own colour, so stepping
+// through the sprite editor shows pictures rather than noise.
+void drawCreatures(std::vector<std::uint8_t> &image)
+{
+    FillSprites();
+    for (int n = 0; n < kSpriteCount; ++n) {
+        const SpriteEntry &entry = Sprites[static_cast<std::size_t>(n)];
+        const int w = entry.width * 8;
+        const int h = entry.height * 8;
+        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w * h), 0);
+        const double cx = (w - 1) / 2.0, cy = h * 0.52, rx = w * 0.42, ry = h * 0.40;
+        const auto inside = [&](int x, int y) {
+            const double dx = (x - cx) / rx, dy = (y - cy) / ry;
+            return dx * dx + dy * dy <= 1.0;
+        };
+        const auto body = static_cast<std::uint8_t>(2 + n % 12);
+        for (int y = 0; y < h; ++y) {
+            for (int x = 0; x < w; ++x) {
+                if (!inside(x, y))
+                    continue;
+                const bool edge = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
+                pixels[static_cast<std::size_t>(y * w + x)] = edge ? 15 : body;
+            }
+        }
+        const int eyeY = static_cast<int>(h * 0.42);
+        for (const double at : {0.34, 0.62}) {
+            const int eyeX = static_cast<int>(w * at);
+            for (int dy = 0; dy < 2; ++dy)
+                for (int dx = 0; dx < 2; ++dx)
+                    if (eyeX + dx < w && eyeY + dy < h)
+                        pixels[static_cast<std::size_t>((eyeY + dy) * w + eyeX + dx)] = dx == 1 && dy == 1 ? 15 : 1;
+        }
+        for (int x = static_cast<int>(w * 0.25); x < static_cast<int>(w * 0.75); ++x)
+            if (x % 4 != 0)
+                pixels[static_cast<std::size_t>((h - 1) * w + x)] = 15; // feet
+        for (int r = 0; r < entry.height; ++r) {
+            for (int c = 0; c < entry.width; ++c) {
+                std::array<std::uint8_t, 64> tile{};
+                for (int y = 0; y < 8; ++y)
+                    for (int x = 0; x < 8; ++x)
+                        tile[static_cast<std::size_t>(y * 8 + x)] = pixels[static_cast<std::size_t>((r * 8 + y) * w + c * 8 + x)];
+                putTile(image, static_cast<std::size_t>(entry.address) + 32u * static_cast<std::size_t>(r * entry.width + c), tile);
+            }
+        }
     }
 }
 
@@ -194,6 +243,7 @@ std::vector<std::uint8_t> make(std::uint32_t seed)
     for (std::size_t i = 0; i < title.size(); ++i)
         image[0x101C0 + i] = static_cast<std::uint8_t>(title[i]);
     fillSprites(image);
+    drawCreatures(image);
     fillItems(image);
     fillStores(image);
     fillPsi(image);

@@ -6,7 +6,7 @@
 
 // A synthetic headered image of the real size (3 MiB + the 512-byte copier header) with
 // invented but readable content in every region the program edits: names in game text,
-// plausible numbers, and sprite tiles with visible patterns. Everything else is seeded
+// plausible numbers, and a small picture in every sprite of the sprite table. Everything else is seeded
 // noise, so a test can tell a byte that was touched from one that was not.
 namespace SampleRom {
 
