@@ -79,11 +79,15 @@ bool RomFile::open(const std::string &path, std::string &error)
 
 void RomFile::close()
 {
+    if (m_fd >= 0 && m_editing && !m_editFailed)
+        writeRun(); // an edit cut short by closing keeps what it wrote, as byte writes did
+    m_run.clear();
     if (m_fd >= 0)
         ::close(m_fd);
     m_fd = -1;
     m_editing = false;
     m_journal.clear();
+    m_journalWritten = 0;
     m_copy.clear();
     m_copy.shrink_to_fit();
 }
@@ -114,6 +118,11 @@ bool RomFile::loadCopy(std::int64_t size) const
             break;
         }
         done += got;
+    }
+    // The run of an open edit is not in the file yet, but reads must see it.
+    for (std::size_t i = 0; i < m_run.size(); ++i) {
+        if (m_runStart + i < m_copy.size())
+            m_copy[m_runStart + i] = m_run[i];
     }
     m_seen.size = info.st_size;
     m_seen.modified = info.st_mtim;
@@ -211,13 +220,59 @@ bool RomFile::write(std::uint32_t offset, std::uint8_t value)
         m_backupChecked = true;
     }
     const std::uint8_t before = read(offset);
-    if (!systemWrite(static_cast<std::uint32_t>(pos), value)) {
-        m_editFailed = m_editing;
+    if (!m_editing)
+        return systemWrite(static_cast<std::uint32_t>(pos), value);
+    const auto at = static_cast<std::uint32_t>(pos);
+    if (!m_run.empty() && at != m_runStart + m_run.size() && !writeRun()) {
+        m_editFailed = true;
         return false;
     }
-    if (m_editing)
-        m_journal.emplace_back(offset, before);
+    if (m_run.empty())
+        m_runStart = at;
+    m_run.push_back(value);
+    if (at < m_copy.size())
+        m_copy[at] = value;
+    m_journal.emplace_back(offset, before);
     return true;
+}
+
+bool RomFile::writeRun()
+{
+    // For tests, the n-th byte from now fails: the bytes before it in the run are written.
+    std::size_t count = m_run.size();
+    bool failHere = false;
+    if (m_failCountdown > 0) {
+        if (static_cast<std::size_t>(m_failCountdown) > count) {
+            m_failCountdown -= static_cast<int>(count);
+        } else {
+            count = static_cast<std::size_t>(m_failCountdown - 1);
+            failHere = true;
+        }
+    }
+    std::size_t done = 0;
+    bool ok = true;
+    while (done < count) {
+        const ssize_t written = ::pwrite(m_fd, m_run.data() + done, count - done, m_runStart + done);
+        if (written <= 0) {
+            m_lastError = written < 0 ? systemReason(errno) : "the disk took no data";
+            ok = false;
+            break;
+        }
+        done += static_cast<std::size_t>(written);
+    }
+    if (ok && failHere) {
+        m_failCountdown = 0;
+        if (m_failRepeat > 1) {
+            --m_failRepeat;
+            m_failCountdown = 1; // the next one fails too
+        }
+        m_lastError = systemReason(EIO);
+        ok = false;
+    }
+    // A call that fails writes nothing; what the calls before it wrote is put back.
+    m_journalWritten += done;
+    m_run.clear();
+    return ok;
 }
 
 bool RomFile::systemWrite(std::uint32_t pos, std::uint8_t value)
@@ -307,15 +362,28 @@ void RomFile::beginEdit()
     m_editing = true;
     m_editFailed = false;
     m_journal.clear();
+    m_journalWritten = 0;
+    m_run.clear();
 }
 
 bool RomFile::finishEdit()
 {
+    if (m_editing && !m_editFailed && !m_run.empty() && !writeRun())
+        m_editFailed = true;
     const bool failed = m_editFailed;
     m_editing = false;
     m_editFailed = false;
     m_restoreFailed = false;
     if (failed) {
+        // Bytes of the run that never reached the file only have the copy to put back
+        // (newest first, as below).
+        m_run.clear();
+        for (std::size_t i = m_journal.size(); i > m_journalWritten; --i) {
+            const std::int64_t pos = position(m_journal[i - 1].first);
+            if (pos >= 0 && static_cast<std::uint64_t>(pos) < m_copy.size())
+                m_copy[static_cast<std::size_t>(pos)] = m_journal[i - 1].second;
+        }
+        m_journal.resize(m_journalWritten);
         const std::string reason = m_lastError;
         // What another program cut off cannot be put back, and writing there would make the
         // file longer again.
@@ -331,11 +399,14 @@ bool RomFile::finishEdit()
                 restoreError = m_lastError;
         }
         m_lastError = reason;
+        // Reads then see the file as the put-back left it, also where it could not.
+        m_staleCopy = true;
         if (!restoreError.empty()) {
             m_restoreFailed = true;
             m_lastError += "; putting back the bytes already written also failed (" + restoreError + ")";
         }
     }
     m_journal.clear();
+    m_journalWritten = 0;
     return !failed;
 }

@@ -10,8 +10,15 @@
 
 // The one open image file. Offsets always count the 512-byte copier header, as a headered
 // .smc image lays them out; in a headerless image the same game data lies 0x200 lower, and
-// this is the one place that knows it. Every write goes straight to the file and is seen
-// by the next read of any window at once.
+// this is the one place that knows it. Every write goes to the file itself and is seen by
+// the next read of any window at once.
+//
+// Within an edit (one Apply), a run of writes to consecutive bytes goes to the file in one
+// system call, when the run ends or the edit finishes: a system call per byte made saving
+// the largest sprite (2560 bytes) take longer than a frame. Each byte is still checked as
+// it is written (the file open, the offset inside it, the backup made), and so is each
+// run's system call; a run that fails fails the edit, which then puts back what reached
+// the file. Outside an edit each write is a system call of its own.
 //
 // Reads are served from a copy of the file's bytes that every write updates, since a
 // system call per byte made the windows that read hundreds of names slow. The copy is
@@ -54,6 +61,8 @@ public:
     std::uint8_t read(std::uint32_t offset) const;
     // Stores one byte. Refused (false, with lastError()) when no file is open, the offset
     // lies past the end of the file (it is never extended) or the system fails the write.
+    // Within an edit a byte that continues the run before it is written with that run:
+    // true then says it was taken, and finishEdit says whether it reached the file.
     bool write(std::uint32_t offset, std::uint8_t value);
     const std::string &lastError() const { return m_lastError; }
 
@@ -92,6 +101,9 @@ private:
         std::timespec changed{};
     };
     bool systemWrite(std::uint32_t position, std::uint8_t value);
+    // Writes the run of an edit taken so far; false (with lastError()) when the system
+    // did not take all of it.
+    bool writeRun();
     // Compares the file with what the copy was made from; reloads the copy when another
     // program changed it. Gives the file's size now (-1 when it cannot be told).
     std::int64_t checkFile(bool beforeWrite) const;
@@ -108,6 +120,11 @@ private:
     bool m_editing = false;
     bool m_editFailed = false;
     std::vector<std::pair<std::uint32_t, std::uint8_t>> m_journal;
+    // How many of the journal's bytes have reached the file; the rest are the run.
+    std::size_t m_journalWritten = 0;
+    // The run: bytes taken for consecutive file positions from m_runStart, not yet written.
+    std::vector<std::uint8_t> m_run;
+    std::uint32_t m_runStart = 0;
     bool m_restoreFailed = false;
     int m_failCountdown = 0;
     int m_failRepeat = 1;

@@ -39,6 +39,8 @@ private slots:
     void backupBeforeFirstWriteOnly();
     void backupThatCannotBeMade();
     void failedWriteIsPutBack();
+    void editIsWrittenInRuns_data();
+    void editIsWrittenInRuns();
     void failedPutBackIsReported();
     void shortenedDuringAnEdit();
     void backupThatIsTheImageItself_data();
@@ -260,6 +262,46 @@ void tst_RomFile::failedWriteIsPutBack()
     QVERIFY(WriteROMByte(kItem1, 0x01));
     QVERIFY(next.finish(error));
     QCOMPARE(int(rom.byte(kItem1)), 1);
+}
+
+void tst_RomFile::editIsWrittenInRuns_data()
+{
+    QTest::addColumn<int>("failing"); // the write that fails, counted from 1; 0 for none
+    QTest::newRow("all written") << 0;
+    QTest::newRow("fails in the first run") << 3;
+    QTest::newRow("fails in the second run") << 10;
+}
+
+void tst_RomFile::editIsWrittenInRuns()
+{
+    // Within an edit, consecutive bytes reach the file together. Every read sees each byte
+    // at once, also when the copy is read afresh from the file before its run is written;
+    // when the edit is done the file holds all of them, or, after a failed write, none.
+    QFETCH(int, failing);
+    TestRom rom;
+    const QByteArray original = rom.bytes();
+    QByteArray expected = original;
+    const std::vector<std::uint32_t> runs = {kItem1, kItem1 + 100}; // 8 and 4 bytes, apart
+    rom.rom().failNthWrite(failing);
+    ROMEdit edit;
+    for (int i = 0; i < 8; ++i) {
+        WriteROMByte(runs[0] + i, std::uint8_t(0x40 + i));
+        expected[int(runs[0]) + i] = char(0x40 + i);
+    }
+    rom.rom().noticeOutsideChanges();
+    QCOMPARE(int(ReadROMByte(runs[0] + 3)), 0x43);
+    for (int i = 0; i < 4; ++i) {
+        WriteROMByte(runs[1] + i, std::uint8_t(0x60 + i));
+        expected[int(runs[1]) + i] = char(0x60 + i);
+    }
+    std::string error;
+    QCOMPARE(edit.finish(error), failing == 0);
+    const QByteArray file = rom.bytes();
+    QCOMPARE(file, failing ? original : expected);
+    for (const std::uint32_t start : runs) {
+        for (int i = 0; i < 8; ++i)
+            QCOMPARE(int(ReadROMByte(start + i)), int(std::uint8_t(file[int(start) + i])));
+    }
 }
 
 void tst_RomFile::failedPutBackIsReported()
