@@ -58,7 +58,7 @@ case "$mode" in
     seconds=${2:-60}
     status=0
     for target in build-fuzz/tests/fuzz/fuzz_*; do
-      [ -x "$target" ] || continue
+      [ -f "$target" ] && [ -x "$target" ] || continue # not the build's own folders beside them
       name=$(basename "$target")
       mkdir -p "build-fuzz/corpus/$name"
       echo "== $name, $seconds s"
