@@ -537,22 +537,24 @@ void BenchOxwing::applyOnEachEditor()
 // and one write, synced, besides the Apply's own read and write.
 void BenchOxwing::firstApplyMakesTheBackup()
 {
-    QWidget *w = ensureOpen(kPsi);
-    auto *button = w->findChild<QPushButton *>(QStringLiteral("cmdApply"));
-    QVERIFY(m_desktop->openRom(m_rom->path()));
-    front(w);
+    const QString backup = m_rom->path() + QStringLiteral(".bak");
+    QPushButton *button = nullptr;
+    auto reopen = [&] {
+        QFile::remove(backup);
+        QVERIFY(m_desktop->openRom(m_rom->path()));
+        // Open ROM may have closed the editor windows; the PSI window is opened if so.
+        button = ensureOpen(kPsi)->findChild<QPushButton *>(QStringLiteral("cmdApply"));
+        QVERIFY(button);
+    };
+    reopen();
     const AccessCount count;
     QTest::mouseClick(button, Qt::LeftButton);
     settle();
     const Access access = count.since();
     checkNoMessages();
-    QVERIFY(QFile::exists(m_rom->path() + QStringLiteral(".bak")));
+    QVERIFY(QFile::exists(backup));
     const Medians m = measurePair(kFirstApplyRuns,
-                                  {[&] {
-                                       QFile::remove(m_rom->path() + QStringLiteral(".bak"));
-                                       QVERIFY(m_desktop->openRom(m_rom->path()));
-                                       front(w);
-                                   },
+                                  {reopen,
                                    [&] {
                                        QTest::mouseClick(button, Qt::LeftButton);
                                        settle();
@@ -566,7 +568,7 @@ void BenchOxwing::firstApplyMakesTheBackup()
                                    },
                                    {}});
     checkNoMessages();
-    QVERIFY(QFile::exists(m_rom->path() + QStringLiteral(".bak")));
+    QVERIFY(QFile::exists(backup));
     addResult(QStringLiteral("First Apply after Open ROM (PSI names; backup made)"), m.measure, m.floor);
     addNote(QStringLiteral("First Apply after Open ROM: the backup copies %1 bytes; slowest run %2 ms.")
                 .arg(QFileInfo(m_rom->path()).size())
