@@ -251,7 +251,21 @@ bool RomFile::writeRun()
     }
     std::size_t done = 0;
     bool ok = true;
-    while (done < count) {
+    // Each byte was inside the file when it was taken, but another program may have cut the
+    // file since; pwrite past the end would make it longer again.
+    struct stat info;
+    if (::fstat(m_fd, &info) != 0) {
+        m_lastError = systemReason(errno);
+        ok = false;
+        count = 0;
+    } else if (static_cast<std::int64_t>(m_runStart) + static_cast<std::int64_t>(m_run.size()) >
+               info.st_size) {
+        m_lastError = "the file was shortened while the record was being written (by another "
+                      "program?), and nothing is written past the end of the file";
+        ok = false;
+        count = 0;
+    }
+    while (ok && done < count) {
         const ssize_t written = ::pwrite(m_fd, m_run.data() + done, count - done, m_runStart + done);
         if (written <= 0) {
             m_lastError = written < 0 ? systemReason(errno) : "the disk took no data";

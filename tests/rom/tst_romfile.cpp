@@ -42,6 +42,7 @@ private slots:
     void editIsWrittenInRuns_data();
     void editIsWrittenInRuns();
     void failedPutBackIsReported();
+    void shortenedDuringAnEdit_data();
     void shortenedDuringAnEdit();
     void backupThatIsTheImageItself_data();
     void backupThatIsTheImageItself();
@@ -322,19 +323,29 @@ void tst_RomFile::failedPutBackIsReported()
     QCOMPARE(rom.bytes(kItem1, 39), expected);
 }
 
+void tst_RomFile::shortenedDuringAnEdit_data()
+{
+    QTest::addColumn<bool>("flushed");
+    QTest::newRow("after the first bytes reached the file") << true;
+    QTest::newRow("before they reached it") << false;
+}
+
 void tst_RomFile::shortenedDuringAnEdit()
 {
-    // Another program cuts the file inside the record while an Apply is writing it: the
-    // bytes past the new end cannot be put back, and writing them would make the file
-    // longer again, with a hole of zeros.
+    // Another program cuts the file inside the record while an Apply is writing it. Bytes
+    // past the new end cannot be put back, nor be written at all: either would make the
+    // file longer again, with a hole of zeros.
+    QFETCH(bool, flushed);
     TestRom rom;
     const QByteArray before = rom.bytes();
     ROMEdit edit;
     for (int i = 0; i < 10; ++i)
         QVERIFY(WriteROMByte(kItem1 + i, 0xAB));
+    if (flushed)
+        QVERIFY(WriteROMByte(kItem1 + 30, 0xAB)); // not next to them: they go to the file
     QVERIFY(::truncate(rom.path().toLocal8Bit().constData(), kItem1 + 4) == 0);
-    rom.rom().noticeOutsideChanges();
-    QVERIFY(!WriteROMByte(kItem1 + 10, 0xAB));
+    if (flushed)
+        QVERIFY(!WriteROMByte(kItem1 + 31, 0xAB));
     std::string error;
     QVERIFY(!edit.finish(error));
     QVERIFY2(QString::fromStdString(error).contains("past the end"), error.c_str());
