@@ -336,9 +336,11 @@ void tst_Desktop::shortcuts()
     QVERIFY(seen.shown);
     QVERIFY(desktop.isRomOpen());
     // The offscreen platform does not give the focus back after a dialog, as a desktop does.
+    QTRY_VERIFY(!QApplication::activeModalWidget());
     desktop.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&desktop));
-    QCOMPARE(QApplication::focusWidget()->objectName(), QString("tvMain"));
+    desktop.navigator()->tree()->setFocus();
+    QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->objectName() == "tvMain");
     QTest::keyClick(&desktop, Qt::Key_C, Qt::ControlModifier);
     QVERIFY(!desktop.isRomOpen());
     QVERIFY(!desktop.navigator());
