@@ -13,7 +13,9 @@ bool IsROMOpen();
 
 // The only way game data is reached: one byte at a file offset (copier header counted).
 std::uint8_t ReadROMByte(long offset);
-// False when the byte could not be stored; ROMError() says why.
+// False when the byte could not be stored; ROMError() says why. Inside a ROMEdit the
+// bytes of a run go to the file together, so a failure may show only when the edit
+// finishes: ROMEdit::finish is the answer that counts.
 bool WriteROMByte(long offset, std::uint8_t value);
 std::string ROMError();
 

@@ -107,7 +107,7 @@ bool RomFile::loadCopy(std::int64_t size) const
     if (::fstat(m_fd, &info) != 0)
         return false;
     size = info.st_size;
-    m_copy.assign(static_cast<std::size_t>(size), 0);
+    m_copy.resize(static_cast<std::size_t>(size)); // every byte is read over next
     std::int64_t done = 0;
     while (done < size) {
         const ssize_t got = ::pread(m_fd, m_copy.data() + done, static_cast<std::size_t>(size - done), done);
