@@ -4,6 +4,7 @@
 #include "lists/LabelLists.h"
 
 #include <QComboBox>
+#include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -26,6 +27,10 @@ EnemyGfxTab::EnemyGfxTab(QGroupBox *frame, int &labelIndex)
     m_cbOutSide = comboBox(frame, "cbOutSide", 1440, 960, 3855, 315);
     caption(frame, labelIndex, QStringLiteral("Outside Pic:"), 360, m_cbOutSide);
     fill(m_cbOutSide, toQt(overworldSpriteLabels()));
+    // The overworld labels are padded so their numbers stand in a column: that needs a
+    // font whose characters are all one width.
+    const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    m_cbOutSide->setFont(fixed);
     m_txtMovement = lineEdit(frame, "txtMovement", 1440, 1560, 1935, 315);
     caption(frame, labelIndex, QStringLiteral("Movement:"), 360, m_txtMovement);
     m_cbInside = comboBox(frame, "cbInside", 6240, 2760, 2415, 315);
