@@ -2,7 +2,8 @@
 
 #include <cstdio>
 
-namespace {
+namespace
+{
 
 std::string trimmed(const std::string &text)
 {
@@ -26,7 +27,8 @@ int hexDigit(char c)
 
 } // namespace
 
-namespace FieldText {
+namespace FieldText
+{
 
 std::optional<std::uint32_t> parseNumber(const std::string &text, std::uint32_t min, std::uint32_t max)
 {

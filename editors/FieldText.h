@@ -6,7 +6,8 @@
 
 // Checks of what a user typed into a field, shared by the record rules of every editor.
 // Nothing here knows a widget; texts are UTF-8.
-namespace FieldText {
+namespace FieldText
+{
 
 // A whole decimal number from min to max; surrounding blanks are allowed, nothing else.
 std::optional<std::uint32_t> parseNumber(const std::string &text, std::uint32_t min, std::uint32_t max);

@@ -2,7 +2,8 @@
 
 #include "rom/RomAccess.h"
 
-namespace {
+namespace
+{
 
 bool hasGameByte(char c)
 {

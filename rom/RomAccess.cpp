@@ -2,7 +2,8 @@
 
 #include "rom/RomFile.h"
 
-namespace {
+namespace
+{
 RomFile *g_rom = nullptr;
 }
 

@@ -11,7 +11,8 @@
 
 const char *const RomFile::kExpectedTitle = "EARTH BOUND          ";
 
-namespace {
+namespace
+{
 
 std::string systemReason(int error)
 {
@@ -27,7 +28,8 @@ RomFile::~RomFile()
 
 bool RomFile::open(const std::string &path, std::string &error)
 {
-    struct stat info {};
+    struct stat info {
+    };
     if (::stat(path.c_str(), &info) != 0) {
         error = systemReason(errno);
         return false;
@@ -92,7 +94,8 @@ void RomFile::close()
     m_copy.shrink_to_fit();
 }
 
-namespace {
+namespace
+{
 
 bool sameTime(const std::timespec &a, const std::timespec &b)
 {
@@ -103,7 +106,8 @@ bool sameTime(const std::timespec &a, const std::timespec &b)
 
 bool RomFile::loadCopy(std::int64_t size) const
 {
-    struct stat info {};
+    struct stat info {
+    };
     if (::fstat(m_fd, &info) != 0)
         return false;
     size = info.st_size;
@@ -133,7 +137,9 @@ bool RomFile::loadCopy(std::int64_t size) const
     // the next check, until the file has been still for longer than a tick.
     std::timespec now{};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    const auto nanoseconds = [](const std::timespec &t) { return std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec; };
+    const auto nanoseconds = [](const std::timespec &t) {
+        return std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
+    };
     const std::int64_t lastChange = std::max(nanoseconds(info.st_mtim), nanoseconds(info.st_ctim));
     m_copySettled = nanoseconds(now) - lastChange > 20 * 1000000;
     return true;
@@ -141,7 +147,8 @@ bool RomFile::loadCopy(std::int64_t size) const
 
 std::int64_t RomFile::checkFile(bool beforeWrite) const
 {
-    struct stat info {};
+    struct stat info {
+    };
     if (::fstat(m_fd, &info) != 0)
         return -1;
     m_checked = std::chrono::steady_clock::now();

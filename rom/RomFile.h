@@ -94,8 +94,7 @@ public:
     void noticeOutsideChanges() { m_staleCopy = true; }
 
 private:
-    struct FileState
-    {
+    struct FileState {
         std::int64_t size = -1;
         std::timespec modified{};
         std::timespec changed{};

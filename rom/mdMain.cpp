@@ -35,7 +35,8 @@ std::int16_t BinToInt(const std::string &text)
     return static_cast<std::int16_t>(static_cast<std::uint16_t>(result & 0xFFFFu));
 }
 
-namespace {
+namespace
+{
 
 std::uint8_t pick(std::int32_t value, std::uint8_t width, std::size_t from)
 {

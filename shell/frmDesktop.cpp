@@ -5,11 +5,11 @@
 #include "editors/frmPSINames.h"
 #include "editors/frmStore.h"
 #include "rom/RomAccess.h"
-#include "sprites/frmSpriteEd.h"
-#include "sprites/mdSprite.h"
 #include "shell/frmMain.h"
 #include "shell/toolkit/Twips.h"
 #include "shell/toolkit/UserMessages.h"
+#include "sprites/frmSpriteEd.h"
+#include "sprites/mdSprite.h"
 
 #include <QAction>
 #include <QDir>
@@ -111,8 +111,8 @@ bool frmDesktop::isRomOpen() const
 void frmDesktop::mnuOpen_Click()
 {
     m_cdMain->setWindowTitle(QStringLiteral("Open ROM"));
-    m_cdMain->setNameFilters({QStringLiteral("Earthbound ROMs (*.smc)"), QStringLiteral("Headerless images (*.sfc)"),
-                              QStringLiteral("All files (*)")});
+    m_cdMain->setNameFilters({QStringLiteral("Earthbound ROMs (*.smc)"),
+                              QStringLiteral("Headerless images (*.sfc)"), QStringLiteral("All files (*)")});
     m_cdMain->selectNameFilter(QStringLiteral("Earthbound ROMs (*.smc)"));
     if (m_cdMain->exec() != QDialog::Accepted)
         return;

@@ -51,8 +51,7 @@ private slots:
     void mnuClose_Click();
 
 private:
-    struct WindowSlot
-    {
+    struct WindowSlot {
         std::function<QWidget *()> create;
         QPointer<QWidget> window;
     };

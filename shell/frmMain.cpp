@@ -11,7 +11,8 @@
 #include <QStatusBar>
 #include <QTreeWidget>
 
-namespace {
+namespace
+{
 constexpr int kKeyRole = Qt::UserRole;
 }
 
@@ -47,10 +48,10 @@ frmMain::frmMain(frmDesktop *desktop, QWidget *parent)
             QStringLiteral("fobby"), QStringLiteral("fobby"));
     addNode(QStringLiteral("root"), QStringLiteral("root|items"), QStringLiteral("Items"),
             QStringLiteral("present"), QStringLiteral("openpresent"));
-    addNode(QStringLiteral("root"), QStringLiteral("root|stores"), QStringLiteral("Stores"), QStringLiteral("atm"),
-            QStringLiteral("atm"));
-    addNode(QStringLiteral("root"), QStringLiteral("root|psi"), QStringLiteral("PSI"), QStringLiteral("butterfly"),
-            QStringLiteral("butterfly"));
+    addNode(QStringLiteral("root"), QStringLiteral("root|stores"), QStringLiteral("Stores"),
+            QStringLiteral("atm"), QStringLiteral("atm"));
+    addNode(QStringLiteral("root"), QStringLiteral("root|psi"), QStringLiteral("PSI"),
+            QStringLiteral("butterfly"), QStringLiteral("butterfly"));
     addNode(QStringLiteral("root"), QStringLiteral("root|sprites"), QStringLiteral("Sprites"),
             QStringLiteral("chicks"), QStringLiteral("chicks"));
     m_tvMain->expandItem(node(QStringLiteral("root")));
@@ -75,8 +76,8 @@ frmMain::frmMain(frmDesktop *desktop, QWidget *parent)
     m_statusBar->setGeometry(0, height() - barHeight, width(), barHeight);
 }
 
-void frmMain::addNode(const QString &parentKey, const QString &key, const QString &text, const QString &picture,
-                      const QString &selectedPicture)
+void frmMain::addNode(const QString &parentKey, const QString &key, const QString &text,
+                      const QString &picture, const QString &selectedPicture)
 {
     QTreeWidgetItem *item = nullptr;
     if (parentKey.isEmpty()) {

@@ -5,7 +5,8 @@
 #include <array>
 #include <fstream>
 
-namespace {
+namespace
+{
 
 constexpr std::size_t kItemTable = 0x155200;
 constexpr std::size_t kStoreTable = 0x1578B9;
@@ -15,8 +16,7 @@ constexpr std::size_t kSpriteStart = 0x110200;
 constexpr std::size_t kSpriteEnd = 0x1547C0;
 
 // A small, fixed generator so every build makes the same image for a seed.
-struct Noise
-{
+struct Noise {
     std::uint32_t state;
     std::uint8_t next()
     {
@@ -27,17 +27,17 @@ struct Noise
     }
 };
 
-const std::array<const char *, 16> kThings = {
-    "Cookie", "Pencil", "Lantern", "Ribbon", "Marble", "Compass", "Teapot", "Button",
-    "Feather", "Pebble", "Kazoo", "Yo yo", "Candle", "Mitten", "Rocket", "Donut"};
-const std::array<const char *, 10> kMoods = {"Grumpy", "Sleepy", "Jolly", "Shifty", "Wobbly",
-                                              "Fancy", "Dizzy", "Sneaky", "Bouncy", "Gloomy"};
+const std::array<const char *, 16> kThings = {"Cookie", "Pencil", "Lantern", "Ribbon", "Marble", "Compass",
+                                              "Teapot", "Button", "Feather", "Pebble", "Kazoo",  "Yo yo",
+                                              "Candle", "Mitten", "Rocket",  "Donut"};
+const std::array<const char *, 10> kMoods = {"Grumpy", "Sleepy", "Jolly",  "Shifty", "Wobbly",
+                                             "Fancy",  "Dizzy",  "Sneaky", "Bouncy", "Gloomy"};
 const std::array<const char *, 23> kCritters = {
-    "Otter", "Newt", "Badger", "Moth", "Toad", "Crab", "Gecko", "Heron", "Lemur", "Snail", "Wasp", "Yak",
-    "Bison", "Eel", "Ferret", "Goose", "Ibis", "Koala", "Mole", "Owl", "Puffin", "Quail", "Robot"};
-const std::array<const char *, 17> kPowers = {
-    "Glow",   "Spark",   "Drizzle", "Frost",  "Zap",   "Shine", "Comet", "Mend", "Soothe",
-    "Shelter", "Brace", "Boost",   "Dazzle", "Drowse", "Pull",  "Still", "Leap"};
+    "Otter", "Newt", "Badger", "Moth",  "Toad", "Crab",  "Gecko", "Heron", "Lemur",  "Snail", "Wasp", "Yak",
+    "Bison", "Eel",  "Ferret", "Goose", "Ibis", "Koala", "Mole",  "Owl",   "Puffin", "Quail", "Robot"};
+const std::array<const char *, 17> kPowers = {"Glow",   "Spark",  "Drizzle", "Frost",   "Zap",   "Shine",
+                                              "Comet",  "Mend",   "Soothe",  "Shelter", "Brace", "Boost",
+                                              "Dazzle", "Drowse", "Pull",    "Still",   "Leap"};
 
 void putByte(std::vector<std::uint8_t> &image, std::size_t offset, std::uint8_t value)
 {
@@ -118,7 +118,8 @@ void drawCreatures(std::vector<std::uint8_t> &image)
             for (int x = 0; x < w; ++x) {
                 if (!inside(x, y))
                     continue;
-                const bool edge = !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
+                const bool edge =
+                    !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
                 pixels[static_cast<std::size_t>(y * w + x)] = edge ? 15 : body;
             }
         }
@@ -128,7 +129,8 @@ void drawCreatures(std::vector<std::uint8_t> &image)
             for (int dy = 0; dy < 2; ++dy)
                 for (int dx = 0; dx < 2; ++dx)
                     if (eyeX + dx < w && eyeY + dy < h)
-                        pixels[static_cast<std::size_t>((eyeY + dy) * w + eyeX + dx)] = dx == 1 && dy == 1 ? 15 : 1;
+                        pixels[static_cast<std::size_t>((eyeY + dy) * w + eyeX + dx)] =
+                            dx == 1 && dy == 1 ? 15 : 1;
         }
         for (int x = static_cast<int>(w * 0.25); x < static_cast<int>(w * 0.75); ++x)
             if (x % 4 != 0)
@@ -138,8 +140,12 @@ void drawCreatures(std::vector<std::uint8_t> &image)
                 std::array<std::uint8_t, 64> tile{};
                 for (int y = 0; y < 8; ++y)
                     for (int x = 0; x < 8; ++x)
-                        tile[static_cast<std::size_t>(y * 8 + x)] = pixels[static_cast<std::size_t>((r * 8 + y) * w + c * 8 + x)];
-                putTile(image, static_cast<std::size_t>(entry.address) + 32u * static_cast<std::size_t>(r * entry.width + c), tile);
+                        tile[static_cast<std::size_t>(y * 8 + x)] =
+                            pixels[static_cast<std::size_t>((r * 8 + y) * w + c * 8 + x)];
+                putTile(image,
+                        static_cast<std::size_t>(entry.address) +
+                            32u * static_cast<std::size_t>(r * entry.width + c),
+                        tile);
             }
         }
     }
@@ -187,43 +193,44 @@ void fillEnemies(std::vector<std::uint8_t> &image)
         putByte(image, r + 0, static_cast<std::uint8_t>(k % 2));
         std::string name = std::string(kMoods[k % kMoods.size()]) + " " + kCritters[k % kCritters.size()];
         SampleRom::putGameText(image, r + 1, 25, name);
-        putByte(image, r + 27, static_cast<std::uint8_t>(k % 3));            // type
-        putByte(image, r + 28, static_cast<std::uint8_t>(k % 111));          // battle sprite
-        put16(image, r + 30, static_cast<unsigned>((k * 2) % 464));          // overworld sprite
-        put16(image, r + 33, static_cast<unsigned>(20 + k * 17));            // HP
-        put16(image, r + 35, static_cast<unsigned>(k * 3));                  // PP
+        putByte(image, r + 27, static_cast<std::uint8_t>(k % 3));   // type
+        putByte(image, r + 28, static_cast<std::uint8_t>(k % 111)); // battle sprite
+        put16(image, r + 30, static_cast<unsigned>((k * 2) % 464)); // overworld sprite
+        put16(image, r + 33, static_cast<unsigned>(20 + k * 17));   // HP
+        put16(image, r + 35, static_cast<unsigned>(k * 3));         // PP
         const std::uint32_t exp = static_cast<std::uint32_t>(k * k * 41);
         put16(image, r + 37, exp & 0xFFFF);
         put16(image, r + 39, exp >> 16);
-        put16(image, r + 41, static_cast<unsigned>(k * 9));                  // money
-        putByte(image, r + 43, static_cast<std::uint8_t>(k % 24));           // movement
+        put16(image, r + 41, static_cast<unsigned>(k * 9));                    // money
+        putByte(image, r + 43, static_cast<std::uint8_t>(k % 24));             // movement
         put24(image, r + 45, static_cast<std::uint32_t>(0xEF0000 + k * 0x40)); // start text
         put24(image, r + 49, static_cast<std::uint32_t>(0xEF8000 + k * 0x40)); // death text
-        putByte(image, r + 53, static_cast<std::uint8_t>(k % 32));           // palette
-        putByte(image, r + 54, static_cast<std::uint8_t>(1 + k % 70));       // level
-        putByte(image, r + 55, static_cast<std::uint8_t>(k % 192));          // music
-        putByte(image, r + 56, static_cast<std::uint8_t>(5 + k % 200));      // offense
-        putByte(image, r + 58, static_cast<std::uint8_t>(3 + k % 180));      // defense
-        putByte(image, r + 60, static_cast<std::uint8_t>(2 + k % 90));       // speed
-        putByte(image, r + 61, static_cast<std::uint8_t>(k % 100));          // guts
-        putByte(image, r + 62, static_cast<std::uint8_t>(k % 40));           // IQ
-        putByte(image, r + 68, static_cast<std::uint8_t>(k % 16));           // miss rate
-        putByte(image, r + 69, static_cast<std::uint8_t>(k % 4));            // order
+        putByte(image, r + 53, static_cast<std::uint8_t>(k % 32));             // palette
+        putByte(image, r + 54, static_cast<std::uint8_t>(1 + k % 70));         // level
+        putByte(image, r + 55, static_cast<std::uint8_t>(k % 192));            // music
+        putByte(image, r + 56, static_cast<std::uint8_t>(5 + k % 200));        // offense
+        putByte(image, r + 58, static_cast<std::uint8_t>(3 + k % 180));        // defense
+        putByte(image, r + 60, static_cast<std::uint8_t>(2 + k % 90));         // speed
+        putByte(image, r + 61, static_cast<std::uint8_t>(k % 100));            // guts
+        putByte(image, r + 62, static_cast<std::uint8_t>(k % 40));             // IQ
+        putByte(image, r + 68, static_cast<std::uint8_t>(k % 16));             // miss rate
+        putByte(image, r + 69, static_cast<std::uint8_t>(k % 4));              // order
         for (std::size_t a = 0; a < 5; ++a)
             put16(image, r + 70 + 2 * a, static_cast<unsigned>((k * 5 + a * 61) % 319));
         for (std::size_t a = 0; a < 4; ++a)
             putByte(image, r + 80 + a, static_cast<std::uint8_t>((k + a) % 5));
-        putByte(image, r + 87, static_cast<std::uint8_t>(k % 8));            // item frequency
-        putByte(image, r + 88, static_cast<std::uint8_t>(k % 254));          // item
-        putByte(image, r + 89, static_cast<std::uint8_t>(k % 7));            // status
+        putByte(image, r + 87, static_cast<std::uint8_t>(k % 8));               // item frequency
+        putByte(image, r + 88, static_cast<std::uint8_t>(k % 254));             // item
+        putByte(image, r + 89, static_cast<std::uint8_t>(k % 7));               // status
         putByte(image, r + 90, static_cast<std::uint8_t>(k % 11 == 0 ? 1 : 0)); // death sound
-        putByte(image, r + 92, static_cast<std::uint8_t>(k % 4));            // max call
+        putByte(image, r + 92, static_cast<std::uint8_t>(k % 4));               // max call
     }
 }
 
 } // namespace
 
-namespace SampleRom {
+namespace SampleRom
+{
 
 void putGameText(std::vector<std::uint8_t> &image, std::size_t offset, std::size_t width,
                  const std::string &text)

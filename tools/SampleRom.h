@@ -8,7 +8,8 @@
 // invented but readable content in every region the program edits: names in game text,
 // plausible numbers, and a small picture in every sprite of the sprite table. Everything else is seeded
 // noise, so a test can tell a byte that was touched from one that was not.
-namespace SampleRom {
+namespace SampleRom
+{
 
 constexpr std::size_t kSize = 0x300000 + 0x200;
 

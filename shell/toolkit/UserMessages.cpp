@@ -6,11 +6,13 @@
 #include <QMessageBox>
 #include <QWidget>
 
-namespace {
+namespace
+{
 UserMessages::Recorder *g_recorder = nullptr;
 }
 
-namespace UserMessages {
+namespace UserMessages
+{
 
 void setRecorder(Recorder *recorder)
 {
@@ -41,8 +43,8 @@ bool confirm(QWidget *parent, const QString &title, const QString &text)
         g_recorder->texts << text;
         return g_recorder->answer;
     }
-    return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::No) == QMessageBox::Yes;
+    return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+           QMessageBox::Yes;
 }
 
 } // namespace UserMessages

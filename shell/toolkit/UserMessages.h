@@ -8,7 +8,8 @@ class QWidget;
 
 // Every message the program shows goes through here: a modal box for the user, or, in
 // tests, a recorder that keeps the texts and answers questions.
-namespace UserMessages {
+namespace UserMessages
+{
 
 // Input refused: names the field and what it accepts; the focus goes to the field.
 void refuse(QWidget *parent, const QString &text, QWidget *field = nullptr);
@@ -17,10 +18,9 @@ void failure(QWidget *parent, const QString &title, const QString &text);
 // A yes/no question; true for yes.
 bool confirm(QWidget *parent, const QString &title, const QString &text);
 
-struct Recorder
-{
-    QStringList texts;       // every message shown, in order
-    bool answer = true;      // what confirm() answers
+struct Recorder {
+    QStringList texts;  // every message shown, in order
+    bool answer = true; // what confirm() answers
 };
 // Tests route messages to a recorder (nullptr: show them again).
 void setRecorder(Recorder *recorder);

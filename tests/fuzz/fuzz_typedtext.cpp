@@ -11,13 +11,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     input.take(limits);
     const std::string text = input.text();
 
-    std::uint32_t min = limits[0] | (limits[1] << 8) | (std::uint32_t(limits[2]) << 16) | (std::uint32_t(limits[3]) << 24);
-    std::uint32_t max = limits[4] | (limits[5] << 8) | (std::uint32_t(limits[6]) << 16) | (std::uint32_t(limits[7]) << 24);
+    std::uint32_t min =
+        limits[0] | (limits[1] << 8) | (std::uint32_t(limits[2]) << 16) | (std::uint32_t(limits[3]) << 24);
+    std::uint32_t max =
+        limits[4] | (limits[5] << 8) | (std::uint32_t(limits[6]) << 16) | (std::uint32_t(limits[7]) << 24);
     if (const auto n = FieldText::parseNumber(text, min, max))
         FUZZ_CHECK(*n >= min && *n <= max);
     if (const auto address = FieldText::parseAddress(text)) {
         FUZZ_CHECK(*address <= 0xFFFFFF);
-        const std::string shown = FieldText::formatAddress(*address & 0xFF, (*address >> 8) & 0xFF, *address >> 16);
+        const std::string shown =
+            FieldText::formatAddress(*address & 0xFF, (*address >> 8) & 0xFF, *address >> 16);
         FUZZ_CHECK(FieldText::parseAddress(shown) == address);
     }
     (void)FieldText::parseHexPair(text);

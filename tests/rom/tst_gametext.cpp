@@ -5,7 +5,8 @@
 
 #include <QtTest>
 
-namespace {
+namespace
+{
 constexpr std::uint32_t kAt = 0x200000; // a quiet spot of the sample image
 }
 
@@ -104,9 +105,12 @@ void tst_GameText::filterGameText_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("filtered");
-    QTest::newRow("drops what has no byte") << "Bob's #1" << "Bobs 1";
-    QTest::newRow("table characters only") << "Fire (x)?. 9" << "Fire (x)?. 9";
-    QTest::newRow("empty") << "" << "";
+    QTest::newRow("drops what has no byte") << "Bob's #1"
+                                            << "Bobs 1";
+    QTest::newRow("table characters only") << "Fire (x)?. 9"
+                                           << "Fire (x)?. 9";
+    QTest::newRow("empty") << ""
+                           << "";
     QTest::newRow("non-ASCII") << QString::fromUtf8("Caf\xC3\xA9") << "Caf";
 }
 

@@ -8,7 +8,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 constexpr std::uint32_t kItem1 = 0x155227;
 
@@ -82,12 +83,16 @@ void tst_RomFile::refusedFiles_data()
 {
     QTest::addColumn<QString>("kind");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("missing") << "missing" << "No such file";
-    QTest::newRow("folder") << "folder" << "folder";
-    QTest::newRow("too short") << "short" << "too short";
+    QTest::newRow("missing") << "missing"
+                             << "No such file";
+    QTest::newRow("folder") << "folder"
+                            << "folder";
+    QTest::newRow("too short") << "short"
+                               << "too short";
     QTest::newRow("too short, headerless") << "short headerless"
                                            << "too short";
-    QTest::newRow("read-only") << "readonly" << "writing";
+    QTest::newRow("read-only") << "readonly"
+                               << "writing";
 }
 
 void tst_RomFile::refusedFiles()
@@ -232,7 +237,8 @@ void tst_RomFile::backupThatCannotBeMade()
     for (const bool answer : {false, true}) {
         TestRom rom;
         const QByteArray original = rom.bytes();
-        QVERIFY(QDir(rom.folder()).mkdir(QFileInfo(rom.path()).fileName() + ".bak")); // a folder is in the way
+        QVERIFY(
+            QDir(rom.folder()).mkdir(QFileInfo(rom.path()).fileName() + ".bak")); // a folder is in the way
         QString asked;
         rom.rom().confirmWithoutBackup = [&](const std::string &reason) {
             asked = QString::fromStdString(reason);

@@ -16,12 +16,12 @@
 #include <QTreeWidget>
 #include <QtTest>
 
-namespace {
+namespace
+{
 
 // Answers the desktop's file dialog once it shows: picks a file, or cancels with an empty
 // path. Records what the dialog looked like.
-struct DialogAnswer
-{
+struct DialogAnswer {
     QString title;
     QStringList filters;
     QString selectedFilter;
@@ -71,8 +71,7 @@ QStringList openWindows(frmDesktop &desktop)
 }
 
 // A stand-in editor for a key, counting how often it was loaded.
-struct Stub
-{
+struct Stub {
     int loads = 0;
     std::function<QWidget *()> factory(const char *name)
     {
@@ -183,7 +182,8 @@ void tst_Desktop::refusedFiles()
         messages.texts.clear();
         QVERIFY(!desktop.openRom(path));
         QCOMPARE(messages.texts.size(), 1);
-        QVERIFY2(messages.texts.first().contains(QDir::toNativeSeparators(path)), qPrintable(messages.texts.first()));
+        QVERIFY2(messages.texts.first().contains(QDir::toNativeSeparators(path)),
+                 qPrintable(messages.texts.first()));
         QVERIFY(!desktop.isRomOpen());
         QVERIFY(openWindows(desktop).isEmpty());
     }
@@ -369,11 +369,16 @@ void tst_Desktop::editorsOpenWithTheFocusOnTheirChooser_data()
 {
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("field");
-    QTest::newRow("items") << "root|items" << "cbItem";
-    QTest::newRow("stores") << "root|stores" << "cmbstores";
-    QTest::newRow("psi") << "root|psi" << "txtNames(0)";
-    QTest::newRow("enemies") << "root|enemies" << "cbEnemy";
-    QTest::newRow("sprites") << "root|sprites" << "udPicker";
+    QTest::newRow("items") << "root|items"
+                           << "cbItem";
+    QTest::newRow("stores") << "root|stores"
+                            << "cmbstores";
+    QTest::newRow("psi") << "root|psi"
+                         << "txtNames(0)";
+    QTest::newRow("enemies") << "root|enemies"
+                             << "cbEnemy";
+    QTest::newRow("sprites") << "root|sprites"
+                             << "udPicker";
 }
 
 void tst_Desktop::editorsOpenWithTheFocusOnTheirChooser()
