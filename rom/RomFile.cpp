@@ -79,6 +79,15 @@ bool RomFile::open(const std::string &path, std::string &error)
     return true;
 }
 
+bool RomFile::isSameFile(const RomFile &other) const
+{
+    struct stat mine {
+    }, theirs{};
+    if (m_fd < 0 || other.m_fd < 0 || ::fstat(m_fd, &mine) != 0 || ::fstat(other.m_fd, &theirs) != 0)
+        return false;
+    return mine.st_dev == theirs.st_dev && mine.st_ino == theirs.st_ino;
+}
+
 void RomFile::close()
 {
     if (m_fd >= 0 && m_editing && !m_editFailed)

@@ -51,6 +51,8 @@ public:
     bool isOpen() const { return m_fd >= 0; }
     const std::string &path() const { return m_path; }
     Layout layout() const { return m_layout; }
+    // True when both are open on one and the same file (whatever names led to it).
+    bool isSameFile(const RomFile &other) const;
 
     // The cartridge title as the file holds it (bytes outside printable ASCII as '?').
     std::string internalTitle() const;

@@ -144,10 +144,13 @@ bool frmDesktop::openRom(const QString &fileName)
     }
     rom->confirmWithoutBackup = std::move(m_rom->confirmWithoutBackup);
     // Editor windows still open show what they read from the earlier file; an Apply there
-    // would write it into this one (the PSI window writes all seventeen names). They are
-    // closed, and open afresh from the navigator.
-    for (auto &entry : m_windows)
-        unload(entry.second.window);
+    // would write it into another one (the PSI window writes all seventeen names). They are
+    // closed, and open afresh from the navigator. Opening the same file again (to bring back
+    // a navigator the user closed) keeps them.
+    if (!rom->isSameFile(*m_rom)) {
+        for (auto &entry : m_windows)
+            unload(entry.second.window);
+    }
     // The earlier file is closed: every window reads and writes the new one from now on.
     m_rom->close();
     m_rom = std::move(rom);
@@ -221,10 +224,8 @@ QMdiSubWindow *frmDesktop::showChild(QWidget *child)
 {
     // Editor windows keep the size they were laid out for: no maximise button, no resizing;
     // a window that is a dialog has no minimise button either.
-    // The navigator, the way to every editor, stays until Close ROM: it has no close button.
-    Qt::WindowFlags flags = Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint;
-    if (child != m_navigator)
-        flags |= Qt::WindowCloseButtonHint;
+    Qt::WindowFlags flags =
+        Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     if (!child->property("dialogFrame").toBool())
         flags |= Qt::WindowMinimizeButtonHint;
     auto *sub = m_mdi->addSubWindow(child, flags);

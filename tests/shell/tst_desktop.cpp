@@ -358,8 +358,6 @@ void tst_Desktop::secondOpenSwitchesFiles()
     QVERIFY(ROMFile() != before);
     QCOMPARE(QString::fromStdString(ROMFile()->path()), QFileInfo(second.path()).absoluteFilePath());
     QCOMPARE(desktop.navigator(), navigator); // still loaded: not rebuilt
-    auto *navigatorFrame = qobject_cast<QMdiSubWindow *>(navigator->parentWidget());
-    QVERIFY(!(navigatorFrame->windowFlags() & Qt::WindowCloseButtonHint));
     QVERIFY(WriteROMByte(0x155227, 0x42));
     QCOMPARE(int(second.byte(0x155227)), 0x42);
     QVERIFY(int(first.byte(0x155227)) != 0x42 || first.bytes() == second.bytes());
@@ -394,6 +392,16 @@ void tst_Desktop::editorsOpenWithTheFocusOnTheirChooser()
     QVERIFY(window);
     QVERIFY(window->focusWidget());
     QCOMPARE(window->focusWidget()->objectName(), field);
+    // The same file opened again (a navigator the user closed comes back) keeps the editor,
+    // even under another name.
+    desktop.navigator()->parentWidget()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!desktop.navigator());
+    const QString otherName = rom.folder() + "/link.smc";
+    QVERIFY(QFile::link(rom.path(), otherName));
+    QVERIFY(desktop.openRom(otherName));
+    QVERIFY(desktop.navigator());
+    QCOMPARE(desktop.window(key), window);
     // A second image closes the editors that showed the first one.
     TestRom other(2);
     QVERIFY(desktop.openRom(other.path()));
