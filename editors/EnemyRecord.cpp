@@ -1,6 +1,7 @@
 #include "editors/EnemyRecord.h"
 
 #include "editors/FieldText.h"
+#include "editors/ItemRecord.h"
 #include "rom/ASCIIControl.h"
 #include "rom/RomAccess.h"
 #include "rom/mdMain.h"
@@ -13,10 +14,6 @@ namespace EnemyRecord
 
 namespace
 {
-
-constexpr long kItemTable = 0x155200;
-constexpr int kItemSize = 39;
-constexpr int kItemCount = 253; // items 1-253; item 0 is "nothing"
 
 void put16(Bytes &record, int offset, std::uint32_t value)
 {
@@ -138,10 +135,11 @@ std::vector<std::string> readSelectorRows()
 
 std::vector<std::string> readItemNames()
 {
+    // Items 1-253, as the item editor reads them; item 0 is "nothing".
     std::vector<std::string> names;
-    names.reserve(kItemCount);
-    for (int i = 1; i <= kItemCount; ++i)
-        names.push_back(ReadROMString(kItemTable + static_cast<long>(kItemSize) * i, kNameLastIndex));
+    names.reserve(ItemRecord::kLastItem);
+    for (int i = ItemRecord::kFirstItem; i <= ItemRecord::kLastItem; ++i)
+        names.push_back(ItemRecord::readName(i));
     return names;
 }
 

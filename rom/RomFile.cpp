@@ -58,9 +58,19 @@ bool RomFile::open(const std::string &path, std::string &error)
                 " bytes; the edited tables need at least " + std::to_string(needed) + ")";
         return false;
     }
+    // The largest cartridge images are 8 MiB; anything far larger is not one (and would all
+    // be copied into memory).
+    constexpr std::uint64_t kLargest = 16u << 20;
+    if (size > kLargest) {
+        ::close(fd);
+        error = "it is too large to be an Earthbound ROM (" + std::to_string(size) + " bytes)";
+        return false;
+    }
     close();
     m_fd = fd;
     m_path = path;
+    m_device = info.st_dev;
+    m_inode = info.st_ino;
     m_seen = FileState{};
     if (!loadCopy(static_cast<std::int64_t>(size))) {
         error = "it cannot be read (" + systemReason(errno) + ")";
@@ -81,11 +91,15 @@ bool RomFile::open(const std::string &path, std::string &error)
 
 bool RomFile::isSameFile(const RomFile &other) const
 {
-    struct stat mine {
-    }, theirs{};
-    if (m_fd < 0 || other.m_fd < 0 || ::fstat(m_fd, &mine) != 0 || ::fstat(other.m_fd, &theirs) != 0)
-        return false;
-    return mine.st_dev == theirs.st_dev && mine.st_ino == theirs.st_ino;
+    return !m_path.empty() && !other.m_path.empty() && m_device == other.m_device && m_inode == other.m_inode;
+}
+
+void RomFile::continueSessionOf(const RomFile &other)
+{
+    if (!isSameFile(other) || !other.isOpen())
+        return;
+    m_backupChecked = other.m_backupChecked;
+    m_backupMade = other.m_backupMade;
 }
 
 void RomFile::close()
@@ -168,8 +182,14 @@ std::int64_t RomFile::checkFile(bool beforeWrite) const
     const bool current = beforeWrite ? sameSize : sameSize && sameTimes && m_copySettled;
     if (current && !m_staleCopy)
         return info.st_size;
-    if (!loadCopy(info.st_size))
+    if (!loadCopy(info.st_size)) {
+        // Reads give 0 from now on, and no write goes on from bytes that could not be read.
+        const int reason = errno;
         m_copy.clear();
+        m_staleCopy = true;
+        errno = reason;
+        return -1;
+    }
     return info.st_size;
 }
 
@@ -420,6 +440,8 @@ bool RomFile::finishEdit()
         struct stat info;
         const std::int64_t size = ::fstat(m_fd, &info) == 0 ? info.st_size : -1;
         std::string restoreError;
+        if (size < 0 && m_journalWritten > 0)
+            restoreError = systemReason(errno);
         // Put back, newest first, so a byte written twice ends as it was before the edit.
         for (auto it = m_journal.rbegin(); it != m_journal.rend(); ++it) {
             const std::int64_t pos = position(it->first);

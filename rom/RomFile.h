@@ -51,8 +51,11 @@ public:
     bool isOpen() const { return m_fd >= 0; }
     const std::string &path() const { return m_path; }
     Layout layout() const { return m_layout; }
-    // True when both are open on one and the same file (whatever names led to it).
+    // True when both were opened on one and the same file (whatever names led to it).
     bool isSameFile(const RomFile &other) const;
+    // Opened again on the file that other still has open: the session goes on, and with it
+    // the backup already made (NAME.bak keeps the state before the first edit).
+    void continueSessionOf(const RomFile &other);
 
     // The cartridge title as the file holds it (bytes outside printable ASCII as '?').
     std::string internalTitle() const;
@@ -114,6 +117,8 @@ private:
 
     int m_fd = -1;
     std::string m_path;
+    std::uint64_t m_device = 0;
+    std::uint64_t m_inode = 0;
     Layout m_layout = Layout::Headered;
     std::string m_lastError;
     bool m_backupChecked = false;

@@ -4,9 +4,7 @@ ImageList::ImageList(QObject *parent) : QObject(parent)
 {
     setObjectName(QStringLiteral("imglstMain"));
     for (const QString &key : keys()) {
-        const QPixmap picture(QStringLiteral(":/assets/%1.xpm").arg(key));
-        m_pictures.insert(key, picture);
-        m_icons.insert(key, QIcon(picture));
+        m_pictures.insert(key, QPixmap(QStringLiteral(":/assets/%1.xpm").arg(key)));
     }
 }
 

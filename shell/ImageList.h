@@ -1,8 +1,8 @@
 #pragma once
 
 #include <QHash>
-#include <QIcon>
 #include <QObject>
+#include <QPixmap>
 #include <QStringList>
 
 // The navigator's pictures, each 16 x 16 under a key.
@@ -14,11 +14,8 @@ public:
     explicit ImageList(QObject *parent = nullptr);
 
     static const QStringList &keys();
-    QIcon icon(const QString &key) const { return m_icons.value(key); }
     QPixmap picture(const QString &key) const { return m_pictures.value(key); }
-    bool contains(const QString &key) const { return m_pictures.contains(key); }
 
 private:
     QHash<QString, QPixmap> m_pictures;
-    QHash<QString, QIcon> m_icons;
 };

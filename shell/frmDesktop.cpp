@@ -145,8 +145,9 @@ bool frmDesktop::openRom(const QString &fileName)
     rom->confirmWithoutBackup = std::move(m_rom->confirmWithoutBackup);
     // Editor windows still open show what they read from the earlier file; an Apply there
     // would write it into another one (the PSI window writes all seventeen names). They are
-    // closed, and open afresh from the navigator. Opening the same file again (to bring back
-    // a navigator the user closed) keeps them.
+    // closed, and open afresh from the navigator. Opening the same file again (after Close
+    // ROM, or to bring back a navigator the user closed) keeps them.
+    rom->continueSessionOf(*m_rom);
     if (!rom->isSameFile(*m_rom)) {
         for (auto &entry : m_windows)
             unload(entry.second.window);

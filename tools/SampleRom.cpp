@@ -1,5 +1,6 @@
 #include "tools/SampleRom.h"
 
+#include "rom/ASCIIControl.h"
 #include "sprites/mdSprite.h"
 
 #include <array>
@@ -235,8 +236,9 @@ namespace SampleRom
 void putGameText(std::vector<std::uint8_t> &image, std::size_t offset, std::size_t width,
                  const std::string &text)
 {
-    for (std::size_t k = 0; k < width; ++k)
-        image.at(offset + k) = k < text.size() ? static_cast<std::uint8_t>(text[k] + 0x30) : 0;
+    const std::vector<std::uint8_t> bytes = EncodeROMString(static_cast<std::int16_t>(width - 1), text);
+    for (std::size_t k = 0; k < bytes.size(); ++k)
+        image.at(offset + k) = bytes[k];
 }
 
 std::vector<std::uint8_t> make(std::uint32_t seed)

@@ -93,6 +93,8 @@ void tst_RomFile::refusedFiles_data()
                                            << "too short";
     QTest::newRow("read-only") << "readonly"
                                << "writing";
+    QTest::newRow("too large") << "large"
+                               << "too large";
 }
 
 void tst_RomFile::refusedFiles()
@@ -114,6 +116,8 @@ void tst_RomFile::refusedFiles()
                             : kind == "short headerless" ? 0x158000
                                                          : qint64(image.size());
         file.write(reinterpret_cast<const char *>(image.data()), size);
+        if (kind == "large")
+            QVERIFY(file.resize(qint64(17) << 20)); // sparse: no disk is spent on it
         file.close();
         if (kind == "readonly") {
             QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));

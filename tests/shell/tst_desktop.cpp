@@ -316,12 +316,12 @@ void tst_Desktop::closeRomUnloadsNavigatorEnemiesAndStores()
     QVERIFY(!desktop.window("root|stores"));
     action(desktop, "mnuClose")->trigger(); // again: nothing
     QCOMPARE(openWindows(desktop).size(), 3);
-    // Open ROM after Close ROM builds the navigator anew. The editors that stayed showed the
-    // earlier file, so they are closed: an Apply there would write it into the new one.
+    // Open ROM after Close ROM builds the navigator anew; the editors that stayed show this
+    // same file, so they stay. (Another image closes them: see editorsOpenWith....)
     QVERIFY(desktop.openRom(rom.path()));
-    QCOMPARE(openWindows(desktop), QStringList{"frmMain"});
+    QCOMPARE(openWindows(desktop), (QStringList{"frmItems", "frmMain", "frmPSINames", "frmSpriteEd"}));
     QVERIFY(desktop.openWindow("root|items"));
-    QCOMPARE(items.loads, 2);
+    QCOMPARE(items.loads, 1);
 }
 
 void tst_Desktop::shortcuts()
@@ -402,6 +402,21 @@ void tst_Desktop::editorsOpenWithTheFocusOnTheirChooser()
     QVERIFY(desktop.openRom(otherName));
     QVERIFY(desktop.navigator());
     QCOMPARE(desktop.window(key), window);
+    // It is the same session: the backup made before its first write is not made again.
+    QVERIFY(desktop.openRom(rom.path()));
+    const QString backupName = rom.path() + ".bak";
+    QVERIFY(WriteROMByte(0x155227, 0x42));
+    const QByteArray backup = [&] {
+        QFile file(backupName);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    QCOMPARE(backup.size(), int(SampleRom::kSize));
+    QVERIFY(quint8(backup.at(0x155227)) != 0x42);
+    QVERIFY(desktop.openRom(rom.path()));
+    QVERIFY(WriteROMByte(0x155228, 0x43));
+    QFile again(backupName);
+    QVERIFY(again.open(QIODevice::ReadOnly));
+    QCOMPARE(again.readAll(), backup);
     // A second image closes the editors that showed the first one.
     TestRom other(2);
     QVERIFY(desktop.openRom(other.path()));

@@ -249,13 +249,22 @@ void tst_Safety::backupIsTheImageAsThisSessionOpenedIt()
     QCOMPARE(fileBytes(backup), original); // made once, before the first write only
     QVERIFY(holds(s.rom().bytes(), items) && holds(s.rom().bytes(), psi));
 
-    // Opening the image again starts a new session: its first write backs up the image
-    // as it is now, with the edits of the session before.
-    const QByteArray reopened = s.rom().bytes();
+    // Opening the image again while it is open goes on with the session (it brings back a
+    // closed navigator): the backup stays the image from before the first edit.
     QVERIFY(s.desktop().openRom(s.rom().path()));
     w = s.open(stores);
     stores.make(w);
     apply(w, stores);
+    QCOMPARE(fileBytes(backup), original);
+
+    // After Close ROM, Open ROM starts a new session: its first write backs up the image as
+    // it is now, with the edits of the session before.
+    s.desktop().closeRom();
+    const QByteArray reopened = s.rom().bytes();
+    QVERIFY(s.desktop().openRom(s.rom().path()));
+    w = s.open(items);
+    items.make(w);
+    apply(w, items);
     QCOMPARE(fileBytes(backup), reopened);
     QVERIFY(s.messages().isEmpty());
 }
