@@ -541,6 +541,9 @@ void BenchOxwing::firstApplyMakesTheBackup()
     QPushButton *button = nullptr;
     auto reopen = [&] {
         QFile::remove(backup);
+        // A new session: opening the image that is open already would go on with the old one
+        // and its backup.
+        m_desktop->closeRom();
         QVERIFY(m_desktop->openRom(m_rom->path()));
         // Open ROM may have closed the editor windows; the PSI window is opened if so.
         button = ensureOpen(kPsi)->findChild<QPushButton *>(QStringLiteral("cmdApply"));
