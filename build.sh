@@ -10,7 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 mode=${1:-run}
 
-packages=(cmake make g++ qt6-base-dev)
+packages=(cmake make g++ qt6-base-dev libgtest-dev)
 case "$mode" in
   sanitize|fuzz) packages+=(clang libclang-rt-14-dev) ;;
 esac

@@ -462,3 +462,30 @@ bool RomFile::finishEdit()
     m_journalWritten = 0;
     return !failed;
 }
+
+std::vector<std::uint8_t> RomFile::readRange(std::uint32_t offset, std::size_t count) const
+{
+    std::vector<std::uint8_t> bytes(count);
+    if (count == 0)
+        return bytes;
+    read(offset); // brings the copy up to date
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::int64_t pos = position(static_cast<std::uint32_t>(offset + i));
+        bytes[i] = m_fd >= 0 && pos >= 0 && static_cast<std::uint64_t>(pos) < m_copy.size()
+                       ? m_copy[static_cast<std::size_t>(pos)]
+                       : 0;
+    }
+    return bytes;
+}
+
+bool RomFile::writePatch(const Patch &patch)
+{
+    beginEdit();
+    for (const PatchRun &run : patch.runs()) {
+        for (std::size_t i = 0; i < run.bytes.size(); ++i) {
+            if (!write(static_cast<std::uint32_t>(run.offset + i), run.bytes[i]))
+                break;
+        }
+    }
+    return finishEdit();
+}

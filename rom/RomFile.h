@@ -1,5 +1,7 @@
 #pragma once
 
+#include "rom/Patch.h"
+
 #include <chrono>
 #include <cstdint>
 #include <ctime>
@@ -64,6 +66,8 @@ public:
     // The byte at a file offset; 0 when the file is closed or the offset lies past its end
     // (another program may have shortened it).
     std::uint8_t read(std::uint32_t offset) const;
+    // count bytes from a file offset, each as read() gives it.
+    std::vector<std::uint8_t> readRange(std::uint32_t offset, std::size_t count) const;
     // Stores one byte. Refused (false, with lastError()) when no file is open, the offset
     // lies past the end of the file (it is never extended) or the system fails the write.
     // Within an edit a byte that continues the run before it is written with that run:
@@ -86,6 +90,9 @@ public:
     bool finishEdit();
     // After a failed edit: true when some written byte could not be put back as it was.
     bool restoreFailed() const { return m_restoreFailed; }
+    // Every run of the patch as one edit, in the patch's order: true when all of it reached
+    // the file; otherwise what was written is put back as finishEdit does.
+    bool writePatch(const Patch &patch);
 
     // For tests: the n-th write from now fails as a disk error would, and so do the
     // count - 1 writes after it (0: none fails).

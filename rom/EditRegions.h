@@ -1,0 +1,31 @@
+#pragma once
+
+#include "rom/Patch.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// The parts of the image the program edits, as file offsets (copier header counted). A
+// patch from a window must lie wholly inside them; only an applied patch file may reach
+// elsewhere.
+namespace EditRegions
+{
+
+struct Region {
+    const char *name;
+    std::uint32_t first; // the first byte
+    std::uint32_t end;   // one past the last byte
+};
+
+const std::vector<Region> &all();
+
+// The region that holds [offset, offset + count), if one holds all of it.
+const Region *containing(std::uint32_t offset, std::uint32_t count);
+
+// Nothing when every run of the patch lies inside one region; otherwise why not, naming
+// the first run that does not.
+std::optional<std::string> check(const Patch &patch);
+
+} // namespace EditRegions

@@ -1,0 +1,37 @@
+#include "rom/EditRegions.h"
+#include "rom/Patch.h"
+
+#include <gtest/gtest.h>
+
+TEST(Patch, JoinsRunsThatMeet)
+{
+    Patch patch;
+    patch.add(0x100, {1, 2});
+    patch.add(0x102, {3});
+    patch.add(0x200, {4});
+    ASSERT_EQ(patch.runs().size(), 2u);
+    EXPECT_EQ(patch.runs()[0].bytes, (std::vector<std::uint8_t>{1, 2, 3}));
+    EXPECT_EQ(patch.byteCount(), 4u);
+    EXPECT_EQ(patch.lowest(), 0x100u);
+    EXPECT_EQ(patch.highest(), 0x201u);
+}
+
+TEST(EditRegions, EdgesOfEveryTable)
+{
+    struct Case {
+        std::uint32_t offset;
+        std::uint32_t count;
+        bool inside;
+    };
+    const Case cases[] = {
+        {0x110200, 1, true},        {0x1101FF, 1, false}, {0x1547BF, 1, true},   {0x1547BF, 2, false},
+        {0x155226, 1, false},       {0x155227, 38, true}, {0x1578B1, 1, true},   {0x1578B2, 1, false},
+        {0x1578B9, 455, true},      {0x1578B8, 1, false}, {0x158F7A, 425, true}, {0x158F7A, 426, false},
+        {0x1597E7, 94 * 230, true}, {0x15EC5B, 1, false}, {0x101DE, 2, false},
+    };
+    for (const Case &c : cases) {
+        Patch patch;
+        patch.add(c.offset, std::vector<std::uint8_t>(c.count, 0));
+        EXPECT_EQ(!EditRegions::check(patch).has_value(), c.inside) << std::hex << c.offset << " " << c.count;
+    }
+}
