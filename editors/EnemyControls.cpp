@@ -1,7 +1,7 @@
 #include "editors/EnemyControls.h"
 
 #include "editors/EnemyRecord.h"
-#include "shell/toolkit/Twips.h"
+#include "ui/Twips.h"
 
 #include <QComboBox>
 #include <QEvent>

@@ -1,7 +1,7 @@
 #include "editors/EnemyRecord.h"
 
-#include "editors/FieldText.h"
-#include "editors/ItemRecord.h"
+#include "records/FieldText.h"
+#include "records/ItemRecord.h"
 #include "rom/ASCIIControl.h"
 #include "rom/RomAccess.h"
 #include "rom/mdMain.h"
@@ -139,7 +139,7 @@ std::vector<std::string> readItemNames()
     std::vector<std::string> names;
     names.reserve(ItemRecord::kLastItem);
     for (int i = ItemRecord::kFirstItem; i <= ItemRecord::kLastItem; ++i)
-        names.push_back(ItemRecord::readName(i));
+        names.push_back(ItemRecord::readName(i, ReadROMByte));
     return names;
 }
 

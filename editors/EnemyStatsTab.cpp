@@ -1,7 +1,7 @@
 #include "editors/EnemyStatsTab.h"
 
 #include "editors/EnemyControls.h"
-#include "shell/toolkit/Twips.h"
+#include "ui/Twips.h"
 
 #include <QCheckBox>
 #include <QComboBox>

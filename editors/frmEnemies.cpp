@@ -5,8 +5,8 @@
 #include "editors/EnemyGfxTab.h"
 #include "editors/EnemyStatsTab.h"
 #include "rom/RomAccess.h"
-#include "shell/toolkit/Twips.h"
-#include "shell/toolkit/UserMessages.h"
+#include "ui/Twips.h"
+#include "ui/UserMessages.h"
 
 #include <QClipboard>
 #include <QComboBox>

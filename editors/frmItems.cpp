@@ -1,8 +1,8 @@
 #include "editors/frmItems.h"
 
-#include "editors/ItemRecord.h"
 #include "lists/LabelLists.h"
-#include "shell/toolkit/UserMessages.h"
+#include "records/ItemRecord.h"
+#include "ui/UserMessages.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -55,7 +55,7 @@ QCheckBox *addCheck(QWidget *parent, const char *name, const QString &text, int 
 
 } // namespace
 
-frmItems::frmItems(QWidget *parent) : QWidget(parent)
+frmItems::frmItems(RomDocument *document, QWidget *parent) : QWidget(parent), m_document(document)
 {
     setObjectName(QStringLiteral("frmItems"));
     setWindowTitle(QStringLiteral("Item Editing"));
@@ -147,17 +147,37 @@ frmItems::frmItems(QWidget *parent) : QWidget(parent)
     // Setting the item list's index raises the same event as a user's choice does.
     connect(m_cbItem, &QComboBox::currentIndexChanged, this, &frmItems::cbItem_Click);
     connect(m_cmdApply, &QPushButton::clicked, this, &frmItems::cmdApply_Click);
+    if (m_document)
+        connect(m_document, &RomDocument::changed, this, &frmItems::documentChanged);
 
     fillList();
 }
 
+void frmItems::documentChanged(quint32 offset, quint32 length)
+{
+    // Another window, an undo or an import changed the table: the list shows the names as
+    // the file holds them, and the item shown is read again when its record changed.
+    const std::uint64_t end = std::uint64_t{offset} + length;
+    for (int item = ItemRecord::kFirstItem; item <= ItemRecord::kLastItem; ++item) {
+        const auto first = static_cast<std::uint64_t>(ItemRecord::offset(item));
+        if (first >= end || first + ItemRecord::kEditedSize <= offset)
+            continue;
+        const int index = item - 1;
+        if (index < m_cbItem->count())
+            m_cbItem->setItemText(index,
+                                  QString::fromStdString(ItemRecord::readName(item, m_document->reader())));
+        if (index == m_shownIndex)
+            loadItem(index);
+    }
+}
+
 void frmItems::fillList()
 {
-    if (!requireOpenRom(this))
+    if (!m_document || !requireOpenRom(this))
         return;
     QStringList names;
     for (int k = ItemRecord::kFirstItem; k <= ItemRecord::kLastItem; ++k)
-        names << QString::fromStdString(ItemRecord::readName(k));
+        names << QString::fromStdString(ItemRecord::readName(k, m_document->reader()));
     {
         const QSignalBlocker quiet(m_cbItem);
         m_cbItem->clear();
@@ -171,7 +191,7 @@ void frmItems::cbItem_Click(int index)
 {
     if (index < 0)
         return;
-    if (!requireOpenRom(this)) {
+    if (!m_document || !requireOpenRom(this)) {
         // The controls still show the earlier item; keep the list on it, so that an Apply
         // after the next Open ROM cannot write them into the item chosen here.
         const QSignalBlocker quiet(m_cbItem);
@@ -183,7 +203,7 @@ void frmItems::cbItem_Click(int index)
 
 void frmItems::loadItem(int index)
 {
-    const ItemRecord record = ItemRecord::read(index + 1);
+    const ItemRecord record = ItemRecord::read(index + 1, m_document->reader());
 
     m_txtName->setText(QString::fromStdString(record.name()));
 
@@ -265,14 +285,14 @@ QWidget *frmItems::fieldWidget(ItemRecord::Field field) const
 
 void frmItems::cmdApply_Click()
 {
-    if (!requireOpenRom(this))
+    if (!m_document || !requireOpenRom(this))
         return;
     const int index = m_shownIndex;
     if (index < 0)
         return;
     const int item = index + 1;
 
-    ItemRecord record = ItemRecord::read(item);
+    ItemRecord record = ItemRecord::read(item, m_document->reader());
     ItemRecord::Typed typed;
     typed.name = m_txtName->text().toStdString();
     typed.cost = m_txtCost->text().toStdString();
@@ -283,17 +303,20 @@ void frmItems::cmdApply_Click()
     typed.special = m_txtSpecial->text().toStdString();
     typed.help = m_txtHelp->text().toStdString();
     if (const auto refusal = record.setTyped(typed)) {
-        UserMessages::refuse(this, QString::fromStdString(refusal->message), fieldWidget(refusal->field));
+        const auto field = ItemRecord::fieldOfId(refusal->field);
+        UserMessages::refuse(this, QString::fromStdString(refusal->message),
+                             field ? fieldWidget(*field) : nullptr);
         return;
     }
     record.setFlags(BuildByte8());
     record.setEffect(effectValue());
 
-    const QString name = QStringLiteral("Item %1 (%2)").arg(item).arg(m_cbItem->itemText(index));
-    if (!writeRecord(this, name, [&] { record.write(item); }))
+    const QString name = QStringLiteral("Item %1 (%2)").arg(item).arg(m_cbItem->itemText(index).trimmed());
+    if (!applyRecord(this, m_document, name, record.patch(item)))
         return; // the record was put back; the edits stay in the controls
 
+    // The document's signal read the record and its name again, as the file now holds
+    // them; an Apply that changed nothing reads them here.
     loadItem(index);
-    // The list shows the name as the ROM now holds it: filtered, and cut to its 25 bytes.
-    m_cbItem->setItemText(index, m_txtName->text());
+    m_cbItem->setItemText(index, QString::fromStdString(ItemRecord::readName(item, m_document->reader())));
 }

@@ -1,7 +1,10 @@
 #pragma once
 
-#include "editors/ItemRecord.h"
+#include "records/ItemRecord.h"
 
+#include "document/RomDocument.h"
+
+#include <QPointer>
 #include <QWidget>
 #include <cstdint>
 #include <optional>
@@ -20,7 +23,8 @@ class frmItems : public QWidget
     Q_OBJECT
 
 public:
-    explicit frmItems(QWidget *parent = nullptr);
+    // Reads and writes through the document (the program's own unless another is given).
+    explicit frmItems(RomDocument *document = RomDocument::active(), QWidget *parent = nullptr);
 
     // The flags byte built from the seven check boxes.
     std::uint8_t BuildByte8() const;
@@ -30,11 +34,13 @@ public slots:
     void cmdApply_Click();
 
 private:
+    void documentChanged(quint32 offset, quint32 length);
     void fillList();
     void loadItem(int index);
     std::uint16_t effectValue() const;
     QWidget *fieldWidget(ItemRecord::Field field) const;
 
+    QPointer<RomDocument> m_document;
     QTabWidget *m_strpMain = nullptr;
     QGroupBox *m_frameItem = nullptr;
     QGroupBox *m_frameWho = nullptr;

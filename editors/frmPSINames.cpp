@@ -1,7 +1,7 @@
 #include "editors/frmPSINames.h"
 
 #include "editors/PsiNameTable.h"
-#include "shell/toolkit/UserMessages.h"
+#include "ui/UserMessages.h"
 
 #include <QGroupBox>
 #include <QLabel>

@@ -1,7 +1,7 @@
 #include "editors/frmStore.h"
 
 #include "editors/mdStore.h"
-#include "shell/toolkit/UserMessages.h"
+#include "ui/UserMessages.h"
 
 #include <QComboBox>
 #include <QGroupBox>

@@ -6,10 +6,10 @@
 #include "editors/frmStore.h"
 #include "rom/RomAccess.h"
 #include "shell/frmMain.h"
-#include "shell/toolkit/Twips.h"
-#include "shell/toolkit/UserMessages.h"
 #include "sprites/frmSpriteEd.h"
 #include "sprites/mdSprite.h"
+#include "ui/Twips.h"
+#include "ui/UserMessages.h"
 
 #include <QAction>
 #include <QDir>
@@ -24,7 +24,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-frmDesktop::frmDesktop(QWidget *parent) : QMainWindow(parent), m_rom(std::make_unique<RomFile>())
+frmDesktop::frmDesktop(QWidget *parent)
+    : QMainWindow(parent), m_rom(std::make_unique<RomFile>()), m_document(std::make_unique<RomDocument>())
 {
     setObjectName(QStringLiteral("frmDesktop"));
     setWindowTitle(QStringLiteral("Oxwing .3 Desktop"));
@@ -45,6 +46,20 @@ frmDesktop::frmDesktop(QWidget *parent) : QMainWindow(parent), m_rom(std::make_u
     m_mnuClose->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
     connect(m_mnuOpen, &QAction::triggered, this, &frmDesktop::mnuOpen_Click);
     connect(m_mnuClose, &QAction::triggered, this, &frmDesktop::mnuClose_Click);
+
+    m_mnuEdit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    m_mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
+    m_mnuUndo = m_document->createUndoAction(this);
+    m_mnuUndo->setObjectName(QStringLiteral("mnuUndo"));
+    m_mnuUndo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    m_mnuRedo = m_document->createRedoAction(this);
+    m_mnuRedo->setObjectName(QStringLiteral("mnuRedo"));
+    m_mnuRedo->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
+    m_mnuEdit->addAction(m_mnuUndo);
+    m_mnuEdit->addAction(m_mnuRedo);
+    connect(m_document.get(), &RomDocument::stepFailed, this,
+            [this](const QString &title, const QString &text) { UserMessages::failure(this, title, text); });
 
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
@@ -82,9 +97,11 @@ frmDesktop::frmDesktop(QWidget *parent) : QMainWindow(parent), m_rom(std::make_u
                      QString::fromStdString(reason)));
     };
     SetROMFile(m_rom.get());
+    m_document->setFile(m_rom.get());
+    RomDocument::setActive(m_document.get());
 
     setWindowFactory(QStringLiteral("root|enemies"), [] { return new frmEnemies; });
-    setWindowFactory(QStringLiteral("root|items"), [] { return new frmItems; });
+    setWindowFactory(QStringLiteral("root|items"), [this] { return new frmItems(m_document.get()); });
     setWindowFactory(QStringLiteral("root|stores"), [] { return new frmStore; });
     setWindowFactory(QStringLiteral("root|psi"), [] { return new frmPSINames; });
     setWindowFactory(QStringLiteral("root|sprites"), [] { return new frmSpriteEd; });
@@ -101,6 +118,8 @@ frmDesktop::~frmDesktop()
     delete m_navigator;
     if (ROMFile() == m_rom.get())
         SetROMFile(nullptr);
+    if (RomDocument::active() == m_document.get())
+        RomDocument::setActive(nullptr);
 }
 
 bool frmDesktop::isRomOpen() const
@@ -148,17 +167,29 @@ bool frmDesktop::openRom(const QString &fileName)
     // closed, and open afresh from the navigator. Opening the same file again (after Close
     // ROM, or to bring back a navigator the user closed) keeps them.
     rom->continueSessionOf(*m_rom);
-    if (!rom->isSameFile(*m_rom)) {
+    const bool sameImage = rom->isSameFile(*m_rom);
+    if (!sameImage) {
         for (auto &entry : m_windows)
             unload(entry.second.window);
+    } else if (m_rom->isOpen()) {
+        m_document->suspendHistory(); // opened again while open: the history goes on if unchanged
     }
     // The earlier file is closed: every window reads and writes the new one from now on.
     m_rom->close();
     m_rom = std::move(rom);
     SetROMFile(m_rom.get());
+    m_document->setFile(m_rom.get());
+    // The undo history belongs to one image: another one starts afresh, and the same one
+    // keeps it only when the file is as it was left.
+    if (sameImage)
+        m_document->resumeHistory();
+    else
+        m_document->clearHistory();
 
     if (!m_navigator) {
         m_navigator = new frmMain(this);
+        connect(m_navigator, &frmMain::nodeClicked, this, &frmDesktop::navigatorClicked);
+        connect(m_navigator, &frmMain::openRequested, this, &frmDesktop::navigatorOpens);
         showChild(m_navigator);
     } else if (auto *sub = qobject_cast<QMdiSubWindow *>(m_navigator->parentWidget())) {
         sub->showNormal();
@@ -181,7 +212,23 @@ void frmDesktop::closeRom()
     unload(m_navigator);
     unload(window(QStringLiteral("root|enemies")));
     unload(window(QStringLiteral("root|stores")));
+    m_document->suspendHistory();
     m_rom->close();
+}
+
+void frmDesktop::navigatorClicked(const QString &key)
+{
+    // The second click in a row on one node opens its window.
+    const bool again = key == m_rememberedKey;
+    m_rememberedKey = key;
+    if (again)
+        openWindow(key);
+}
+
+void frmDesktop::navigatorOpens(const QString &key)
+{
+    m_rememberedKey = key;
+    openWindow(key);
 }
 
 void frmDesktop::unload(QWidget *window)

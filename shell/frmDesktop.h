@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/RomDocument.h"
 #include "rom/RomFile.h"
 
 #include <QMainWindow>
@@ -41,6 +42,8 @@ public:
     // The loaded window of a key, or nullptr.
     QWidget *window(const QString &key) const;
     QMdiArea *mdiArea() const { return m_mdi; }
+    // The open image as a document: every window writes through it.
+    RomDocument *document() const { return m_document.get(); }
     frmMain *navigator() const;
 
     // The key of the navigator node clicked last; it outlives the navigator.
@@ -51,6 +54,9 @@ private slots:
     void mnuClose_Click();
 
 private:
+    void navigatorClicked(const QString &key);
+    void navigatorOpens(const QString &key);
+
     struct WindowSlot {
         std::function<QWidget *()> create;
         QPointer<QWidget> window;
@@ -65,9 +71,13 @@ private:
     QMenu *m_mnuFile = nullptr;
     QAction *m_mnuOpen = nullptr;
     QAction *m_mnuClose = nullptr;
+    QMenu *m_mnuEdit = nullptr;
+    QAction *m_mnuUndo = nullptr;
+    QAction *m_mnuRedo = nullptr;
     QFileDialog *m_cdMain = nullptr;
     QPointer<frmMain> m_navigator;
     std::unique_ptr<RomFile> m_rom;
+    std::unique_ptr<RomDocument> m_document;
     std::map<QString, WindowSlot> m_windows;
     QString m_rememberedKey;
 };

@@ -1,8 +1,7 @@
 #include "shell/frmMain.h"
 
 #include "shell/ImageList.h"
-#include "shell/frmDesktop.h"
-#include "shell/toolkit/Twips.h"
+#include "ui/Twips.h"
 
 #include <QFrame>
 #include <QKeyEvent>
@@ -16,8 +15,8 @@ namespace
 constexpr int kKeyRole = Qt::UserRole;
 }
 
-frmMain::frmMain(frmDesktop *desktop, QWidget *parent)
-    : QWidget(parent), m_desktop(desktop), m_imglstMain(new ImageList(this)), m_tvMain(new QTreeWidget(this)),
+frmMain::frmMain(QWidget *parent)
+    : QWidget(parent), m_imglstMain(new ImageList(this)), m_tvMain(new QTreeWidget(this)),
       m_statusBar(new QStatusBar(this)), m_background(QStringLiteral(":/assets/background.png"))
 {
     setObjectName(QStringLiteral("frmMain"));
@@ -105,11 +104,7 @@ QTreeWidgetItem *frmMain::node(const QString &key) const
 
 void frmMain::tvMain_NodeClick(const QString &key)
 {
-    QString &remembered = m_desktop->rememberedKey();
-    const bool again = key == remembered;
-    remembered = key;
-    if (again)
-        m_desktop->openWindow(key);
+    emit nodeClicked(key);
 }
 
 bool frmMain::eventFilter(QObject *watched, QEvent *event)
@@ -124,8 +119,7 @@ bool frmMain::eventFilter(QObject *watched, QEvent *event)
         const int key = static_cast<QKeyEvent *>(event)->key();
         if ((key == Qt::Key_Return || key == Qt::Key_Enter) && m_tvMain->currentItem()) {
             const QString nodeKey = m_tvMain->currentItem()->data(0, kKeyRole).toString();
-            m_desktop->rememberedKey() = nodeKey;
-            m_desktop->openWindow(nodeKey);
+            emit openRequested(nodeKey);
             return true;
         }
     }

@@ -5,7 +5,7 @@
 #include "sprites/mdSprite.h"
 
 #include "rom/RomAccess.h"
-#include "shell/toolkit/UserMessages.h"
+#include "ui/UserMessages.h"
 
 #include <QApplication>
 #include <QGroupBox>

@@ -1,6 +1,6 @@
 // The item editor driven as a user would: choose an item, read the controls, type, click
 // "Apply Changes", then read the image file's bytes.
-#include "editors/ItemRecord.h"
+#include "records/ItemRecord.h"
 #include "editors/frmItems.h"
 #include "rom/RomAccess.h"
 #include "tests/editors/WindowLayout.h"
@@ -210,7 +210,7 @@ void tst_items::listHoldsItems1To253()
     QCOMPARE(list->itemText(0).left(3), QStringLiteral("Abc"));
     QCOMPARE(list->itemText(252).left(2), QStringLiteral("JJ"));
     for (int i = 0; i < list->count(); ++i)
-        QCOMPARE(list->itemText(i), QString::fromStdString(ItemRecord::readName(i + 1)));
+        QCOMPARE(list->itemText(i), QString::fromStdString(ItemRecord::readName(i + 1, ReadROMByte)));
     QVERIFY(!list->itemText(0).startsWith(QLatin1String("ZZZ")));
 
     // The window opens on item 1.
@@ -240,7 +240,7 @@ void tst_items::chosenItemFillsTheControls()
     QCOMPARE(box(w, "txtPower")->text(), QStringLiteral("33"));
     QCOMPARE(box(w, "txtSpecial")->text(), QStringLiteral("0"));
     QCOMPARE(box(w, "txtHelp")->text(), QStringLiteral("C5000A"));
-    QCOMPARE(box(w, "txtName")->text(), QString::fromStdString(ItemRecord::readName(40)));
+    QCOMPARE(box(w, "txtName")->text(), QString::fromStdString(ItemRecord::readName(40, ReadROMByte)));
 
     // The same bytes written back by an Apply without changes.
     const QByteArray before = rom.bytes();
@@ -386,7 +386,7 @@ void tst_items::names()
     typeInto(box(w, "txtName"), typed);
     apply(w);
 
-    QCOMPARE(QString::fromStdString(ItemRecord::readName(60)), shown);
+    QCOMPARE(QString::fromStdString(ItemRecord::readName(60, ReadROMByte)), shown);
     const QByteArray field = rom.bytes(recordOf(60), 25);
     const int kept = qMin(static_cast<int>(typed.toUtf8().size()), 25);
     QCOMPARE(field.mid(kept), QByteArray(25 - kept, '\0'));
@@ -561,7 +561,7 @@ void tst_items::failedWrite()
 
     // The kept edits go in with the next Apply.
     apply(w);
-    QCOMPARE(QString::fromStdString(ItemRecord::readName(12)), QStringLiteral("Renamed"));
+    QCOMPARE(QString::fromStdString(ItemRecord::readName(12, ReadROMByte)), QStringLiteral("Renamed"));
     QCOMPARE(rom.bytes(recordOf(12) + 26, 2), bytesOf({0xE7, 0x03}));
     QCOMPARE(combo(w, "cbItem")->itemText(11), QStringLiteral("Renamed"));
 }
@@ -607,7 +607,7 @@ void tst_items::renamedItemShowsInTheNextList()
     }
     frmItems next;
     QCOMPARE(combo(next, "cbItem")->itemText(119), QStringLiteral("Blue Moon"));
-    QCOMPARE(QString::fromStdString(ItemRecord::readName(120)), QStringLiteral("Blue Moon"));
+    QCOMPARE(QString::fromStdString(ItemRecord::readName(120, ReadROMByte)), QStringLiteral("Blue Moon"));
 }
 
 QTEST_MAIN(tst_items)

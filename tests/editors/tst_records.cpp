@@ -1,5 +1,5 @@
 // The record rules of the item, PSI name and store tables, without any window.
-#include "editors/ItemRecord.h"
+#include "records/ItemRecord.h"
 #include "editors/PsiNameTable.h"
 #include "editors/mdStore.h"
 #include "rom/RomAccess.h"
@@ -300,7 +300,8 @@ void tst_records::refusedTexts()
     textOf(typed, field) = text.toStdString();
     const auto refusal = record.setTyped(typed);
     QVERIFY(refusal);
-    QCOMPARE(refusal->field, field);
+    QCOMPARE(refusal->field, ItemRecord::id(field));
+    QCOMPARE(ItemRecord::fieldOfId(refusal->field), std::optional<Field>(field));
     QVERIFY2(QString::fromStdString(refusal->message).startsWith(message),
              qPrintable(QString::fromStdString(refusal->message)));
     QCOMPARE(record.bytes(), markedRecord().bytes());
@@ -352,11 +353,11 @@ void tst_records::itemReadWriteStayInsideBytes0To37()
     rom.poke(static_cast<std::uint32_t>(r + 38), {0x5A});
     const QByteArray before = rom.bytes();
 
-    const ItemRecord record = ItemRecord::read(12);
+    const ItemRecord record = ItemRecord::read(12, ReadROMByte);
     QCOMPARE(toBytes({record.bytes().begin(), record.bytes().end()}), before.mid(r, 38));
 
     ItemRecord changed = markedRecord();
-    QVERIFY(changed.write(12));
+    QVERIFY(rom.document().apply(changed.patch(12), QStringLiteral("Apply")).ok());
     const QByteArray after = rom.bytes();
     QCOMPARE(after.mid(r, 38), toBytes({changed.bytes().begin(), changed.bytes().end()}));
     QCOMPARE(after.left(r), before.left(r));
@@ -368,10 +369,10 @@ void tst_records::itemZeroAndOutOfRangeAreNeverTouched()
     TestRom rom;
     rom.poke(ItemRecord::kTableOffset, {0x71, 0x72, 0x73});
     const QByteArray before = rom.bytes();
-    QCOMPARE(ItemRecord::read(0).bytes(), ItemRecord::Bytes{});
-    QVERIFY(!markedRecord().write(0));
-    QVERIFY(!markedRecord().write(254));
-    QVERIFY(!markedRecord().write(-1));
+    QCOMPARE(ItemRecord::read(0, ReadROMByte).bytes(), ItemRecord::Bytes{});
+    QVERIFY(markedRecord().patch(0).empty());
+    QVERIFY(markedRecord().patch(254).empty());
+    QVERIFY(markedRecord().patch(-1).empty());
     QCOMPARE(rom.bytes(), before);
 }
 

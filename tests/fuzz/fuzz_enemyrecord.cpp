@@ -4,7 +4,7 @@
 // same bytes when applied a second time. Typed values that are the record's own (as the
 // tabs show them) leave it unchanged, apart from the name read back as game text.
 #include "editors/EnemyRecord.h"
-#include "editors/FieldText.h"
+#include "records/FieldText.h"
 #include "lists/LabelLists.h"
 #include "rom/ASCIIControl.h"
 #include "rom/mdMain.h"

@@ -1,6 +1,6 @@
 // The item record's readers on arbitrary bytes and its typed-text checks on arbitrary text.
-#include "editors/FieldText.h"
-#include "editors/ItemRecord.h"
+#include "records/FieldText.h"
+#include "records/ItemRecord.h"
 #include "editors/PsiNameTable.h"
 #include "rom/mdMain.h"
 #include "tests/fuzz/FuzzInput.h"

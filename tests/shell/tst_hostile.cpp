@@ -5,7 +5,7 @@
 // of the chosen record may change, and the second Apply must leave the file exactly as the
 // first did.
 #include "editors/EnemyRecord.h"
-#include "editors/ItemRecord.h"
+#include "records/ItemRecord.h"
 #include "editors/PsiNameTable.h"
 #include "editors/mdStore.h"
 #include "rom/RomAccess.h"

@@ -3,7 +3,7 @@
 // the same data, and files shortened or made read-only while open. Each case runs through
 // every window's own Apply (or Save), opened from the desktop as a user opens it.
 #include "editors/EnemyRecord.h"
-#include "editors/ItemRecord.h"
+#include "records/ItemRecord.h"
 #include "editors/PsiNameTable.h"
 #include "editors/mdStore.h"
 #include "rom/ASCIIControl.h"
@@ -258,13 +258,15 @@ void tst_Safety::backupIsTheImageAsThisSessionOpenedIt()
     QCOMPARE(fileBytes(backup), original);
 
     // After Close ROM, Open ROM starts a new session: its first write backs up the image as
-    // it is now, with the edits of the session before.
+    // it is now, with the edits of the session before. (An Apply that changes no byte
+    // writes nothing, so this one changes the cost once more.)
     s.desktop().closeRom();
     const QByteArray reopened = s.rom().bytes();
     QVERIFY(s.desktop().openRom(s.rom().path()));
     w = s.open(items);
     items.make(w);
-    apply(w, items);
+    child<QLineEdit>(w, QStringLiteral("txtCost"))->setText(QStringLiteral("4322"));
+    QTest::mouseClick(child<QPushButton>(w, QStringLiteral("cmdApply")), Qt::LeftButton);
     QCOMPARE(fileBytes(backup), reopened);
     QVERIFY(s.messages().isEmpty());
 }

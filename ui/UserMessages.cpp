@@ -1,5 +1,7 @@
-#include "shell/toolkit/UserMessages.h"
+#include "ui/UserMessages.h"
 
+#include "document/RomDocument.h"
+#include "rom/Patch.h"
 #include "rom/RomAccess.h"
 #include "rom/RomFile.h"
 
@@ -79,5 +81,31 @@ bool writeRecord(QWidget *window, const QString &record, const std::function<voi
                           QStringLiteral("%1 could not be written: %2.\n\n%3; your changes are still in "
                                          "the window.")
                               .arg(record, QString::fromStdString(error), state));
+    return false;
+}
+
+bool applyRecord(QWidget *window, RomDocument *document, const QString &record, const Patch &patch,
+                 const QString &verb)
+{
+    if (!document || !document->isOpen()) {
+        requireOpenRom(window);
+        if (!document || !document->isOpen())
+            return false;
+    }
+    const RomDocument::Outcome outcome = document->apply(patch, verb + QLatin1Char(' ') + record);
+    if (outcome.ok())
+        return true;
+    QString state = QStringLiteral("The record was left as it was");
+    if (!outcome.restored) {
+        state = QStringLiteral("Part of the record may still hold what this Apply wrote");
+        RomFile *rom = document->file();
+        if (rom && rom->backupMade())
+            state += QStringLiteral(" (%1 holds the ROM as it was opened)")
+                         .arg(QString::fromStdString(rom->backupPath()));
+    }
+    UserMessages::failure(window, QStringLiteral("Apply Changes"),
+                          QStringLiteral("%1 could not be written: %2.\n\n%3; your changes are still in "
+                                         "the window.")
+                              .arg(record, QString::fromStdString(outcome.error), state));
     return false;
 }

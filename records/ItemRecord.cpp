@@ -1,8 +1,7 @@
-#include "editors/ItemRecord.h"
+#include "records/ItemRecord.h"
 
-#include "editors/FieldText.h"
+#include "records/FieldText.h"
 #include "rom/ASCIIControl.h"
-#include "rom/RomAccess.h"
 
 #include <vector>
 
@@ -18,7 +17,6 @@ constexpr std::uint8_t kPaula = 0x02;
 constexpr std::uint8_t kNess = 0x01;
 
 using Field = ItemRecord::Field;
-using Refusal = ItemRecord::Refusal;
 
 std::optional<std::uint8_t> parseByte(const std::string &text)
 {
@@ -38,26 +36,37 @@ std::optional<std::uint8_t> parseType(const std::string &text)
     return parseByte(head);
 }
 
+Refusal refusal(Field field, const std::string &message)
+{
+    return Refusal{ItemRecord::id(field), message};
+}
+
 Refusal byteRefusal(Field field)
 {
-    return {field, FieldText::numberMessage(ItemRecord::label(field), 0, 255)};
+    return refusal(field, FieldText::numberMessage(ItemRecord::label(field), 0, 255));
 }
 
 } // namespace
 
-std::string ItemRecord::readName(int item)
+std::string ItemRecord::readName(int item, const ByteReader &rom)
 {
-    return ReadROMString(offset(item), kNameLength - 1);
+    // The whole field decoded, as the item lists show it; a byte with no character adds
+    // nothing.
+    std::string text;
+    const long r = offset(item);
+    for (int k = 0; k < kNameLength; ++k)
+        text += GameByteToChar(rom(r + k));
+    return text;
 }
 
-ItemRecord ItemRecord::read(int item)
+ItemRecord ItemRecord::read(int item, const ByteReader &rom)
 {
     Bytes bytes{};
     if (!isEditable(item))
         return ItemRecord(bytes);
     const long r = offset(item);
     for (int k = 0; k < kEditedSize; ++k)
-        bytes[static_cast<std::size_t>(k)] = ReadROMByte(r + k);
+        bytes[static_cast<std::size_t>(k)] = rom(r + k);
     return ItemRecord(bytes);
 }
 
@@ -148,15 +157,46 @@ std::string ItemRecord::label(Field field)
     return std::string();
 }
 
-std::optional<ItemRecord::Refusal> ItemRecord::setTyped(const Typed &typed)
+std::string ItemRecord::id(Field field)
+{
+    switch (field) {
+    case Field::Cost:
+        return "cost";
+    case Field::Type:
+        return "type";
+    case Field::Strength:
+        return "strength";
+    case Field::ExtraPower:
+        return "extra_power";
+    case Field::EPIncrease:
+        return "ep_increase";
+    case Field::Special:
+        return "special";
+    case Field::Help:
+        return "help_text_address";
+    }
+    return std::string();
+}
+
+std::optional<ItemRecord::Field> ItemRecord::fieldOfId(const std::string &text)
+{
+    for (const Field field : {Field::Cost, Field::Type, Field::Strength, Field::ExtraPower, Field::EPIncrease,
+                              Field::Special, Field::Help}) {
+        if (id(field) == text)
+            return field;
+    }
+    return std::nullopt;
+}
+
+std::optional<Refusal> ItemRecord::setTyped(const Typed &typed)
 {
     const auto cost = FieldText::parseNumber(typed.cost, 0, 65535);
     if (!cost)
-        return Refusal{Field::Cost, FieldText::numberMessage(label(Field::Cost), 0, 65535)};
+        return refusal(Field::Cost, FieldText::numberMessage(label(Field::Cost), 0, 65535));
     const auto type = parseType(typed.type);
     if (!type)
-        return Refusal{Field::Type, FieldText::numberMessage(label(Field::Type), 0, 255) +
-                                        " (only its first three characters are read)"};
+        return refusal(Field::Type, FieldText::numberMessage(label(Field::Type), 0, 255) +
+                                        " (only its first three characters are read)");
     const auto strength = parseByte(typed.strength);
     if (!strength)
         return byteRefusal(Field::Strength);
@@ -171,9 +211,9 @@ std::optional<ItemRecord::Refusal> ItemRecord::setTyped(const Typed &typed)
         return byteRefusal(Field::Special);
     const auto help = FieldText::parseAddress(typed.help);
     if (!help)
-        return Refusal{Field::Help, label(Field::Help) +
+        return refusal(Field::Help, label(Field::Help) +
                                         " enter six hexadecimal digits (0-9, A-F), most significant byte "
-                                        "first, such as C5000A"};
+                                        "first, such as C5000A");
 
     setName(typed.name);
     setType(*type);
@@ -186,14 +226,10 @@ std::optional<ItemRecord::Refusal> ItemRecord::setTyped(const Typed &typed)
     return std::nullopt;
 }
 
-bool ItemRecord::write(int item) const
+Patch ItemRecord::patch(int item) const
 {
-    if (!isEditable(item))
-        return false;
-    const long r = offset(item);
-    for (int k = 0; k < kEditedSize; ++k) {
-        if (!WriteROMByte(r + k, m_bytes[static_cast<std::size_t>(k)]))
-            return false;
-    }
-    return true;
+    Patch patch;
+    if (isEditable(item))
+        patch.add(static_cast<std::uint32_t>(offset(item)), m_bytes.data(), m_bytes.size());
+    return patch;
 }

@@ -1,5 +1,9 @@
 #pragma once
 
+#include "records/Refusal.h"
+#include "rom/ByteReader.h"
+#include "rom/Patch.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -31,10 +35,9 @@ public:
     // The file offset of an item's record; only meaningful for editable items.
     static long offset(int item) { return kTableOffset + static_cast<long>(kRecordSize) * item; }
     // The name as the item lists show it: the whole 25-byte field decoded.
-    static std::string readName(int item);
-    // Bytes 0-37 of an editable item, read one at a time from the open ROM (all zero for
-    // any other number: item 0 is never read).
-    static ItemRecord read(int item);
+    static std::string readName(int item, const ByteReader &rom);
+    // Bytes 0-37 of an editable item (all zero for any other number: item 0 is never read).
+    static ItemRecord read(int item, const ByteReader &rom);
 
     ItemRecord() = default;
     explicit ItemRecord(const Bytes &bytes) : m_bytes(bytes) {}
@@ -92,20 +95,16 @@ public:
         std::string special;
         std::string help;
     };
-    struct Refusal {
-        Field field;
-        std::string message; // starts with the field's label, says what it accepts
-    };
-    // The field's label in the window ("Cost:").
+    // The field's label in the window ("Cost:"), and its id in refusals and tables ("cost").
     static std::string label(Field field);
+    static std::string id(Field field);
+    static std::optional<Field> fieldOfId(const std::string &id);
     // Checks every typed field and, when all are acceptable, puts them into the record. The
     // first refused field in window order is reported, and then the record is unchanged.
     std::optional<Refusal> setTyped(const Typed &typed);
 
-    // Writes bytes 0-37 to an editable item's record, one at a time in record order; false
-    // at the first write the ROM refused (the caller's ROMEdit puts the rest back), and
-    // false without writing for any other item number.
-    bool write(int item) const;
+    // Bytes 0-37 as a patch at an editable item's record; empty for any other number.
+    Patch patch(int item) const;
 
 private:
     std::uint16_t word(int at) const

@@ -1,4 +1,4 @@
-#include "editors/FieldText.h"
+#include "records/FieldText.h"
 
 #include <cstdio>
 

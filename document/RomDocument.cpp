@@ -1,0 +1,275 @@
+#include "document/RomDocument.h"
+
+#include "rom/EditRegions.h"
+#include "rom/RomFile.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QUndoCommand>
+
+namespace
+{
+RomDocument *g_active = nullptr;
+}
+
+// One change: the same runs with the bytes before and after it. The document writes the
+// bytes itself, through the checked path, before it moves the stack; the command then
+// only tells the windows. Moved by anything else (a QUndoView, say) it writes them too.
+class RomDocument::Step : public QUndoCommand
+{
+public:
+    Step(RomDocument *document, const QString &label, Patch before, Patch after)
+        : QUndoCommand(label), m_document(document), m_before(std::move(before)), m_after(std::move(after))
+    {
+    }
+
+    const Patch &before() const { return m_before; }
+    const Patch &after() const { return m_after; }
+
+    void undo() override { move(m_before); }
+    void redo() override { move(m_after); }
+
+private:
+    void move(const Patch &to)
+    {
+        if (!m_document->m_moving) {
+            const Outcome outcome = m_document->writeChecked(to);
+            if (!outcome.ok())
+                emit m_document->stepFailed(QStringLiteral("Undo"), QString::fromStdString(outcome.error));
+        }
+        m_document->announce(to);
+    }
+
+    RomDocument *m_document;
+    Patch m_before;
+    Patch m_after;
+};
+
+RomDocument::RomDocument(QObject *parent) : QObject(parent) {}
+
+RomDocument::~RomDocument()
+{
+    if (g_active == this)
+        g_active = nullptr;
+}
+
+RomDocument *RomDocument::active()
+{
+    return g_active;
+}
+
+void RomDocument::setActive(RomDocument *document)
+{
+    g_active = document;
+}
+
+void RomDocument::setFile(RomFile *rom)
+{
+    m_rom = rom;
+}
+
+bool RomDocument::isOpen() const
+{
+    return m_rom && m_rom->isOpen();
+}
+
+void RomDocument::clearHistory()
+{
+    m_stack.clear();
+    m_suspended = false;
+}
+
+std::uint64_t RomDocument::fingerprint() const
+{
+    if (!isOpen())
+        return 0;
+    // FNV-1a over every byte of the file as it is now.
+    const qint64 size = QFileInfo(QString::fromStdString(m_rom->path())).size();
+    const std::uint32_t start = m_rom->layout() == RomFile::Layout::Headered ? 0 : RomFile::kHeaderSize;
+    const std::vector<std::uint8_t> bytes = m_rom->readRange(start, static_cast<std::size_t>(size));
+    std::uint64_t hash = 0xcbf29ce484222325ull;
+    for (const std::uint8_t b : bytes) {
+        hash ^= b;
+        hash *= 0x100000001b3ull;
+    }
+    return hash ^ static_cast<std::uint64_t>(size);
+}
+
+void RomDocument::suspendHistory()
+{
+    if (!isOpen())
+        return;
+    m_suspended = true;
+    m_suspendedPath = m_rom->path();
+    m_suspendedPrint = fingerprint();
+}
+
+void RomDocument::resumeHistory()
+{
+    if (m_suspended && (!isOpen() || fingerprint() != m_suspendedPrint))
+        m_stack.clear();
+    m_suspended = false;
+}
+
+std::uint8_t RomDocument::read(long offset) const
+{
+    if (!m_rom || offset < 0 || offset > 0xFFFFFFFFL)
+        return 0;
+    return m_rom->read(static_cast<std::uint32_t>(offset));
+}
+
+std::vector<std::uint8_t> RomDocument::read(long offset, std::size_t count) const
+{
+    if (!m_rom || offset < 0 || offset > 0xFFFFFFFFL)
+        return std::vector<std::uint8_t>(count, 0);
+    return m_rom->readRange(static_cast<std::uint32_t>(offset), count);
+}
+
+ByteReader RomDocument::reader() const
+{
+    return [this](long offset) { return read(offset); };
+}
+
+RomDocument::Outcome RomDocument::writeChecked(const Patch &patch)
+{
+    Outcome outcome;
+    if (!isOpen()) {
+        outcome.status = Outcome::Refused;
+        outcome.error = "no ROM is open";
+        return outcome;
+    }
+    if (m_rom->writePatch(patch)) {
+        outcome.status = Outcome::Written;
+        return outcome;
+    }
+    outcome.status = Outcome::Failed;
+    outcome.error = m_rom->lastError();
+    outcome.restored = !m_rom->restoreFailed();
+    return outcome;
+}
+
+void RomDocument::announce(const Patch &patch)
+{
+    if (patch.empty())
+        return;
+    const std::uint32_t low = patch.lowest();
+    emit changed(low, patch.highest() - low);
+}
+
+RomDocument::Outcome RomDocument::apply(const Patch &patch, const QString &label, Scope scope)
+{
+    Outcome outcome;
+    if (!isOpen()) {
+        outcome.status = Outcome::Refused;
+        outcome.error = "no ROM is open";
+        return outcome;
+    }
+    if (scope == Scope::EditedTables) {
+        if (const auto outside = EditRegions::check(patch)) {
+            outcome.status = Outcome::Refused;
+            outcome.error = *outside;
+            return outcome;
+        }
+    }
+    Patch before;
+    bool differs = false;
+    for (const PatchRun &run : patch.runs()) {
+        const std::vector<std::uint8_t> old = m_rom->readRange(run.offset, run.bytes.size());
+        differs = differs || old != run.bytes;
+        before.add(run.offset, old);
+    }
+    if (!differs)
+        return outcome; // NoChange: nothing written, no step
+    outcome = writeChecked(patch);
+    if (!outcome.ok())
+        return outcome;
+    // Runs that meet are joined in "before"; the step keeps both sides in the same shape.
+    Patch after;
+    after.add(patch);
+    m_moving = true;
+    m_stack.push(new Step(this, label, std::move(before), std::move(after)));
+    m_moving = false;
+    emit written(label);
+    return outcome;
+}
+
+RomDocument::Outcome RomDocument::undo()
+{
+    return step(true);
+}
+
+RomDocument::Outcome RomDocument::redo()
+{
+    return step(false);
+}
+
+RomDocument::Outcome RomDocument::step(bool back)
+{
+    Outcome outcome;
+    const int index = m_stack.index();
+    const int at = back ? index - 1 : index;
+    if (at < 0 || at >= m_stack.count())
+        return outcome;
+    if (!isOpen()) {
+        outcome.status = Outcome::Refused;
+        outcome.error = "no ROM is open";
+        return outcome;
+    }
+    const auto *command = static_cast<const Step *>(m_stack.command(at));
+    const Patch &expected = back ? command->after() : command->before();
+    const Patch &target = back ? command->before() : command->after();
+    for (const PatchRun &run : expected.runs()) {
+        if (m_rom->readRange(run.offset, run.bytes.size()) != run.bytes) {
+            outcome.status = Outcome::Refused;
+            outcome.error = "the bytes it would " + std::string(back ? "take back" : "write again") +
+                            " were changed in the file since (by another program?), so nothing was written";
+            return outcome;
+        }
+    }
+    outcome = writeChecked(target);
+    if (!outcome.ok())
+        return outcome;
+    m_moving = true;
+    if (back)
+        m_stack.undo();
+    else
+        m_stack.redo();
+    m_moving = false;
+    emit written((back ? QStringLiteral("Undo ") : QStringLiteral("Redo ")) + command->text());
+    return outcome;
+}
+
+QAction *RomDocument::createUndoAction(QObject *parent)
+{
+    QAction *action = m_stack.createUndoAction(parent, QStringLiteral("&Undo"));
+    // The stack's own undo() would move before anything is checked.
+    QObject::disconnect(action, &QAction::triggered, &m_stack, &QUndoStack::undo);
+    connect(action, &QAction::triggered, this, [this] {
+        const QString text = m_stack.undoText();
+        const Outcome outcome = undo();
+        if (!outcome.ok())
+            emit stepFailed(
+                QStringLiteral("Undo"),
+                QStringLiteral("Undo %1 could not be done: %2.%3")
+                    .arg(text, QString::fromStdString(outcome.error),
+                         outcome.restored ? QString() : QStringLiteral(" Part of it may still be written.")));
+    });
+    return action;
+}
+
+QAction *RomDocument::createRedoAction(QObject *parent)
+{
+    QAction *action = m_stack.createRedoAction(parent, QStringLiteral("&Redo"));
+    QObject::disconnect(action, &QAction::triggered, &m_stack, &QUndoStack::redo);
+    connect(action, &QAction::triggered, this, [this] {
+        const QString text = m_stack.redoText();
+        const Outcome outcome = redo();
+        if (!outcome.ok())
+            emit stepFailed(
+                QStringLiteral("Redo"),
+                QStringLiteral("Redo %1 could not be done: %2.%3")
+                    .arg(text, QString::fromStdString(outcome.error),
+                         outcome.restored ? QString() : QStringLiteral(" Part of it may still be written.")));
+    });
+    return action;
+}

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "rom/ByteReader.h"
+#include "rom/Patch.h"
+
+#include <QObject>
+#include <QString>
+#include <QUndoStack>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class QAction;
+class RomFile;
+
+// The open image as a document. Every change the program makes is a patch handed to
+// apply(): it is checked against the regions the program edits, written as one checked
+// edit of the file (backup first, put back on failure), kept as one undo step with the
+// bytes before and after, and announced with changed(). Undo and redo write through the
+// same checked path, and only when the bytes in the file are still what the step left.
+class RomDocument : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit RomDocument(QObject *parent = nullptr);
+    ~RomDocument() override;
+
+    // The document of the program: the windows' default. The desktop (or a test fixture)
+    // sets it; nullptr when there is none.
+    static RomDocument *active();
+    static void setActive(RomDocument *document);
+
+    // The file read and written; the document does not own it. A closed file or nullptr
+    // means no image is open: reads give 0 and every change is refused.
+    void setFile(RomFile *rom);
+    RomFile *file() const { return m_rom; }
+    bool isOpen() const;
+
+    // A new image: the history of the one before is dropped.
+    void clearHistory();
+    // Close ROM keeps the history; opening the same image again keeps it only when the
+    // file is byte for byte what it was at closing.
+    void suspendHistory();
+    void resumeHistory();
+
+    std::uint8_t read(long offset) const;
+    std::vector<std::uint8_t> read(long offset, std::size_t count) const;
+    // Reads through this document, for the record units.
+    ByteReader reader() const;
+
+    enum class Scope {
+        EditedTables, // the tables the windows edit, and nothing else
+        WholeImage,   // an applied patch file may change any byte the image has
+    };
+    struct Outcome {
+        enum Status { Written, NoChange, Refused, Failed };
+        Status status = NoChange;
+        std::string error;    // why it was refused or failed
+        bool restored = true; // after a failure: every byte already written was put back
+        bool ok() const { return status == Written || status == NoChange; }
+    };
+
+    // Writes the patch as one undo step named label ("Apply to Item 12 (Candle 1)"). A patch
+    // that changes no byte writes nothing and makes no step.
+    Outcome apply(const Patch &patch, const QString &label, Scope scope = Scope::EditedTables);
+
+    // Take back the last step, or do again the last one taken back.
+    Outcome undo();
+    Outcome redo();
+
+    QUndoStack *undoStack() { return &m_stack; }
+    // Menu entries made by the stack (their texts follow it: "Undo Apply to Item 12 ..."),
+    // triggering the checked undo() and redo() above; a refusal is told by stepFailed().
+    QAction *createUndoAction(QObject *parent);
+    QAction *createRedoAction(QObject *parent);
+
+signals:
+    // Bytes [offset, offset + length) of the file may hold something new.
+    void changed(quint32 offset, quint32 length);
+    // An undo or redo chosen from the menu did not happen; text says why.
+    void stepFailed(const QString &title, const QString &text);
+    // A step was written: "Apply to Item 12 (Candle 1)", "Undo Save Sprite 18".
+    void written(const QString &what);
+
+private:
+    class Step;
+    friend class Step;
+
+    Outcome step(bool back);
+    Outcome writeChecked(const Patch &patch);
+    void announce(const Patch &patch);
+    std::uint64_t fingerprint() const;
+
+    RomFile *m_rom = nullptr;
+    QUndoStack m_stack;
+    // True while the document itself moves the stack after it wrote the step's bytes.
+    bool m_moving = false;
+    bool m_suspended = false;
+    std::uint64_t m_suspendedPrint = 0;
+    std::string m_suspendedPath;
+};
