@@ -1,0 +1,41 @@
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+// The command-line tool's frame: subcommands with their usage, --help on each, --version,
+// messages on standard error as "oxwing-cli: FILE: reason", and the exit status (0 done,
+// 1 refused or failed with nothing written, 2 a usage error).
+namespace Cli
+{
+
+enum Status { Done = 0, Failed = 1, Usage = 2 };
+
+struct Io {
+    std::ostream &out;
+    std::ostream &err;
+};
+
+struct Command {
+    std::vector<std::string> words; // "patch", "make"
+    std::string arguments;          // "ORIGINAL IMAGE OUT"
+    std::string summary;            // one line for the command list
+    std::string help;               // what --help adds below the usage
+    // Takes the arguments after the command's words; says usage errors itself with
+    // usageError().
+    std::function<Status(const std::vector<std::string> &args, Io &io)> run;
+};
+
+// Every command of the tool, in the order the help lists them.
+const std::vector<Command> &commands();
+
+int run(const std::vector<std::string> &args, Io &io);
+
+// "oxwing-cli: FILE: reason" (or "oxwing-cli: reason" without a file).
+Status fail(Io &io, const std::string &file, const std::string &reason);
+Status usageError(Io &io, const Command &command, const std::string &reason);
+std::string usageLine(const Command &command);
+
+} // namespace Cli

@@ -1,0 +1,11 @@
+#pragma once
+
+#include "cli/Cli.h"
+
+// The commands of oxwing-cli, one function each; Cli::commands() lists them.
+namespace Commands
+{
+
+Cli::Status info(const std::vector<std::string> &args, Cli::Io &io);
+
+} // namespace Commands
