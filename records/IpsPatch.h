@@ -2,6 +2,7 @@
 
 #include "records/ByteResult.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
