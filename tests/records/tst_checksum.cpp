@@ -1,0 +1,109 @@
+#include "EditCases.h"
+
+#include "records/Checksum.h"
+
+#include <gtest/gtest.h>
+
+using EditCases::Bytes;
+
+namespace
+{
+
+// The image as the cartridge's address space shows it: a size that is not a power of two
+// is the largest power of two below it, then the rest (shown the same way) doubled until
+// it is as long.
+Bytes mirrored(const Bytes &image)
+{
+    std::size_t power = 1;
+    while (power * 2 <= image.size())
+        power *= 2;
+    if (power == image.size())
+        return image;
+    Bytes rest = mirrored(Bytes(image.begin() + power, image.end()));
+    while (rest.size() < power)
+        rest.insert(rest.end(), rest.begin(), rest.end());
+    Bytes out(image.begin(), image.begin() + power);
+    out.insert(out.end(), rest.begin(), rest.end());
+    return out;
+}
+
+std::uint16_t naiveSum(const Bytes &bytes)
+{
+    std::uint16_t sum = 0;
+    for (std::uint8_t byte : bytes)
+        sum = static_cast<std::uint16_t>(sum + byte);
+    return sum;
+}
+
+constexpr std::size_t kKiB = 0x400;
+constexpr std::size_t kMiB = EditCases::kMiB;
+
+} // namespace
+
+TEST(Checksum, SumsAsTheAddressSpaceMirrors)
+{
+    const std::size_t sizes[] = {1,
+                                 3,
+                                 0x8001,
+                                 64 * kKiB,
+                                 96 * kKiB,
+                                 kMiB,
+                                 2 * kMiB + 512 * kKiB,
+                                 3 * kMiB,
+                                 3 * kMiB + 512 * kKiB,
+                                 4 * kMiB,
+                                 6 * kMiB};
+    std::uint32_t seed = 40;
+    for (std::size_t size : sizes) {
+        SCOPED_TRACE(size);
+        const Bytes image = EditCases::noise(size, seed++);
+        EXPECT_EQ(Checksum::compute(image), naiveSum(mirrored(image)));
+    }
+    EXPECT_EQ(Checksum::compute({}), 0);
+
+    // The 3 MiB image spelled out: the first 2 MiB once, the last 1 MiB twice.
+    const Bytes image = EditCases::noise(3 * kMiB, 50);
+    std::uint64_t sum = 0;
+    for (std::size_t i = 0; i < image.size(); ++i)
+        sum += image[i] * (i < 2 * kMiB ? 1 : 2);
+    EXPECT_EQ(Checksum::compute(image), static_cast<std::uint16_t>(sum));
+}
+
+TEST(Checksum, FixMakesItMatch)
+{
+    const std::size_t sizes[] = {64 * kKiB, 96 * kKiB, 3 * kMiB, 4 * kMiB, 3 * kMiB + 512 * kKiB};
+    std::uint32_t seed = 60;
+    for (std::size_t size : sizes) {
+        SCOPED_TRACE(size);
+        Bytes image = EditCases::noise(size, seed++);
+        // A complement that does not fit the checksum: no sum matches that.
+        const Bytes wrong = {0x12, 0x34, 0x12, 0x34};
+        std::copy(wrong.begin(), wrong.end(), image.begin() + 0xFFDC);
+        EXPECT_FALSE(Checksum::matches(image));
+        const std::optional<Checksum::Stored> before = Checksum::stored(image);
+        ASSERT_TRUE(before.has_value());
+        EXPECT_EQ(before->complement, 0x3412);
+        EXPECT_EQ(before->checksum, 0x3412);
+
+        const std::optional<std::array<std::uint8_t, 4>> fix = Checksum::fixBytes(image);
+        ASSERT_TRUE(fix.has_value());
+        std::copy(fix->begin(), fix->end(), image.begin() + 0xFFDC);
+        EXPECT_TRUE(Checksum::matches(image));
+        const std::uint16_t sum = naiveSum(mirrored(image));
+        EXPECT_EQ(image[0xFFDE] | image[0xFFDF] << 8, sum);
+        EXPECT_EQ(image[0xFFDC] | image[0xFFDD] << 8, sum ^ 0xFFFF);
+        EXPECT_EQ(Checksum::fixBytes(image), fix) << "a fixed image needs no other fix";
+
+        // Any other change to the data and it no longer matches.
+        image[size - 1] ^= 0x01;
+        EXPECT_FALSE(Checksum::matches(image));
+    }
+}
+
+TEST(Checksum, ImageWithoutCartridgeHeader)
+{
+    const Bytes small = EditCases::noise(0xFFFF, 70);
+    EXPECT_FALSE(Checksum::stored(small).has_value());
+    EXPECT_FALSE(Checksum::fixBytes(small).has_value());
+    EXPECT_FALSE(Checksum::matches(small));
+}
