@@ -7,5 +7,8 @@ namespace Commands
 {
 
 Cli::Status info(const std::vector<std::string> &args, Cli::Io &io);
+Cli::Status checksum(const std::vector<std::string> &args, Cli::Io &io);
+Cli::Status patchMake(const std::vector<std::string> &args, Cli::Io &io);
+Cli::Status patchApply(const std::vector<std::string> &args, Cli::Io &io);
 
 } // namespace Commands

@@ -1,9 +1,15 @@
 #include "cli/Commands.h"
 
+#include "cli/WritableImage.h"
+#include "records/Checksum.h"
+#include "records/PatchFile.h"
+#include "rom/AtomicFile.h"
 #include "rom/ImageBuffer.h"
 #include "rom/RomFile.h"
 
+#include <cstdio>
 #include <ostream>
+#include <sys/stat.h>
 
 namespace Commands
 {
@@ -11,13 +17,46 @@ namespace Commands
 namespace
 {
 
-const Cli::Command &command(const char *word)
+const Cli::Command &command(const std::string &words)
 {
     for (const Cli::Command &c : Cli::commands()) {
-        if (c.words.size() == 1 && c.words[0] == word)
+        std::string joined;
+        for (const std::string &w : c.words)
+            joined += (joined.empty() ? "" : " ") + w;
+        if (joined == words)
             return c;
     }
     return Cli::commands().front();
+}
+
+std::string hex4(unsigned value)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "0x%04X", value & 0xFFFF);
+    return text;
+}
+
+std::string checksumLine(const std::vector<std::uint8_t> &game)
+{
+    const auto stored = Checksum::stored(game);
+    if (!stored)
+        return "none (the image is too small to hold a cartridge header)";
+    const std::uint16_t computed = Checksum::compute(game);
+    return "stored " + hex4(stored->checksum) + " (complement " + hex4(stored->complement) + "), computed " +
+           hex4(computed) + (Checksum::matches(game) ? ": matches" : ": does not match");
+}
+
+bool samePath(const std::string &a, const std::string &b)
+{
+    struct stat x {
+    }, y{};
+    return ::stat(a.c_str(), &x) == 0 && ::stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev &&
+           x.st_ino == y.st_ino;
+}
+
+const char *formatName(PatchFile::Format format)
+{
+    return format == PatchFile::Format::Ips ? "IPS" : "BPS";
 }
 
 std::string title(const ImageBuffer &image)
@@ -46,6 +85,143 @@ Cli::Status info(const std::vector<std::string> &args, Cli::Io &io)
     io.out << "size: " << image->file().size() << " bytes (game data "
            << image->file().size() - image->headerSize() << " bytes)\n";
     io.out << "title: " << title(*image) << '\n';
+    io.out << "checksum: " << checksumLine(image->gameData()) << '\n';
+    return Cli::Done;
+}
+
+Cli::Status checksum(const std::vector<std::string> &args, Cli::Io &io)
+{
+    bool fix = false;
+    std::vector<std::string> names;
+    for (const std::string &arg : args) {
+        if (arg == "--fix")
+            fix = true;
+        else if (!arg.empty() && arg[0] == '-')
+            return Cli::usageError(io, command("checksum"), "unknown option '" + arg + "'");
+        else
+            names.push_back(arg);
+    }
+    if (names.size() != 1)
+        return Cli::usageError(io, command("checksum"), "checksum takes one IMAGE");
+    if (!fix) {
+        std::string error;
+        const auto image = ImageBuffer::load(names[0], error);
+        if (!image)
+            return Cli::fail(io, names[0], error);
+        io.out << "checksum: " << checksumLine(image->gameData()) << '\n';
+        return Cli::Done;
+    }
+    WritableImage image;
+    if (!image.open(names[0], io))
+        return Cli::Failed;
+    const ImageBuffer now = image.contents();
+    const std::vector<std::uint8_t> game = now.gameData();
+    const auto bytes = Checksum::fixBytes(game);
+    if (!bytes)
+        return Cli::fail(io, names[0], "the image is too small to hold a cartridge header");
+    if (Checksum::matches(game)) {
+        io.out << "checksum: " << checksumLine(game) << "; nothing written\n";
+        return Cli::Done;
+    }
+    Patch patch;
+    patch.add(static_cast<std::uint32_t>(RomFile::kHeaderSize + Checksum::kComplementOffset), bytes->data(),
+              bytes->size());
+    if (!image.apply(patch, "Fix Checksum", RomDocument::Scope::EditedTables, io))
+        return Cli::Failed;
+    io.out << "checksum: " << checksumLine(image.contents().gameData()) << "; written\n";
+    return Cli::Done;
+}
+
+Cli::Status patchMake(const std::vector<std::string> &args, Cli::Io &io)
+{
+    const Cli::Command &self = command("patch make");
+    if (args.size() != 3)
+        return Cli::usageError(io, self, "patch make takes ORIGINAL, IMAGE and OUT");
+    const auto format = PatchFile::formatOf(args[2]);
+    if (!format)
+        return Cli::usageError(io, self, "OUT must end in .ips or .bps: " + args[2]);
+    std::string error;
+    const auto original = ImageBuffer::load(args[0], error);
+    if (!original)
+        return Cli::fail(io, args[0], error);
+    const auto edited = ImageBuffer::load(args[1], error);
+    if (!edited)
+        return Cli::fail(io, args[1], error);
+    if (original->gameData() == edited->gameData())
+        return Cli::fail(io, args[1], "it holds the same game data as " + args[0] + ": no patch was written");
+    const ByteResult patch = PatchFile::make(*format, *original, *edited);
+    if (!patch.ok())
+        return Cli::fail(io, args[1], patch.error);
+    if (samePath(args[2], args[0]) || samePath(args[2], args[1]))
+        return Cli::fail(io, args[2], "it is one of the images; choose another name for the patch");
+    if (!WriteFileAtomically(args[2], patch.bytes, error))
+        return Cli::fail(io, args[2], "cannot be written: " + error);
+    io.out << args[2] << ": " << formatName(*format) << " patch of " << patch.bytes.size()
+           << " bytes, for the game data without the copier header\n";
+    return Cli::Done;
+}
+
+Cli::Status patchApply(const std::vector<std::string> &args, Cli::Io &io)
+{
+    const Cli::Command &self = command("patch apply");
+    std::vector<std::string> names;
+    std::string out;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "-o" || args[i] == "--output") {
+            if (i + 1 >= args.size())
+                return Cli::usageError(io, self, args[i] + " needs a file name");
+            out = args[++i];
+        } else if (!args[i].empty() && args[i][0] == '-') {
+            return Cli::usageError(io, self, "unknown option '" + args[i] + "'");
+        } else {
+            names.push_back(args[i]);
+        }
+    }
+    if (names.size() != 2)
+        return Cli::usageError(io, self, "patch apply takes IMAGE and PATCH");
+    const std::string &imagePath = names[0];
+    const std::string &patchPath = names[1];
+    const auto format = PatchFile::formatOf(patchPath);
+    if (!format)
+        return Cli::fail(io, patchPath, "a patch file ends in .ips or .bps");
+    std::vector<std::uint8_t> patch;
+    std::string error;
+    if (!ReadWholeFile(patchPath, patch, error))
+        return Cli::fail(io, patchPath, error);
+
+    if (!out.empty()) {
+        const auto image = ImageBuffer::load(imagePath, error);
+        if (!image)
+            return Cli::fail(io, imagePath, error);
+        const ByteResult result = PatchFile::apply(*format, patch, *image);
+        if (!result.ok())
+            return Cli::fail(io, patchPath, result.error + "; nothing was written");
+        if (samePath(out, imagePath) || samePath(out, patchPath))
+            return Cli::fail(io, out,
+                             "it is the image or the patch; leave out -o to patch the image in place");
+        if (!WriteFileAtomically(out, result.bytes, error))
+            return Cli::fail(io, out, "cannot be written: " + error);
+        io.out << out << ": written\n";
+        return Cli::Done;
+    }
+
+    WritableImage image;
+    if (!image.open(imagePath, io))
+        return Cli::Failed;
+    const ImageBuffer now = image.contents();
+    const ByteResult result = PatchFile::apply(*format, patch, now);
+    if (!result.ok())
+        return Cli::fail(io, patchPath, result.error + "; nothing was written");
+    const Patch changes = PatchFile::difference(now, result.bytes);
+    if (changes.empty()) {
+        io.out << imagePath << ": the patch changes nothing; nothing written\n";
+        return Cli::Done;
+    }
+    const auto slash = patchPath.find_last_of('/');
+    const std::string name = slash == std::string::npos ? patchPath : patchPath.substr(slash + 1);
+    if (!image.apply(changes, "Apply Patch " + name, RomDocument::Scope::WholeImage, io))
+        return Cli::Failed;
+    io.out << imagePath << ": " << changes.byteCount() << " bytes changed\n";
     return Cli::Done;
 }
 

@@ -27,7 +27,7 @@ TEST(EditRegions, EdgesOfEveryTable)
         {0x110200, 1, true},        {0x1101FF, 1, false}, {0x1547BF, 1, true},   {0x1547BF, 2, false},
         {0x155226, 1, false},       {0x155227, 38, true}, {0x1578B1, 1, true},   {0x1578B2, 1, false},
         {0x1578B9, 455, true},      {0x1578B8, 1, false}, {0x158F7A, 425, true}, {0x158F7A, 426, false},
-        {0x1597E7, 94 * 230, true}, {0x15EC5B, 1, false}, {0x101DE, 2, false},
+        {0x1597E7, 94 * 230, true}, {0x15EC5B, 1, false}, {0x101DC, 4, true}, {0x101DB, 2, false}, {0x101DF, 2, false},
     };
     for (const Case &c : cases) {
         Patch patch;

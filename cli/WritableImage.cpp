@@ -1,0 +1,50 @@
+#include "cli/WritableImage.h"
+
+#include <QFileInfo>
+#include <QString>
+
+WritableImage::WritableImage()
+{
+    // Nobody is there to be asked: without a backup nothing is written.
+    m_rom.confirmWithoutBackup = [](const std::string &) { return false; };
+}
+
+bool WritableImage::open(const std::string &path, Cli::Io &io)
+{
+    m_path = path;
+    std::string error;
+    if (!m_rom.open(QFileInfo(QString::fromStdString(path)).absoluteFilePath().toStdString(), error)) {
+        Cli::fail(io, path, error);
+        return false;
+    }
+    if (!m_rom.hasExpectedTitle()) {
+        Cli::fail(io, path,
+                  "it does not look like an Earthbound ROM (its internal title reads \"" +
+                      m_rom.internalTitle() + "\"), so nothing was written");
+        m_rom.close();
+        return false;
+    }
+    m_document.setFile(&m_rom);
+    return true;
+}
+
+ImageBuffer WritableImage::contents() const
+{
+    const qint64 size = QFileInfo(QString::fromStdString(m_rom.path())).size();
+    const std::uint32_t start = m_rom.layout() == RomFile::Layout::Headered ? 0 : RomFile::kHeaderSize;
+    return ImageBuffer(m_rom.readRange(start, static_cast<std::size_t>(size)));
+}
+
+bool WritableImage::apply(const Patch &patch, const std::string &label, RomDocument::Scope scope, Cli::Io &io)
+{
+    const RomDocument::Outcome outcome = m_document.apply(patch, QString::fromStdString(label), scope);
+    if (outcome.ok())
+        return true;
+    std::string reason = outcome.error;
+    if (outcome.status == RomDocument::Outcome::Failed)
+        reason += outcome.restored ? "; the bytes already written were put back"
+                                   : "; part of it may still be written (" + m_rom.backupPath() +
+                                         " holds the image as it was opened)";
+    Cli::fail(io, m_path, reason);
+    return false;
+}
