@@ -237,6 +237,12 @@ std::string CsvTable::write() const
 {
     std::string out;
     const auto writeRow = [&out](const std::vector<std::string> &cells) {
+        // A lone empty cell would leave an empty line, which a reader takes for nothing at
+        // the end of the file.
+        if (cells.size() == 1 && cells[0].empty()) {
+            out += "\"\"\r\n";
+            return;
+        }
         for (std::size_t i = 0; i < cells.size(); ++i) {
             if (i > 0)
                 out += ',';

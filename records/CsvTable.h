@@ -12,8 +12,8 @@
 //
 // Written with CRLF after every row, the line end RFC 4180 gives and the one spreadsheets
 // write themselves. A cell is quoted only when it must be: when it holds a comma, a double
-// quote, CR or LF, or begins or ends with a blank (which some programs trim otherwise);
-// quotes inside are doubled.
+// quote, CR or LF, or begins or ends with a blank (which some programs trim otherwise),
+// or is the only cell of its row and empty; quotes inside are doubled.
 //
 // Read as a spreadsheet saves it back: a UTF-8 byte-order mark at the start is skipped;
 // CRLF, LF and a lone CR all end a line; cells may be quoted or not; empty lines at the

@@ -49,6 +49,8 @@ public:
     JsonValue(const char *text) : m_type(Type::String), m_text(text) {}
     JsonValue(std::string text) : m_type(Type::String), m_text(std::move(text)) {}
     JsonValue(std::string_view text) : m_type(Type::String), m_text(text) {}
+    // Any other pointer would otherwise become true.
+    JsonValue(const void *) = delete;
 
     static JsonValue array() { return JsonValue(Type::Array); }
     static JsonValue object() { return JsonValue(Type::Object); }
@@ -79,12 +81,13 @@ public:
     // An array's elements, an object's members; empty for other types.
     const std::vector<JsonValue> &items() const { return m_items; }
     const std::vector<Member> &members() const { return m_members; }
-    // Appends to an array (a null value becomes an empty array first).
+    // Appends to an array (a null value becomes an empty array first; other types are left
+    // as they are).
     void append(JsonValue value);
     // The value of an object's member, or nullptr.
     const JsonValue *find(std::string_view key) const;
     // Sets an object's member: in its place when it has one, else at the end (a null value
-    // becomes an empty object first).
+    // becomes an empty object first; other types are left as they are).
     void set(std::string_view key, JsonValue value);
 
     // Where a value read by parse() begins, from 1; 0 for a value built in code.

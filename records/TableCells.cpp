@@ -1,5 +1,6 @@
 #include "records/TableCells.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace TableCells
@@ -56,15 +57,17 @@ std::optional<std::int64_t> parseWhole(std::string_view cell, std::int64_t min, 
     }
     if (text.empty())
         return std::nullopt;
-    // Counted in the magnitude, which stops growing once it is past every range, so that
-    // a cell of a thousand digits neither overflows nor is taken for a small number.
+    // Counted in the magnitude, held just past every range once it gets there, so that a
+    // cell of a thousand digits neither overflows nor wraps round to a small number.
     constexpr std::uint64_t kBeyond = std::uint64_t{1} << 63;
     std::uint64_t magnitude = 0;
     for (const char c : text) {
         if (c < '0' || c > '9')
             return std::nullopt;
-        if (magnitude <= kBeyond)
-            magnitude = magnitude * 10 + static_cast<std::uint64_t>(c - '0');
+        if (magnitude > kBeyond / 10)
+            magnitude = kBeyond + 1;
+        else
+            magnitude = std::min(magnitude * 10 + static_cast<std::uint64_t>(c - '0'), kBeyond + 1);
     }
     if (magnitude > kBeyond)
         return std::nullopt;

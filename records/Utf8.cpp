@@ -122,6 +122,8 @@ std::string describe(std::string_view text, std::size_t pos)
         std::snprintf(buffer, sizeof buffer, "U+%04X", static_cast<unsigned>(cp));
         return buffer;
     }
+    if (cp == '\'')
+        return "\"'\"";
     std::string shown = "'" + std::string(text.substr(pos, length)) + "'";
     if (cp >= 0x80) {
         std::snprintf(buffer, sizeof buffer, " (U+%04X)", static_cast<unsigned>(cp));

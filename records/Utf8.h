@@ -21,8 +21,8 @@ std::size_t firstInvalid(std::string_view text);
 char32_t decode(std::string_view text, std::size_t pos);
 // Appends code point cp (at most U+10FFFF, not a surrogate) as UTF-8.
 void append(std::string &out, char32_t cp);
-// The character at text[pos] as a message shows it: 'x' for printable ASCII, 'é' (U+00E9)
-// beyond ASCII, U+0009 for a control character, byte 0xFF for a byte that is not UTF-8.
+// The character at text[pos] as a message shows it: 'x' for printable ASCII ("'" for the apostrophe), 'é'
+// (U+00E9) beyond ASCII, U+0009 for a control character, byte 0xFF for a byte that is not UTF-8.
 std::string describe(std::string_view text, std::size_t pos);
 
 } // namespace Utf8
