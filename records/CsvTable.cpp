@@ -219,8 +219,11 @@ bool CsvTable::addRow(std::vector<std::string> cells)
 
 std::string CsvTable::writeCell(std::string_view cell)
 {
+    // A cell that begins with U+FEFF is quoted too: at the start of the file, a reader would
+    // skip it as the byte-order mark.
     const bool needsQuotes = cell.find_first_of(",\"\r\n") != std::string_view::npos ||
-                             (!cell.empty() && (isBlank(cell.front()) || isBlank(cell.back())));
+                             (!cell.empty() && (isBlank(cell.front()) || isBlank(cell.back()))) ||
+                             cell.substr(0, Utf8::kByteOrderMark.size()) == Utf8::kByteOrderMark;
     if (!needsQuotes)
         return std::string(cell);
     std::string out = "\"";

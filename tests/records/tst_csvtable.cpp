@@ -49,7 +49,7 @@ TEST(CsvTable, WritesQuotesOnlyWhereNeededWithCrlf)
 
 TEST(CsvTable, AwkwardCellsSurviveWriteAndRead)
 {
-    const Cells header = {"number", "text", "more text"};
+    const Cells header = {"\xEF\xBB\xBFnumber", "text", "more text"};
     const std::vector<Cells> rows = {
         {"1", "", ""},
         {"2", ",", "\""},
