@@ -11,6 +11,12 @@ const std::vector<Command> &commands()
          "layout (headered/headerless), size, title, checksum",
          "Prints one line per fact, as \"name: value\".",
          Commands::info},
+        {{"diff"},
+         "ORIGINAL IMAGE",
+         "the records that differ, one line each",
+         "Names each changed record and its fields, then counts the bytes changed outside the\n"
+         "tables the editor edits. Prints nothing when the two hold the same game data.",
+         Commands::diff},
         {{"patch", "make"},
          "ORIGINAL IMAGE OUT",
          "write the changes from ORIGINAL to IMAGE as OUT (.ips or .bps)",

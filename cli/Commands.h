@@ -7,6 +7,7 @@ namespace Commands
 {
 
 Cli::Status info(const std::vector<std::string> &args, Cli::Io &io);
+Cli::Status diff(const std::vector<std::string> &args, Cli::Io &io);
 Cli::Status checksum(const std::vector<std::string> &args, Cli::Io &io);
 Cli::Status patchMake(const std::vector<std::string> &args, Cli::Io &io);
 Cli::Status patchApply(const std::vector<std::string> &args, Cli::Io &io);

@@ -1,6 +1,7 @@
 #include "cli/Commands.h"
 
 #include "cli/WritableImage.h"
+#include "records/ChangeList.h"
 #include "records/Checksum.h"
 #include "records/PatchFile.h"
 #include "rom/AtomicFile.h"
@@ -86,6 +87,25 @@ Cli::Status info(const std::vector<std::string> &args, Cli::Io &io)
            << image->file().size() - image->headerSize() << " bytes)\n";
     io.out << "title: " << title(*image) << '\n';
     io.out << "checksum: " << checksumLine(image->gameData()) << '\n';
+    return Cli::Done;
+}
+
+Cli::Status diff(const std::vector<std::string> &args, Cli::Io &io)
+{
+    if (args.size() != 2)
+        return Cli::usageError(io, command("diff"), "diff takes ORIGINAL and IMAGE");
+    std::string error;
+    const auto original = ImageBuffer::load(args[0], error);
+    if (!original)
+        return Cli::fail(io, args[0], error);
+    const auto edited = ImageBuffer::load(args[1], error);
+    if (!edited)
+        return Cli::fail(io, args[1], error);
+    const ChangeList changes = ChangeList::compare(*original, *edited);
+    if (changes.sizesDiffer)
+        return Cli::fail(io, args[1],
+                         "its game data is not the size of " + args[0] + "'s, so the two cannot be compared");
+    io.out << changes.text();
     return Cli::Done;
 }
 

@@ -1,0 +1,158 @@
+#include "records/ChangeList.h"
+
+#include "lists/StoreLists.h"
+#include "records/FieldLayout.h"
+#include "records/ItemRecord.h"
+#include "rom/ASCIIControl.h"
+#include "rom/EditRegions.h"
+
+#include <map>
+#include <set>
+
+namespace
+{
+
+// The tables as file offsets (copier header counted).
+constexpr long kEnemyTable = 0x1597E7;
+constexpr int kEnemySize = 94;
+constexpr int kEnemyCount = 230;
+constexpr long kStoreTable = 0x1578B9;
+constexpr int kStoreSlots = 7;
+constexpr int kStoreCount = 65;
+constexpr long kPsiTable = 0x158F7A;
+constexpr int kPsiSlot = 25;
+constexpr int kPsiCount = 17;
+constexpr long kChecksumBytes = 0x101DC; // complement and checksum, 4 bytes
+
+std::string trimmed(std::string text)
+{
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    while (!text.empty() && text.front() == ' ')
+        text.erase(text.begin());
+    return text;
+}
+
+std::string named(const std::string &kind, int number, const std::string &name)
+{
+    const std::string shown = trimmed(name);
+    return kind + " " + std::to_string(number) + (shown.empty() ? "" : " (" + shown + ")");
+}
+
+std::string joined(const std::vector<std::string> &parts)
+{
+    std::string text;
+    for (const std::string &part : parts)
+        text += (text.empty() ? "" : ", ") + part;
+    return text;
+}
+
+// The changed fields of one record, in the order of its layout; bytes no field holds by
+// their number.
+std::string fieldNames(const std::vector<FieldPlace> &layout, const std::set<int> &bytes)
+{
+    std::vector<std::string> names;
+    std::set<const FieldPlace *> seen;
+    for (const FieldPlace &field : layout) {
+        for (int b = field.offset; b < field.offset + field.size; ++b) {
+            if (bytes.count(b) && seen.insert(&field).second)
+                names.push_back(FieldLayout::shortCaption(field));
+        }
+    }
+    for (const int b : bytes) {
+        if (!FieldLayout::fieldAt(layout, b))
+            names.push_back("byte " + std::to_string(b));
+    }
+    return joined(names);
+}
+
+} // namespace
+
+std::string ChangeList::text() const
+{
+    std::string out;
+    if (sizesDiffer)
+        return "The two images' game data differ in size.\n";
+    for (const std::string &line : lines)
+        out += line + "\n";
+    if (bytesOutside > 0)
+        out += std::to_string(bytesOutside) + (bytesOutside == 1 ? " byte" : " bytes") +
+               " changed outside the tables this program edits\n";
+    return out;
+}
+
+ChangeList ChangeList::compare(const ImageBuffer &original, const ImageBuffer &edited)
+{
+    ChangeList list;
+    const std::vector<std::uint8_t> a = original.gameData();
+    const std::vector<std::uint8_t> b = edited.gameData();
+    if (a.size() != b.size()) {
+        list.sizesDiffer = true;
+        return list;
+    }
+    const ByteReader name = edited.reader();
+    std::map<int, std::set<int>> enemies, items, stores;
+    std::set<int> psi;
+    bool checksum = false;
+    for (std::size_t pos = 0; pos < a.size(); ++pos) {
+        if (a[pos] == b[pos])
+            continue;
+        ++list.bytesChanged;
+        const long offset = static_cast<long>(pos) + 0x200;
+        if (offset >= kEnemyTable && offset < kEnemyTable + kEnemySize * kEnemyCount) {
+            const long rel = offset - kEnemyTable;
+            enemies[static_cast<int>(rel / kEnemySize)].insert(static_cast<int>(rel % kEnemySize));
+            continue;
+        }
+        if (offset >= ItemRecord::offset(ItemRecord::kFirstItem) &&
+            offset < ItemRecord::offset(ItemRecord::kLastItem + 1)) {
+            const long rel = offset - ItemRecord::kTableOffset;
+            const int within = static_cast<int>(rel % ItemRecord::kRecordSize);
+            if (within < ItemRecord::kEditedSize) {
+                items[static_cast<int>(rel / ItemRecord::kRecordSize)].insert(within);
+                continue;
+            }
+        }
+        if (offset >= kStoreTable && offset < kStoreTable + kStoreSlots * kStoreCount) {
+            const long rel = offset - kStoreTable;
+            stores[static_cast<int>(rel / kStoreSlots)].insert(static_cast<int>(rel % kStoreSlots));
+            continue;
+        }
+        if (offset >= kPsiTable && offset < kPsiTable + kPsiSlot * kPsiCount) {
+            psi.insert(static_cast<int>((offset - kPsiTable) / kPsiSlot));
+            continue;
+        }
+        if (offset >= kChecksumBytes && offset < kChecksumBytes + 4) {
+            checksum = true;
+            continue;
+        }
+        ++list.bytesOutside;
+    }
+
+    for (const auto &[k, bytes] : enemies) {
+        std::string text;
+        const long r = kEnemyTable + static_cast<long>(kEnemySize) * k;
+        for (int i = 1; i <= 25; ++i)
+            text += GameByteToChar(name(r + i));
+        list.lines.push_back(named("Enemy", k, text) + ": " + fieldNames(FieldLayout::enemy(), bytes));
+    }
+    for (const auto &[item, bytes] : items)
+        list.lines.push_back(named("Item", item, ItemRecord::readName(item, name)) + ": " +
+                             fieldNames(FieldLayout::item(), bytes));
+    for (const auto &[store, slots] : stores) {
+        std::vector<std::string> names;
+        for (const int slot : slots)
+            names.push_back("Slot " + std::to_string(slot + 1));
+        list.lines.push_back(named("Store", store, storeNames()[static_cast<std::size_t>(store)]) + ": " +
+                             joined(names));
+    }
+    if (!psi.empty()) {
+        std::vector<std::string> numbers;
+        for (const int p : psi)
+            numbers.push_back(std::to_string(p));
+        list.lines.push_back((psi.size() == 1 ? "PSI name " : "PSI names ") + joined(numbers));
+    }
+    if (checksum)
+        list.lines.push_back("Internal checksum");
+    return list;
+}
