@@ -9,12 +9,13 @@
 #include "bench/WindowTwin.h"
 
 #include "editors/EnemyRecord.h"
+#include "records/clsSprite.h"
+#include "records/mdSprite.h"
 #include "shell/frmDesktop.h"
 #include "shell/frmMain.h"
 #include "sprites/PictureBox.h"
-#include "sprites/clsSprite.h"
+#include "sprites/SpriteDrawing.h"
 #include "sprites/frmSpriteEd.h"
-#include "sprites/mdSprite.h"
 #include "tests/fixtures/TestRom.h"
 
 #include <QComboBox>
@@ -752,15 +753,16 @@ void BenchOxwing::fullDrawingOfTheLargestSprite()
     // which a paint move avoids. Its floor repaints the same picture already drawn.
     QWidget *w = ensureOpen(kSprites);
     PictureBox *picture = onSprite18(w);
-    clsSprite sprite(picture);
-    QVERIFY(sprite.Initialize(8, 10, 2, Sprites[18].address));
+    clsSprite sprite;
+    QVERIFY(sprite.Initialize(8, 10, 2, Sprites[18].address, RomDocument::active()->reader()));
+    SpriteDrawing drawing(picture);
     WindowTwin twin(captureWindow(w));
     showTwin(twin);
     auto *bare = static_cast<BarePicture *>(twin.control(QStringLiteral("pctMain")));
     const Medians m = measurePair(kApplyRuns,
                                   {[&] { front(w); },
                                    [&] {
-                                       sprite.DrawSprite();
+                                       drawing.DrawSprite(sprite);
                                        settle();
                                    },
                                    {}},

@@ -7,7 +7,7 @@
 #include "rom/RomAccess.h"
 #include "shell/frmMain.h"
 #include "sprites/frmSpriteEd.h"
-#include "sprites/mdSprite.h"
+#include "records/mdSprite.h"
 #include "ui/Twips.h"
 #include "ui/UserMessages.h"
 
@@ -104,7 +104,7 @@ frmDesktop::frmDesktop(QWidget *parent)
     setWindowFactory(QStringLiteral("root|items"), [this] { return new frmItems(m_document.get()); });
     setWindowFactory(QStringLiteral("root|stores"), [] { return new frmStore; });
     setWindowFactory(QStringLiteral("root|psi"), [] { return new frmPSINames; });
-    setWindowFactory(QStringLiteral("root|sprites"), [] { return new frmSpriteEd; });
+    setWindowFactory(QStringLiteral("root|sprites"), [this] { return new frmSpriteEd(m_document.get()); });
 
     // The one piece of start-up work: the table of every sprite's place, size and palette.
     FillSprites();

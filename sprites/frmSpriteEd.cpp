@@ -2,12 +2,12 @@
 
 #include "sprites/PictureBox.h"
 #include "sprites/ShapeSquare.h"
-#include "sprites/mdSprite.h"
 
-#include "rom/RomAccess.h"
+#include "records/mdSprite.h"
 #include "ui/UserMessages.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QGroupBox>
 #include <QIcon>
 #include <QKeyEvent>
@@ -20,6 +20,9 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QUndoCommand>
+#include <algorithm>
+#include <utility>
 
 namespace
 {
@@ -39,7 +42,35 @@ T *makeControl(QWidget *parent, const QString &name, int left, int top, int widt
 
 } // namespace
 
-frmSpriteEd::frmSpriteEd(QWidget *parent) : QWidget(parent)
+// One stroke of unsaved paint. The pixel changes of a drag arrive one by one and are merged
+// into the stroke its press began, so that Undo Changes takes back the whole stroke.
+class frmSpriteEd::PaintStroke : public QUndoCommand
+{
+public:
+    PaintStroke(frmSpriteEd *editor, int stroke, std::vector<PixelChange> changes)
+        : m_editor(editor), m_stroke(stroke), m_changes(std::move(changes))
+    {
+    }
+
+    int id() const override { return 1; }
+    bool mergeWith(const QUndoCommand *other) override
+    {
+        const auto *next = static_cast<const PaintStroke *>(other);
+        if (next->m_stroke != m_stroke)
+            return false;
+        m_changes.insert(m_changes.end(), next->m_changes.begin(), next->m_changes.end());
+        return true;
+    }
+    void redo() override { m_editor->setPixels(m_changes, false); }
+    void undo() override { m_editor->setPixels(m_changes, true); }
+
+private:
+    frmSpriteEd *m_editor;
+    int m_stroke;
+    std::vector<PixelChange> m_changes; // in the order painted
+};
+
+frmSpriteEd::frmSpriteEd(RomDocument *document, QWidget *parent) : QWidget(parent), m_document(document)
 {
     setObjectName(QStringLiteral("frmSpriteEd"));
     setWindowTitle(QStringLiteral("Sprite Editor"));
@@ -86,9 +117,9 @@ frmSpriteEd::frmSpriteEd(QWidget *parent) : QWidget(parent)
     cmdCopy->setText(QStringLiteral("Copy Sprite"));
     cmdPaste = makeControl<QPushButton>(frameMain, QStringLiteral("cmdPaste"), 376, 190, 113, 15);
     cmdPaste->setText(QStringLiteral("Paste Sprite"));
-    // These three have no action; disabled, they do not pretend otherwise.
-    for (QPushButton *button : {cmdUndo, cmdCopy, cmdPaste})
-        button->setEnabled(false);
+    cmdUndo->setToolTip(QStringLiteral("Take back the last stroke of paint not yet saved"));
+    cmdCopy->setToolTip(QStringLiteral("Copy this sprite's pixels (also as a picture for other programs)"));
+    cmdPaste->setToolTip(QStringLiteral("Paste the copied pixels onto this sprite; Save Sprite keeps them"));
 
     frameTools = makeControl<QGroupBox>(frameMain, QStringLiteral("frameTools"), 384, 232, 89, 105);
     frameTools->setTitle(QStringLiteral("Tools: "));
@@ -136,6 +167,13 @@ frmSpriteEd::frmSpriteEd(QWidget *parent) : QWidget(parent)
     connect(udPicker, qOverload<int>(&QSpinBox::valueChanged), this, &frmSpriteEd::udPicker_Change);
     connect(cmdPen, &QPushButton::clicked, this, &frmSpriteEd::cmdPen_Click);
     connect(cmdSave, &QPushButton::clicked, this, &frmSpriteEd::cmdSave_Click);
+    connect(cmdUndo, &QPushButton::clicked, this, &frmSpriteEd::cmdUndo_Click);
+    connect(cmdCopy, &QPushButton::clicked, this, &frmSpriteEd::cmdCopy_Click);
+    connect(cmdPaste, &QPushButton::clicked, this, &frmSpriteEd::cmdPaste_Click);
+    connect(&m_paint, &QUndoStack::cleanChanged, this, &frmSpriteEd::updateCaption);
+    connect(&m_paint, &QUndoStack::canUndoChanged, this, &frmSpriteEd::updateButtons);
+    if (m_document)
+        connect(m_document, &RomDocument::changed, this, &frmSpriteEd::documentChanged);
     connect(pctMain, &PictureBox::mouseDown, this, &frmSpriteEd::pctMain_MouseDown);
     connect(pctMain, &PictureBox::mouseMoved, this, &frmSpriteEd::pctMain_MouseMove);
 
@@ -144,7 +182,8 @@ frmSpriteEd::frmSpriteEd(QWidget *parent) : QWidget(parent)
     for (QWidget *child : findChildren<QWidget *>())
         child->installEventFilter(this);
 
-    m_sprite.setTarget(pctMain);
+    m_drawing.setTarget(pctMain);
+    updateButtons();
     Form_Load();
     udPicker->setFocus(Qt::OtherFocusReason);
 }
@@ -168,9 +207,17 @@ void frmSpriteEd::ChangePalette(std::int16_t Pal)
         pctColors[i]->setBackColor(QColor::fromRgb(clsSprite::ColorTable[i][static_cast<std::size_t>(Pal)]));
 }
 
+bool frmSpriteEd::imageOpen()
+{
+    if (m_document && m_document->isOpen())
+        return true;
+    requireOpenRom(this);
+    return false;
+}
+
 bool frmSpriteEd::showSprite(int n)
 {
-    if (!requireOpenRom(this)) {
+    if (!imageOpen()) {
         if (m_shown >= 0) {
             const QSignalBlocker blocker(udPicker);
             udPicker->setValue(m_shown);
@@ -178,13 +225,45 @@ bool frmSpriteEd::showSprite(int n)
         return false;
     }
     const SpriteEntry &entry = Sprites[static_cast<std::size_t>(n)];
-    if (!m_sprite.Initialize(entry.width, entry.height, entry.palette, entry.address))
+    if (!m_sprite.Initialize(entry.width, entry.height, entry.palette, entry.address, m_document->reader()))
         return false;
-    m_sprite.DrawSprite();
-    ChangePalette(entry.palette);
-    frameMain->setTitle(kFrameCaption + QStringLiteral("Sprite #%1").arg(n));
     m_shown = n;
+    m_paint.clear();
+    m_drawing.DrawSprite(m_sprite);
+    ChangePalette(entry.palette);
+    updateCaption();
+    updateButtons();
     return true;
+}
+
+void frmSpriteEd::documentChanged(quint32 offset, quint32 length)
+{
+    if (m_shown < 0 || !m_sprite.isLoaded())
+        return;
+    const std::uint64_t end = std::uint64_t{offset} + length;
+    const auto first = static_cast<std::uint64_t>(m_sprite.address());
+    if (first >= end || first + m_sprite.byteCount() <= offset)
+        return;
+    // The file's bytes of the sprite shown are new (an undone or redone save, say): show
+    // them. Unsaved paint gives way, as it does whenever the sprite is read again.
+    showSprite(m_shown);
+}
+
+void frmSpriteEd::updateCaption()
+{
+    QString caption = kFrameCaption;
+    if (m_shown >= 0)
+        caption += QStringLiteral("Sprite #%1").arg(m_shown);
+    if (!m_paint.isClean())
+        caption += QLatin1Char('*');
+    frameMain->setTitle(caption);
+}
+
+void frmSpriteEd::updateButtons()
+{
+    cmdUndo->setEnabled(m_paint.canUndo());
+    cmdCopy->setEnabled(m_sprite.isLoaded());
+    cmdPaste->setEnabled(m_sprite.isLoaded() && m_copied.has_value());
 }
 
 void frmSpriteEd::udPicker_Change(int value)
@@ -218,7 +297,7 @@ bool frmSpriteEd::Form_KeyDown(int KeyCode, Qt::KeyboardModifiers)
     }
     // With no image open there is nothing to reload: other keys (Ctrl of Ctrl+O, a Tab)
     // pass quietly, and only a step asks for an image.
-    if (!arrow && !IsROMOpen())
+    if (!arrow && !(m_document && m_document->isOpen()))
         return false;
     if (next != value) {
         const QSignalBlocker blocker(udPicker);
@@ -262,7 +341,7 @@ void frmSpriteEd::cmdPen_Click()
 
 void frmSpriteEd::cmdSave_Click()
 {
-    if (!requireOpenRom(this))
+    if (!imageOpen())
         return;
     if (!m_sprite.isLoaded()) {
         UserMessages::refuse(this,
@@ -271,7 +350,92 @@ void frmSpriteEd::cmdSave_Click()
                              udPicker);
         return;
     }
-    writeRecord(this, QStringLiteral("Sprite %1").arg(m_shown), [this] { m_sprite.Write2ROM(); });
+    if (!applyRecord(this, m_document, QStringLiteral("Sprite %1").arg(m_shown), m_sprite.patch(),
+                     QStringLiteral("Save")))
+        return; // the paint stays, to be saved again
+    // The file now holds what the window shows (the change of its bytes usually read it
+    // again already; a save that changed no byte did not).
+    m_paint.clear();
+}
+
+void frmSpriteEd::cmdUndo_Click()
+{
+    m_paint.undo();
+}
+
+void frmSpriteEd::cmdCopy_Click()
+{
+    if (!m_sprite.isLoaded())
+        return;
+    Copied copied;
+    copied.width = m_sprite.pixelWidth();
+    copied.height = m_sprite.pixelHeight();
+    copied.pixels.reserve(static_cast<std::size_t>(copied.width * copied.height));
+    for (int y = 0; y < copied.height; ++y)
+        for (int x = 0; x < copied.width; ++x)
+            copied.pixels.push_back(m_sprite.GetPix(x, y));
+    m_copied = std::move(copied);
+    // Other programs get the picture at its true size in its palette; pasting here uses the
+    // colour indexes kept above, so no colour is ever matched back to an index.
+    QGuiApplication::clipboard()->setImage(SpriteDrawing::Picture(m_sprite));
+    updateButtons();
+}
+
+void frmSpriteEd::cmdPaste_Click()
+{
+    if (!m_copied || !m_sprite.isLoaded())
+        return;
+    const int width = m_sprite.pixelWidth(), height = m_sprite.pixelHeight();
+    if (m_copied->width != width || m_copied->height != height) {
+        UserMessages::refuse(
+            this, QStringLiteral("Sprite %1 is %2 x %3 pixels, the copied sprite %4 x %5 pixels. A "
+                                 "sprite can only be pasted onto a sprite of the same size.")
+                      .arg(m_shown)
+                      .arg(width)
+                      .arg(height)
+                      .arg(m_copied->width)
+                      .arg(m_copied->height));
+        return;
+    }
+    std::vector<PixelChange> changes;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const std::uint8_t after = m_copied->pixels[static_cast<std::size_t>(y * width + x)];
+            const std::uint8_t before = m_sprite.GetPix(x, y);
+            if (after != before)
+                changes.push_back({x, y, before, after});
+        }
+    }
+    // A stroke of its own, never merged with the paint before it.
+    ++m_stroke;
+    paint(std::move(changes));
+    ++m_stroke;
+}
+
+void frmSpriteEd::paint(std::vector<PixelChange> changes)
+{
+    changes.erase(std::remove_if(changes.begin(), changes.end(),
+                                 [](const PixelChange &change) { return change.before == change.after; }),
+                  changes.end());
+    if (changes.empty())
+        return;
+    m_paint.push(new PaintStroke(this, m_stroke, std::move(changes)));
+}
+
+void frmSpriteEd::setPixels(const std::vector<PixelChange> &changes, bool back)
+{
+    if (back) {
+        // Newest first, so a pixel painted twice in a stroke ends as it was before it.
+        for (auto it = changes.rbegin(); it != changes.rend(); ++it)
+            m_sprite.SetPix(it->x, it->y, it->before);
+    } else {
+        for (const PixelChange &change : changes)
+            m_sprite.SetPix(change.x, change.y, change.after);
+    }
+    if (changes.size() == 1)
+        m_drawing.DrawPixel(m_sprite, changes.front().x, changes.front().y);
+    else
+        m_drawing.DrawSprite(m_sprite);
 }
 
 void frmSpriteEd::pctColors_MouseDown(int Index, int Button)
@@ -289,6 +453,8 @@ void frmSpriteEd::pctColors_MouseDown(int Index, int Button)
 
 void frmSpriteEd::pctMain_MouseDown(int Button, Qt::KeyboardModifiers, QPointF position)
 {
+    // Every press starts a stroke; the moves until the next press belong to it.
+    ++m_stroke;
     paintAt(Button, position);
 }
 
@@ -315,6 +481,9 @@ void frmSpriteEd::paintAt(int Button, QPointF position)
     const int index = tag.toInt(&ok);
     if (!ok || index < 0 || index > 15)
         return;
-    m_sprite.SetPix(static_cast<int>(position.x() / clsSprite::kScale),
-                    static_cast<int>(position.y() / clsSprite::kScale), static_cast<std::uint8_t>(index));
+    const int x = static_cast<int>(position.x() / SpriteDrawing::kScale);
+    const int y = static_cast<int>(position.y() / SpriteDrawing::kScale);
+    if (!m_sprite.isLoaded() || x >= m_sprite.pixelWidth() || y >= m_sprite.pixelHeight())
+        return;
+    paint({{x, y, m_sprite.GetPix(x, y), static_cast<std::uint8_t>(index)}});
 }

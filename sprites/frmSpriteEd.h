@@ -1,9 +1,16 @@
 #pragma once
 
-#include "sprites/clsSprite.h"
+#include "document/RomDocument.h"
+#include "records/clsSprite.h"
+#include "sprites/SpriteDrawing.h"
 
+#include <QPointer>
+#include <QUndoStack>
 #include <QWidget>
 #include <array>
+#include <cstdint>
+#include <optional>
+#include <vector>
 
 class PictureBox;
 class QGroupBox;
@@ -16,7 +23,14 @@ class ShapeSquare;
 
 // The sprite editor: steps through the 1144 overworld sprites by number, shows each four
 // times enlarged in its palette, paints with a left-button and a right-button colour chosen
-// from the sixteen swatches, and saves the sprite's tiles back into the image.
+// from the sixteen swatches, and saves the sprite's tiles back into the image as one step of
+// the document's history.
+//
+// Paint stays in the window until it is saved: each stroke (press to release) can be taken
+// back with Undo Changes, and reading the sprite again (another number, any key, a change
+// of its bytes in the document such as an undone save) drops it. Copy Sprite keeps the
+// shown sprite's colour indexes for Paste Sprite, which pastes them onto a sprite of the
+// same size as one more stroke.
 //
 // It stays open when the image is closed; it then keeps what it shows but refuses to load
 // or save until an image is open again.
@@ -28,7 +42,7 @@ public:
     static constexpr int kMaxSprite = 1143;
     static constexpr int kBigStep = 25; // sprites per Up/Down arrow press
 
-    explicit frmSpriteEd(QWidget *parent = nullptr);
+    explicit frmSpriteEd(RomDocument *document = RomDocument::active(), QWidget *parent = nullptr);
 
     // Colours the sixteen swatches with palette Pal (0..5); other values change nothing.
     void ChangePalette(std::int16_t Pal);
@@ -46,6 +60,9 @@ private:
     bool Form_KeyDown(int KeyCode, Qt::KeyboardModifiers Shift);
     void cmdPen_Click();
     void cmdSave_Click();
+    void cmdUndo_Click();
+    void cmdCopy_Click();
+    void cmdPaste_Click();
     void pctColors_MouseDown(int Index, int Button);
     void pctMain_MouseDown(int Button, Qt::KeyboardModifiers Shift, QPointF position);
     void pctMain_MouseMove(int Button, Qt::KeyboardModifiers Shift, QPointF position);
@@ -54,9 +71,39 @@ private:
     // Reads sprite n from the image and shows it; false (and the number put back to the
     // sprite shown) when no image is open.
     bool showSprite(int n);
+    // True when the document has an image open; otherwise tells the user so.
+    bool imageOpen();
+    void documentChanged(quint32 offset, quint32 length);
+    // Changes pixels as one more stroke of unsaved paint (merged into the stroke in
+    // progress when it is one); pixels given their own colour change nothing.
+    struct PixelChange {
+        int x;
+        int y;
+        std::uint8_t before;
+        std::uint8_t after;
+    };
+    void paint(std::vector<PixelChange> changes);
+    // Sets the pixels to one side of a stroke and draws them.
+    void setPixels(const std::vector<PixelChange> &changes, bool back);
+    void updateCaption();
+    void updateButtons();
 
+    class PaintStroke;
+
+    QPointer<RomDocument> m_document;
     clsSprite m_sprite;
+    SpriteDrawing m_drawing;
     int m_shown = -1; // the sprite number last read, -1 before the first
+    // The unsaved paint, stroke by stroke; clean when the sprite is as read or saved.
+    QUndoStack m_paint;
+    int m_stroke = 0; // number of the stroke in progress; a press starts the next
+    // What Copy Sprite took: the colour indexes row by row, and the size in pixels.
+    struct Copied {
+        int width = 0;
+        int height = 0;
+        std::vector<std::uint8_t> pixels;
+    };
+    std::optional<Copied> m_copied;
 
     QTabWidget *strpMain = nullptr;
     QGroupBox *frameMain = nullptr;

@@ -1,7 +1,7 @@
 #include "tools/SampleRom.h"
 
+#include "records/mdSprite.h"
 #include "rom/ASCIIControl.h"
-#include "sprites/mdSprite.h"
 
 #include <array>
 #include <fstream>

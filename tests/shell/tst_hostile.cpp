@@ -10,7 +10,7 @@
 #include "editors/mdStore.h"
 #include "rom/RomAccess.h"
 #include "shell/frmDesktop.h"
-#include "sprites/mdSprite.h"
+#include "records/mdSprite.h"
 #include "tests/fixtures/TestRom.h"
 #include "tests/fuzz/EnemyTabBytes.h"
 #include "tools/SampleRom.h"

@@ -11,7 +11,7 @@
 #include "shell/frmDesktop.h"
 #include "sprites/PictureBox.h"
 #include "sprites/frmSpriteEd.h"
-#include "sprites/mdSprite.h"
+#include "records/mdSprite.h"
 #include "tests/fixtures/TestRom.h"
 #include "tests/rom/ImmutableFile.h"
 #include "tools/SampleRom.h"

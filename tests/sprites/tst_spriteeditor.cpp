@@ -1,12 +1,14 @@
 // The sprite editor window, driven as a user drives it: keys, clicks and drags on an
 // offscreen window, then the image file's bytes.
+#include "records/clsSprite.h"
+#include "records/mdSprite.h"
 #include "sprites/PictureBox.h"
 #include "sprites/ShapeSquare.h"
-#include "sprites/clsSprite.h"
 #include "sprites/frmSpriteEd.h"
-#include "sprites/mdSprite.h"
 #include "tests/fixtures/TestRom.h"
 
+#include <QAction>
+#include <QClipboard>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -77,6 +79,13 @@ private slots:
     void largestSpriteScrollsToItsLowerRows();
     void saveWritesTheSprite();
     void failedSaveNamesTheSpriteAndKeepsThePaint();
+    void undoTakesBackOneStrokeAtATime();
+    void copyThenPasteOntoTheSameSize_data();
+    void copyThenPasteOntoTheSameSize();
+    void pasteAcrossSizesIsRefused_data();
+    void pasteAcrossSizesIsRefused();
+    void copyPutsThePictureOnTheClipboard();
+    void saveIsOneDocumentStep();
     void closedImageIsNeitherReadNorWritten();
 
 private:
@@ -84,6 +93,38 @@ private:
     PictureBox *picture() { return control<PictureBox>(QStringLiteral("pctMain")); }
     QSpinBox *picker() { return control<QSpinBox>(QStringLiteral("udPicker")); }
     QString frameCaption() { return control<QGroupBox>(QStringLiteral("frameMain"))->title(); }
+    QPushButton *button(const char *name) { return control<QPushButton>(QString::fromLatin1(name)); }
+    // The window's sprite, pixel by pixel, row by row.
+    std::vector<int> spritePixels()
+    {
+        std::vector<int> pixels;
+        const clsSprite &sprite = m_window->sprite();
+        for (int y = 0; y < sprite.pixelHeight(); ++y)
+            for (int x = 0; x < sprite.pixelWidth(); ++x)
+                pixels.push_back(sprite.GetPix(x, y));
+        return pixels;
+    }
+    // Sprite n's pixels as the file holds them, row by row.
+    std::vector<int> filePixels(int n)
+    {
+        const QByteArray file = m_rom->bytes();
+        std::vector<int> pixels;
+        const SpriteEntry &e = Sprites[std::size_t(n)];
+        for (int y = 0; y < e.height * 8; ++y)
+            for (int x = 0; x < e.width * 8; ++x)
+                pixels.push_back(filePixel(file, n, x, y));
+        return pixels;
+    }
+    // One stroke in swatch's colour: press at the first point, drag through the others,
+    // release at the last.
+    void stroke(int swatch, Qt::MouseButton button, const std::vector<QPoint> &points)
+    {
+        clickSwatch(swatch, button);
+        QTest::mousePress(picture(), button, {}, points.front());
+        for (std::size_t i = 1; i < points.size(); ++i)
+            QTest::mouseMove(picture(), points[i]);
+        QTest::mouseRelease(picture(), button, {}, points.back());
+    }
     QString tag(const QString &name) { return control<QWidget>(name)->property("tag").toString(); }
     // Every pixel of the picture is the 4 x 4 block of sprite n's pixel as the file holds it
     // (or as `expected` says for the pixels it names). Empty when so, else the first fault.
@@ -101,7 +142,7 @@ private:
 void TestSpriteEditor::init()
 {
     m_rom = std::make_unique<TestRom>();
-    m_window = std::make_unique<frmSpriteEd>();
+    m_window = std::make_unique<frmSpriteEd>(&m_rom->document());
     m_window->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_window.get()));
 }
@@ -167,12 +208,13 @@ void TestSpriteEditor::loadState()
                                                              {"cmdUndo", "Undo Changes"},
                                                              {"cmdCopy", "Copy Sprite"},
                                                              {"cmdPaste", "Paste Sprite"}};
-    for (const auto &[name, text] : buttons) {
-        auto *button = control<QPushButton>(QString::fromLatin1(name));
-        QCOMPARE(button->text(), QString::fromLatin1(text));
-        // Only saving does something; the other three say so by being disabled.
-        QCOMPARE(button->isEnabled(), QByteArray(name) == "cmdSave");
-    }
+    for (const auto &[name, text] : buttons)
+        QCOMPARE(button(name)->text(), QString::fromLatin1(text));
+    // Nothing painted yet to take back, and nothing copied yet to paste.
+    QVERIFY(button("cmdSave")->isEnabled());
+    QVERIFY(!button("cmdUndo")->isEnabled());
+    QVERIFY(button("cmdCopy")->isEnabled());
+    QVERIFY(!button("cmdPaste")->isEnabled());
     QVERIFY(m_rom->messages().texts.isEmpty());
 }
 
@@ -287,6 +329,7 @@ void TestSpriteEditor::otherKeysReloadTheSprite()
     clickSwatch(old == 9 ? 10 : 9, Qt::LeftButton);
     QTest::mouseClick(picture(), Qt::LeftButton, {}, QPoint(3 * 4 + 1, 4 * 4 + 2));
     QVERIFY(m_window->sprite().GetPix(3, 4) != old);
+    QCOMPARE(frameCaption(), QStringLiteral("Sprite Stats: Sprite #20*"));
 
     QWidget *receiver = target == m_window->objectName() ? m_window.get() : control<QWidget>(target);
     QTest::keyClick(receiver, Qt::Key(key));
@@ -296,6 +339,9 @@ void TestSpriteEditor::otherKeysReloadTheSprite()
     const QString shown = pictureShows(20);
     QVERIFY2(shown.isEmpty(), qPrintable(shown));
     QVERIFY(m_rom->bytes() == before);
+    // Nothing is left to take back.
+    QCOMPARE(frameCaption(), QStringLiteral("Sprite Stats: Sprite #20"));
+    QVERIFY(!button("cmdUndo")->isEnabled());
 }
 
 void TestSpriteEditor::digitsStillReachTheNumberBox()
@@ -463,8 +509,12 @@ void TestSpriteEditor::saveWritesTheSprite()
     QTest::mouseClick(picture(), Qt::RightButton, {}, QPoint(255, 319));
     QTest::mouseClick(picture(), Qt::RightButton, {}, QPoint(100, 0));
 
+    QCOMPARE(frameCaption(), QStringLiteral("Sprite Stats: Sprite #18*"));
     QTest::mouseClick(control<QPushButton>(QStringLiteral("cmdSave")), Qt::LeftButton);
     QVERIFY2(m_rom->messages().texts.isEmpty(), qPrintable(m_rom->messages().texts.join('\n')));
+    // Saved: nothing unsaved is left to show or take back.
+    QCOMPARE(frameCaption(), QStringLiteral("Sprite Stats: Sprite #18"));
+    QVERIFY(!button("cmdUndo")->isEnabled());
 
     const QByteArray after = m_rom->bytes();
     // The file holds exactly the pixels the window shows...
@@ -503,9 +553,13 @@ void TestSpriteEditor::failedSaveNamesTheSpriteAndKeepsThePaint()
     QCOMPARE(m_rom->messages().texts.size(), 1);
     QVERIFY2(m_rom->messages().texts.first().contains(QStringLiteral("Sprite 18")),
              qPrintable(m_rom->messages().texts.first()));
-    // What was written before the failure is put back; the paint stays in the window.
+    // What was written before the failure is put back; the paint stays in the window,
+    // still unsaved and still to be taken back, and no step was made.
     QVERIFY(m_rom->bytes() == before);
     QCOMPARE(int(m_window->sprite().GetPix(30, 30)), painted);
+    QCOMPARE(frameCaption(), QStringLiteral("Sprite Stats: Sprite #18*"));
+    QVERIFY(button("cmdUndo")->isEnabled());
+    QCOMPARE(m_rom->document().undoStack()->count(), 0);
 }
 
 void TestSpriteEditor::closedImageIsNeitherReadNorWritten()
@@ -534,6 +588,202 @@ void TestSpriteEditor::closedImageIsNeitherReadNorWritten()
     QTest::mouseClick(control<QPushButton>(QStringLiteral("cmdSave")), Qt::LeftButton);
     QCOMPARE(m_rom->messages().texts.size(), 3);
     QVERIFY(m_rom->messages().texts.last().contains(QStringLiteral("No ROM is open")));
+}
+
+void TestSpriteEditor::undoTakesBackOneStrokeAtATime()
+{
+    picker()->setValue(0);
+    const QByteArray file = m_rom->bytes();
+    const std::vector<int> asRead = spritePixels();
+    QPushButton *undo = button("cmdUndo");
+
+    // Painting a pixel with the colour it has changes nothing, and makes nothing to undo.
+    clickSwatch(filePixel(file, 0, 0, 0), Qt::LeftButton);
+    QTest::mouseClick(picture(), Qt::LeftButton, {}, QPoint(1, 1));
+    QVERIFY(!undo->isEnabled());
+    QCOMPARE(frameCaption(), QStringLiteral("Sprite Stats: Sprite #0"));
+
+    // Three strokes; the second paints over part of the first, the third over a pixel twice.
+    std::vector<std::vector<int>> after;
+    stroke(15, Qt::LeftButton, {QPoint(2, 2), QPoint(6, 2), QPoint(10, 2), QPoint(14, 6)});
+    after.push_back(spritePixels());
+    QVERIFY(undo->isEnabled());
+    QCOMPARE(frameCaption(), QStringLiteral("Sprite Stats: Sprite #0*"));
+    stroke(9, Qt::RightButton, {QPoint(6, 2), QPoint(6, 40), QPoint(50, 90)});
+    after.push_back(spritePixels());
+    stroke(4, Qt::LeftButton, {QPoint(100, 100), QPoint(104, 100), QPoint(100, 100)});
+    after.push_back(spritePixels());
+    QCOMPARE(int(m_window->sprite().GetPix(25, 25)), 4);
+    QVERIFY(after[0] != asRead && after[1] != after[0] && after[2] != after[1]);
+
+    // Each click takes back one stroke, newest first, down to the sprite as read.
+    for (int k = 1; k >= -1; --k) {
+        QVERIFY(undo->isEnabled());
+        QTest::mouseClick(undo, Qt::LeftButton);
+        QCOMPARE(spritePixels(), k >= 0 ? after[std::size_t(k)] : asRead);
+        // The picture follows the pixels.
+        std::map<std::pair<int, int>, int> shown;
+        const std::vector<int> now = spritePixels();
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 32; ++x)
+                shown[{x, y}] = now[std::size_t(y * 32 + x)];
+        const QString fault = pictureShows(0, shown);
+        QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    }
+    QVERIFY(!undo->isEnabled());
+    QCOMPARE(frameCaption(), QStringLiteral("Sprite Stats: Sprite #0"));
+    const QString shown = pictureShows(0);
+    QVERIFY2(shown.isEmpty(), qPrintable(shown));
+    // Paint and its undoing never touch the file, nor the document's history.
+    QVERIFY(m_rom->bytes() == file);
+    QCOMPARE(m_rom->document().undoStack()->count(), 0);
+}
+
+void TestSpriteEditor::copyThenPasteOntoTheSameSize_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::newRow("20 onto 21, one palette") << 20 << 21;
+    // Colour indexes are pasted, not colours: the pasted sprite shows in its own palette.
+    QTest::newRow("24 (palette 3) onto 40 (palette 2)") << 24 << 40;
+    QTest::newRow("onto itself changes nothing") << 68 << 68;
+}
+
+void TestSpriteEditor::copyThenPasteOntoTheSameSize()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    const QByteArray file = m_rom->bytes();
+    picker()->setValue(from);
+    const std::vector<int> copied = filePixels(from);
+    QTest::mouseClick(button("cmdCopy"), Qt::LeftButton);
+    QVERIFY(button("cmdPaste")->isEnabled());
+
+    picker()->setValue(to);
+    QTest::mouseClick(button("cmdPaste"), Qt::LeftButton);
+    QVERIFY2(m_rom->messages().texts.isEmpty(), qPrintable(m_rom->messages().texts.join('\n')));
+    QCOMPARE(spritePixels(), copied);
+    std::map<std::pair<int, int>, int> pasted;
+    const SpriteEntry &e = Sprites[std::size_t(to)];
+    for (int y = 0; y < e.height * 8; ++y)
+        for (int x = 0; x < e.width * 8; ++x)
+            pasted[{x, y}] = copied[std::size_t(y * e.width * 8 + x)];
+    const QString shown = pictureShows(to, pasted);
+    QVERIFY2(shown.isEmpty(), qPrintable(shown));
+    // Unsaved until Save Sprite.
+    QVERIFY(m_rom->bytes() == file);
+    if (from == to) {
+        QCOMPARE(frameCaption(), QStringLiteral("Sprite Stats: Sprite #%1").arg(to));
+        QVERIFY(!button("cmdUndo")->isEnabled());
+        return;
+    }
+    QCOMPARE(frameCaption(), QStringLiteral("Sprite Stats: Sprite #%1*").arg(to));
+
+    // The paste is one stroke: one Undo Changes takes all of it back.
+    const std::vector<int> target = filePixels(to);
+    QVERIFY(target != copied);
+    QTest::mouseClick(button("cmdUndo"), Qt::LeftButton);
+    QCOMPARE(spritePixels(), target);
+    QVERIFY(!button("cmdUndo")->isEnabled());
+
+    // Pasted again and saved, the target's tiles are byte for byte the source's.
+    QTest::mouseClick(button("cmdPaste"), Qt::LeftButton);
+    QTest::mouseClick(button("cmdSave"), Qt::LeftButton);
+    QVERIFY2(m_rom->messages().texts.isEmpty(), qPrintable(m_rom->messages().texts.join('\n')));
+    const QByteArray saved = m_rom->bytes();
+    const int size = spriteBytes(to);
+    QCOMPARE(saved.mid(Sprites[std::size_t(to)].address, size),
+             file.mid(Sprites[std::size_t(from)].address, size));
+    QVERIFY(saved.left(Sprites[std::size_t(to)].address) == file.left(Sprites[std::size_t(to)].address));
+    QVERIFY(saved.mid(Sprites[std::size_t(to)].address + size) ==
+            file.mid(Sprites[std::size_t(to)].address + size));
+}
+
+void TestSpriteEditor::pasteAcrossSizesIsRefused_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("4 x 6 tiles onto 2 x 3")
+        << 0 << 68 << "Sprite 68 is 16 x 24 pixels, the copied sprite 32 x 48 pixels.";
+    QTest::newRow("same width, other height")
+        << 18 << 19 << "Sprite 19 is 64 x 64 pixels, the copied sprite 64 x 80 pixels.";
+    QTest::newRow("same height, other width")
+        << 20 << 123 << "Sprite 123 is 16 x 32 pixels, the copied sprite 32 x 32 pixels.";
+}
+
+void TestSpriteEditor::pasteAcrossSizesIsRefused()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+    QFETCH(QString, message);
+    picker()->setValue(from);
+    QTest::mouseClick(button("cmdCopy"), Qt::LeftButton);
+    picker()->setValue(to);
+    // Some paint first: the refusal must leave it as it is.
+    stroke(7, Qt::LeftButton, {QPoint(1, 1), QPoint(5, 1)});
+    const std::vector<int> before = spritePixels();
+
+    QTest::mouseClick(button("cmdPaste"), Qt::LeftButton);
+    QCOMPARE(m_rom->messages().texts.size(), 1);
+    QVERIFY2(m_rom->messages().texts.first().startsWith(message),
+             qPrintable(m_rom->messages().texts.first()));
+    QCOMPARE(spritePixels(), before);
+    // One Undo Changes still takes the sprite back to what was read: the paste added nothing.
+    QTest::mouseClick(button("cmdUndo"), Qt::LeftButton);
+    QCOMPARE(spritePixels(), filePixels(to));
+    QVERIFY(!button("cmdUndo")->isEnabled());
+}
+
+void TestSpriteEditor::copyPutsThePictureOnTheClipboard()
+{
+    picker()->setValue(18);
+    // What is shown is copied, unsaved paint included.
+    stroke(3, Qt::LeftButton, {QPoint(1, 2)}); // (0, 0) would be read as "the middle"
+    QTest::mouseClick(button("cmdCopy"), Qt::LeftButton);
+    const QImage image = QGuiApplication::clipboard()->image();
+    QCOMPARE(image.size(), QSize(64, 80)); // one pixel per sprite pixel
+    const QByteArray file = m_rom->bytes();
+    for (int y = 0; y < 80; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const int index = x == 0 && y == 0 ? 3 : filePixel(file, 18, x, y);
+            QCOMPARE(image.pixel(x, y), QRgb(clsSprite::ColorTable[std::size_t(index)][2]));
+        }
+}
+
+void TestSpriteEditor::saveIsOneDocumentStep()
+{
+    picker()->setValue(18);
+    const QByteArray before = m_rom->bytes();
+    const std::vector<int> asRead = spritePixels();
+    stroke(6, Qt::LeftButton, {QPoint(1, 1), QPoint(200, 1), QPoint(200, 300)});
+    stroke(12, Qt::RightButton, {QPoint(255, 319)});
+    const std::vector<int> painted = spritePixels();
+    QTest::mouseClick(button("cmdSave"), Qt::LeftButton);
+    const QByteArray saved = m_rom->bytes();
+    QVERIFY(saved != before);
+
+    RomDocument &document = m_rom->document();
+    QCOMPARE(document.undoStack()->count(), 1);
+    std::unique_ptr<QAction> undoAction(document.createUndoAction(nullptr));
+    QCOMPARE(undoAction->text().remove(QLatin1Char('&')), QStringLiteral("Undo Save Sprite 18"));
+
+    // Undone from the document, the file is exactly as before and the window shows it.
+    QVERIFY(document.undo().ok());
+    QVERIFY(m_rom->bytes() == before);
+    QCOMPARE(spritePixels(), asRead);
+    QString shown = pictureShows(18);
+    QVERIFY2(shown.isEmpty(), qPrintable(shown));
+    QCOMPARE(frameCaption(), QStringLiteral("Sprite Stats: Sprite #18"));
+    QVERIFY(!button("cmdUndo")->isEnabled());
+
+    // And redone, the painted sprite is back in the file and in the window.
+    QVERIFY(document.redo().ok());
+    QVERIFY(m_rom->bytes() == saved);
+    QCOMPARE(spritePixels(), painted);
+    shown = pictureShows(18);
+    QVERIFY2(shown.isEmpty(), qPrintable(shown));
+    QVERIFY(m_rom->messages().texts.isEmpty());
 }
 
 QTEST_MAIN(TestSpriteEditor)

@@ -1,4 +1,4 @@
-#include "sprites/clsBitplane.h"
+#include "records/clsBitplane.h"
 
 namespace
 {

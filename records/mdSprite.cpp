@@ -1,4 +1,4 @@
-#include "sprites/mdSprite.h"
+#include "records/mdSprite.h"
 
 #include <algorithm>
 

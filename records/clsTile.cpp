@@ -1,6 +1,4 @@
-#include "sprites/clsTile.h"
-
-#include "rom/RomAccess.h"
+#include "records/clsTile.h"
 
 namespace
 {
@@ -12,11 +10,8 @@ bool inside(int v)
 
 } // namespace
 
-void clsTile::Initialize()
+void clsTile::Initialize(const Bytes &bytes)
 {
-    std::array<std::uint8_t, 32> bytes{};
-    for (int i = 0; i < 32; ++i)
-        bytes[static_cast<std::size_t>(i)] = ReadROMByte(static_cast<long>(address) + i);
     for (std::int16_t p = 0; p < 4; ++p)
         m_planes[static_cast<std::size_t>(p)].Initialize(bytes, p);
     for (std::int16_t y = 0; y < 8; ++y) {
@@ -27,6 +22,14 @@ void clsTile::Initialize()
             m_pixels[static_cast<std::size_t>(y * 8 + x)] = static_cast<std::uint8_t>(index);
         }
     }
+}
+
+void clsTile::Initialize(const ByteReader &rom)
+{
+    Bytes bytes{};
+    for (int i = 0; i < kSize; ++i)
+        bytes[static_cast<std::size_t>(i)] = rom(static_cast<long>(address) + i);
+    Initialize(bytes);
 }
 
 std::uint8_t clsTile::GetPix(std::int16_t X, std::int16_t Y) const
@@ -47,17 +50,14 @@ void clsTile::SetPix(std::int16_t X, std::int16_t Y, std::uint8_t IndexToSet)
         m_planes[static_cast<std::size_t>(p)].SetPix(X, Y, static_cast<std::uint8_t>((index >> p) & 1));
 }
 
-bool clsTile::Write2ROM() const
+clsTile::Bytes clsTile::bytes() const
 {
-    // Ascending offsets: planes 0/1 interleaved row by row, then planes 2/3.
-    bool ok = true;
-    for (int half = 0; half < 2; ++half) {
-        for (std::int16_t r = 0; r < 8; ++r) {
-            for (int p = 2 * half; p < 2 * half + 2; ++p) {
-                const long offset = static_cast<long>(address) + clsBitplane::firstTileByte(p) + 2 * r;
-                ok = WriteROMByte(offset, m_planes[static_cast<std::size_t>(p)].ReturnByte(r)) && ok;
-            }
-        }
+    // Planes 0/1 interleaved row by row in bytes 0-15, then planes 2/3 in bytes 16-31.
+    Bytes bytes{};
+    for (int p = 0; p < 4; ++p) {
+        for (std::int16_t r = 0; r < 8; ++r)
+            bytes[static_cast<std::size_t>(clsBitplane::firstTileByte(p) + 2 * r)] =
+                m_planes[static_cast<std::size_t>(p)].ReturnByte(r);
     }
-    return ok;
+    return bytes;
 }
