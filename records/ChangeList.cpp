@@ -3,9 +3,10 @@
 #include "lists/StoreLists.h"
 #include "records/FieldLayout.h"
 #include "records/ItemRecord.h"
+#include "records/mdSprite.h"
 #include "rom/ASCIIControl.h"
-#include "rom/EditRegions.h"
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -91,6 +92,20 @@ ChangeList ChangeList::compare(const ImageBuffer &original, const ImageBuffer &e
         return list;
     }
     const ByteReader name = edited.reader();
+    // The sprite that holds each changed byte of the sprite graphics: the table is in
+    // ascending address order, so a binary search finds it.
+    if (Sprites[kSpriteCount - 1].address == 0)
+        FillSprites();
+    auto spriteAt = [](long offset) -> int {
+        const auto it = std::upper_bound(Sprites.begin(), Sprites.end(), offset,
+                                         [](long o, const SpriteEntry &e) { return o < e.address; });
+        if (it == Sprites.begin())
+            return -1;
+        const SpriteEntry &e = *(it - 1);
+        const long end = e.address + 32L * e.width * e.height;
+        return offset < end ? static_cast<int>(it - Sprites.begin() - 1) : -1;
+    };
+    std::set<int> sprites;
     std::map<int, std::set<int>> enemies, items, stores;
     std::set<int> psi;
     bool checksum = false;
@@ -122,6 +137,13 @@ ChangeList ChangeList::compare(const ImageBuffer &original, const ImageBuffer &e
             psi.insert(static_cast<int>((offset - kPsiTable) / kPsiSlot));
             continue;
         }
+        if (offset >= kFirstSpriteAddress && offset < kSpriteGraphicsEnd) {
+            const int sprite = spriteAt(offset);
+            if (sprite >= 0) {
+                sprites.insert(sprite);
+                continue;
+            }
+        }
         if (offset >= kChecksumBytes && offset < kChecksumBytes + 4) {
             checksum = true;
             continue;
@@ -151,6 +173,12 @@ ChangeList ChangeList::compare(const ImageBuffer &original, const ImageBuffer &e
         for (const int p : psi)
             numbers.push_back(std::to_string(p));
         list.lines.push_back((psi.size() == 1 ? "PSI name " : "PSI names ") + joined(numbers));
+    }
+    if (!sprites.empty()) {
+        std::vector<std::string> numbers;
+        for (const int n : sprites)
+            numbers.push_back(std::to_string(n));
+        list.lines.push_back((sprites.size() == 1 ? "Sprite " : "Sprites ") + joined(numbers));
     }
     if (checksum)
         list.lines.push_back("Internal checksum");

@@ -1,0 +1,84 @@
+#include "records/ChangeList.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+constexpr std::size_t kGame = 3u << 20;
+
+// A headered image of zeros whose enemy 12 and item 5 carry names.
+std::vector<std::uint8_t> blankImage()
+{
+    std::vector<std::uint8_t> file(0x200 + kGame, 0);
+    const char *crow = "Spiteful Crow";
+    for (int i = 0; crow[i]; ++i)
+        file[0x1597E7 + 94 * 12 + 1 + i] = static_cast<std::uint8_t>(crow[i] + 0x30);
+    const char *bat = "Cracked Bat";
+    for (int i = 0; bat[i]; ++i)
+        file[0x155200 + 39 * 5 + i] = static_cast<std::uint8_t>(bat[i] + 0x30);
+    return file;
+}
+
+struct Poke {
+    long offset;
+    std::uint8_t value;
+};
+
+} // namespace
+
+TEST(ChangeList, NamesEveryKindOfRecordAndItsFields)
+{
+    struct Case {
+        const char *what;
+        std::vector<Poke> pokes;
+        std::vector<std::string> lines;
+        std::size_t outside;
+    };
+    const long enemy = 0x1597E7 + 94 * 12;
+    const long item = 0x155200 + 39 * 5;
+    const Case cases[] = {
+        {"nothing", {}, {}, 0},
+        {"enemy HP and Exp", {{enemy + 34, 1}, {enemy + 40, 9}}, {"Enemy 12 (Spiteful Crow): HP, Exp"}, 0},
+        {"enemy byte no tab shows",
+         {{enemy + 26, 1}, {enemy + 85, 1}},
+         {"Enemy 12 (Spiteful Crow): byte 26, byte 85"},
+         0},
+        {"defense high byte", {{enemy + 59, 1}}, {"Enemy 12 (Spiteful Crow): Defense"}, 0},
+        {"item cost", {{item + 26, 7}}, {"Item 5 (Cracked Bat): Cost"}, 0},
+        {"item byte 38 is outside", {{item + 38, 7}}, {}, 1},
+        {"item 0 is outside", {{0x155200, 1}}, {}, 1},
+        {"store slots",
+         {{0x1578B9 + 7 * 3, 1}, {0x1578B9 + 7 * 3 + 6, 1}},
+         {"Store 3 (Onett Burger Shop): Slot 1, Slot 7"},
+         0},
+        {"two PSI names", {{0x158F7A + 25 * 2, 1}, {0x158F7A + 25 * 7 + 24, 1}}, {"PSI names 2, 7"}, 0},
+        {"first and last sprite", {{0x110200, 1}, {0x1547BF, 1}}, {"Sprites 0, 1143"}, 0},
+        {"the gap after sprite 106 is outside", {{0x11DA00 + 6 * 32, 1}}, {}, 1},
+        {"the checksum", {{0x101DE, 1}}, {"Internal checksum"}, 0},
+        {"outside everything", {{0x200, 1}, {0x300000 + 0x1FF, 1}}, {}, 2},
+    };
+    const ImageBuffer original(blankImage());
+    for (const Case &c : cases) {
+        std::vector<std::uint8_t> edited = blankImage();
+        for (const Poke &p : c.pokes)
+            edited[static_cast<std::size_t>(p.offset)] = p.value;
+        const ChangeList list = ChangeList::compare(original, ImageBuffer(edited));
+        EXPECT_EQ(list.lines, c.lines) << c.what;
+        EXPECT_EQ(list.bytesOutside, c.outside) << c.what;
+        EXPECT_EQ(list.bytesChanged, c.pokes.size()) << c.what;
+    }
+}
+
+TEST(ChangeList, ComparesGameDataAcrossLayouts)
+{
+    std::vector<std::uint8_t> headered = blankImage();
+    std::vector<std::uint8_t> headerless(headered.begin() + 0x200, headered.end());
+    headerless[0x155200 + 39 * 5 + 26 - 0x200] = 3;
+    const ChangeList list = ChangeList::compare(ImageBuffer(headered), ImageBuffer(headerless));
+    EXPECT_EQ(list.lines, std::vector<std::string>{"Item 5 (Cracked Bat): Cost"});
+    EXPECT_EQ(list.text(), "Item 5 (Cracked Bat): Cost\n");
+
+    headerless.pop_back();
+    EXPECT_TRUE(ChangeList::compare(ImageBuffer(headered), ImageBuffer(headerless)).sizesDiffer);
+}
