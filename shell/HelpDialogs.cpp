@@ -30,7 +30,7 @@ constexpr Key kKeys[] = {
     {"Desktop", "Ctrl+Shift+Z|Ctrl+Y", "Redo"},
     {"Navigator", "Return", "Opens the selected branch"},
     {"Editors", "Ctrl+Return", "Apply Changes in the window in front (in the sprite editor: Save Sprite)"},
-    {"Editors", "Ctrl+F4", "Closes the editor in front"},
+    {"Editors", "Ctrl+F4|Ctrl+W", "Closes the window in front"},
     {"Editors", "Ctrl+PgDown|Ctrl+PgUp", "Next / previous tab of the enemy window"},
     {"Sprite editor", "Ctrl+S", "Save Sprite"},
     {"Sprite editor", "Right|Left", "Next / previous sprite"},
