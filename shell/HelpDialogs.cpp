@@ -1,8 +1,11 @@
 #include "shell/HelpDialogs.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QGridLayout>
 #include <QKeySequence>
-#include <QMessageBox>
+#include <QLabel>
 #include <QPixmap>
 #include <QStringList>
 #include <QtGlobal>
@@ -28,7 +31,7 @@ constexpr Key kKeys[] = {
     {"Desktop", "Ctrl+Q", "Quit"},
     {"Desktop", "Ctrl+Z", "Undo"},
     {"Desktop", "Ctrl+Shift+Z|Ctrl+Y", "Redo"},
-    {"Navigator", "Return", "Opens the selected branch"},
+    {"Navigator", "Return|Enter", "Opens the selected branch"},
     {"Editors", "Ctrl+Return", "Apply Changes in the window in front (in the sprite editor: Save Sprite)"},
     {"Editors", "Ctrl+F4|Ctrl+W", "Closes the window in front"},
     {"Editors", "Ctrl+PgDown|Ctrl+PgUp", "Next / previous tab of the enemy window"},
@@ -50,18 +53,39 @@ QString qtVersions()
     const QString built = QStringLiteral(QT_VERSION_STR);
     const QString running = QString::fromLatin1(qVersion());
     if (built == running)
-        return QStringLiteral("Qt %1").arg(running);
-    return QStringLiteral("Built with Qt %1, running on Qt %2").arg(built, running);
+        return QStringLiteral("Based on Qt %1.").arg(running);
+    return QStringLiteral("Built with Qt %1, running on Qt %2.").arg(built, running);
 }
 
-void configure(QMessageBox &box, const char *name, const QString &title, const QString &text)
+// A box of text beside the program's icon. Not a QMessageBox, which wraps text at a width
+// of its own: the key list is a table that wants its lines whole.
+void showBox(QWidget *parent, const char *name, const QString &title, const QString &text, bool wrap)
 {
+    QDialog box(parent);
     box.setObjectName(QLatin1String(name));
     box.setWindowTitle(title);
-    box.setTextFormat(Qt::RichText);
-    box.setText(text);
-    box.setStandardButtons(QMessageBox::Close);
-    box.setIconPixmap(QPixmap(QStringLiteral(":/assets/oxwing-64.png")));
+    auto *layout = new QGridLayout(&box);
+    layout->setContentsMargins(16, 16, 16, 12);
+    layout->setHorizontalSpacing(16);
+    auto *icon = new QLabel(&box);
+    icon->setPixmap(QPixmap(QStringLiteral(":/assets/oxwing-64.png")));
+    icon->setAlignment(Qt::AlignTop);
+    layout->addWidget(icon, 0, 0);
+    auto *label = new QLabel(text, &box);
+    label->setObjectName(QStringLiteral("lblText"));
+    label->setTextFormat(Qt::RichText);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    if (wrap) {
+        label->setWordWrap(true);
+        label->setMinimumWidth(label->fontMetrics().averageCharWidth() * 60);
+    }
+    layout->addWidget(label, 0, 1);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, &box);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
+    layout->addWidget(buttons, 1, 0, 1, 2);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    box.exec();
 }
 
 } // namespace
@@ -106,16 +130,12 @@ QString keyboardText()
 
 void showAbout(QWidget *parent, const QString &backupPath)
 {
-    QMessageBox box(parent);
-    configure(box, "dlgAbout", QStringLiteral("About Oxwing"), aboutText(backupPath));
-    box.exec();
+    showBox(parent, "dlgAbout", QStringLiteral("About Oxwing"), aboutText(backupPath), true);
 }
 
 void showKeyboard(QWidget *parent)
 {
-    QMessageBox box(parent);
-    configure(box, "dlgKeyboard", QStringLiteral("Keyboard"), keyboardText());
-    box.exec();
+    showBox(parent, "dlgKeyboard", QStringLiteral("Keyboard"), keyboardText(), false);
 }
 
 } // namespace HelpDialogs

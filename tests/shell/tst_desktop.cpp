@@ -6,6 +6,7 @@
 #include "tools/SampleRom.h"
 
 #include <QAction>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,7 +14,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QSettings>
@@ -96,11 +96,12 @@ QString boxText(frmDesktop &desktop, const char *actionName, const char *boxName
 {
     QString text;
     QTimer::singleShot(0, &desktop, [&desktop, &text, boxName] {
-        QTRY_VERIFY(desktop.findChild<QMessageBox *>(QLatin1String(boxName)));
-        auto *box = desktop.findChild<QMessageBox *>(QLatin1String(boxName));
+        QTRY_VERIFY(desktop.findChild<QDialog *>(QLatin1String(boxName)));
+        auto *box = desktop.findChild<QDialog *>(QLatin1String(boxName));
         QTRY_VERIFY(box->isVisible());
-        text = box->text();
-        box->button(QMessageBox::Close)->click();
+        QVERIFY(box->isModal());
+        text = box->findChild<QLabel *>(QStringLiteral("lblText"))->text();
+        box->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Close)->click();
     });
     action(desktop, actionName)->trigger();
     return text;
