@@ -120,80 +120,6 @@ frmDesktop::frmDesktop(QWidget *parent) : QMainWindow(parent), m_rom(std::make_u
     showRomState();
 }
 
-void frmDesktop::createHelpMenu()
-{
-    // Made last, so that it stays the rightmost menu.
-    QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
-    help->setObjectName(QStringLiteral("mnuHelp"));
-    QAction *keyboard = help->addAction(QStringLiteral("&Keyboard"));
-    keyboard->setObjectName(QStringLiteral("mnuKeyboard"));
-    connect(keyboard, &QAction::triggered, this, [this] { HelpDialogs::showKeyboard(this); });
-    QAction *about = help->addAction(QStringLiteral("&About"));
-    about->setObjectName(QStringLiteral("mnuAbout"));
-    about->setMenuRole(QAction::AboutRole);
-    connect(about, &QAction::triggered, this, [this] {
-        HelpDialogs::showAbout(this,
-                               m_rom->isOpen() ? QString::fromStdString(m_rom->backupPath()) : QString());
-    });
-}
-
-void frmDesktop::showRomState()
-{
-    const bool open = m_rom->isOpen();
-    QString title = QStringLiteral("Oxwing .3 Desktop");
-    if (open)
-        title += QStringLiteral(" - ") + QFileInfo(QString::fromStdString(m_rom->path())).fileName();
-    setWindowTitle(title);
-    m_hint->setVisible(!open);
-}
-
-void frmDesktop::showWritten(const QString &text)
-{
-    statusBar()->showMessage(text, kWrittenShownMs);
-}
-
-void frmDesktop::openRecent(const QString &fileName)
-{
-    if (!QFileInfo::exists(fileName)) {
-        m_recent->remove(fileName);
-        UserMessages::failure(this, QStringLiteral("Recent ROMs"),
-                              QStringLiteral("%1 is no longer there; it was taken off the recent ROMs.")
-                                  .arg(QDir::toNativeSeparators(fileName)));
-        return;
-    }
-    openRom(fileName);
-}
-
-namespace
-{
-// The one local file a drop carries, or an empty string.
-QString droppedFile(const QMimeData *data)
-{
-    if (!data || !data->hasUrls())
-        return QString();
-    const QList<QUrl> urls = data->urls();
-    if (urls.size() != 1 || !urls.first().isLocalFile())
-        return QString();
-    return urls.first().toLocalFile();
-}
-} // namespace
-
-void frmDesktop::dragEnterEvent(QDragEnterEvent *event)
-{
-    if (!droppedFile(event->mimeData()).isEmpty())
-        event->acceptProposedAction();
-}
-
-void frmDesktop::dropEvent(QDropEvent *event)
-{
-    const QString fileName = droppedFile(event->mimeData());
-    if (fileName.isEmpty())
-        return;
-    event->acceptProposedAction();
-    // After the drop has returned to the sender, so that a message box does not hold it.
-    QTimer::singleShot(0, this, [this, fileName] { openRom(fileName); });
-}
-
 frmDesktop::~frmDesktop()
 {
     // The windows go first, so none of them outlives the file it reads.
@@ -379,4 +305,78 @@ void frmDesktop::focusFirstField(QWidget *window)
 void frmDesktop::setWindowFactory(const QString &key, std::function<QWidget *()> create)
 {
     m_windows[key].create = std::move(create);
+}
+
+void frmDesktop::createHelpMenu()
+{
+    // Made last, so that it stays the rightmost menu.
+    QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("mnuHelp"));
+    QAction *keyboard = help->addAction(QStringLiteral("&Keyboard"));
+    keyboard->setObjectName(QStringLiteral("mnuKeyboard"));
+    connect(keyboard, &QAction::triggered, this, [this] { HelpDialogs::showKeyboard(this); });
+    QAction *about = help->addAction(QStringLiteral("&About"));
+    about->setObjectName(QStringLiteral("mnuAbout"));
+    about->setMenuRole(QAction::AboutRole);
+    connect(about, &QAction::triggered, this, [this] {
+        HelpDialogs::showAbout(this,
+                               m_rom->isOpen() ? QString::fromStdString(m_rom->backupPath()) : QString());
+    });
+}
+
+void frmDesktop::showRomState()
+{
+    const bool open = m_rom->isOpen();
+    QString title = QStringLiteral("Oxwing .3 Desktop");
+    if (open)
+        title += QStringLiteral(" - ") + QFileInfo(QString::fromStdString(m_rom->path())).fileName();
+    setWindowTitle(title);
+    m_hint->setVisible(!open);
+}
+
+void frmDesktop::showWritten(const QString &text)
+{
+    statusBar()->showMessage(text, kWrittenShownMs);
+}
+
+void frmDesktop::openRecent(const QString &fileName)
+{
+    if (!QFileInfo::exists(fileName)) {
+        m_recent->remove(fileName);
+        UserMessages::failure(this, QStringLiteral("Recent ROMs"),
+                              QStringLiteral("%1 is no longer there; it was taken off the recent ROMs.")
+                                  .arg(QDir::toNativeSeparators(fileName)));
+        return;
+    }
+    openRom(fileName);
+}
+
+namespace
+{
+// The one local file a drop carries, or an empty string.
+QString droppedFile(const QMimeData *data)
+{
+    if (!data || !data->hasUrls())
+        return QString();
+    const QList<QUrl> urls = data->urls();
+    if (urls.size() != 1 || !urls.first().isLocalFile())
+        return QString();
+    return urls.first().toLocalFile();
+}
+} // namespace
+
+void frmDesktop::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!droppedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void frmDesktop::dropEvent(QDropEvent *event)
+{
+    const QString fileName = droppedFile(event->mimeData());
+    if (fileName.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // After the drop has returned to the sender, so that a message box does not hold it.
+    QTimer::singleShot(0, this, [this, fileName] { openRom(fileName); });
 }
