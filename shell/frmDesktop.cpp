@@ -5,6 +5,9 @@
 #include "editors/frmPSINames.h"
 #include "editors/frmStore.h"
 #include "rom/RomAccess.h"
+#include "shell/EmptyDesktopHint.h"
+#include "shell/HelpDialogs.h"
+#include "shell/RecentRoms.h"
 #include "shell/frmMain.h"
 #include "sprites/frmSpriteEd.h"
 #include "records/mdSprite.h"
@@ -13,14 +16,18 @@
 
 #include <QAction>
 #include <QDir>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFrame>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -28,7 +35,6 @@ frmDesktop::frmDesktop(QWidget *parent)
     : QMainWindow(parent), m_rom(std::make_unique<RomFile>()), m_document(std::make_unique<RomDocument>())
 {
     setObjectName(QStringLiteral("frmDesktop"));
-    setWindowTitle(QStringLiteral("Oxwing .3 Desktop"));
     QIcon icon;
     icon.addFile(QStringLiteral(":/assets/oxwing.xpm"));
     icon.addFile(QStringLiteral(":/assets/oxwing-32.xpm"));
@@ -46,6 +52,17 @@ frmDesktop::frmDesktop(QWidget *parent)
     m_mnuClose->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
     connect(m_mnuOpen, &QAction::triggered, this, &frmDesktop::mnuOpen_Click);
     connect(m_mnuClose, &QAction::triggered, this, &frmDesktop::mnuClose_Click);
+    m_recent = new RecentRoms(this);
+    m_mnuFile->insertMenu(m_mnuClose, m_recent->createMenu(this));
+    connect(m_mnuFile, &QMenu::aboutToShow, m_recent, &RecentRoms::refresh);
+    connect(m_recent, &RecentRoms::chosen, this, &frmDesktop::openRecent);
+    m_mnuFile->addSeparator();
+    m_mnuQuit = m_mnuFile->addAction(QStringLiteral("&Quit"));
+    m_mnuQuit->setObjectName(QStringLiteral("mnuQuit"));
+    m_mnuQuit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    m_mnuQuit->setMenuRole(QAction::QuitRole);
+    // Through close(), so that quitting asks what closing the window asks.
+    connect(m_mnuQuit, &QAction::triggered, this, &QWidget::close);
 
     m_mnuEdit = menuBar()->addMenu(QStringLiteral("&Edit"));
     m_mnuEdit->setObjectName(QStringLiteral("mnuEdit"));
@@ -81,6 +98,13 @@ frmDesktop::frmDesktop(QWidget *parent)
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     layout->addWidget(m_mdi, 1);
     setCentralWidget(central);
+    statusBar()->setObjectName(QStringLiteral("sbDesktop"));
+    setAcceptDrops(true);
+
+    m_hint = new EmptyDesktopHint(m_mnuOpen, m_mdi->viewport());
+    m_hint->setRecentFiles(m_recent->files());
+    connect(m_recent, &RecentRoms::changed, m_hint, &EmptyDesktopHint::setRecentFiles);
+    connect(m_hint, &EmptyDesktopHint::recentChosen, this, &frmDesktop::openRecent);
 
     m_cdMain = new QFileDialog(this);
     m_cdMain->setObjectName(QStringLiteral("cdMain"));
@@ -108,6 +132,9 @@ frmDesktop::frmDesktop(QWidget *parent)
 
     // The one piece of start-up work: the table of every sprite's place, size and palette.
     FillSprites();
+
+    createHelpMenu();
+    showRomState();
 }
 
 frmDesktop::~frmDesktop()
@@ -197,6 +224,8 @@ bool frmDesktop::openRom(const QString &fileName)
         m_mdi->setActiveSubWindow(sub);
     }
     m_navigator->tree()->setFocus();
+    m_recent->add(fileName);
+    showRomState();
     return true;
 }
 
@@ -214,6 +243,7 @@ void frmDesktop::closeRom()
     unload(window(QStringLiteral("root|stores")));
     m_document->suspendHistory();
     m_rom->close();
+    showRomState();
 }
 
 void frmDesktop::navigatorClicked(const QString &key)
@@ -322,4 +352,78 @@ void frmDesktop::focusFirstField(QWidget *window)
 void frmDesktop::setWindowFactory(const QString &key, std::function<QWidget *()> create)
 {
     m_windows[key].create = std::move(create);
+}
+
+void frmDesktop::createHelpMenu()
+{
+    // Made last, so that it stays the rightmost menu.
+    QMenu *help = menuBar()->addMenu(QStringLiteral("&Help"));
+    help->setObjectName(QStringLiteral("mnuHelp"));
+    QAction *keyboard = help->addAction(QStringLiteral("&Keyboard"));
+    keyboard->setObjectName(QStringLiteral("mnuKeyboard"));
+    connect(keyboard, &QAction::triggered, this, [this] { HelpDialogs::showKeyboard(this); });
+    QAction *about = help->addAction(QStringLiteral("&About"));
+    about->setObjectName(QStringLiteral("mnuAbout"));
+    about->setMenuRole(QAction::AboutRole);
+    connect(about, &QAction::triggered, this, [this] {
+        HelpDialogs::showAbout(this,
+                               m_rom->isOpen() ? QString::fromStdString(m_rom->backupPath()) : QString());
+    });
+}
+
+void frmDesktop::showRomState()
+{
+    const bool open = m_rom->isOpen();
+    QString title = QStringLiteral("Oxwing .3 Desktop");
+    if (open)
+        title += QStringLiteral(" - ") + QFileInfo(QString::fromStdString(m_rom->path())).fileName();
+    setWindowTitle(title);
+    m_hint->setVisible(!open);
+}
+
+void frmDesktop::showWritten(const QString &text)
+{
+    statusBar()->showMessage(text, kWrittenShownMs);
+}
+
+void frmDesktop::openRecent(const QString &fileName)
+{
+    if (!QFileInfo::exists(fileName)) {
+        m_recent->remove(fileName);
+        UserMessages::failure(this, QStringLiteral("Recent ROMs"),
+                              QStringLiteral("%1 is no longer there; it was taken off the recent ROMs.")
+                                  .arg(QDir::toNativeSeparators(fileName)));
+        return;
+    }
+    openRom(fileName);
+}
+
+namespace
+{
+// The one local file a drop carries, or an empty string.
+QString droppedFile(const QMimeData *data)
+{
+    if (!data || !data->hasUrls())
+        return QString();
+    const QList<QUrl> urls = data->urls();
+    if (urls.size() != 1 || !urls.first().isLocalFile())
+        return QString();
+    return urls.first().toLocalFile();
+}
+} // namespace
+
+void frmDesktop::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!droppedFile(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+}
+
+void frmDesktop::dropEvent(QDropEvent *event)
+{
+    const QString fileName = droppedFile(event->mimeData());
+    if (fileName.isEmpty())
+        return;
+    event->acceptProposedAction();
+    // After the drop has returned to the sender, so that a message box does not hold it.
+    QTimer::singleShot(0, this, [this, fileName] { openRom(fileName); });
 }

@@ -10,12 +10,14 @@
 #include <map>
 #include <memory>
 
+class EmptyDesktopHint;
 class QAction;
 class QFileDialog;
 class QFrame;
 class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
+class RecentRoms;
 class frmMain;
 
 // The program's main window: it holds the open ROM and, in its MDI area, the navigator and
@@ -49,9 +51,18 @@ public:
     // The key of the navigator node clicked last; it outlives the navigator.
     QString &rememberedKey() { return m_rememberedKey; }
 
+    // Says in the status bar what was just written, for kWrittenShownMs.
+    void showWritten(const QString &text);
+    static constexpr int kWrittenShownMs = 10000;
+
+protected:
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
 private slots:
     void mnuOpen_Click();
     void mnuClose_Click();
+    void openRecent(const QString &fileName);
 
 private:
     void navigatorClicked(const QString &key);
@@ -65,6 +76,9 @@ private:
     QMdiSubWindow *showChild(QWidget *child);
     void unload(QWidget *window);
     void focusFirstField(QWidget *window);
+    void createHelpMenu();
+    // The title and the empty desktop's hint follow whether an image is open.
+    void showRomState();
 
     QMdiArea *m_mdi = nullptr;
     QFrame *m_line = nullptr;
@@ -74,6 +88,9 @@ private:
     QMenu *m_mnuEdit = nullptr;
     QAction *m_mnuUndo = nullptr;
     QAction *m_mnuRedo = nullptr;
+    QAction *m_mnuQuit = nullptr;
+    RecentRoms *m_recent = nullptr;
+    EmptyDesktopHint *m_hint = nullptr;
     QFileDialog *m_cdMain = nullptr;
     QPointer<frmMain> m_navigator;
     std::unique_ptr<RomFile> m_rom;

@@ -1,10 +1,12 @@
 #include "rom/RomAccess.h"
+#include "shell/RecentRoms.h"
 #include "shell/frmDesktop.h"
 #include "shell/frmMain.h"
 #include "tests/fixtures/TestRom.h"
 #include "tools/SampleRom.h"
 
 #include <QAction>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +14,9 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QPushButton>
+#include <QSettings>
 #include <QStatusBar>
 #include <QTreeWidget>
 #include <QtTest>
@@ -85,6 +90,44 @@ struct Stub {
     }
 };
 
+// Runs an action that shows a modal box, and returns the box's text once it has shown
+// (closing it).
+QString boxText(frmDesktop &desktop, const char *actionName, const char *boxName)
+{
+    QString text;
+    QTimer::singleShot(0, &desktop, [&desktop, &text, boxName] {
+        QTRY_VERIFY(desktop.findChild<QDialog *>(QLatin1String(boxName)));
+        auto *box = desktop.findChild<QDialog *>(QLatin1String(boxName));
+        QTRY_VERIFY(box->isVisible());
+        QVERIFY(box->isModal());
+        text = box->findChild<QLabel *>(QStringLiteral("lblText"))->text();
+        box->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Close)->click();
+    });
+    action(desktop, actionName)->trigger();
+    return text;
+}
+
+QStringList recentMenu(frmDesktop &desktop)
+{
+    QStringList paths;
+    for (QAction *entry : desktop.findChild<QMenu *>(QStringLiteral("mnuRecent"))->actions())
+        paths << entry->data().toString();
+    return paths;
+}
+
+QPushButton *hintButton(frmDesktop &desktop, const QString &name)
+{
+    return desktop.findChild<QWidget *>(QStringLiteral("EmptyDesktop"))->findChild<QPushButton *>(name);
+}
+
+QStringList hintEntries(frmDesktop &desktop)
+{
+    QStringList tips;
+    for (int i = 0; QPushButton *entry = hintButton(desktop, QStringLiteral("cmdRecent(%1)").arg(i)); ++i)
+        tips << entry->toolTip();
+    return tips;
+}
+
 void click(frmMain *navigator, const char *key)
 {
     QTreeWidgetItem *item = navigator->node(QLatin1String(key));
@@ -101,6 +144,8 @@ class tst_Desktop : public QObject
     Q_OBJECT
 
 private slots:
+    void initTestCase();
+    void init();
     void startsEmpty();
     void openThroughDialog();
     void cancelledDialogChangesNothing();
@@ -113,7 +158,32 @@ private slots:
     void secondOpenSwitchesFiles();
     void editorsOpenWithTheFocusOnTheirChooser_data();
     void editorsOpenWithTheFocusOnTheirChooser();
+    void titleNamesTheOpenFile();
+    void recentRoms();
+    void recentRomMissing();
+    void emptyDesktopHint();
+    void dropOpens_data();
+    void dropOpens();
+    void quitAndMnemonics();
+    void helpMenu();
+    void statusBarShowsWrites();
+
+private:
+    QTemporaryDir m_settings;
 };
+
+void tst_Desktop::initTestCase()
+{
+    // The recent ROMs live in the settings: here, a folder of this run's own.
+    QVERIFY(m_settings.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
+}
+
+void tst_Desktop::init()
+{
+    QSettings(QStringLiteral("Oxwing"), QStringLiteral("Oxwing")).clear();
+}
 
 void tst_Desktop::startsEmpty()
 {
@@ -421,6 +491,275 @@ void tst_Desktop::editorsOpenWithTheFocusOnTheirChooser()
     TestRom other(2);
     QVERIFY(desktop.openRom(other.path()));
     QVERIFY(!desktop.window(key));
+}
+
+void tst_Desktop::titleNamesTheOpenFile()
+{
+    TestRom rom;
+    frmDesktop desktop;
+    const QString plain = "Oxwing .3 Desktop";
+    QCOMPARE(desktop.windowTitle(), plain);
+    QVERIFY(desktop.openRom(rom.path()));
+    QCOMPARE(desktop.windowTitle(), plain + " - sample.smc");
+    // The name it was opened under, not the file a link leads to.
+    const QString link = rom.folder() + "/my hack.smc";
+    QVERIFY(QFile::link(rom.path(), link));
+    QVERIFY(desktop.openRom(link));
+    QCOMPARE(desktop.windowTitle(), plain + " - my hack.smc");
+    // A refused file leaves the open one, and its title.
+    QVERIFY(!desktop.openRom(rom.folder() + "/missing.smc"));
+    QCOMPARE(desktop.windowTitle(), plain + " - my hack.smc");
+    desktop.closeRom();
+    QCOMPARE(desktop.windowTitle(), plain);
+}
+
+void tst_Desktop::recentRoms()
+{
+    TestRom rom;
+    // Ten names of the one image; the list tells them apart by name.
+    QStringList names;
+    for (int i = 0; i < 10; ++i) {
+        names << rom.folder() + QStringLiteral("/name%1.smc").arg(i);
+        QVERIFY(QFile::link(rom.path(), names.last()));
+    }
+    {
+        frmDesktop desktop;
+        QVERIFY(!desktop.findChild<QMenu *>("mnuRecent")->isEnabled());
+        QCOMPARE(desktop.findChild<QMenu *>("mnuRecent")->title(), QString("&Recent ROMs"));
+        for (const QString &name : names)
+            QVERIFY(desktop.openRom(name));
+        // Newest first, the last eight only.
+        QStringList expected;
+        for (int i = 9; i >= 2; --i)
+            expected << names[i];
+        QCOMPARE(recentMenu(desktop), expected);
+        QVERIFY(desktop.findChild<QMenu *>("mnuRecent")->isEnabled());
+        const QList<QAction *> entries = desktop.findChild<QMenu *>("mnuRecent")->actions();
+        QCOMPARE(entries.first()->text(), "&1 " + QDir::toNativeSeparators(names[9]));
+        QCOMPARE(entries.last()->text(), "&8 " + QDir::toNativeSeparators(names[2]));
+        // Opened again, a name moves up and is not listed twice.
+        QVERIFY(desktop.openRom(names[5]));
+        expected.removeAll(names[5]);
+        expected.prepend(names[5]);
+        QCOMPARE(recentMenu(desktop), expected);
+        // A refused file is not listed.
+        QVERIFY(!desktop.openRom(rom.folder() + "/missing.smc"));
+        QCOMPARE(recentMenu(desktop), expected);
+        // Choosing an entry opens it as Open ROM does.
+        desktop.closeRom();
+        desktop.findChild<QMenu *>("mnuRecent")->actions().at(3)->trigger();
+        QVERIFY(desktop.isRomOpen());
+        QCOMPARE(QString::fromStdString(ROMFile()->path()), expected[3]);
+        QCOMPARE(desktop.windowTitle(), "Oxwing .3 Desktop - " + QFileInfo(expected[3]).fileName());
+        QCOMPARE(recentMenu(desktop).first(), expected[3]);
+    }
+    // The list outlives the desktop: a new one starts with it.
+    frmDesktop next;
+    QCOMPARE(recentMenu(next).size(), RecentRoms::kCapacity);
+    QCOMPARE(hintEntries(next), [&] {
+        QStringList shown;
+        for (const QString &path : recentMenu(next))
+            shown << QDir::toNativeSeparators(path);
+        return shown;
+    }());
+    QCOMPARE(rom.messages().texts.size(), 1); // the missing file's refusal only
+}
+
+void tst_Desktop::recentRomMissing()
+{
+    TestRom kept, gone(2);
+    frmDesktop desktop;
+    QVERIFY(desktop.openRom(gone.path()));
+    QVERIFY(desktop.openRom(kept.path()));
+    desktop.closeRom();
+    QVERIFY(QFile::remove(gone.path()));
+    UserMessages::Recorder messages;
+    UserMessages::setRecorder(&messages);
+    QCOMPARE(recentMenu(desktop), (QStringList{kept.path(), gone.path()}));
+    desktop.findChild<QMenu *>("mnuRecent")->actions().at(1)->trigger();
+    QCOMPARE(messages.texts.size(), 1);
+    QVERIFY2(messages.texts.first().contains(QDir::toNativeSeparators(gone.path())),
+             qPrintable(messages.texts[0]));
+    QVERIFY(!desktop.isRomOpen());
+    // Taken off both lists, and off the settings.
+    QCOMPARE(recentMenu(desktop), QStringList{kept.path()});
+    QCOMPARE(hintEntries(desktop), QStringList{QDir::toNativeSeparators(kept.path())});
+    QCOMPARE(RecentRoms().files(), QStringList{kept.path()});
+    UserMessages::setRecorder(nullptr);
+}
+
+void tst_Desktop::emptyDesktopHint()
+{
+    TestRom rom;
+    frmDesktop desktop;
+    Stub items;
+    desktop.setWindowFactory("root|items", items.factory("frmItems"));
+    desktop.resize(1000, 700);
+    desktop.show();
+    auto *hint = desktop.findChild<QWidget *>(QStringLiteral("EmptyDesktop"));
+    QVERIFY(hint);
+    QVERIFY(hint->isVisible());
+    QCOMPARE(hint->parentWidget(), desktop.mdiArea()->viewport());
+    // Inside the area, and showing the shortcut of Open ROM.
+    QVERIFY(desktop.mdiArea()->viewport()->rect().contains(hint->geometry()));
+    const QStringList labels = [&] {
+        QStringList texts;
+        for (QLabel *label : hint->findChildren<QLabel *>())
+            texts << label->text();
+        return texts;
+    }();
+    QVERIFY2(labels.contains(QKeySequence("Ctrl+O").toString(QKeySequence::NativeText)),
+             qPrintable(labels.join('|')));
+    QVERIFY(hintEntries(desktop).isEmpty());
+
+    // Its button is Open ROM.
+    DialogAnswer seen;
+    answerFileDialog(desktop, rom.path(), seen);
+    QTest::mouseClick(hintButton(desktop, "cmdOpenRom"), Qt::LeftButton);
+    QVERIFY(seen.shown);
+    QVERIFY(desktop.isRomOpen());
+    QVERIFY(!hint->isVisible());
+    QCOMPARE(hintEntries(desktop), QStringList{QDir::toNativeSeparators(rom.path())});
+
+    // Back after Close ROM, under the editor that stays open.
+    QVERIFY(desktop.openWindow("root|items"));
+    desktop.closeRom();
+    QVERIFY(hint->isVisible());
+    const QObjectList stack = desktop.mdiArea()->viewport()->children();
+    QVERIFY(stack.indexOf(hint) < stack.indexOf(desktop.window("root|items")->parentWidget()));
+    // An entry opens its file.
+    QTest::mouseClick(hintButton(desktop, "cmdRecent(0)"), Qt::LeftButton);
+    QVERIFY(desktop.isRomOpen());
+    QVERIFY(!hint->isVisible());
+    QVERIFY(rom.messages().texts.isEmpty());
+}
+
+void tst_Desktop::dropOpens_data()
+{
+    QTest::addColumn<QStringList>("urls"); // "IMAGE" stands for the test image
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<bool>("accepted");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("an image") << QStringList{"IMAGE"} << QString() << true << true;
+    QTest::newRow("a missing file: Open ROM's message")
+        << QStringList{"FOLDER/missing.smc"} << QString() << true << false;
+    QTest::newRow("two files") << QStringList{"IMAGE", "IMAGE"} << QString() << false << false;
+    QTest::newRow("a web address") << QStringList{"https://example.org/x.smc"} << QString() << false << false;
+    QTest::newRow("text") << QStringList() << QString("/tmp/x.smc") << false << false;
+}
+
+void tst_Desktop::dropOpens()
+{
+    QFETCH(QStringList, urls);
+    QFETCH(QString, text);
+    QFETCH(bool, accepted);
+    QFETCH(bool, opens);
+    TestRom rom;
+    rom.rom().close();
+    SetROMFile(nullptr);
+    frmDesktop desktop;
+    desktop.show();
+    QMimeData data;
+    QList<QUrl> list;
+    for (QString url : urls) {
+        url.replace("IMAGE", rom.path()).replace("FOLDER", rom.folder());
+        list << (url.startsWith('/') ? QUrl::fromLocalFile(url) : QUrl(url));
+    }
+    if (!list.isEmpty())
+        data.setUrls(list);
+    if (!text.isEmpty())
+        data.setText(text);
+    const QPoint at = desktop.mdiArea()->geometry().center();
+    QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&desktop, &enter);
+    QCOMPARE(enter.isAccepted(), accepted);
+    QDropEvent drop(at, Qt::CopyAction, &data, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&desktop, &drop);
+    QCOMPARE(drop.isAccepted(), accepted);
+    if (opens) {
+        QTRY_VERIFY(desktop.isRomOpen());
+        QCOMPARE(QString::fromStdString(ROMFile()->path()), rom.path());
+        QCOMPARE(recentMenu(desktop), QStringList{rom.path()});
+        QVERIFY(rom.messages().texts.isEmpty());
+    } else if (accepted) {
+        QTRY_COMPARE(rom.messages().texts.size(), 1);
+        QVERIFY(rom.messages().texts.first().contains("missing.smc"));
+    } else {
+        QTest::qWait(20);
+        QVERIFY(rom.messages().texts.isEmpty());
+    }
+    QCOMPARE(desktop.isRomOpen(), opens);
+}
+
+void tst_Desktop::quitAndMnemonics()
+{
+    frmDesktop desktop;
+    QStringList titles;
+    for (QAction *menu : desktop.menuBar()->actions())
+        titles << menu->text();
+    QCOMPARE(titles.first(), QString("&File"));
+    QCOMPARE(titles.last(), QString("&Help")); // rightmost, whatever comes between
+    QAction *quit = action(desktop, "mnuQuit");
+    QVERIFY(quit);
+    QCOMPARE(quit->text(), QString("&Quit"));
+    QCOMPARE(quit->shortcut(), QKeySequence("Ctrl+Q"));
+    QCOMPARE(desktop.findChild<QMenu *>("mnuFile")->actions().last(), quit);
+    desktop.show();
+    QVERIFY(QTest::qWaitForWindowActive(&desktop));
+    QTest::keyClick(&desktop, Qt::Key_Q, Qt::ControlModifier);
+    QVERIFY(!desktop.isVisible());
+}
+
+void tst_Desktop::helpMenu()
+{
+    TestRom rom;
+    frmDesktop desktop;
+    auto *help = desktop.findChild<QMenu *>("mnuHelp");
+    QVERIFY(help);
+    QVERIFY(help->actions().contains(action(desktop, "mnuAbout")));
+    QVERIFY(help->actions().contains(action(desktop, "mnuKeyboard")));
+
+    QString about = boxText(desktop, "mnuAbout", "dlgAbout");
+    QVERIFY2(about.contains("Oxwing " OXWING_VERSION), qPrintable(about));
+    QVERIFY(about.contains(QString::fromLatin1(qVersion())));
+    QVERIFY(about.contains("NAME.bak"));
+    // With an image open it names that image's backup.
+    QVERIFY(desktop.openRom(rom.path()));
+    about = boxText(desktop, "mnuAbout", "dlgAbout");
+    QVERIFY2(about.contains(QDir::toNativeSeparators(rom.path() + ".bak")), qPrintable(about));
+
+    // Every shortcut of the menus and of the sub-windows' own menus (Qt gives them one to
+    // close) is in the keyboard list, and so are the keys no menu shows.
+    const QString keyboard = boxText(desktop, "mnuKeyboard", "dlgKeyboard");
+    QList<QAction *> entries = desktop.menuBar()->actions();
+    for (QMdiSubWindow *sub : desktop.mdiArea()->subWindowList())
+        entries += sub->systemMenu()->actions();
+    QStringList keys;
+    while (!entries.isEmpty()) {
+        QAction *entry = entries.takeFirst();
+        if (entry->menu())
+            entries += entry->menu()->actions();
+        for (const QKeySequence &shortcut : entry->shortcuts())
+            keys << shortcut.toString(QKeySequence::NativeText);
+    }
+    QVERIFY(keys.size() >= 3);
+    keys << QStringList{"Ctrl+Return", "Ctrl+F4",      "Ctrl+S", "Ctrl+PgDown", "Ctrl+PgUp",
+                        "Ctrl+Z",      "Ctrl+Shift+Z", "Ctrl+Y", "Left",        "Up"};
+    for (const QString &key : keys)
+        QVERIFY2(keyboard.contains(key.toHtmlEscaped()), qPrintable(key));
+}
+
+void tst_Desktop::statusBarShowsWrites()
+{
+    frmDesktop desktop;
+    desktop.show();
+    QStatusBar *bar = desktop.statusBar();
+    QVERIFY(bar->isVisible());
+    QVERIFY(bar->currentMessage().isEmpty());
+    desktop.showWritten("Backup made: sample.smc.bak");
+    QCOMPARE(bar->currentMessage(), QString("Backup made: sample.smc.bak"));
+    desktop.showWritten("Item 12 (Candle 1) written");
+    QCOMPARE(bar->currentMessage(), QString("Item 12 (Candle 1) written"));
 }
 
 QTEST_MAIN(tst_Desktop)

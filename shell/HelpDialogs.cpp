@@ -1,0 +1,141 @@
+#include "shell/HelpDialogs.h"
+
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QGridLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QPixmap>
+#include <QStringList>
+#include <QtGlobal>
+
+#ifndef OXWING_VERSION
+#error "the build passes the project's version as OXWING_VERSION"
+#endif
+
+namespace
+{
+
+// One row of the keyboard list: the keys in portable form (alternatives split by '|') and
+// what they do. Keys are shown as a key sequence names them, so they read as the menus do.
+struct Key {
+    const char *group;
+    const char *keys;
+    const char *what;
+};
+
+constexpr Key kKeys[] = {
+    {"Desktop", "Ctrl+O", "Open ROM"},
+    {"Desktop", "Ctrl+C", "Close ROM (in a text box: copies its text)"},
+    {"Desktop", "Ctrl+Q", "Quit"},
+    {"Desktop", "Ctrl+Z", "Undo"},
+    {"Desktop", "Ctrl+Shift+Z|Ctrl+Y", "Redo"},
+    {"Navigator", "Return|Enter", "Opens the selected branch"},
+    {"Editors", "Ctrl+Return", "Apply Changes in the window in front (in the sprite editor: Save Sprite)"},
+    {"Editors", "Ctrl+F4|Ctrl+W", "Closes the window in front"},
+    {"Editors", "Ctrl+PgDown|Ctrl+PgUp", "Next / previous tab of the enemy window"},
+    {"Sprite editor", "Ctrl+S", "Save Sprite"},
+    {"Sprite editor", "Right|Left", "Next / previous sprite"},
+    {"Sprite editor", "Up|Down", "25 sprites on / back"},
+};
+
+QString keyNames(const char *keys)
+{
+    QStringList names;
+    for (const QString &key : QString::fromLatin1(keys).split(QLatin1Char('|')))
+        names << QKeySequence(key, QKeySequence::PortableText).toString(QKeySequence::NativeText);
+    return names.join(QStringLiteral(", ")).toHtmlEscaped();
+}
+
+QString qtVersions()
+{
+    const QString built = QStringLiteral(QT_VERSION_STR);
+    const QString running = QString::fromLatin1(qVersion());
+    if (built == running)
+        return QStringLiteral("Based on Qt %1.").arg(running);
+    return QStringLiteral("Built with Qt %1, running on Qt %2.").arg(built, running);
+}
+
+// A box of text beside the program's icon. Not a QMessageBox, which wraps text at a width
+// of its own: the key list is a table that wants its lines whole.
+void showBox(QWidget *parent, const char *name, const QString &title, const QString &text, bool wrap)
+{
+    QDialog box(parent);
+    box.setObjectName(QLatin1String(name));
+    box.setWindowTitle(title);
+    auto *layout = new QGridLayout(&box);
+    layout->setContentsMargins(16, 16, 16, 12);
+    layout->setHorizontalSpacing(16);
+    auto *icon = new QLabel(&box);
+    icon->setPixmap(QPixmap(QStringLiteral(":/assets/oxwing-64.png")));
+    icon->setAlignment(Qt::AlignTop);
+    layout->addWidget(icon, 0, 0);
+    auto *label = new QLabel(text, &box);
+    label->setObjectName(QStringLiteral("lblText"));
+    label->setTextFormat(Qt::RichText);
+    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    label->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    if (wrap) {
+        label->setWordWrap(true);
+        label->setMinimumWidth(label->fontMetrics().averageCharWidth() * 60);
+    }
+    layout->addWidget(label, 0, 1);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, &box);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
+    layout->addWidget(buttons, 1, 0, 1, 2);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    box.exec();
+}
+
+} // namespace
+
+namespace HelpDialogs
+{
+
+QString aboutText(const QString &backupPath)
+{
+    QString text = QStringLiteral("<h3>Oxwing %1</h3>"
+                                  "<p>An editor for ROM images of the Super Nintendo game Earthbound: its "
+                                  "enemies, items, stores, PSI names and overworld sprites.</p>"
+                                  "<p>%2</p>"
+                                  "<p>Changes are written straight into the image. Before the first change "
+                                  "after opening an image, the whole file is copied beside it as "
+                                  "<b>NAME.bak</b> (for <i>game.smc</i>, <i>game.smc.bak</i>).</p>")
+                       .arg(QStringLiteral(OXWING_VERSION), qtVersions());
+    if (!backupPath.isEmpty())
+        text += QStringLiteral("<p>The open image's backup: %1</p>")
+                    .arg(QDir::toNativeSeparators(backupPath).toHtmlEscaped());
+    return text;
+}
+
+QString keyboardText()
+{
+    QString rows;
+    const char *group = nullptr;
+    for (const Key &key : kKeys) {
+        if (!group || qstrcmp(group, key.group) != 0) {
+            group = key.group;
+            rows += QStringLiteral("<tr><td colspan=\"2\" style=\"padding-top: 8px\"><b>%1</b></td></tr>")
+                        .arg(QLatin1String(group));
+        }
+        rows += QStringLiteral("<tr><td style=\"padding-right: 16px\">%1</td><td>%2</td></tr>")
+                    .arg(keyNames(key.keys), QString::fromLatin1(key.what).toHtmlEscaped());
+    }
+    return QStringLiteral("<table cellspacing=\"0\" cellpadding=\"2\">%1</table>"
+                          "<p>In the menus, Alt and the underlined letter opens a menu or chooses "
+                          "an entry.</p>")
+        .arg(rows);
+}
+
+void showAbout(QWidget *parent, const QString &backupPath)
+{
+    showBox(parent, "dlgAbout", QStringLiteral("About Oxwing"), aboutText(backupPath), true);
+}
+
+void showKeyboard(QWidget *parent)
+{
+    showBox(parent, "dlgKeyboard", QStringLiteral("Keyboard"), keyboardText(), false);
+}
+
+} // namespace HelpDialogs
