@@ -124,7 +124,7 @@ frmDesktop::frmDesktop(QWidget *parent)
     m_document->setFile(m_rom.get());
     RomDocument::setActive(m_document.get());
 
-    setWindowFactory(QStringLiteral("root|enemies"), [] { return new frmEnemies; });
+    setWindowFactory(QStringLiteral("root|enemies"), [this] { return new frmEnemies(m_document.get()); });
     setWindowFactory(QStringLiteral("root|items"), [this] { return new frmItems(m_document.get()); });
     setWindowFactory(QStringLiteral("root|stores"), [] { return new frmStore; });
     setWindowFactory(QStringLiteral("root|psi"), [] { return new frmPSINames; });

@@ -4,7 +4,7 @@
 // without a change. Nothing may crash, nothing may be refused, no byte outside the fields
 // of the chosen record may change, and the second Apply must leave the file exactly as the
 // first did.
-#include "editors/EnemyRecord.h"
+#include "records/EnemyRecord.h"
 #include "records/ItemRecord.h"
 #include "editors/PsiNameTable.h"
 #include "editors/mdStore.h"
