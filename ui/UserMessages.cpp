@@ -39,6 +39,14 @@ void failure(QWidget *parent, const QString &title, const QString &text)
         QMessageBox::critical(parent, title, text);
 }
 
+void information(QWidget *parent, const QString &title, const QString &text)
+{
+    if (g_recorder)
+        g_recorder->texts << text;
+    else
+        QMessageBox::information(parent, title, text);
+}
+
 bool confirm(QWidget *parent, const QString &title, const QString &text)
 {
     if (g_recorder) {

@@ -17,6 +17,8 @@ namespace UserMessages
 void refuse(QWidget *parent, const QString &text, QWidget *field = nullptr);
 // Something the user asked for failed (a file that would not open, a write that failed).
 void failure(QWidget *parent, const QString &title, const QString &text);
+// Something the user asked to see (a list of changes); no question.
+void information(QWidget *parent, const QString &title, const QString &text);
 // A yes/no question; true for yes.
 bool confirm(QWidget *parent, const QString &title, const QString &text);
 
