@@ -1,6 +1,6 @@
 // The PSI names editor driven as a user would: read the boxes, type, click "Apply Changes",
 // then read the image file's bytes.
-#include "editors/PsiNameTable.h"
+#include "records/PsiNameTable.h"
 #include "editors/frmPSINames.h"
 #include "rom/ASCIIControl.h"
 #include "tests/editors/WindowLayout.h"

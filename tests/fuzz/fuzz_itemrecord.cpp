@@ -1,7 +1,7 @@
 // The item record's readers on arbitrary bytes and its typed-text checks on arbitrary text.
 #include "records/FieldText.h"
 #include "records/ItemRecord.h"
-#include "editors/PsiNameTable.h"
+#include "records/PsiNameTable.h"
 #include "rom/mdMain.h"
 #include "tests/fuzz/FuzzInput.h"
 

@@ -6,8 +6,8 @@
 // first did.
 #include "editors/EnemyRecord.h"
 #include "records/ItemRecord.h"
-#include "editors/PsiNameTable.h"
-#include "editors/mdStore.h"
+#include "records/PsiNameTable.h"
+#include "records/mdStore.h"
 #include "rom/RomAccess.h"
 #include "shell/frmDesktop.h"
 #include "sprites/mdSprite.h"
