@@ -129,7 +129,7 @@ void frmStore::cmdApply_Click()
         }
     }
     const QString name = QStringLiteral("Store %1 (%2)").arg(store).arg(m_cmbstores->itemText(store));
-    // The slot lists already show what was written; the document's signal reads them again
-    // only to the same rows.
+    // The slot lists already show what is written; the document's signal reads the same rows
+    // back.
     applyRecord(this, m_document, name, mdStore::patch(store, goods));
 }
