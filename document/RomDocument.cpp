@@ -227,6 +227,9 @@ RomDocument::Outcome RomDocument::step(bool back)
     const auto *command = static_cast<const Step *>(m_stack.command(at));
     const Patch &expected = back ? command->after() : command->before();
     const Patch &target = back ? command->before() : command->after();
+    // The file's copy is checked against the file at most once a millisecond; another
+    // program's change made since would pass the comparison and be written over.
+    m_rom->noticeOutsideChanges();
     for (const PatchRun &run : expected.runs()) {
         if (m_rom->readRange(run.offset, run.bytes.size()) != run.bytes) {
             outcome.status = Outcome::Refused;

@@ -126,8 +126,8 @@ frmDesktop::frmDesktop(QWidget *parent)
 
     setWindowFactory(QStringLiteral("root|enemies"), [this] { return new frmEnemies(m_document.get()); });
     setWindowFactory(QStringLiteral("root|items"), [this] { return new frmItems(m_document.get()); });
-    setWindowFactory(QStringLiteral("root|stores"), [] { return new frmStore; });
-    setWindowFactory(QStringLiteral("root|psi"), [] { return new frmPSINames; });
+    setWindowFactory(QStringLiteral("root|stores"), [this] { return new frmStore(m_document.get()); });
+    setWindowFactory(QStringLiteral("root|psi"), [this] { return new frmPSINames(m_document.get()); });
     setWindowFactory(QStringLiteral("root|sprites"), [this] { return new frmSpriteEd(m_document.get()); });
 
     // The one piece of start-up work: the table of every sprite's place, size and palette.

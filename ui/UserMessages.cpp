@@ -100,7 +100,12 @@ bool applyRecord(QWidget *window, RomDocument *document, const QString &record, 
         if (!document || !document->isOpen())
             return false;
     }
-    const RomDocument::Outcome outcome = document->apply(patch, verb + QLatin1Char(' ') + record);
+    // The record's name opens the failure message; in the label it follows the verb, so a
+    // leading article reads "Apply to the PSI names".
+    QString named = record;
+    if (named.startsWith(QLatin1String("The ")))
+        named[0] = QLatin1Char('t');
+    const RomDocument::Outcome outcome = document->apply(patch, verb + QLatin1Char(' ') + named);
     if (outcome.ok())
         return true;
     QString state = QStringLiteral("The record was left as it was");

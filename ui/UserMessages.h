@@ -41,8 +41,9 @@ bool requireOpenRom(QWidget *window);
 bool writeRecord(QWidget *window, const QString &record, const std::function<void()> &writes);
 
 // Hands one record's patch to the document as one undo step named "VERB RECORD" ("Apply
-// to Item 12 (Candle 1)", "Save Sprite 18"). When it is refused or a write fails, the user
-// is told which record could not be written and why (and whether it was put back), and
-// false is returned so the window keeps its edits. True also when nothing changed.
+// to Item 12 (Candle 1)", "Save Sprite 18"; the record "The PSI names" gives "Apply to the
+// PSI names"). When it is refused or a write fails, the user is told which record could
+// not be written and why (and whether it was put back), and false is returned so the
+// window keeps its edits. True also when nothing changed.
 bool applyRecord(QWidget *window, RomDocument *document, const QString &record, const Patch &patch,
                  const QString &verb = QStringLiteral("Apply to"));

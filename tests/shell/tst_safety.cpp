@@ -4,8 +4,8 @@
 // every window's own Apply (or Save), opened from the desktop as a user opens it.
 #include "records/EnemyRecord.h"
 #include "records/ItemRecord.h"
-#include "editors/PsiNameTable.h"
-#include "editors/mdStore.h"
+#include "records/PsiNameTable.h"
+#include "records/mdStore.h"
 #include "rom/ASCIIControl.h"
 #include "rom/RomAccess.h"
 #include "shell/frmDesktop.h"
