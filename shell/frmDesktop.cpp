@@ -4,13 +4,14 @@
 #include "editors/frmItems.h"
 #include "editors/frmPSINames.h"
 #include "editors/frmStore.h"
+#include "records/mdSprite.h"
 #include "rom/RomAccess.h"
 #include "shell/EmptyDesktopHint.h"
 #include "shell/HelpDialogs.h"
+#include "shell/PatchTools.h"
 #include "shell/RecentRoms.h"
 #include "shell/frmMain.h"
 #include "sprites/frmSpriteEd.h"
-#include "records/mdSprite.h"
 #include "ui/Twips.h"
 #include "ui/UserMessages.h"
 
@@ -133,6 +134,7 @@ frmDesktop::frmDesktop(QWidget *parent)
     // The one piece of start-up work: the table of every sprite's place, size and palette.
     FillSprites();
 
+    m_patchTools = new PatchTools(this, m_document.get());
     createHelpMenu();
     showRomState();
 }
@@ -379,6 +381,7 @@ void frmDesktop::showRomState()
         title += QStringLiteral(" - ") + QFileInfo(QString::fromStdString(m_rom->path())).fileName();
     setWindowTitle(title);
     m_hint->setVisible(!open);
+    m_patchTools->refreshChecksum();
 }
 
 void frmDesktop::showWritten(const QString &text)

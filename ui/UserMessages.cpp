@@ -68,30 +68,6 @@ bool requireOpenRom(QWidget *window)
     return false;
 }
 
-bool writeRecord(QWidget *window, const QString &record, const std::function<void()> &writes)
-{
-    if (!requireOpenRom(window))
-        return false;
-    ROMEdit edit;
-    writes();
-    std::string error;
-    if (edit.finish(error))
-        return true;
-    // Only say the record is as it was when every byte already written went back.
-    QString state = QStringLiteral("The record was left as it was");
-    if (!edit.restored()) {
-        state = QStringLiteral("Part of the record may still hold what this Apply wrote");
-        if (ROMFile() && ROMFile()->backupMade())
-            state += QStringLiteral(" (%1 holds the ROM as it was opened)")
-                         .arg(QString::fromStdString(ROMFile()->backupPath()));
-    }
-    UserMessages::failure(window, QStringLiteral("Apply Changes"),
-                          QStringLiteral("%1 could not be written: %2.\n\n%3; your changes are still in "
-                                         "the window.")
-                              .arg(record, QString::fromStdString(error), state));
-    return false;
-}
-
 bool applyRecord(QWidget *window, RomDocument *document, const QString &record, const Patch &patch,
                  const QString &verb)
 {

@@ -35,11 +35,6 @@ void setRecorder(Recorder *recorder);
 // outlive Close ROM call it before they read or write.
 bool requireOpenRom(QWidget *window);
 
-// Runs the writes of one Apply as one edit: when a write fails, the bytes already written
-// are put back, the user is told which record could not be written and why, and false is
-// returned so the window keeps its edits.
-bool writeRecord(QWidget *window, const QString &record, const std::function<void()> &writes);
-
 // Hands one record's patch to the document as one undo step named "VERB RECORD" ("Apply
 // to Item 12 (Candle 1)", "Save Sprite 18"; the record "The PSI names" gives "Apply to the
 // PSI names"). When it is refused or a write fails, the user is told which record could
