@@ -7,6 +7,7 @@
 #include "rom/AtomicFile.h"
 #include "rom/ImageBuffer.h"
 #include "rom/RomFile.h"
+#include "ui/ProgramSettings.h"
 #include "ui/UserMessages.h"
 
 #include <QDateTime>
@@ -23,6 +24,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+
 #include <QSettings>
 #include <QStatusBar>
 #include <QTimer>
@@ -47,12 +49,12 @@ QString native(const QString &path)
 
 QString lastFolder()
 {
-    return QSettings().value(QLatin1String(kFolderKey)).toString();
+    return ProgramSettings().value(QLatin1String(kFolderKey)).toString();
 }
 
 void rememberFolder(const QString &file)
 {
-    QSettings().setValue(QLatin1String(kFolderKey), QFileInfo(file).absolutePath());
+    ProgramSettings().setValue(QLatin1String(kFolderKey), QFileInfo(file).absolutePath());
 }
 
 } // namespace
@@ -133,7 +135,7 @@ QString PatchTools::offeredOriginal(QString *note) const
         return QString();
     const QString image = QString::fromStdString(m_document->file()->path());
     const QString remembered =
-        QSettings().value(QLatin1String(kOriginalsKey)).toMap().value(image).toString();
+        ProgramSettings().value(QLatin1String(kOriginalsKey)).toMap().value(image).toString();
     if (!remembered.isEmpty() && QFileInfo::exists(remembered)) {
         if (note)
             *note = QStringLiteral("The original you chose for this image last time.");
@@ -205,7 +207,7 @@ bool PatchTools::makePatch(const QString &original, const QString &patchFile)
                                   .arg(native(patchFile), QString::fromStdString(error)));
         return false;
     }
-    QSettings settings;
+    QSettings settings = ProgramSettings();
     QVariantMap originals = settings.value(QLatin1String(kOriginalsKey)).toMap();
     originals.insert(QString::fromStdString(m_document->file()->path()),
                      QFileInfo(original).absoluteFilePath());
@@ -348,7 +350,7 @@ bool PatchTools::applyPatch(const QString &patchFile)
     const ByteResult result = PatchFile::apply(*format, bytes, current);
     if (!result.ok()) {
         UserMessages::failure(m_desktop, title,
-                              QStringLiteral("%1 was not applied: %2. Nothing was written.")
+                              QStringLiteral("%1 was not applied. %2 Nothing was written.")
                                   .arg(name, QString::fromStdString(result.error)));
         return false;
     }
