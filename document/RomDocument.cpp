@@ -4,9 +4,9 @@
 #include "rom/RomFile.h"
 
 #include <QAction>
-#include <algorithm>
 #include <QFileInfo>
 #include <QUndoCommand>
+#include <algorithm>
 
 namespace
 {
@@ -132,6 +132,18 @@ std::vector<std::uint8_t> RomDocument::read(long offset, std::size_t count) cons
     if (!m_rom || offset < 0 || offset > 0xFFFFFFFFL)
         return std::vector<std::uint8_t>(count, 0);
     return m_rom->readRange(static_cast<std::uint32_t>(offset), count);
+}
+
+std::vector<std::uint8_t> RomDocument::readNow(long offset, std::size_t count) const
+{
+    if (!isOpen() || offset < 0 || offset > 0xFFFFFFFFL)
+        return {};
+    m_rom->noticeOutsideChanges();
+    // Offsets count the copier header, which a headerless file does not hold.
+    const qint64 size = QFileInfo(QString::fromStdString(m_rom->path())).size();
+    const qint64 end = size + (m_rom->layout() == RomFile::Layout::Headerless ? RomFile::kHeaderSize : 0);
+    const qint64 present = std::clamp<qint64>(end - offset, 0, static_cast<qint64>(count));
+    return m_rom->readRange(static_cast<std::uint32_t>(offset), static_cast<std::size_t>(present));
 }
 
 ByteReader RomDocument::reader() const

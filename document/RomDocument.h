@@ -46,6 +46,11 @@ public:
 
     std::uint8_t read(long offset) const;
     std::vector<std::uint8_t> read(long offset, std::size_t count) const;
+    // The bytes as the file holds them this moment, read afresh rather than from the copy
+    // reads are served from (whose checks can miss a change made within a tick of the
+    // file's clock); shorter than count where the file now ends before them, and empty
+    // when no image is open. Windows compare a record with it before they write it.
+    std::vector<std::uint8_t> readNow(long offset, std::size_t count) const;
     // The whole file as it lies on disk now (copier header included); empty when no image
     // is open.
     std::vector<std::uint8_t> contents() const;

@@ -10,6 +10,7 @@
 #include "ui/ValueComboBox.h"
 
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -104,6 +105,15 @@ frmEnemies::frmEnemies(RomDocument *document, QWidget *parent) : QWidget(parent)
     }
     m_strpMain->setCurrentIndex(StatsTab);
     strpMain_Click();
+
+    m_stats->nameBox()->setMaxLength(EnemyRecord::kNameLastIndex + 1);
+    EditorState::showModifiedMark(this);
+    for (int tab : {StatsTab, ActionsTab, GfxTab}) {
+        m_tabEdits[static_cast<std::size_t>(tab)] = RecordEdits(m_frameMain[tab]);
+        EditorState::watchControls(m_frameMain[tab], selectorOf(tab), this, [this, tab] { updateMark(tab); });
+        if (open)
+            takeAsShown(tab);
+    }
 }
 
 frmEnemies::~frmEnemies() = default;
@@ -137,6 +147,7 @@ void frmEnemies::FillEnemyLists(const QStringList &rows)
 
 void frmEnemies::showOn(int tab, int record, const EnemyRecord::Bytes &bytes)
 {
+    const RecordEdits::Filling filling(m_tabEdits[static_cast<std::size_t>(tab)]);
     switch (tab) {
     case StatsTab:
         m_stats->show(bytes);
@@ -150,12 +161,13 @@ void frmEnemies::showOn(int tab, int record, const EnemyRecord::Bytes &bytes)
     }
     m_shown[static_cast<std::size_t>(tab)] = record;
     m_shownBytes[static_cast<std::size_t>(tab)] = bytes;
+    takeAsShown(tab);
 }
 
 void frmEnemies::ShowStats()
 {
     const int k = m_stats->selector()->currentIndex();
-    if (k < 0 || !isOpen())
+    if (k < 0 || !isOpen() || !leaveTab(StatsTab, k))
         return;
     showOn(StatsTab, k, readRecord(k));
 }
@@ -163,7 +175,7 @@ void frmEnemies::ShowStats()
 void frmEnemies::ShowActions()
 {
     const int k = m_actions->selector()->currentIndex();
-    if (k < 0 || !isOpen())
+    if (k < 0 || !isOpen() || !leaveTab(ActionsTab, k))
         return;
     showOn(ActionsTab, k, readRecord(k));
 }
@@ -171,7 +183,7 @@ void frmEnemies::ShowActions()
 void frmEnemies::ShowGfx()
 {
     const int k = m_gfx->selector()->currentIndex();
-    if (k < 0 || !isOpen())
+    if (k < 0 || !isOpen() || !leaveTab(GfxTab, k))
         return;
     const EnemyRecord::Bytes record = readRecord(k);
     // Choosing an enemy on this tab, and only this one, hands its bytes to the clipboard.
@@ -214,7 +226,8 @@ void frmEnemies::documentChanged(quint32 offset, quint32 length)
                     continue;
                 const EnemyRecord::Bytes now = readRecord(k);
                 if (EnemyRecord::differsOn(static_cast<EnemyRecord::Tab>(tab), now,
-                                           m_shownBytes[static_cast<std::size_t>(tab)]))
+                                           m_shownBytes[static_cast<std::size_t>(tab)]) &&
+                    (tab == m_applyingTab || !tabEdited(tab)))
                     showOn(tab, k, now);
             }
         }
@@ -235,51 +248,222 @@ void frmEnemies::documentChanged(quint32 offset, quint32 length)
     }
 }
 
-void frmEnemies::ApplyChanges()
+std::optional<EnemyRecord::Bytes> frmEnemies::fromControls(int tab, const EnemyRecord::Bytes &base,
+                                                           std::optional<Refusal> &refusal) const
 {
-    const int tab = m_strpMain->currentIndex();
-    QComboBox *selector = selectorOf(tab);
-    if (!isOpen())
-        return;
-    const int k = selector->currentIndex();
-    if (k < 0)
-        return;
-
-    // The whole record is read again and only the front tab's fields are replaced, so
-    // every byte the tab does not show goes back as the file holds it.
-    const EnemyRecord::Bytes stored = readRecord(k);
-    EnemyRecord::Bytes record = stored;
-    std::optional<Refusal> refusal;
-    QWidget *field = nullptr;
+    EnemyRecord::Bytes record = base;
     switch (tab) {
     case StatsTab:
         refusal = EnemyRecord::patchStats(record, m_stats->input());
-        if (refusal)
-            field = m_stats->control(refusal->field);
         break;
     case ActionsTab:
         refusal = EnemyRecord::patchActions(record, m_actions->input());
-        if (refusal)
-            field = m_actions->control(refusal->field);
         break;
     default:
         refusal = EnemyRecord::patchGfx(record, m_gfx->input());
-        if (refusal)
-            field = m_gfx->control(refusal->field);
         break;
     }
-    if (refusal) {
-        UserMessages::refuse(this, QString::fromStdString(refusal->message), field);
+    if (refusal)
+        return std::nullopt;
+    return record;
+}
+
+void frmEnemies::takeAsShown(int tab)
+{
+    const auto t = static_cast<std::size_t>(tab);
+    const EnemyRecord::Bytes &read = m_shownBytes[t];
+    std::optional<Refusal> refusal;
+    const std::optional<EnemyRecord::Bytes> shown = fromControls(tab, read, refusal);
+    const EnemyRecord::Bytes &written = shown ? *shown : read;
+    m_tabEdits[t].shown(EnemyRecord::offsetOf(m_shown[t]), {read.begin(), read.end()},
+                        {written.begin(), written.end()},
+                        EditorState::controlTexts(m_frameMain[tab], selectorOf(tab)));
+    setWindowModified(std::any_of(m_tabEdits.begin(), m_tabEdits.end(),
+                                  [](const RecordEdits &edits) { return edits.marked(); }));
+}
+
+bool frmEnemies::tabEdited(int tab) const
+{
+    const auto t = static_cast<std::size_t>(tab);
+    if (m_shown[t] < 0)
+        return false;
+    std::optional<Refusal> refusal;
+    const std::optional<EnemyRecord::Bytes> record = fromControls(tab, m_shownBytes[t], refusal);
+    std::optional<std::vector<std::uint8_t>> written;
+    if (record)
+        written.emplace(record->begin(), record->end());
+    return m_tabEdits[t].differs(written, EditorState::controlTexts(m_frameMain[tab], selectorOf(tab)));
+}
+
+void frmEnemies::updateMark(int tab)
+{
+    RecordEdits &edits = m_tabEdits[static_cast<std::size_t>(tab)];
+    if (edits.filling())
         return;
+    edits.mark(tabEdited(tab));
+    setWindowModified(std::any_of(m_tabEdits.begin(), m_tabEdits.end(),
+                                  [](const RecordEdits &each) { return each.marked(); }));
+}
+
+QString frmEnemies::tabRecordName(int tab) const
+{
+    const auto t = static_cast<std::size_t>(tab);
+    return QStringLiteral("%1 on the %2 tab")
+        .arg(recordName(m_shown[t], EnemyRecord::name(m_shownBytes[t])), m_strpMain->tabText(tab));
+}
+
+bool frmEnemies::leaveTab(int tab, int record)
+{
+    const auto t = static_cast<std::size_t>(tab);
+    if (record == m_shown[t] || !tabEdited(tab))
+        return true;
+    bool leave = false;
+    switch (EditorState::ask(this, {tabRecordName(tab)})) {
+    case EditorState::Leave::Apply:
+        leave = applyTab(tab);
+        break;
+    case EditorState::Leave::Discard:
+        leave = true;
+        break;
+    case EditorState::Leave::Cancel:
+        break;
+    }
+    if (!leave) {
+        ValueComboBox *selector = selectorOf(tab);
+        const QSignalBlocker quiet(selector);
+        selector->setCurrentIndex(m_shown[t]);
+    }
+    return leave;
+}
+
+QStringList frmEnemies::unappliedRecords() const
+{
+    QStringList records;
+    for (int tab : {StatsTab, ActionsTab, GfxTab}) {
+        if (tabEdited(tab))
+            records << tabRecordName(tab);
+    }
+    return records;
+}
+
+bool frmEnemies::applyChanges()
+{
+    for (int tab : {StatsTab, ActionsTab, GfxTab}) {
+        if (tabEdited(tab) && !applyTab(tab))
+            return false;
+    }
+    return true;
+}
+
+void frmEnemies::discardEdits()
+{
+    if (!m_document || !m_document->isOpen())
+        return;
+    for (int tab : {StatsTab, ActionsTab, GfxTab}) {
+        const int record = m_shown[static_cast<std::size_t>(tab)];
+        if (record >= 0 && tabEdited(tab))
+            showOn(tab, record, readRecord(record));
+    }
+}
+
+void frmEnemies::imageReopened()
+{
+    if (!m_document || !m_document->isOpen())
+        return;
+    QStringList dropped;
+    for (int tab : {StatsTab, ActionsTab, GfxTab}) {
+        const auto t = static_cast<std::size_t>(tab);
+        const int record = m_shown[t];
+        if (record < 0 || !tabEdited(tab))
+            continue;
+        if (EditorState::stillAsRead(m_document, EnemyRecord::offsetOf(record),
+                                     {m_shownBytes[t].begin(), m_shownBytes[t].end()}))
+            continue;
+        dropped << tabRecordName(tab);
+        showOn(tab, record, readRecord(record));
+    }
+    // Every list that names enemies or items, and the tabs without edits, as the file holds
+    // them now.
+    documentChanged(static_cast<quint32>(EnemyRecord::kTable), EnemyRecord::kSize * EnemyRecord::kCount);
+    const long items = ItemRecord::offset(ItemRecord::kFirstItem);
+    documentChanged(static_cast<quint32>(items),
+                    static_cast<quint32>(ItemRecord::offset(ItemRecord::kLastItem + 1) - items));
+    if (!dropped.isEmpty())
+        UserMessages::information(
+            this, QStringLiteral("Open ROM"),
+            QStringLiteral("%1 in the ROM just opened is not what the enemy window read: "
+                           "it was read again, and the changes made to it there were "
+                           "dropped.")
+                .arg(dropped.join(QStringLiteral(", "))));
+}
+
+void frmEnemies::closeEvent(QCloseEvent *event)
+{
+    if (EditorState::settle(this, *this, m_document && m_document->isOpen()))
+        event->accept();
+    else
+        event->ignore();
+}
+
+void frmEnemies::ApplyChanges()
+{
+    applyTab(m_strpMain->currentIndex());
+}
+
+bool frmEnemies::applyTab(int tab)
+{
+    if (!isOpen())
+        return false;
+    const auto t = static_cast<std::size_t>(tab);
+    const int k = m_shown[t];
+    if (k < 0)
+        return false;
+
+    // The whole record is read again and only the tab's fields are replaced, so every byte
+    // the tab does not show goes back as the file holds it.
+    const EnemyRecord::Bytes stored = readRecord(k);
+    std::optional<Refusal> refusal;
+    const std::optional<EnemyRecord::Bytes> record = fromControls(tab, stored, refusal);
+    if (!record) {
+        QWidget *field = tab == StatsTab     ? m_stats->control(refusal->field)
+                         : tab == ActionsTab ? m_actions->control(refusal->field)
+                                             : m_gfx->control(refusal->field);
+        UserMessages::refuse(this, QString::fromStdString(refusal->message), field);
+        return false;
+    }
+    const QString shownName = tabRecordName(tab);
+    if (tab == StatsTab && !EditorState::confirmNames(this, recordName(k, EnemyRecord::name(m_shownBytes[t])),
+                                                      {m_stats->nameBox()->text()}))
+        return false;
+    // Only the tab's own fields count: another tab's Apply to the same record leaves them.
+    const std::vector<std::uint8_t> present =
+        m_document->readNow(EnemyRecord::offsetOf(k), EnemyRecord::kSize);
+    EnemyRecord::Bytes now = m_shownBytes[t];
+    std::copy(present.begin(), present.end(), now.begin());
+    if (EnemyRecord::differsOn(static_cast<EnemyRecord::Tab>(tab), now, m_shownBytes[t])) {
+        switch (EditorState::askStale(this, shownName)) {
+        case EditorState::Stale::Reload:
+            showOn(tab, k, readRecord(k));
+            return false;
+        case EditorState::Stale::Cancel:
+            return false;
+        case EditorState::Stale::Overwrite:
+            break;
+        }
     }
 
-    if (!applyRecord(this, m_document, recordName(k, EnemyRecord::name(stored)),
-                     EnemyRecord::patch(k, record)))
-        return; // the record is as it was and the controls keep the user's edits
+    m_applyingTab = tab;
+    const bool written = applyRecord(this, m_document, recordName(k, EnemyRecord::name(stored)),
+                                     EnemyRecord::patch(k, *record));
+    m_applyingTab = -1;
+    if (!written)
+        return false; // the record is as it was and the controls keep the user's edits
 
     // A change came back through the document, which showed the tab again where its bytes
-    // changed. An Apply that changed nothing still shows the Actions tab again, so its
-    // argument lists follow the actions now stored.
-    if (record == stored && tab == ActionsTab)
-        showOn(ActionsTab, k, record);
+    // changed. After an Apply that changed nothing the tab is shown again here, so that the
+    // Actions tab's argument lists follow the actions now stored and the tab takes the
+    // record as read.
+    if (*record == stored)
+        showOn(tab, k, *record);
+    return true;
 }

@@ -3,11 +3,13 @@
 #include "document/RomDocument.h"
 #include "records/ArgumentKinds.h"
 #include "records/EnemyRecord.h"
+#include "ui/EditorState.h"
 
 #include <QPointer>
 #include <QWidget>
 #include <array>
 #include <memory>
+#include <optional>
 
 class EnemyActionsTab;
 class EnemyGfxTab;
@@ -22,8 +24,11 @@ class ValueComboBox;
 // enemy selector, and one "Apply Changes" that writes the fields of the tab in front into
 // the record chosen on that tab. Every other byte of the record goes back as it was read.
 // It follows the document: a renamed enemy or item shows at once in every list that names
-// it, and a tab whose record changed under it (an undo, another window) shows it again.
-class frmEnemies : public QWidget
+// it, and a tab whose record changed under it (an undo, another window) shows it again,
+// unless the tab holds edits not yet applied: those stay, and its next Apply asks whether
+// to read the record again or write over it. Each tab's edits are its own: its frame
+// carries the "*", its selector asks about them, and Apply writes the tab in front.
+class frmEnemies : public QWidget, public UnappliedEdits
 {
     Q_OBJECT
 
@@ -32,6 +37,14 @@ public:
     // Reads and writes through the document (the program's own unless another is given).
     explicit frmEnemies(RomDocument *document = RomDocument::active(), QWidget *parent = nullptr);
     ~frmEnemies() override;
+
+    QStringList unappliedRecords() const override;
+    bool applyChanges() override;
+    void discardEdits() override;
+    void imageReopened() override;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     enum Tab { StatsTab = 0, ActionsTab = 1, GfxTab = 2 };
@@ -47,6 +60,21 @@ private:
     void ApplyChanges();
     void documentChanged(quint32 offset, quint32 length);
     ValueComboBox *selectorOf(int tab) const;
+    // The record with the tab's fields from its controls over base; nothing (and the
+    // refusal) when a field is refused as typed.
+    std::optional<EnemyRecord::Bytes> fromControls(int tab, const EnemyRecord::Bytes &base,
+                                                   std::optional<Refusal> &refusal) const;
+    // The tab's controls now show its record as read.
+    void takeAsShown(int tab);
+    bool tabEdited(int tab) const;
+    void updateMark(int tab);
+    // "Enemy 12 (Wild Slug) on the Stats tab", named as the tab read it.
+    QString tabRecordName(int tab) const;
+    // Before the tab's selector leaves its record: false when the user keeps it.
+    bool leaveTab(int tab, int record);
+    // Writes the tab's fields into the record it shows: false when refused, failed or
+    // called off.
+    bool applyTab(int tab);
 
     QPointer<RomDocument> m_document;
     QTabWidget *m_strpMain;
@@ -59,4 +87,6 @@ private:
     // The record each tab's controls show (-1: none yet) and its bytes as they were shown.
     std::array<int, 3> m_shown{-1, -1, -1};
     std::array<EnemyRecord::Bytes, 3> m_shownBytes{};
+    std::array<RecordEdits, 3> m_tabEdits;
+    int m_applyingTab = -1; // the document's signal is this tab's own Apply
 };

@@ -6,6 +6,7 @@
 #include "ui/ValueComboBox.h"
 
 #include <QCheckBox>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <QSignalBlocker>
 #include <QStringList>
 #include <QTabWidget>
+#include <algorithm>
 
 namespace
 {
@@ -146,6 +148,11 @@ frmItems::frmItems(RomDocument *document, QWidget *parent) : QWidget(parent), m_
     if (m_document)
         connect(m_document, &RomDocument::changed, this, &frmItems::documentChanged);
 
+    m_txtName->setMaxLength(ItemRecord::kNameLength);
+    m_edits = RecordEdits(m_frameItem);
+    EditorState::showModifiedMark(this);
+    EditorState::watchControls(m_frameItem, m_cbItem, this, [this] { updateMarks(); });
+
     fillList();
 }
 
@@ -162,7 +169,9 @@ void frmItems::documentChanged(quint32 offset, quint32 length)
         if (index < m_cbItem->count())
             m_cbItem->setItemText(index,
                                   QString::fromStdString(ItemRecord::readName(item, m_document->reader())));
-        if (index == m_shownIndex)
+        // Edits typed into the item shown stay: its next Apply finds the record changed and
+        // asks whether to read it again or write over it.
+        if (index == m_shownIndex && !m_applying && !hasEdits())
             loadItem(index);
     }
 }
@@ -194,11 +203,17 @@ void frmItems::cbItem_Click(int index)
         m_cbItem->setCurrentIndex(m_shownIndex);
         return;
     }
+    if (index != m_shownIndex && !EditorState::settle(this, *this)) {
+        const QSignalBlocker quiet(m_cbItem);
+        m_cbItem->setCurrentIndex(m_shownIndex);
+        return;
+    }
     loadItem(index);
 }
 
 void frmItems::loadItem(int index)
 {
+    const RecordEdits::Filling filling(m_edits);
     const ItemRecord record = ItemRecord::read(index + 1, m_document->reader());
 
     m_txtName->setText(QString::fromStdString(record.name()));
@@ -226,6 +241,13 @@ void frmItems::loadItem(int index)
     m_chkNess->setChecked(flags.ness);
 
     m_shownIndex = index;
+    std::optional<Refusal> refusal;
+    const std::optional<ItemRecord> shown = fromControls(record, refusal);
+    const ItemRecord::Bytes &read = record.bytes();
+    const ItemRecord::Bytes &written = shown ? shown->bytes() : read;
+    m_edits.shown(ItemRecord::offset(index + 1), {read.begin(), read.end()}, {written.begin(), written.end()},
+                  EditorState::controlTexts(m_frameItem, m_cbItem));
+    setWindowModified(false);
 }
 
 std::uint8_t frmItems::BuildByte8() const
@@ -271,16 +293,10 @@ QWidget *frmItems::fieldWidget(ItemRecord::Field field) const
     return nullptr;
 }
 
-void frmItems::cmdApply_Click()
+std::optional<ItemRecord> frmItems::fromControls(const ItemRecord &base,
+                                                 std::optional<Refusal> &refusal) const
 {
-    if (!m_document || !requireOpenRom(this))
-        return;
-    const int index = m_shownIndex;
-    if (index < 0)
-        return;
-    const int item = index + 1;
-
-    ItemRecord record = ItemRecord::read(item, m_document->reader());
+    ItemRecord record = base;
     ItemRecord::Typed typed;
     typed.name = m_txtName->text().toStdString();
     typed.cost = m_txtCost->text().toStdString();
@@ -290,21 +306,145 @@ void frmItems::cmdApply_Click()
     typed.epIncrease = m_txtEP->text().toStdString();
     typed.special = m_txtSpecial->text().toStdString();
     typed.help = m_txtHelp->text().toStdString();
-    if (const auto refusal = record.setTyped(typed)) {
+    refusal = record.setTyped(typed);
+    if (refusal)
+        return std::nullopt;
+    record.setFlags(BuildByte8());
+    record.setEffect(effectValue());
+    return record;
+}
+
+QString frmItems::recordName() const
+{
+    const int item = m_shownIndex + 1;
+    ItemRecord::Bytes bytes{};
+    std::copy_n(m_edits.read().begin(), std::min<std::size_t>(m_edits.read().size(), bytes.size()),
+                bytes.begin());
+    return QStringLiteral("Item %1 (%2)")
+        .arg(item)
+        .arg(QString::fromStdString(ItemRecord(bytes).name()).trimmed());
+}
+
+bool frmItems::hasEdits() const
+{
+    if (!m_edits.isShown() || m_edits.read().size() != ItemRecord::kEditedSize)
+        return false;
+    ItemRecord::Bytes bytes{};
+    std::copy(m_edits.read().begin(), m_edits.read().end(), bytes.begin());
+    std::optional<Refusal> refusal;
+    const std::optional<ItemRecord> built = fromControls(ItemRecord(bytes), refusal);
+    std::optional<std::vector<std::uint8_t>> written;
+    if (built)
+        written.emplace(built->bytes().begin(), built->bytes().end());
+    return m_edits.differs(written, EditorState::controlTexts(m_frameItem, m_cbItem));
+}
+
+void frmItems::updateMarks()
+{
+    if (m_edits.filling())
+        return;
+    const bool edited = hasEdits();
+    m_edits.mark(edited);
+    setWindowModified(edited);
+}
+
+QStringList frmItems::unappliedRecords() const
+{
+    return hasEdits() ? QStringList{recordName()} : QStringList{};
+}
+
+bool frmItems::applyChanges()
+{
+    return applyShown();
+}
+
+void frmItems::discardEdits()
+{
+    if (m_shownIndex >= 0 && m_document && m_document->isOpen())
+        loadItem(m_shownIndex);
+}
+
+void frmItems::imageReopened()
+{
+    if (!m_document || !m_document->isOpen())
+        return;
+    if (m_shownIndex < 0) {
+        fillList(); // made while no image was open
+        return;
+    }
+    const bool edited = hasEdits();
+    const QString name = recordName();
+    const bool kept = EditorState::stillAsRead(m_document, m_edits.offset(), m_edits.read());
+    for (int item = ItemRecord::kFirstItem; item <= ItemRecord::kLastItem && item - 1 < m_cbItem->count();
+         ++item)
+        m_cbItem->setItemText(item - 1,
+                              QString::fromStdString(ItemRecord::readName(item, m_document->reader())));
+    if (kept)
+        return;
+    loadItem(m_shownIndex);
+    if (edited)
+        UserMessages::information(
+            this, QStringLiteral("Open ROM"),
+            QStringLiteral("%1 in the ROM just opened is not what the item window read: it "
+                           "was read again, and the changes made to it there were dropped.")
+                .arg(name));
+}
+
+void frmItems::closeEvent(QCloseEvent *event)
+{
+    if (EditorState::settle(this, *this, m_document && m_document->isOpen()))
+        event->accept();
+    else
+        event->ignore();
+}
+
+void frmItems::cmdApply_Click()
+{
+    applyShown();
+}
+
+bool frmItems::applyShown()
+{
+    if (!m_document || !requireOpenRom(this))
+        return false;
+    const int index = m_shownIndex;
+    if (index < 0)
+        return false;
+    const int item = index + 1;
+
+    std::optional<Refusal> refusal;
+    const std::optional<ItemRecord> record =
+        fromControls(ItemRecord::read(item, m_document->reader()), refusal);
+    if (!record) {
         const auto field = ItemRecord::fieldOfId(refusal->field);
         UserMessages::refuse(this, QString::fromStdString(refusal->message),
                              field ? fieldWidget(*field) : nullptr);
-        return;
+        return false;
     }
-    record.setFlags(BuildByte8());
-    record.setEffect(effectValue());
+    const QString name = recordName();
+    if (!EditorState::confirmNames(this, name, {m_txtName->text()}))
+        return false;
+    // The controls set every byte the window writes, so over a changed record they write
+    // the window's fields whole.
+    if (!EditorState::stillAsRead(m_document, m_edits.offset(), m_edits.read())) {
+        switch (EditorState::askStale(this, name)) {
+        case EditorState::Stale::Reload:
+            loadItem(index);
+            return false;
+        case EditorState::Stale::Cancel:
+            return false;
+        case EditorState::Stale::Overwrite:
+            break;
+        }
+    }
+    m_applying = true;
+    const bool written = applyRecord(this, m_document, name, record->patch(item));
+    m_applying = false;
+    if (!written)
+        return false; // the record was put back; the edits stay in the controls
 
-    const QString name = QStringLiteral("Item %1 (%2)").arg(item).arg(m_cbItem->itemText(index).trimmed());
-    if (!applyRecord(this, m_document, name, record.patch(item)))
-        return; // the record was put back; the edits stay in the controls
-
-    // The document's signal read the record and its name again, as the file now holds
-    // them; an Apply that changed nothing reads them here.
+    // The record and its name as the file now holds them.
     loadItem(index);
     m_cbItem->setItemText(index, QString::fromStdString(ItemRecord::readName(item, m_document->reader())));
+    return true;
 }

@@ -3,6 +3,7 @@
 #include "records/ItemRecord.h"
 
 #include "document/RomDocument.h"
+#include "ui/EditorState.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -19,7 +20,9 @@ class ValueComboBox;
 
 // The item editor: every field of items 1-253. Choosing an item reads its record into the
 // controls; "Apply Changes" checks every field, writes the record and reads it again.
-class frmItems : public QWidget
+// Edits not yet applied show as a "*" on the frame and the window's modified mark; choosing
+// another item or closing the window asks about them first.
+class frmItems : public QWidget, public UnappliedEdits
 {
     Q_OBJECT
 
@@ -30,11 +33,29 @@ public:
     // The flags byte built from the seven check boxes.
     std::uint8_t BuildByte8() const;
 
+    QStringList unappliedRecords() const override;
+    bool applyChanges() override;
+    void discardEdits() override;
+    void imageReopened() override;
+
 public slots:
     void cbItem_Click(int index);
     void cmdApply_Click();
 
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
 private:
+    // Writes the controls into the item they show: false when refused, failed or called off.
+    bool applyShown();
+    // The record built from the controls over base; nothing (and the refusal) when a field
+    // is refused as typed.
+    std::optional<ItemRecord> fromControls(const ItemRecord &base, std::optional<Refusal> &refusal) const;
+    bool hasEdits() const;
+    void updateMarks();
+    // "Item 12 (Candle 1)", named as the window read it.
+    QString recordName() const;
+
     void documentChanged(quint32 offset, quint32 length);
     void fillList();
     void loadItem(int index);
@@ -66,4 +87,6 @@ private:
     QPushButton *m_cmdApply = nullptr;
 
     int m_shownIndex = -1; // the entry whose record the controls show
+    RecordEdits m_edits;
+    bool m_applying = false; // the document's signal is this window's own Apply
 };

@@ -3,6 +3,7 @@
 #include "records/PsiNameTable.h"
 #include "ui/UserMessages.h"
 
+#include <QCloseEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -68,13 +69,19 @@ frmPSINames::frmPSINames(RomDocument *document, QWidget *parent) : QWidget(paren
     if (m_document)
         connect(m_document, &RomDocument::changed, this, &frmPSINames::documentChanged);
 
+    for (QLineEdit *box : m_txtNames)
+        box->setMaxLength(PsiNameTable::kSlotSize);
+    m_edits = RecordEdits(m_frameMain);
+    EditorState::showModifiedMark(this);
+    EditorState::watchControls(m_frameMain, nullptr, this, [this] { updateMarks(); });
+
     if (m_document && requireOpenRom(this))
         loadNames();
 }
 
 void frmPSINames::documentChanged(quint32 offset, quint32 length)
 {
-    if (m_applying)
+    if (m_applying || hasEdits())
         return;
     const auto first = static_cast<std::uint64_t>(PsiNameTable::kTableOffset);
     if (first < std::uint64_t{offset} + length && first + PsiNameTable::kTableSize > offset)
@@ -83,20 +90,126 @@ void frmPSINames::documentChanged(quint32 offset, quint32 length)
 
 void frmPSINames::loadNames()
 {
+    const RecordEdits::Filling filling(m_edits);
     const PsiNameTable table = PsiNameTable::read(m_document->reader());
     for (int p = 0; p < kBoxCount; ++p)
         m_txtNames[p]->setText(QString::fromStdString(table.names[static_cast<std::size_t>(p)]));
+    takeAsShown();
+}
+
+void frmPSINames::takeAsShown()
+{
+    m_edits.shown(PsiNameTable::kTableOffset,
+                  m_document->read(PsiNameTable::kTableOffset, PsiNameTable::kTableSize), tableFromControls(),
+                  EditorState::controlTexts(m_frameMain));
+    m_edits.mark(false);
+    setWindowModified(false);
+}
+
+QStringList frmPSINames::typedNames() const
+{
+    QStringList names;
+    for (const QLineEdit *box : m_txtNames)
+        names << box->text();
+    return names;
+}
+
+std::vector<std::uint8_t> frmPSINames::tableFromControls() const
+{
+    PsiNameTable table;
+    for (int p = 0; p < kBoxCount; ++p)
+        table.names[static_cast<std::size_t>(p)] = m_txtNames[p]->text().toStdString();
+    return table.bytes();
+}
+
+bool frmPSINames::hasEdits() const
+{
+    return m_edits.differs(tableFromControls(), {});
+}
+
+void frmPSINames::updateMarks()
+{
+    if (m_edits.filling())
+        return;
+    const bool edited = hasEdits();
+    m_edits.mark(edited);
+    setWindowModified(edited);
+}
+
+QStringList frmPSINames::unappliedRecords() const
+{
+    return hasEdits() ? QStringList{QStringLiteral("The PSI names")} : QStringList{};
+}
+
+bool frmPSINames::applyChanges()
+{
+    return applyShown();
+}
+
+void frmPSINames::discardEdits()
+{
+    if (m_document && m_document->isOpen())
+        loadNames();
+}
+
+void frmPSINames::imageReopened()
+{
+    if (!m_document || !m_document->isOpen())
+        return;
+    if (!m_edits.isShown()) {
+        loadNames(); // made while no image was open
+        return;
+    }
+    if (EditorState::stillAsRead(m_document, m_edits.offset(), m_edits.read()))
+        return;
+    const bool edited = hasEdits();
+    loadNames();
+    if (edited)
+        UserMessages::information(this, QStringLiteral("Open ROM"),
+                                  QStringLiteral("The PSI names in the ROM just opened are not what the PSI "
+                                                 "window read: they were read again, and the changes made to "
+                                                 "them there were dropped."));
+}
+
+void frmPSINames::closeEvent(QCloseEvent *event)
+{
+    if (EditorState::settle(this, *this, m_document && m_document->isOpen()))
+        event->accept();
+    else
+        event->ignore();
 }
 
 void frmPSINames::cmdApply_Click()
 {
+    applyShown();
+}
+
+bool frmPSINames::applyShown()
+{
     if (!m_document || !requireOpenRom(this))
-        return;
+        return false;
+    const QString name = QStringLiteral("The PSI names");
+    if (!EditorState::confirmNames(this, name, typedNames()))
+        return false;
+    if (m_edits.isShown() && !EditorState::stillAsRead(m_document, m_edits.offset(), m_edits.read())) {
+        switch (EditorState::askStale(this, name)) {
+        case EditorState::Stale::Reload:
+            loadNames();
+            return false;
+        case EditorState::Stale::Cancel:
+            return false;
+        case EditorState::Stale::Overwrite:
+            break;
+        }
+    }
     PsiNameTable table;
     for (int p = 0; p < kBoxCount; ++p)
         table.names[static_cast<std::size_t>(p)] = m_txtNames[p]->text().toStdString();
-    // The boxes keep what the user typed, also a name that was cut or lost characters.
+    // The boxes keep what the user typed, also a name that lost characters.
     m_applying = true;
-    applyRecord(this, m_document, QStringLiteral("The PSI names"), table.patch());
+    const bool written = applyRecord(this, m_document, name, table.patch());
     m_applying = false;
+    if (written)
+        takeAsShown();
+    return written;
 }

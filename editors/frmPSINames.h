@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/RomDocument.h"
+#include "ui/EditorState.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -14,8 +15,9 @@ class QTabWidget;
 // The PSI names editor: the seventeen power names in seventeen boxes, read when the window
 // is made and all written back by "Apply Changes". After its own Apply the boxes keep what
 // was typed; a change of the table by anything else (an undo, another window) reads every
-// box again.
-class frmPSINames : public QWidget
+// box again, unless the boxes hold edits not yet applied: those stay, and the next Apply
+// asks whether to read the table again or write over it.
+class frmPSINames : public QWidget, public UnappliedEdits
 {
     Q_OBJECT
 
@@ -25,12 +27,27 @@ public:
     // Reads and writes through the document (the program's own unless another is given).
     explicit frmPSINames(RomDocument *document = RomDocument::active(), QWidget *parent = nullptr);
 
+    QStringList unappliedRecords() const override;
+    bool applyChanges() override;
+    void discardEdits() override;
+    void imageReopened() override;
+
 public slots:
     void cmdApply_Click();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void documentChanged(quint32 offset, quint32 length);
     void loadNames();
+    bool applyShown();
+    QStringList typedNames() const;
+    std::vector<std::uint8_t> tableFromControls() const;
+    // The boxes as they are now are the table as the file holds it.
+    void takeAsShown();
+    bool hasEdits() const;
+    void updateMarks();
 
     QPointer<RomDocument> m_document;
     bool m_applying = false; // the document's signal is this window's own Apply
@@ -39,4 +56,5 @@ private:
     QLabel *m_label1 = nullptr;
     QLineEdit *m_txtNames[kBoxCount] = {};
     QPushButton *m_cmdApply = nullptr;
+    RecordEdits m_edits;
 };

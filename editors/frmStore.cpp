@@ -1,8 +1,10 @@
 #include "editors/frmStore.h"
 
 #include "records/mdStore.h"
+#include "ui/EditorState.h"
 #include "ui/UserMessages.h"
 
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QPushButton>
@@ -77,6 +79,10 @@ frmStore::frmStore(RomDocument *document, QWidget *parent) : QWidget(parent), m_
     if (m_document)
         connect(m_document, &RomDocument::changed, this, &frmStore::documentChanged);
 
+    m_edits = RecordEdits(m_frameMain);
+    EditorState::showModifiedMark(this);
+    EditorState::watchControls(m_frameMain, m_cmbstores, this, [this] { updateMarks(); });
+
     if (m_document && requireOpenRom(this))
         loadStore(0);
 }
@@ -85,7 +91,7 @@ void frmStore::documentChanged(quint32 offset, quint32 length)
 {
     // An undo, an import or another window changed bytes of the store shown: its slot
     // lists show what the file holds now.
-    if (!mdStore::isStore(m_shownStore))
+    if (!mdStore::isStore(m_shownStore) || m_applying || hasEdits())
         return;
     const auto first = static_cast<std::uint64_t>(mdStore::storeOffset(m_shownStore));
     if (first < std::uint64_t{offset} + length && first + mdStore::kSlotCount > offset)
@@ -101,6 +107,11 @@ void frmStore::cmbstores_Click(int index)
         m_cmbstores->setCurrentIndex(m_shownStore);
         return;
     }
+    if (index != m_shownStore && !EditorState::settle(this, *this)) {
+        const QSignalBlocker quiet(m_cmbstores);
+        m_cmbstores->setCurrentIndex(m_shownStore);
+        return;
+    }
     loadStore(index);
 }
 
@@ -112,24 +123,132 @@ void frmStore::loadStore(int store)
         m_cmbitem[j]->setCurrentIndex(goods[static_cast<std::size_t>(j)]);
     }
     m_shownStore = store;
+    const std::vector<std::uint8_t> read(goods.begin(), goods.end());
+    m_edits.shown(mdStore::storeOffset(store), read, read,
+                  EditorState::controlTexts(m_frameMain, m_cmbstores));
+    setWindowModified(false);
+}
+
+std::optional<mdStore::Goods> frmStore::fromControls(std::optional<Refusal> &refusal, int &slot) const
+{
+    mdStore::Goods goods{};
+    for (slot = 1; slot <= kSlotCount; ++slot) {
+        refusal = mdStore::setSlot(goods, slot, m_cmbitem[slot - 1]->currentIndex());
+        if (refusal)
+            return std::nullopt;
+    }
+    return goods;
+}
+
+QString frmStore::recordName() const
+{
+    return QStringLiteral("Store %1 (%2)")
+        .arg(m_shownStore)
+        .arg(QString::fromStdString(mdStore::storeList()[static_cast<std::size_t>(m_shownStore)]));
+}
+
+bool frmStore::hasEdits() const
+{
+    std::optional<Refusal> refusal;
+    int slot = 0;
+    const std::optional<mdStore::Goods> goods = fromControls(refusal, slot);
+    std::optional<std::vector<std::uint8_t>> written;
+    if (goods)
+        written.emplace(goods->begin(), goods->end());
+    return m_edits.differs(written, EditorState::controlTexts(m_frameMain, m_cmbstores));
+}
+
+void frmStore::updateMarks()
+{
+    if (m_edits.filling())
+        return;
+    const bool edited = hasEdits();
+    m_edits.mark(edited);
+    setWindowModified(edited);
+}
+
+QStringList frmStore::unappliedRecords() const
+{
+    return hasEdits() ? QStringList{recordName()} : QStringList{};
+}
+
+bool frmStore::applyChanges()
+{
+    return applyShown();
+}
+
+void frmStore::discardEdits()
+{
+    if (mdStore::isStore(m_shownStore) && m_document && m_document->isOpen())
+        loadStore(m_shownStore);
+}
+
+void frmStore::imageReopened()
+{
+    if (!m_document || !m_document->isOpen())
+        return;
+    if (!mdStore::isStore(m_shownStore)) {
+        loadStore(0); // made while no image was open
+        return;
+    }
+    if (EditorState::stillAsRead(m_document, m_edits.offset(), m_edits.read()))
+        return;
+    const bool edited = hasEdits();
+    loadStore(m_shownStore);
+    if (edited)
+        UserMessages::information(
+            this, QStringLiteral("Open ROM"),
+            QStringLiteral("%1 in the ROM just opened is not what the store window read: "
+                           "it was read again, and the changes made to it there were "
+                           "dropped.")
+                .arg(recordName()));
+}
+
+void frmStore::closeEvent(QCloseEvent *event)
+{
+    if (EditorState::settle(this, *this, m_document && m_document->isOpen()))
+        event->accept();
+    else
+        event->ignore();
 }
 
 void frmStore::cmdApply_Click()
 {
+    applyShown();
+}
+
+bool frmStore::applyShown()
+{
     if (!m_document || !requireOpenRom(this))
-        return;
+        return false;
     const int store = m_shownStore;
     if (!mdStore::isStore(store))
-        return;
-    mdStore::Goods goods{};
-    for (int slot = 1; slot <= kSlotCount; ++slot) {
-        if (const auto refusal = mdStore::setSlot(goods, slot, m_cmbitem[slot - 1]->currentIndex())) {
-            UserMessages::refuse(this, QString::fromStdString(refusal->message), m_cmbitem[slot - 1]);
-            return;
+        return false;
+    std::optional<Refusal> refusal;
+    int slot = 0;
+    const std::optional<mdStore::Goods> goods = fromControls(refusal, slot);
+    if (!goods) {
+        UserMessages::refuse(this, QString::fromStdString(refusal->message), m_cmbitem[slot - 1]);
+        return false;
+    }
+    const QString name = recordName();
+    if (!EditorState::stillAsRead(m_document, m_edits.offset(), m_edits.read())) {
+        switch (EditorState::askStale(this, name)) {
+        case EditorState::Stale::Reload:
+            loadStore(store);
+            return false;
+        case EditorState::Stale::Cancel:
+            return false;
+        case EditorState::Stale::Overwrite:
+            break;
         }
     }
-    const QString name = QStringLiteral("Store %1 (%2)").arg(store).arg(m_cmbstores->itemText(store));
-    // The slot lists already show what is written; the document's signal reads the same rows
-    // back.
-    applyRecord(this, m_document, name, mdStore::patch(store, goods));
+    m_applying = true;
+    const bool written = applyRecord(this, m_document, name, mdStore::patch(store, *goods));
+    m_applying = false;
+    if (!written)
+        return false;
+    // The slot lists already show what was written; this takes it as the record read.
+    loadStore(store);
+    return true;
 }

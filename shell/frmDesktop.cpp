@@ -12,10 +12,12 @@
 #include "shell/RecentRoms.h"
 #include "shell/frmMain.h"
 #include "sprites/frmSpriteEd.h"
+#include "ui/EditorState.h"
 #include "ui/Twips.h"
 #include "ui/UserMessages.h"
 
 #include <QAction>
+#include <QCloseEvent>
 #include <QDir>
 #include <QDropEvent>
 #include <QFileDialog>
@@ -197,6 +199,8 @@ bool frmDesktop::openRom(const QString &fileName)
     // ROM, or to bring back a navigator the user closed) keeps them.
     rom->continueSessionOf(*m_rom);
     const bool sameImage = rom->isSameFile(*m_rom);
+    if (!sameImage && !settleEdits(loadedWindows()))
+        return false;
     if (!sameImage) {
         for (auto &entry : m_windows)
             unload(entry.second.window);
@@ -214,6 +218,14 @@ bool frmDesktop::openRom(const QString &fileName)
         m_document->resumeHistory();
     else
         m_document->clearHistory();
+    // "The same image" is the same inode, which a file copied over it or a new file given a
+    // deleted one's inode also has: the windows kept check their records byte for byte.
+    if (sameImage) {
+        for (QWidget *window : loadedWindows()) {
+            if (auto *editor = dynamic_cast<UnappliedEdits *>(window))
+                editor->imageReopened();
+        }
+    }
 
     if (!m_navigator) {
         m_navigator = new frmMain(this);
@@ -236,16 +248,54 @@ void frmDesktop::mnuClose_Click()
     closeRom();
 }
 
-void frmDesktop::closeRom()
+bool frmDesktop::closeRom()
 {
     if (!m_rom->isOpen())
-        return;
+        return true;
+    if (!settleEdits({window(QStringLiteral("root|enemies")), window(QStringLiteral("root|stores"))}))
+        return false;
     unload(m_navigator);
     unload(window(QStringLiteral("root|enemies")));
     unload(window(QStringLiteral("root|stores")));
     m_document->suspendHistory();
     m_rom->close();
     showRomState();
+    return true;
+}
+
+QList<QWidget *> frmDesktop::loadedWindows() const
+{
+    QList<QWidget *> windows;
+    for (const auto &entry : m_windows) {
+        if (entry.second.window)
+            windows << entry.second.window.data();
+    }
+    return windows;
+}
+
+bool frmDesktop::settleEdits(const QList<QWidget *> &windows)
+{
+    for (QWidget *window : windows) {
+        auto *editor = dynamic_cast<UnappliedEdits *>(window);
+        if (!editor || !editor->hasUnappliedEdits())
+            continue;
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget())) {
+            sub->showNormal();
+            m_mdi->setActiveSubWindow(sub);
+        }
+        if (!EditorState::settle(window, *editor, m_rom->isOpen()))
+            return false;
+    }
+    return true;
+}
+
+void frmDesktop::closeEvent(QCloseEvent *event)
+{
+    if (!settleEdits(loadedWindows())) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void frmDesktop::navigatorClicked(const QString &key)

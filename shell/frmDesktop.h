@@ -33,8 +33,12 @@ public:
 
     // Opens the named image as the ROM, as "Open ROM" does once a name was chosen. False
     // (after telling the user why) when it was refused; then nothing has changed.
+    // Opening another image closes every editor window: edits not yet applied in them are
+    // asked about first, and Cancel opens nothing. The same image keeps them.
     bool openRom(const QString &fileName);
-    void closeRom();
+    // Closes the navigator and the windows that cannot outlive the image (enemies, stores),
+    // asking first about edits in them not yet applied; false when the user cancelled.
+    bool closeRom();
     bool isRomOpen() const;
 
     // Opens the window of a navigator key inside the desktop, loading it first if it is not
@@ -59,6 +63,8 @@ public:
     static constexpr int kWrittenShownMs = 10000;
 
 protected:
+    // Quitting asks about every window's edits not yet applied.
+    void closeEvent(QCloseEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
 
@@ -77,6 +83,11 @@ private:
     };
 
     QMdiSubWindow *showChild(QWidget *child);
+    // Every loaded window, in the order of their keys.
+    QList<QWidget *> loadedWindows() const;
+    // Asks about the edits not yet applied in each window, brought to the front first; false
+    // as soon as the user keeps one.
+    bool settleEdits(const QList<QWidget *> &windows);
     void unload(QWidget *window);
     void focusFirstField(QWidget *window);
     void createHelpMenu();

@@ -6,6 +6,7 @@
 #include "rom/RomFile.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 #include <QWidget>
 
 namespace
@@ -55,6 +56,30 @@ bool confirm(QWidget *parent, const QString &title, const QString &text)
     }
     return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
            QMessageBox::Yes;
+}
+
+QString choose(QWidget *parent, const QString &title, const QString &text, const QStringList &answers)
+{
+    if (answers.isEmpty())
+        return QString();
+    if (g_recorder) {
+        g_recorder->texts << text;
+        const QString given = g_recorder->choices.isEmpty() ? QString() : g_recorder->choices.takeFirst();
+        return answers.contains(given) ? given : answers.last();
+    }
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+    QList<QAbstractButton *> buttons;
+    for (int i = 0; i < answers.size(); ++i) {
+        const QMessageBox::ButtonRole role = i == 0                    ? QMessageBox::AcceptRole
+                                             : i == answers.size() - 1 ? QMessageBox::RejectRole
+                                                                       : QMessageBox::DestructiveRole;
+        buttons << box.addButton(answers.at(i), role);
+    }
+    box.setDefaultButton(static_cast<QPushButton *>(buttons.first()));
+    box.setEscapeButton(buttons.last());
+    box.exec();
+    const int chosen = buttons.indexOf(box.clickedButton());
+    return chosen < 0 ? answers.last() : answers.at(chosen);
 }
 
 } // namespace UserMessages

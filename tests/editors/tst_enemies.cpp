@@ -200,7 +200,9 @@ void EnemiesTest::openingShowsRecordZeroOnEveryTab()
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
     frmEnemies w;
     QCOMPARE(w.objectName(), QStringLiteral("frmEnemies"));
-    QCOMPARE(w.windowTitle(), QStringLiteral("Enemies"));
+    // "[*]" is where Qt shows the modified mark; it shows nothing while there are no edits.
+    QCOMPARE(w.windowTitle(), QStringLiteral("Enemies[*]"));
+    QVERIFY(!w.isWindowModified());
     QCOMPARE(w.size(), QSize(624, 424));
 
     auto *tabs = child<QTabWidget>(w, QStringLiteral("strpMain"));

@@ -1,7 +1,7 @@
 // The item editor driven as a user would: choose an item, read the controls, type, click
 // "Apply Changes", then read the image file's bytes.
-#include "records/ItemRecord.h"
 #include "editors/frmItems.h"
+#include "records/ItemRecord.h"
 #include "rom/RomAccess.h"
 #include "tests/editors/WindowLayout.h"
 #include "tests/fixtures/TestRom.h"
@@ -100,7 +100,7 @@ private slots:
     void refusedInput_data();
     void refusedInput();
     void unlistedEffect();
-    void unappliedEditsAreLost();
+    void discardedEditsAreNotWritten();
     void failedWrite_data();
     void failedWrite();
     void closedRom();
@@ -113,7 +113,9 @@ void tst_items::windowAndControls()
     frmItems w;
     w.show();
     QCOMPARE(w.objectName(), QStringLiteral("frmItems"));
-    QCOMPARE(w.windowTitle(), QStringLiteral("Item Editing"));
+    // "[*]" is where Qt shows the modified mark; it shows nothing while there are no edits.
+    QCOMPARE(w.windowTitle(), QStringLiteral("Item Editing[*]"));
+    QVERIFY(!w.isWindowModified());
     QCOMPARE(w.size(), QSize(563, 424));
 
     auto *tabs = control<QTabWidget>(w, "strpMain");
@@ -504,7 +506,7 @@ void tst_items::unlistedEffect()
     QCOMPARE(effects->currentIndex(), 5);
 }
 
-void tst_items::unappliedEditsAreLost()
+void tst_items::discardedEditsAreNotWritten()
 {
     TestRom rom;
     const QByteArray before = rom.bytes();
@@ -515,7 +517,9 @@ void tst_items::unappliedEditsAreLost()
     const QString cost = box(w, "txtCost")->text();
     typeInto(box(w, "txtName"), QStringLiteral("Other"));
     typeInto(box(w, "txtCost"), QStringLiteral("1"));
+    rom.messages().choices = QStringList{QStringLiteral("Discard")};
     choose(w, 91);
+    QCOMPARE(rom.messages().texts.size(), 1); // the question, answered Discard
     choose(w, 90);
     QCOMPARE(box(w, "txtName")->text(), name);
     QCOMPARE(box(w, "txtCost")->text(), cost);

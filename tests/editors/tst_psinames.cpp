@@ -77,7 +77,9 @@ void tst_psinames::windowAndLayout()
     frmPSINames w;
     w.show();
     QCOMPARE(w.objectName(), QStringLiteral("frmPSINames"));
-    QCOMPARE(w.windowTitle(), QStringLiteral("PSI Names"));
+    // "[*]" is where Qt shows the modified mark; it shows nothing while there are no edits.
+    QCOMPARE(w.windowTitle(), QStringLiteral("PSI Names[*]"));
+    QVERIFY(!w.isWindowModified());
     auto *tabs = control<QTabWidget>(w, QStringLiteral("strpMain"));
     QCOMPARE(tabs->count(), 1);
     QCOMPARE(tabs->tabText(0), QStringLiteral("PSI Names"));
@@ -95,7 +97,7 @@ void tst_psinames::windowAndLayout()
     // Slot p in box p: 0-7 down the left column, 8-15 down the right, 16 below the right.
     for (int p = 0; p < 17; ++p) {
         QCOMPARE(nameBox(w, p)->text(), QString::fromStdString(ReadROMString(slotOf(p), 24)));
-        QVERIFY(nameBox(w, p)->maxLength() >= 32767);
+        QCOMPARE(nameBox(w, p)->maxLength(), 25); // the characters a slot holds
         QVERIFY(nameBox(w, p)->y() > heading->geometry().bottom());
     }
     QCOMPARE(nameBox(w, 0)->text(), QStringLiteral("PSI Glow"));
@@ -161,9 +163,15 @@ void tst_psinames::applyWritesSlots()
         w.show();
         typeInto(nameBox(w, slot), typed);
         clickApply(w);
-        QCOMPARE(rom.messages().texts, QStringList());
+        // A name with characters the game text cannot hold is written once the user agrees
+        // (the recorder answers yes); a box takes 25 characters at most.
+        const bool unwritable = typed.contains(QLatin1Char('!'));
+        QCOMPARE(rom.messages().texts.size(), unwritable ? 1 : 0);
+        if (unwritable)
+            QVERIFY2(rom.messages().texts.at(0).contains(QStringLiteral("\"!\"")),
+                     qPrintable(rom.messages().texts.at(0)));
         // The boxes are not read back: they keep what was typed.
-        QCOMPARE(nameBox(w, slot)->text(), typed);
+        QCOMPARE(nameBox(w, slot)->text(), typed.left(25));
     }
     const QByteArray after = rom.bytes();
     QCOMPARE(after.mid(slotOf(slot), 25), stored);
@@ -184,11 +192,14 @@ void tst_psinames::applyWithoutChangesRewritesEverySlot()
     w.show();
     QCOMPARE(nameBox(w, 2)->text(), QStringLiteral("Frost"));
 
-    // The names were read when the window was made; a later change of the file is not shown.
+    // The names were read when the window was made; a later change of the file is not shown,
+    // and Apply asks before it writes over it: told to overwrite, it writes every box.
     rom.poke(slotOf(3), {0x71});
     QCOMPARE(nameBox(w, 3)->text(), QStringLiteral("PSI Frost"));
 
+    rom.messages().choices = QStringList{QStringLiteral("Overwrite")};
     clickApply(w);
+    QCOMPARE(rom.messages().texts.size(), 1);
     QByteArray expected;
     for (int p = 0; p < 17; ++p) {
         QByteArray slot;
@@ -250,6 +261,8 @@ void tst_psinames::undoAndRedoShowInTheWindow()
     const QString old = nameBox(w, 9)->text();
     typeInto(nameBox(w, 9), QStringLiteral("Ab!c"));
     clickApply(w);
+    QCOMPARE(rom.messages().texts.size(), 1); // "!" would be dropped: yes, write it
+    rom.messages().texts.clear();
     QCOMPARE(rom.document().undoStack()->undoText(), QStringLiteral("Apply to the PSI names"));
     QCOMPARE(nameBox(w, 9)->text(), QStringLiteral("Ab!c")); // its own Apply keeps what was typed
     const QByteArray applied = rom.bytes();

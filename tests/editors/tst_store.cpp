@@ -73,7 +73,7 @@ private slots:
     void storesAtBothEnds();
     void slotNames();
     void applyWithoutChangesKeepsTheFile();
-    void unappliedChoicesAreLost();
+    void discardedChoicesAreNotWritten();
     void failedWrite();
     void itemNamesStayFixed();
     void undoAndRedoShowInTheWindow();
@@ -85,7 +85,9 @@ void tst_store::windowAndLists()
     frmStore w;
     w.show();
     QCOMPARE(w.objectName(), QStringLiteral("frmStore"));
-    QCOMPARE(w.windowTitle(), QStringLiteral("Stores"));
+    // "[*]" is where Qt shows the modified mark; it shows nothing while there are no edits.
+    QCOMPARE(w.windowTitle(), QStringLiteral("Stores[*]"));
+    QVERIFY(!w.isWindowModified());
     QCOMPARE(w.size(), QSize(456, 401));
     auto *tabs = control<QTabWidget>(w, QStringLiteral("strpMain"));
     QCOMPARE(tabs->count(), 1);
@@ -194,7 +196,7 @@ void tst_store::applyWithoutChangesKeepsTheFile()
     QCOMPARE(rom.bytes(), before);
 }
 
-void tst_store::unappliedChoicesAreLost()
+void tst_store::discardedChoicesAreNotWritten()
 {
     TestRom rom;
     const QByteArray before = rom.bytes();
@@ -203,7 +205,9 @@ void tst_store::unappliedChoicesAreLost()
     stores(w)->setCurrentIndex(20);
     const QList<int> stored = shownSlots(w);
     slotList(w, 3)->setCurrentIndex(99);
+    rom.messages().choices = QStringList{QStringLiteral("Discard")};
     stores(w)->setCurrentIndex(21);
+    QCOMPARE(rom.messages().texts.size(), 1); // the question, answered Discard
     stores(w)->setCurrentIndex(20);
     QCOMPARE(shownSlots(w), stored);
     QCOMPARE(rom.bytes(), before);
