@@ -8,7 +8,7 @@
 #include "bench/BenchKit.h"
 #include "bench/WindowTwin.h"
 
-#include "editors/EnemyRecord.h"
+#include "records/EnemyRecord.h"
 #include "records/clsSprite.h"
 #include "records/mdSprite.h"
 #include "shell/frmDesktop.h"

@@ -215,7 +215,7 @@ Cli::Status patchApply(const std::vector<std::string> &args, Cli::Io &io)
             return Cli::fail(io, imagePath, error);
         const ByteResult result = PatchFile::apply(*format, patch, *image);
         if (!result.ok())
-            return Cli::fail(io, patchPath, result.error + "; nothing was written");
+            return Cli::fail(io, patchPath, result.error + " Nothing was written.");
         if (samePath(out, imagePath) || samePath(out, patchPath))
             return Cli::fail(io, out,
                              "it is the image or the patch; leave out -o to patch the image in place");
@@ -231,7 +231,7 @@ Cli::Status patchApply(const std::vector<std::string> &args, Cli::Io &io)
     const ImageBuffer now = image.contents();
     const ByteResult result = PatchFile::apply(*format, patch, now);
     if (!result.ok())
-        return Cli::fail(io, patchPath, result.error + "; nothing was written");
+        return Cli::fail(io, patchPath, result.error + " Nothing was written.");
     const Patch changes = PatchFile::difference(now, result.bytes);
     if (changes.empty()) {
         io.out << imagePath << ": the patch changes nothing; nothing written\n";

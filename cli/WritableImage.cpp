@@ -30,9 +30,7 @@ bool WritableImage::open(const std::string &path, Cli::Io &io)
 
 ImageBuffer WritableImage::contents() const
 {
-    const qint64 size = QFileInfo(QString::fromStdString(m_rom.path())).size();
-    const std::uint32_t start = m_rom.layout() == RomFile::Layout::Headered ? 0 : RomFile::kHeaderSize;
-    return ImageBuffer(m_rom.readRange(start, static_cast<std::size_t>(size)));
+    return ImageBuffer(m_document.contents());
 }
 
 bool WritableImage::apply(const Patch &patch, const std::string &label, RomDocument::Scope scope, Cli::Io &io)

@@ -4,6 +4,7 @@
 #include "rom/RomFile.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QFileInfo>
 #include <QUndoCommand>
 
@@ -79,20 +80,28 @@ void RomDocument::clearHistory()
     m_suspended = false;
 }
 
+std::vector<std::uint8_t> RomDocument::contents() const
+{
+    if (!isOpen())
+        return {};
+    const qint64 size = QFileInfo(QString::fromStdString(m_rom->path())).size();
+    const std::uint32_t start = m_rom->layout() == RomFile::Layout::Headered ? 0 : RomFile::kHeaderSize;
+    return m_rom->readRange(start, static_cast<std::size_t>(std::max<qint64>(size, 0)));
+}
+
 std::uint64_t RomDocument::fingerprint() const
 {
     if (!isOpen())
         return 0;
     // FNV-1a over every byte of the file as it is now.
-    const qint64 size = QFileInfo(QString::fromStdString(m_rom->path())).size();
-    const std::uint32_t start = m_rom->layout() == RomFile::Layout::Headered ? 0 : RomFile::kHeaderSize;
-    const std::vector<std::uint8_t> bytes = m_rom->readRange(start, static_cast<std::size_t>(size));
+    const std::vector<std::uint8_t> bytes = contents();
+    const std::uint64_t size = bytes.size();
     std::uint64_t hash = 0xcbf29ce484222325ull;
     for (const std::uint8_t b : bytes) {
         hash ^= b;
         hash *= 0x100000001b3ull;
     }
-    return hash ^ static_cast<std::uint64_t>(size);
+    return hash ^ size;
 }
 
 void RomDocument::suspendHistory()
@@ -218,6 +227,9 @@ RomDocument::Outcome RomDocument::step(bool back)
     const auto *command = static_cast<const Step *>(m_stack.command(at));
     const Patch &expected = back ? command->after() : command->before();
     const Patch &target = back ? command->before() : command->after();
+    // The file's copy is checked against the file at most once a millisecond; another
+    // program's change made since would pass the comparison and be written over.
+    m_rom->noticeOutsideChanges();
     for (const PatchRun &run : expected.runs()) {
         if (m_rom->readRange(run.offset, run.bytes.size()) != run.bytes) {
             outcome.status = Outcome::Refused;

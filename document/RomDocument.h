@@ -46,6 +46,9 @@ public:
 
     std::uint8_t read(long offset) const;
     std::vector<std::uint8_t> read(long offset, std::size_t count) const;
+    // The whole file as it lies on disk now (copier header included); empty when no image
+    // is open.
+    std::vector<std::uint8_t> contents() const;
     // Reads through this document, for the record units.
     ByteReader reader() const;
 

@@ -2,6 +2,7 @@
 
 #include "editors/EnemyControls.h"
 #include "lists/LabelLists.h"
+#include "ui/ValueComboBox.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -27,16 +28,6 @@ const QStringList &psiActionRows()
     return rows;
 }
 
-int actionCount()
-{
-    return static_cast<int>(actionRows().size());
-}
-
-int orderCount()
-{
-    return static_cast<int>(orderLabels().size());
-}
-
 } // namespace
 
 EnemyActionsTab::EnemyActionsTab(QGroupBox *frame, int &labelIndex)
@@ -48,7 +39,7 @@ EnemyActionsTab::EnemyActionsTab(QGroupBox *frame, int &labelIndex)
         auto &action = m_cbAct[static_cast<std::size_t>(n)];
         action = comboBox(frame, name.constData(), 1440, 1200 + 360 * n, 3135, 315);
         caption(frame, labelIndex, QStringLiteral("Action %1:").arg(n + 1), 480, action);
-        fill(action, actionRows());
+        action->setRows(actionRows());
     }
     // Each argument stands to the right of its action, on the same line.
     for (int n = 0; n < 4; ++n) {
@@ -59,47 +50,67 @@ EnemyActionsTab::EnemyActionsTab(QGroupBox *frame, int &labelIndex)
     }
     m_cbOrder = comboBox(frame, "cbOrder", 1440, 3120, 3135, 315);
     caption(frame, labelIndex, QStringLiteral("Order:"), 360, m_cbOrder);
-    fill(m_cbOrder, toQt(orderLabels()));
+    m_cbOrder->setRows(toQt(orderLabels()));
     m_cbFinalAct = comboBox(frame, "cbFinalAct", 1440, 3480, 3135, 315);
     caption(frame, labelIndex, QStringLiteral("Final Action:"), 360, m_cbFinalAct);
-    fill(m_cbFinalAct, actionRows());
+    m_cbFinalAct->setRows(actionRows());
     m_txtStartText = lineEdit(frame, "txtStartText", 1440, 3840, 1935, 315);
     caption(frame, labelIndex, QStringLiteral("Start Text:"), 360, m_txtStartText);
     m_txtDeathText = lineEdit(frame, "txtDeathText", 1440, 4200, 1935, 315);
     caption(frame, labelIndex, QStringLiteral("Death Text:"), 360, m_txtDeathText);
     m_txtMaxCall = lineEdit(frame, "txtMaxCall", 1440, 4560, 1935, 315);
     caption(frame, labelIndex, QStringLiteral("Max Call:"), 360, m_txtMaxCall);
+
+    m_fields = {
+        {"action_1", m_cbAct[0]},   {"action_2", m_cbAct[1]},       {"action_3", m_cbAct[2]},
+        {"action_4", m_cbAct[3]},   {"argument_1", m_cbArg[0]},     {"argument_2", m_cbArg[1]},
+        {"argument_3", m_cbArg[2]}, {"argument_4", m_cbArg[3]},     {"final_action", m_cbFinalAct},
+        {"order", m_cbOrder},       {"start_text", m_txtStartText}, {"death_text", m_txtDeathText},
+        {"max_call", m_txtMaxCall},
+    };
+}
+
+ValueComboBox *EnemyActionsTab::selector() const
+{
+    return m_cbActEnemy;
+}
+
+QComboBox *EnemyActionsTab::actionList(int slot) const
+{
+    return m_cbAct[static_cast<std::size_t>(slot)];
+}
+
+QComboBox *EnemyActionsTab::argumentList(int slot) const
+{
+    return m_cbArg[static_cast<std::size_t>(slot)];
 }
 
 void EnemyActionsTab::show(const EnemyRecord::Bytes &record, const ArgumentKinds::Table &kinds,
-                           Sources sources)
+                           const ByteReader &rom, Sources sources)
 {
     for (int n = 0; n < 4; ++n)
-        select(m_cbAct[static_cast<std::size_t>(n)], actionCount(),
-               EnemyRecord::word(record, Offset::Action1 + 2 * n));
-    FillArgLists(kinds, sources);
+        m_cbAct[static_cast<std::size_t>(n)]->showValue(EnemyRecord::word(record, Offset::Action1 + 2 * n));
+    FillArgLists(kinds, rom, sources);
     for (std::size_t n = 0; n < 4; ++n) {
         // The byte is the row + 1; 0 chooses no row.
         const int argument = record[Offset::Argument1 + n];
-        if (argument == 0)
-            m_cbArg[n]->setCurrentIndex(-1);
-        else if (argument <= m_argRows[n])
-            m_cbArg[n]->setCurrentIndex(argument - 1);
+        if (argument <= m_cbArg[n]->rows())
+            m_cbArg[n]->showRow(argument - 1);
         else
-            showUnlisted(m_cbArg[n], m_argRows[n], static_cast<std::uint32_t>(argument));
+            m_cbArg[n]->showUnlisted(static_cast<std::uint32_t>(argument));
     }
     m_txtStartText->setText(QString::fromStdString(EnemyRecord::address(record, Offset::StartText)));
     m_txtDeathText->setText(QString::fromStdString(EnemyRecord::address(record, Offset::DeathText)));
     m_txtMaxCall->setText(QString::number(record[Offset::MaxCall]));
-    select(m_cbFinalAct, actionCount(), EnemyRecord::word(record, Offset::FinalAction));
-    select(m_cbOrder, orderCount(), record[Offset::Order]);
+    m_cbFinalAct->showValue(EnemyRecord::word(record, Offset::FinalAction));
+    m_cbOrder->showValue(record[Offset::Order]);
 }
 
-void EnemyActionsTab::FillArgLists(const ArgumentKinds::Table &kinds, Sources &sources)
+void EnemyActionsTab::FillArgLists(const ArgumentKinds::Table &kinds, const ByteReader &rom, Sources &sources)
 {
     for (std::size_t n = 0; n < 4; ++n) {
         // An action the list has no row for offers the whole action list.
-        const int action = choice(m_cbAct[n], actionCount());
+        const int action = m_cbAct[n]->choice();
         const auto kind = ArgumentKinds::kindOf(kinds, action);
         const QStringList *rows = &actionRows();
         switch (kind) {
@@ -111,17 +122,34 @@ void EnemyActionsTab::FillArgLists(const ArgumentKinds::Table &kinds, Sources &s
         case ArgumentKinds::Enemies:
             // Read from the image at each fill (so renames show), but once for all slots.
             if (sources.enemyRows.isEmpty())
-                sources.enemyRows = toQt(EnemyRecord::readSelectorRows());
+                sources.enemyRows = toQt(EnemyRecord::readSelectorRows(rom));
             rows = &sources.enemyRows;
             break;
         case ArgumentKinds::Items:
             if (sources.itemNames.isEmpty())
-                sources.itemNames = toQt(EnemyRecord::readItemNames());
+                sources.itemNames = toQt(EnemyRecord::readItemNames(rom));
             rows = &sources.itemNames;
             break;
         }
-        fill(m_cbArg[n], *rows);
-        m_argRows[n] = static_cast<int>(rows->size());
+        m_cbArg[n]->setRows(*rows);
+        m_argKind[n] = kind;
+    }
+}
+
+void EnemyActionsTab::renameEnemy(int record, const QString &row)
+{
+    for (std::size_t n = 0; n < 4; ++n) {
+        if (m_argKind[n] == ArgumentKinds::Enemies && record >= 0 && record < m_cbArg[n]->rows())
+            m_cbArg[n]->setItemText(record, row);
+    }
+}
+
+void EnemyActionsTab::renameItem(int item, const QString &name)
+{
+    // Row j of an item list is item j + 1; it has no "Nothing" row.
+    for (std::size_t n = 0; n < 4; ++n) {
+        if (m_argKind[n] == ArgumentKinds::Items && item >= 1 && item <= m_cbArg[n]->rows())
+            m_cbArg[n]->setItemText(item - 1, name);
     }
 }
 
@@ -129,11 +157,11 @@ EnemyRecord::ActionsInput EnemyActionsTab::input() const
 {
     EnemyRecord::ActionsInput in;
     for (std::size_t n = 0; n < 4; ++n) {
-        in.actions[n] = choice(m_cbAct[n], actionCount());
-        in.arguments[n] = choice(m_cbArg[n], m_argRows[n]);
+        in.actions[n] = m_cbAct[n]->choice();
+        in.arguments[n] = m_cbArg[n]->choice();
     }
-    in.finalAction = choice(m_cbFinalAct, actionCount());
-    in.order = choice(m_cbOrder, orderCount());
+    in.finalAction = m_cbFinalAct->choice();
+    in.order = m_cbOrder->choice();
     in.startText = m_txtStartText->text().toStdString();
     in.deathText = m_txtDeathText->text().toStdString();
     in.maxCall = m_txtMaxCall->text().toStdString();

@@ -1,14 +1,18 @@
 #pragma once
 
-#include "editors/ArgumentKinds.h"
-#include "editors/EnemyRecord.h"
+#include "editors/EnemyControls.h"
+#include "records/ArgumentKinds.h"
+#include "records/EnemyRecord.h"
+#include "rom/ByteReader.h"
 
 #include <QStringList>
 #include <array>
+#include <vector>
 
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
+class ValueComboBox;
 
 // The controls of the Actions frame, frameMain(1): four actions, each with an argument
 // whose list depends on the action's kind, the order, the final action, the two text
@@ -18,9 +22,9 @@ class EnemyActionsTab
 public:
     EnemyActionsTab(QGroupBox *frame, int &labelIndex);
 
-    QComboBox *selector() const { return m_cbActEnemy; }
-    QComboBox *actionList(int slot) const { return m_cbAct[static_cast<std::size_t>(slot)]; }
-    QComboBox *argumentList(int slot) const { return m_cbArg[static_cast<std::size_t>(slot)]; }
+    ValueComboBox *selector() const;
+    QComboBox *actionList(int slot) const;
+    QComboBox *argumentList(int slot) const;
 
     // Lists that an argument list may offer, read from the image by the caller when it
     // has them at hand; an empty list is read from the image when a slot needs it.
@@ -30,17 +34,26 @@ public:
     };
 
     // Shows the record, rebuilding the argument lists for the actions it holds.
-    void show(const EnemyRecord::Bytes &record, const ArgumentKinds::Table &kinds, Sources sources = {});
+    void show(const EnemyRecord::Bytes &record, const ArgumentKinds::Table &kinds, const ByteReader &rom,
+              Sources sources = {});
     EnemyRecord::ActionsInput input() const;
+    // The control of a field id of this tab, or nullptr.
+    QWidget *control(const std::string &id) const { return EnemyControls::controlOf(m_fields, id); }
+
+    // Rows of the argument lists that list enemies or items, after a rename.
+    void renameEnemy(int record, const QString &row);
+    void renameItem(int item, const QString &name);
 
 private:
-    void FillArgLists(const ArgumentKinds::Table &kinds, Sources &sources);
+    void FillArgLists(const ArgumentKinds::Table &kinds, const ByteReader &rom, Sources &sources);
 
-    QComboBox *m_cbActEnemy;
-    std::array<QComboBox *, 4> m_cbAct{};
-    std::array<QComboBox *, 4> m_cbArg{};
-    std::array<int, 4> m_argRows{}; // rows of each argument list as last built
-    QComboBox *m_cbOrder;
-    QComboBox *m_cbFinalAct;
+    ValueComboBox *m_cbActEnemy;
+    std::array<ValueComboBox *, 4> m_cbAct{};
+    std::array<ValueComboBox *, 4> m_cbArg{};
+    // The kind of the list each argument slot holds, as last built.
+    std::array<ArgumentKinds::Kind, 4> m_argKind{};
+    ValueComboBox *m_cbOrder;
+    ValueComboBox *m_cbFinalAct;
     QLineEdit *m_txtStartText, *m_txtDeathText, *m_txtMaxCall;
+    std::vector<EnemyControls::FieldControl> m_fields;
 };

@@ -1,15 +1,18 @@
 #include "editors/EnemyControls.h"
 
-#include "editors/EnemyRecord.h"
+#include "records/EnemyRecord.h"
 #include "ui/Twips.h"
+#include "ui/ValueComboBox.h"
 
-#include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QSignalBlocker>
+
+// The tabs hand the drop-downs' choices to the record as they come.
+static_assert(ValueComboBox::kNoRow == EnemyRecord::kNoRow);
+static_assert(ValueComboBox::kKeepStored == EnemyRecord::kKeepStored);
 
 namespace EnemyControls
 {
@@ -58,9 +61,9 @@ protected:
 
 } // namespace
 
-QComboBox *comboBox(QGroupBox *frame, const char *name, int left, int top, int width, int height)
+ValueComboBox *comboBox(QGroupBox *frame, const char *name, int left, int top, int width, int height)
 {
-    auto *combo = new QComboBox(frame);
+    auto *combo = new ValueComboBox(frame);
     combo->setObjectName(QString::fromLatin1(name));
     // The layout fixes every width and nothing asks a drop-down for its size, so its rows are
     // never measured (the size policy is left as it is: setting one makes the popup at once).
@@ -93,49 +96,13 @@ QLabel *caption(QGroupBox *frame, int &index, const QString &text, int left, QWi
     return label;
 }
 
-void fill(QComboBox *combo, const QStringList &rows)
+QWidget *controlOf(const std::vector<FieldControl> &table, const std::string &id)
 {
-    const QSignalBlocker blocker(combo);
-    combo->clear();
-    combo->addItems(rows);
-    combo->setCurrentIndex(-1);
-}
-
-QString unlistedText(std::uint32_t value)
-{
-    return QStringLiteral("%1 (unlisted)").arg(value);
-}
-
-void select(QComboBox *combo, int rows, std::uint32_t value)
-{
-    if (value < static_cast<std::uint32_t>(rows)) {
-        while (combo->count() > rows)
-            combo->removeItem(rows);
-        combo->setCurrentIndex(static_cast<int>(value));
-        return;
+    for (const FieldControl &field : table) {
+        if (id == field.id)
+            return field.control;
     }
-    showUnlisted(combo, rows, value);
-}
-
-void showUnlisted(QComboBox *combo, int rows, std::uint32_t stored)
-{
-    while (combo->count() > rows)
-        combo->removeItem(rows);
-    combo->addItem(unlistedText(stored));
-    combo->setItemData(rows,
-                       QStringLiteral("The record holds %1, which this list has no row for. It is "
-                                      "written back unchanged unless you choose a row.")
-                           .arg(stored),
-                       Qt::ToolTipRole);
-    combo->setCurrentIndex(rows);
-}
-
-int choice(const QComboBox *combo, int rows)
-{
-    const int row = combo->currentIndex();
-    if (row < 0)
-        return EnemyRecord::kNoRow;
-    return row < rows ? row : EnemyRecord::kKeepStored;
+    return nullptr;
 }
 
 } // namespace EnemyControls

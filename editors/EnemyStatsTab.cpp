@@ -2,6 +2,7 @@
 
 #include "editors/EnemyControls.h"
 #include "ui/Twips.h"
+#include "ui/ValueComboBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -14,9 +15,6 @@ namespace Offset = EnemyRecord::Offset;
 
 namespace
 {
-constexpr int kItemRows = 254; // "Nothing", then items 1-253
-constexpr int kFreqRows = 8;
-constexpr int kTypeRows = 3;
 
 std::string text(const QLineEdit *edit)
 {
@@ -83,11 +81,20 @@ EnemyStatsTab::EnemyStatsTab(QGroupBox *frame, int &labelIndex)
     m_cbType->setEditable(true);
     m_cbType->setInsertPolicy(QComboBox::NoInsert);
     caption(frame, labelIndex, QStringLiteral("Type:"), 5040, m_cbType);
+
+    m_fields = {
+        {"the", m_chkThe},        {"name", m_txtName},       {"hp", m_txtHP},
+        {"pp", m_txtPP},          {"exp", m_txtExp},         {"money", m_txtMoney},
+        {"speed", m_txtSpeed},    {"offense", m_txtOffense}, {"defense", m_txtDefense},
+        {"status", m_txtStatus},  {"level", m_txtLevel},     {"guts", m_txtGuts},
+        {"iq", m_txtIQ},          {"item", m_cbItem},        {"item_freq", m_cbItemFreq},
+        {"miss_rate", m_txtMiss}, {"type", m_cbType},
+    };
 }
 
 void EnemyStatsTab::FillFreqList()
 {
-    fill(m_cbItemFreq, toQt(EnemyRecord::frequencyLabels()));
+    m_cbItemFreq->setRows(toQt(EnemyRecord::frequencyLabels()));
     m_cbItemFreq->setCurrentIndex(0);
 }
 
@@ -96,13 +103,20 @@ void EnemyStatsTab::FillItemList(const QStringList &itemNames)
     QStringList rows;
     rows.reserve(itemNames.size() + 1);
     rows << QStringLiteral("Nothing") << itemNames;
-    fill(m_cbItem, rows);
+    m_cbItem->setRows(rows);
     m_cbItem->setCurrentIndex(0);
 }
 
 void EnemyStatsTab::FillTypeList()
 {
-    fill(m_cbType, toQt(EnemyRecord::typeLabels()));
+    m_cbType->setRows(toQt(EnemyRecord::typeLabels()));
+}
+
+void EnemyStatsTab::renameItem(int item, const QString &name)
+{
+    // Row 0 is "Nothing"; row i is item i.
+    if (item >= 1 && item < m_cbItem->rows())
+        m_cbItem->setItemText(item, name);
 }
 
 void EnemyStatsTab::show(const EnemyRecord::Bytes &record)
@@ -125,16 +139,16 @@ void EnemyStatsTab::show(const EnemyRecord::Bytes &record)
     m_txtMoney->setText(QString::number(EnemyRecord::word(record, Offset::Money)));
     m_txtExp->setText(QString::number(EnemyRecord::dword(record, Offset::Exp)));
     m_txtSpeed->setText(QString::number(record[Offset::Speed]));
-    m_txtOffense->setText(QString::number(record[Offset::Offense]));
-    m_txtDefense->setText(QString::number(record[Offset::Defense]));
-    select(m_cbItem, kItemRows, record[Offset::Item]);
-    select(m_cbItemFreq, kFreqRows, record[Offset::ItemFreq]);
+    m_txtOffense->setText(QString::number(EnemyRecord::word(record, Offset::Offense)));
+    m_txtDefense->setText(QString::number(EnemyRecord::word(record, Offset::Defense)));
+    m_cbItem->showValue(record[Offset::Item]);
+    m_cbItemFreq->showValue(record[Offset::ItemFreq]);
     m_txtStatus->setText(QString::number(record[Offset::Status]));
     m_txtLevel->setText(QString::number(record[Offset::Level]));
     m_txtGuts->setText(QString::number(record[Offset::Guts]));
     m_txtIQ->setText(QString::number(record[Offset::IQ]));
     m_txtMiss->setText(QString::number(record[Offset::Miss]));
-    select(m_cbType, kTypeRows, record[Offset::Type]);
+    m_cbType->showValue(record[Offset::Type]);
 }
 
 EnemyRecord::StatsInput EnemyStatsTab::input() const
@@ -164,13 +178,13 @@ EnemyRecord::StatsInput EnemyStatsTab::input() const
     in.guts = text(m_txtGuts);
     in.iq = text(m_txtIQ);
     in.miss = text(m_txtMiss);
-    in.item = choice(m_cbItem, kItemRows);
-    in.itemFreq = choice(m_cbItemFreq, kFreqRows);
+    in.item = m_cbItem->choice();
+    in.itemFreq = m_cbItemFreq->choice();
 
     // The type is what the box's text names, typed or chosen.
     const QString typed = m_cbType->currentText().trimmed();
-    if (m_cbType->count() > kTypeRows &&
-        typed.compare(m_cbType->itemText(kTypeRows), Qt::CaseInsensitive) == 0)
+    if (m_cbType->unlistedValue() &&
+        typed.compare(ValueComboBox::unlistedText(*m_cbType->unlistedValue()), Qt::CaseInsensitive) == 0)
         in.type = EnemyRecord::kKeepStored;
     else
         in.type = EnemyRecord::typeRow(typed.toStdString()).value_or(EnemyRecord::kNoRow);

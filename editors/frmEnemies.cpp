@@ -4,9 +4,10 @@
 #include "editors/EnemyControls.h"
 #include "editors/EnemyGfxTab.h"
 #include "editors/EnemyStatsTab.h"
-#include "rom/RomAccess.h"
+#include "records/ItemRecord.h"
 #include "ui/Twips.h"
 #include "ui/UserMessages.h"
+#include "ui/ValueComboBox.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -16,11 +17,10 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QTabWidget>
+#include <algorithm>
 
 namespace
 {
-
-enum Tab { StatsTab = 0, ActionsTab = 1, GfxTab = 2 };
 
 QGroupBox *frame(QWidget *window, int index, const QString &title, int width)
 {
@@ -30,7 +30,7 @@ QGroupBox *frame(QWidget *window, int index, const QString &title, int width)
     return box;
 }
 
-// How a write failure names the record: "Enemy 12 (Wild Slug)".
+// How the undo step and a write failure name the record: "Enemy 12 (Wild Slug)".
 QString recordName(int record, const std::string &name)
 {
     const QString text = QString::fromStdString(name).trimmed();
@@ -41,7 +41,7 @@ QString recordName(int record, const std::string &name)
 
 } // namespace
 
-frmEnemies::frmEnemies(QWidget *parent) : QWidget(parent)
+frmEnemies::frmEnemies(RomDocument *document, QWidget *parent) : QWidget(parent), m_document(document)
 {
     setObjectName(QStringLiteral("frmEnemies"));
     setWindowTitle(QStringLiteral("Enemies"));
@@ -74,26 +74,33 @@ frmEnemies::frmEnemies(QWidget *parent) : QWidget(parent)
     connect(m_actions->selector(), &QComboBox::currentIndexChanged, this, &frmEnemies::ShowActions);
     connect(m_gfx->selector(), &QComboBox::currentIndexChanged, this, &frmEnemies::ShowGfx);
     connect(m_cmdApply, &QPushButton::clicked, this, &frmEnemies::ApplyChanges);
+    if (m_document)
+        connect(m_document, &RomDocument::changed, this, &frmEnemies::documentChanged);
 
     // Showing an enemy chooses rows of the item, frequency and type lists and looks up
     // argument kinds, so those come first.
-    const bool open = requireOpenRom(this);
+    const bool open = isOpen();
     m_stats->FillFreqList();
     QStringList itemNames;
     if (open)
-        itemNames = EnemyControls::toQt(EnemyRecord::readItemNames());
+        itemNames = EnemyControls::toQt(EnemyRecord::readItemNames(m_document->reader()));
     m_stats->FillItemList(itemNames);
     m_stats->FillTypeList();
     m_argKinds = ArgumentKinds::BuildArgKinds();
     if (open) {
-        const QStringList rows = EnemyControls::toQt(EnemyRecord::readSelectorRows());
+        const QStringList rows = EnemyControls::toQt(EnemyRecord::readSelectorRows(m_document->reader()));
         FillEnemyLists(rows);
         // Every tab shows record 0: it is read once, and the names just read serve the
         // argument lists as they are.
-        const EnemyRecord::Bytes first = EnemyRecord::read(0);
+        const EnemyRecord::Bytes first = readRecord(0);
         m_stats->show(first);
-        m_actions->show(first, m_argKinds, {rows, itemNames});
-        showGfxRecord(first);
+        m_actions->show(first, m_argKinds, m_document->reader(), {rows, itemNames});
+        // Choosing an enemy on the Gfx / Sound tab, and only there, hands its bytes to the
+        // clipboard.
+        QGuiApplication::clipboard()->setText(QString::fromStdString(EnemyRecord::dump(first)));
+        m_gfx->show(first);
+        m_shown.fill(0);
+        m_shownBytes.fill(first);
     }
     m_strpMain->setCurrentIndex(StatsTab);
     strpMain_Click();
@@ -101,44 +108,75 @@ frmEnemies::frmEnemies(QWidget *parent) : QWidget(parent)
 
 frmEnemies::~frmEnemies() = default;
 
+bool frmEnemies::isOpen()
+{
+    return m_document && requireOpenRom(this);
+}
+
+EnemyRecord::Bytes frmEnemies::readRecord(int record) const
+{
+    return EnemyRecord::read(record, m_document->reader());
+}
+
+ValueComboBox *frmEnemies::selectorOf(int tab) const
+{
+    return tab == StatsTab     ? m_stats->selector()
+           : tab == ActionsTab ? m_actions->selector()
+                               : m_gfx->selector();
+}
+
 void frmEnemies::FillEnemyLists(const QStringList &rows)
 {
-    for (QComboBox *selector : {m_stats->selector(), m_actions->selector(), m_gfx->selector()}) {
-        EnemyControls::fill(selector, rows);
+    for (int tab : {StatsTab, ActionsTab, GfxTab}) {
+        ValueComboBox *selector = selectorOf(tab);
+        selector->setRows(rows);
         const QSignalBlocker blocker(selector);
         selector->setCurrentIndex(0);
     }
 }
 
+void frmEnemies::showOn(int tab, int record, const EnemyRecord::Bytes &bytes)
+{
+    switch (tab) {
+    case StatsTab:
+        m_stats->show(bytes);
+        break;
+    case ActionsTab:
+        m_actions->show(bytes, m_argKinds, m_document->reader());
+        break;
+    default:
+        m_gfx->show(bytes);
+        break;
+    }
+    m_shown[static_cast<std::size_t>(tab)] = record;
+    m_shownBytes[static_cast<std::size_t>(tab)] = bytes;
+}
+
 void frmEnemies::ShowStats()
 {
     const int k = m_stats->selector()->currentIndex();
-    if (k < 0 || !requireOpenRom(this))
+    if (k < 0 || !isOpen())
         return;
-    m_stats->show(EnemyRecord::read(k));
+    showOn(StatsTab, k, readRecord(k));
 }
 
 void frmEnemies::ShowActions()
 {
     const int k = m_actions->selector()->currentIndex();
-    if (k < 0 || !requireOpenRom(this))
+    if (k < 0 || !isOpen())
         return;
-    m_actions->show(EnemyRecord::read(k), m_argKinds);
+    showOn(ActionsTab, k, readRecord(k));
 }
 
 void frmEnemies::ShowGfx()
 {
     const int k = m_gfx->selector()->currentIndex();
-    if (k < 0 || !requireOpenRom(this))
+    if (k < 0 || !isOpen())
         return;
-    showGfxRecord(EnemyRecord::read(k));
-}
-
-void frmEnemies::showGfxRecord(const EnemyRecord::Bytes &record)
-{
+    const EnemyRecord::Bytes record = readRecord(k);
     // Choosing an enemy on this tab, and only this one, hands its bytes to the clipboard.
     QGuiApplication::clipboard()->setText(QString::fromStdString(EnemyRecord::dump(record)));
-    m_gfx->show(record);
+    showOn(GfxTab, k, record);
 }
 
 void frmEnemies::strpMain_Click()
@@ -148,13 +186,60 @@ void frmEnemies::strpMain_Click()
         m_frameMain[t]->setVisible(t == shown);
 }
 
+void frmEnemies::documentChanged(quint32 offset, quint32 length)
+{
+    if (!m_document)
+        return;
+    const std::uint64_t first = offset;
+    const std::uint64_t end = first + length;
+
+    // Enemy records: their names in every list that names enemies, and the tabs that show
+    // them when the bytes a tab shows are no longer what it shows.
+    const auto table = static_cast<std::uint64_t>(EnemyRecord::kTable);
+    const std::uint64_t tableEnd = table + std::uint64_t{EnemyRecord::kSize} * EnemyRecord::kCount;
+    if (first < tableEnd && end > table) {
+        const int from = static_cast<int>((std::max(first, table) - table) / EnemyRecord::kSize);
+        const int to = static_cast<int>((std::min(end, tableEnd) - 1 - table) / EnemyRecord::kSize);
+        for (int k = from; k <= to; ++k) {
+            const QString row = QString::fromStdString(
+                EnemyRecord::selectorRow(k, EnemyRecord::readName(k, m_document->reader())));
+            for (int tab : {StatsTab, ActionsTab, GfxTab}) {
+                QComboBox *selector = selectorOf(tab);
+                if (k < selector->count())
+                    selector->setItemText(k, row);
+            }
+            m_actions->renameEnemy(k, row);
+            for (int tab : {StatsTab, ActionsTab, GfxTab}) {
+                if (m_shown[static_cast<std::size_t>(tab)] != k)
+                    continue;
+                const EnemyRecord::Bytes now = readRecord(k);
+                if (EnemyRecord::differsOn(static_cast<EnemyRecord::Tab>(tab), now,
+                                           m_shownBytes[static_cast<std::size_t>(tab)]))
+                    showOn(tab, k, now);
+            }
+        }
+    }
+
+    // Item names, as the item list and the argument lists of items show them.
+    const auto items = static_cast<std::uint64_t>(ItemRecord::offset(ItemRecord::kFirstItem));
+    const auto itemsEnd = static_cast<std::uint64_t>(ItemRecord::offset(ItemRecord::kLastItem + 1));
+    if (first < itemsEnd && end > items) {
+        for (int item = ItemRecord::kFirstItem; item <= ItemRecord::kLastItem; ++item) {
+            const auto name = static_cast<std::uint64_t>(ItemRecord::offset(item));
+            if (name >= end || name + ItemRecord::kNameLength <= first)
+                continue;
+            const QString text = QString::fromStdString(ItemRecord::readName(item, m_document->reader()));
+            m_stats->renameItem(item, text);
+            m_actions->renameItem(item, text);
+        }
+    }
+}
+
 void frmEnemies::ApplyChanges()
 {
     const int tab = m_strpMain->currentIndex();
-    QComboBox *selector = tab == StatsTab     ? m_stats->selector()
-                          : tab == ActionsTab ? m_actions->selector()
-                                              : m_gfx->selector();
-    if (!requireOpenRom(this))
+    QComboBox *selector = selectorOf(tab);
+    if (!isOpen())
         return;
     const int k = selector->currentIndex();
     if (k < 0)
@@ -162,44 +247,39 @@ void frmEnemies::ApplyChanges()
 
     // The whole record is read again and only the front tab's fields are replaced, so
     // every byte the tab does not show goes back as the file holds it.
-    const EnemyRecord::Bytes stored = EnemyRecord::read(k);
+    const EnemyRecord::Bytes stored = readRecord(k);
     EnemyRecord::Bytes record = stored;
-    std::optional<EnemyRecord::Refusal> refusal;
+    std::optional<Refusal> refusal;
+    QWidget *field = nullptr;
     switch (tab) {
     case StatsTab:
         refusal = EnemyRecord::patchStats(record, m_stats->input());
+        if (refusal)
+            field = m_stats->control(refusal->field);
         break;
     case ActionsTab:
         refusal = EnemyRecord::patchActions(record, m_actions->input());
+        if (refusal)
+            field = m_actions->control(refusal->field);
         break;
     default:
         refusal = EnemyRecord::patchGfx(record, m_gfx->input());
+        if (refusal)
+            field = m_gfx->control(refusal->field);
         break;
     }
     if (refusal) {
-        auto *field = m_frameMain[tab]->findChild<QWidget *>(QString::fromStdString(refusal->field));
         UserMessages::refuse(this, QString::fromStdString(refusal->message), field);
         return;
     }
 
-    const long r = EnemyRecord::offsetOf(k);
-    const bool written = writeRecord(this, recordName(k, EnemyRecord::name(stored)), [&record, r] {
-        for (int i = 0; i < EnemyRecord::kSize; ++i) {
-            if (!WriteROMByte(r + i, record[static_cast<std::size_t>(i)]))
-                return;
-        }
-    });
-    if (!written)
+    if (!applyRecord(this, m_document, recordName(k, EnemyRecord::name(stored)),
+                     EnemyRecord::patch(k, record)))
         return; // the record is as it was and the controls keep the user's edits
 
-    if (tab == StatsTab) {
-        // The row shows the name as the file now holds it: filtered to what game text
-        // can hold, and cut to the 25 bytes of the field.
-        selector->setItemText(k,
-                              QString::fromStdString(EnemyRecord::selectorRow(k, EnemyRecord::name(record))));
-    } else if (tab == ActionsTab) {
-        // Shown again from the record as written, so the argument lists follow the
-        // actions now stored.
-        m_actions->show(record, m_argKinds);
-    }
+    // A change came back through the document, which showed the tab again where its bytes
+    // changed. An Apply that changed nothing still shows the Actions tab again, so its
+    // argument lists follow the actions now stored.
+    if (record == stored && tab == ActionsTab)
+        showOn(ActionsTab, k, record);
 }

@@ -1,39 +1,54 @@
 #pragma once
 
-#include "editors/ArgumentKinds.h"
-#include "editors/EnemyRecord.h"
+#include "document/RomDocument.h"
+#include "records/ArgumentKinds.h"
+#include "records/EnemyRecord.h"
 
+#include <QPointer>
 #include <QWidget>
+#include <array>
 #include <memory>
 
 class EnemyActionsTab;
 class EnemyGfxTab;
 class EnemyStatsTab;
+class QComboBox;
 class QGroupBox;
 class QPushButton;
 class QTabWidget;
+class ValueComboBox;
 
 // The enemy window: three tabs over the 230 records of the enemy table, each with its own
 // enemy selector, and one "Apply Changes" that writes the fields of the tab in front into
 // the record chosen on that tab. Every other byte of the record goes back as it was read.
+// It follows the document: a renamed enemy or item shows at once in every list that names
+// it, and a tab whose record changed under it (an undo, another window) shows it again.
 class frmEnemies : public QWidget
 {
     Q_OBJECT
 
 public:
     // Runs the opening sequence: the lists, then record 0 on every tab, Stats in front.
-    explicit frmEnemies(QWidget *parent = nullptr);
+    // Reads and writes through the document (the program's own unless another is given).
+    explicit frmEnemies(RomDocument *document = RomDocument::active(), QWidget *parent = nullptr);
     ~frmEnemies() override;
 
 private:
+    enum Tab { StatsTab = 0, ActionsTab = 1, GfxTab = 2 };
+
+    bool isOpen();
+    EnemyRecord::Bytes readRecord(int record) const;
     void FillEnemyLists(const QStringList &rows);
     void ShowStats();
     void ShowActions();
     void ShowGfx();
-    void showGfxRecord(const EnemyRecord::Bytes &record);
+    void showOn(int tab, int record, const EnemyRecord::Bytes &bytes);
     void strpMain_Click();
     void ApplyChanges();
+    void documentChanged(quint32 offset, quint32 length);
+    ValueComboBox *selectorOf(int tab) const;
 
+    QPointer<RomDocument> m_document;
     QTabWidget *m_strpMain;
     QGroupBox *m_frameMain[3];
     std::unique_ptr<EnemyStatsTab> m_stats;
@@ -41,4 +56,7 @@ private:
     std::unique_ptr<EnemyGfxTab> m_gfx;
     QPushButton *m_cmdApply;
     ArgumentKinds::Table m_argKinds{};
+    // The record each tab's controls show (-1: none yet) and its bytes as they were shown.
+    std::array<int, 3> m_shown{-1, -1, -1};
+    std::array<EnemyRecord::Bytes, 3> m_shownBytes{};
 };

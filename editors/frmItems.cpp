@@ -3,6 +3,7 @@
 #include "lists/LabelLists.h"
 #include "records/ItemRecord.h"
 #include "ui/UserMessages.h"
+#include "ui/ValueComboBox.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -86,7 +87,7 @@ frmItems::frmItems(RomDocument *document, QWidget *parent) : QWidget(parent), m_
     addLabel(m_frameItem, "lblItem", QStringLiteral("Item: "), labelX, 26, labelWidth, m_cbItem);
     m_txtName = addBox(m_frameItem, "txtName", fieldX, 56, wideWidth);
     addLabel(m_frameItem, "lblName", QStringLiteral("Name:"), labelX, 56, labelWidth, m_txtName);
-    m_cbEffect = new QComboBox(m_frameItem);
+    m_cbEffect = new ValueComboBox(m_frameItem);
     m_cbEffect->setObjectName(QStringLiteral("cbEffect"));
     m_cbEffect->setGeometry(fieldX, 86, wideWidth, 24);
     addLabel(m_frameItem, "lblEffect", QStringLiteral("Effect:"), labelX, 86, labelWidth, m_cbEffect);
@@ -137,12 +138,7 @@ frmItems::frmItems(RomDocument *document, QWidget *parent) : QWidget(parent), m_
     m_cmdApply->setGeometry(8 + frameWidth - 120, 352, 120, 28);
 
     // The effect list: its row is the stored effect value.
-    const std::vector<std::string> &effects = effectLabels();
-    m_effectRows = static_cast<int>(effects.size());
-    {
-        const QSignalBlocker quiet(m_cbEffect);
-        m_cbEffect->addItems(toStringList(effects));
-    }
+    m_cbEffect->setRows(toStringList(effectLabels()));
 
     // Setting the item list's index raises the same event as a user's choice does.
     connect(m_cbItem, &QComboBox::currentIndexChanged, this, &frmItems::cbItem_Click);
@@ -209,16 +205,7 @@ void frmItems::loadItem(int index)
 
     {
         const QSignalBlocker quiet(m_cbEffect);
-        while (m_cbEffect->count() > m_effectRows)
-            m_cbEffect->removeItem(m_cbEffect->count() - 1);
-        m_unlistedEffect.reset();
-        if (record.effect() < m_effectRows) {
-            m_cbEffect->setCurrentIndex(record.effect());
-        } else {
-            m_unlistedEffect = record.effect();
-            m_cbEffect->addItem(QStringLiteral("(value %1)").arg(record.effect()));
-            m_cbEffect->setCurrentIndex(m_effectRows);
-        }
+        m_cbEffect->showValue(record.effect());
     }
 
     m_txtCost->setText(QString::number(record.price()));
@@ -256,10 +243,11 @@ std::uint8_t frmItems::BuildByte8() const
 
 std::uint16_t frmItems::effectValue() const
 {
-    const int row = m_cbEffect->currentIndex();
-    if (row >= 0 && row < m_effectRows)
+    // A value without a row of its own goes back as it was read.
+    const int row = m_cbEffect->choice();
+    if (row >= 0)
         return static_cast<std::uint16_t>(row);
-    return m_unlistedEffect.value_or(0);
+    return static_cast<std::uint16_t>(m_cbEffect->unlistedValue().value_or(0));
 }
 
 QWidget *frmItems::fieldWidget(ItemRecord::Field field) const

@@ -15,6 +15,7 @@ class QGroupBox;
 class QLineEdit;
 class QPushButton;
 class QTabWidget;
+class ValueComboBox;
 
 // The item editor: every field of items 1-253. Choosing an item reads its record into the
 // controls; "Apply Changes" checks every field, writes the record and reads it again.
@@ -47,7 +48,7 @@ private:
     QGroupBox *m_frameMisc = nullptr;
     QComboBox *m_cbItem = nullptr;
     QLineEdit *m_txtName = nullptr;
-    QComboBox *m_cbEffect = nullptr;
+    ValueComboBox *m_cbEffect = nullptr;
     QLineEdit *m_txtCost = nullptr;
     QLineEdit *m_txtType = nullptr;
     QLineEdit *m_txtStrength = nullptr;
@@ -65,8 +66,4 @@ private:
     QPushButton *m_cmdApply = nullptr;
 
     int m_shownIndex = -1; // the entry whose record the controls show
-    int m_effectRows = 0;  // rows of the effect list proper
-    // An effect value the list has no row for, shown in an extra last row while its item is
-    // shown, and written back as it was unless the user picks a row.
-    std::optional<std::uint16_t> m_unlistedEffect;
 };

@@ -1,6 +1,6 @@
 #include "editors/frmPSINames.h"
 
-#include "editors/PsiNameTable.h"
+#include "records/PsiNameTable.h"
 #include "ui/UserMessages.h"
 
 #include <QGroupBox>
@@ -18,7 +18,7 @@ constexpr int kColumnRows = 8; // boxes 0-7 on the left, 8-15 on the right, 16 b
 
 } // namespace
 
-frmPSINames::frmPSINames(QWidget *parent) : QWidget(parent)
+frmPSINames::frmPSINames(RomDocument *document, QWidget *parent) : QWidget(parent), m_document(document)
 {
     setObjectName(QStringLiteral("frmPSINames"));
     setWindowTitle(QStringLiteral("PSI Names"));
@@ -65,26 +65,38 @@ frmPSINames::frmPSINames(QWidget *parent) : QWidget(parent)
     m_cmdApply->setObjectName(QStringLiteral("cmdApply"));
     m_cmdApply->setGeometry(8 + frameWidth - 120, 350, 120, 28);
     connect(m_cmdApply, &QPushButton::clicked, this, &frmPSINames::cmdApply_Click);
+    if (m_document)
+        connect(m_document, &RomDocument::changed, this, &frmPSINames::documentChanged);
 
-    loadNames();
+    if (m_document && requireOpenRom(this))
+        loadNames();
+}
+
+void frmPSINames::documentChanged(quint32 offset, quint32 length)
+{
+    if (m_applying)
+        return;
+    const auto first = static_cast<std::uint64_t>(PsiNameTable::kTableOffset);
+    if (first < std::uint64_t{offset} + length && first + PsiNameTable::kTableSize > offset)
+        loadNames();
 }
 
 void frmPSINames::loadNames()
 {
-    if (!requireOpenRom(this))
-        return;
-    const PsiNameTable table = PsiNameTable::read();
+    const PsiNameTable table = PsiNameTable::read(m_document->reader());
     for (int p = 0; p < kBoxCount; ++p)
         m_txtNames[p]->setText(QString::fromStdString(table.names[static_cast<std::size_t>(p)]));
 }
 
 void frmPSINames::cmdApply_Click()
 {
-    if (!requireOpenRom(this))
+    if (!m_document || !requireOpenRom(this))
         return;
     PsiNameTable table;
     for (int p = 0; p < kBoxCount; ++p)
         table.names[static_cast<std::size_t>(p)] = m_txtNames[p]->text().toStdString();
     // The boxes keep what the user typed, also a name that was cut or lost characters.
-    writeRecord(this, QStringLiteral("The PSI names"), [&] { table.write(); });
+    m_applying = true;
+    applyRecord(this, m_document, QStringLiteral("The PSI names"), table.patch());
+    m_applying = false;
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "document/RomDocument.h"
+
+#include <QPointer>
 #include <QWidget>
 
 class QGroupBox;
@@ -8,8 +11,10 @@ class QLineEdit;
 class QPushButton;
 class QTabWidget;
 
-// The PSI names editor: the seventeen power names in seventeen boxes, read once when the
-// window is made and all written back by "Apply Changes".
+// The PSI names editor: the seventeen power names in seventeen boxes, read when the window
+// is made and all written back by "Apply Changes". After its own Apply the boxes keep what
+// was typed; a change of the table by anything else (an undo, another window) reads every
+// box again.
 class frmPSINames : public QWidget
 {
     Q_OBJECT
@@ -17,14 +22,18 @@ class frmPSINames : public QWidget
 public:
     static constexpr int kBoxCount = 17;
 
-    explicit frmPSINames(QWidget *parent = nullptr);
+    // Reads and writes through the document (the program's own unless another is given).
+    explicit frmPSINames(RomDocument *document = RomDocument::active(), QWidget *parent = nullptr);
 
 public slots:
     void cmdApply_Click();
 
 private:
+    void documentChanged(quint32 offset, quint32 length);
     void loadNames();
 
+    QPointer<RomDocument> m_document;
+    bool m_applying = false; // the document's signal is this window's own Apply
     QTabWidget *m_strpMain = nullptr;
     QGroupBox *m_frameMain = nullptr;
     QLabel *m_label1 = nullptr;

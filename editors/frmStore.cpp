@@ -1,6 +1,6 @@
 #include "editors/frmStore.h"
 
-#include "editors/mdStore.h"
+#include "records/mdStore.h"
 #include "ui/UserMessages.h"
 
 #include <QComboBox>
@@ -27,7 +27,7 @@ QStringList toStringList(const std::vector<std::string> &texts)
 
 } // namespace
 
-frmStore::frmStore(QWidget *parent) : QWidget(parent)
+frmStore::frmStore(RomDocument *document, QWidget *parent) : QWidget(parent), m_document(document)
 {
     setObjectName(QStringLiteral("frmStore"));
     setWindowTitle(QStringLiteral("Stores"));
@@ -74,16 +74,29 @@ frmStore::frmStore(QWidget *parent) : QWidget(parent)
     // Setting the store list's index raises the same event as a user's choice does.
     connect(m_cmbstores, &QComboBox::currentIndexChanged, this, &frmStore::cmbstores_Click);
     connect(m_cmdApply, &QPushButton::clicked, this, &frmStore::cmdApply_Click);
+    if (m_document)
+        connect(m_document, &RomDocument::changed, this, &frmStore::documentChanged);
 
-    if (requireOpenRom(this))
+    if (m_document && requireOpenRom(this))
         loadStore(0);
+}
+
+void frmStore::documentChanged(quint32 offset, quint32 length)
+{
+    // An undo, an import or another window changed bytes of the store shown: its slot
+    // lists show what the file holds now.
+    if (!mdStore::isStore(m_shownStore))
+        return;
+    const auto first = static_cast<std::uint64_t>(mdStore::storeOffset(m_shownStore));
+    if (first < std::uint64_t{offset} + length && first + mdStore::kSlotCount > offset)
+        loadStore(m_shownStore);
 }
 
 void frmStore::cmbstores_Click(int index)
 {
     if (index < 0)
         return;
-    if (!requireOpenRom(this)) {
+    if (!m_document || !requireOpenRom(this)) {
         const QSignalBlocker quiet(m_cmbstores);
         m_cmbstores->setCurrentIndex(m_shownStore);
         return;
@@ -93,7 +106,7 @@ void frmStore::cmbstores_Click(int index)
 
 void frmStore::loadStore(int store)
 {
-    const mdStore::Goods goods = mdStore::readStore(store);
+    const mdStore::Goods goods = mdStore::readStore(store, m_document->reader());
     for (int j = 0; j < kSlotCount; ++j) {
         const QSignalBlocker quiet(m_cmbitem[j]);
         m_cmbitem[j]->setCurrentIndex(goods[static_cast<std::size_t>(j)]);
@@ -103,22 +116,20 @@ void frmStore::loadStore(int store)
 
 void frmStore::cmdApply_Click()
 {
-    if (!requireOpenRom(this))
+    if (!m_document || !requireOpenRom(this))
         return;
     const int store = m_shownStore;
     if (!mdStore::isStore(store))
         return;
     mdStore::Goods goods{};
-    for (int j = 0; j < kSlotCount; ++j) {
-        const int row = m_cmbitem[j]->currentIndex();
-        if (row < 0 || row > 255) {
-            UserMessages::refuse(this, QStringLiteral("Slot %1: choose an item from the list").arg(j + 1),
-                                 m_cmbitem[j]);
+    for (int slot = 1; slot <= kSlotCount; ++slot) {
+        if (const auto refusal = mdStore::setSlot(goods, slot, m_cmbitem[slot - 1]->currentIndex())) {
+            UserMessages::refuse(this, QString::fromStdString(refusal->message), m_cmbitem[slot - 1]);
             return;
         }
-        goods[static_cast<std::size_t>(j)] = static_cast<std::uint8_t>(row);
     }
     const QString name = QStringLiteral("Store %1 (%2)").arg(store).arg(m_cmbstores->itemText(store));
-    // The slot lists are not read again: they already show what was written.
-    writeRecord(this, name, [&] { mdStore::writeStore(store, goods); });
+    // The slot lists already show what is written; the document's signal reads the same rows
+    // back.
+    applyRecord(this, m_document, name, mdStore::patch(store, goods));
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "document/RomDocument.h"
+
+#include <QPointer>
 #include <QWidget>
 
 class QComboBox;
@@ -8,7 +11,8 @@ class QPushButton;
 class QTabWidget;
 
 // The store editor: the seven goods of each of the 65 stores, chosen by name from fixed
-// lists. Choosing a store reads its record; "Apply Changes" writes its seven bytes.
+// lists. Choosing a store reads its record; "Apply Changes" writes its seven bytes. A change
+// of the shown store by anything else (an undo, another window) is read again at once.
 class frmStore : public QWidget
 {
     Q_OBJECT
@@ -16,15 +20,18 @@ class frmStore : public QWidget
 public:
     static constexpr int kSlotCount = 7;
 
-    explicit frmStore(QWidget *parent = nullptr);
+    // Reads and writes through the document (the program's own unless another is given).
+    explicit frmStore(RomDocument *document = RomDocument::active(), QWidget *parent = nullptr);
 
 public slots:
     void cmbstores_Click(int index);
     void cmdApply_Click();
 
 private:
+    void documentChanged(quint32 offset, quint32 length);
     void loadStore(int store);
 
+    QPointer<RomDocument> m_document;
     QTabWidget *m_strpMain = nullptr;
     QGroupBox *m_frameMain = nullptr;
     QComboBox *m_cmbstores = nullptr;

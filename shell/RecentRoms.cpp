@@ -1,9 +1,11 @@
 #include "shell/RecentRoms.h"
 
+#include "ui/ProgramSettings.h"
 #include <QAction>
 #include <QDir>
 #include <QFileInfo>
 #include <QMenu>
+
 #include <QSettings>
 
 namespace
@@ -12,7 +14,7 @@ const QString kKey = QStringLiteral("recentRoms");
 
 QSettings settings()
 {
-    return QSettings(QStringLiteral("Oxwing"), QStringLiteral("Oxwing"));
+    return ProgramSettings();
 }
 
 QString absolute(const QString &fileName)

@@ -4,13 +4,14 @@
 #include "editors/frmItems.h"
 #include "editors/frmPSINames.h"
 #include "editors/frmStore.h"
+#include "records/mdSprite.h"
 #include "rom/RomAccess.h"
 #include "shell/EmptyDesktopHint.h"
 #include "shell/HelpDialogs.h"
+#include "shell/PatchTools.h"
 #include "shell/RecentRoms.h"
 #include "shell/frmMain.h"
 #include "sprites/frmSpriteEd.h"
-#include "records/mdSprite.h"
 #include "ui/Twips.h"
 #include "ui/UserMessages.h"
 
@@ -124,15 +125,16 @@ frmDesktop::frmDesktop(QWidget *parent)
     m_document->setFile(m_rom.get());
     RomDocument::setActive(m_document.get());
 
-    setWindowFactory(QStringLiteral("root|enemies"), [] { return new frmEnemies; });
+    setWindowFactory(QStringLiteral("root|enemies"), [this] { return new frmEnemies(m_document.get()); });
     setWindowFactory(QStringLiteral("root|items"), [this] { return new frmItems(m_document.get()); });
-    setWindowFactory(QStringLiteral("root|stores"), [] { return new frmStore; });
-    setWindowFactory(QStringLiteral("root|psi"), [] { return new frmPSINames; });
+    setWindowFactory(QStringLiteral("root|stores"), [this] { return new frmStore(m_document.get()); });
+    setWindowFactory(QStringLiteral("root|psi"), [this] { return new frmPSINames(m_document.get()); });
     setWindowFactory(QStringLiteral("root|sprites"), [this] { return new frmSpriteEd(m_document.get()); });
 
     // The one piece of start-up work: the table of every sprite's place, size and palette.
     FillSprites();
 
+    m_patchTools = new PatchTools(this, m_document.get());
     createHelpMenu();
     showRomState();
 }
@@ -379,6 +381,7 @@ void frmDesktop::showRomState()
         title += QStringLiteral(" - ") + QFileInfo(QString::fromStdString(m_rom->path())).fileName();
     setWindowTitle(title);
     m_hint->setVisible(!open);
+    m_patchTools->refreshChecksum();
 }
 
 void frmDesktop::showWritten(const QString &text)

@@ -16,6 +16,7 @@ class QFileDialog;
 class QFrame;
 class QMdiArea;
 class QMdiSubWindow;
+class PatchTools;
 class QMenu;
 class RecentRoms;
 class frmMain;
@@ -47,6 +48,8 @@ public:
     // The open image as a document: every window writes through it.
     RomDocument *document() const { return m_document.get(); }
     frmMain *navigator() const;
+    // The Tools menu's work: patches, the change list, the checksum.
+    PatchTools *patchTools() const { return m_patchTools; }
 
     // The key of the navigator node clicked last; it outlives the navigator.
     QString &rememberedKey() { return m_rememberedKey; }
@@ -91,6 +94,7 @@ private:
     QAction *m_mnuQuit = nullptr;
     RecentRoms *m_recent = nullptr;
     EmptyDesktopHint *m_hint = nullptr;
+    PatchTools *m_patchTools = nullptr;
     QFileDialog *m_cdMain = nullptr;
     QPointer<frmMain> m_navigator;
     std::unique_ptr<RomFile> m_rom;

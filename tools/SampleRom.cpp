@@ -1,5 +1,6 @@
 #include "tools/SampleRom.h"
 
+#include "records/Checksum.h"
 #include "records/mdSprite.h"
 #include "rom/ASCIIControl.h"
 
@@ -257,6 +258,11 @@ std::vector<std::uint8_t> make(std::uint32_t seed)
     fillStores(image);
     fillPsi(image);
     fillEnemies(image);
+    // A cartridge's internal checksum matches its game data, so a fresh sample does too.
+    const std::vector<std::uint8_t> game(image.begin() + 0x200, image.end());
+    if (const auto fixed = Checksum::fixBytes(game))
+        for (std::size_t k = 0; k < fixed->size(); ++k)
+            putByte(image, 0x200 + Checksum::kComplementOffset + k, (*fixed)[k]);
     return image;
 }
 

@@ -39,6 +39,14 @@ void failure(QWidget *parent, const QString &title, const QString &text)
         QMessageBox::critical(parent, title, text);
 }
 
+void information(QWidget *parent, const QString &title, const QString &text)
+{
+    if (g_recorder)
+        g_recorder->texts << text;
+    else
+        QMessageBox::information(parent, title, text);
+}
+
 bool confirm(QWidget *parent, const QString &title, const QString &text)
 {
     if (g_recorder) {
@@ -60,30 +68,6 @@ bool requireOpenRom(QWidget *window)
     return false;
 }
 
-bool writeRecord(QWidget *window, const QString &record, const std::function<void()> &writes)
-{
-    if (!requireOpenRom(window))
-        return false;
-    ROMEdit edit;
-    writes();
-    std::string error;
-    if (edit.finish(error))
-        return true;
-    // Only say the record is as it was when every byte already written went back.
-    QString state = QStringLiteral("The record was left as it was");
-    if (!edit.restored()) {
-        state = QStringLiteral("Part of the record may still hold what this Apply wrote");
-        if (ROMFile() && ROMFile()->backupMade())
-            state += QStringLiteral(" (%1 holds the ROM as it was opened)")
-                         .arg(QString::fromStdString(ROMFile()->backupPath()));
-    }
-    UserMessages::failure(window, QStringLiteral("Apply Changes"),
-                          QStringLiteral("%1 could not be written: %2.\n\n%3; your changes are still in "
-                                         "the window.")
-                              .arg(record, QString::fromStdString(error), state));
-    return false;
-}
-
 bool applyRecord(QWidget *window, RomDocument *document, const QString &record, const Patch &patch,
                  const QString &verb)
 {
@@ -92,7 +76,12 @@ bool applyRecord(QWidget *window, RomDocument *document, const QString &record, 
         if (!document || !document->isOpen())
             return false;
     }
-    const RomDocument::Outcome outcome = document->apply(patch, verb + QLatin1Char(' ') + record);
+    // The record's name opens the failure message; in the label it follows the verb, so a
+    // leading article reads "Apply to the PSI names".
+    QString named = record;
+    if (named.startsWith(QLatin1String("The ")))
+        named[0] = QLatin1Char('t');
+    const RomDocument::Outcome outcome = document->apply(patch, verb + QLatin1Char(' ') + named);
     if (outcome.ok())
         return true;
     QString state = QStringLiteral("The record was left as it was");

@@ -17,6 +17,8 @@ namespace UserMessages
 void refuse(QWidget *parent, const QString &text, QWidget *field = nullptr);
 // Something the user asked for failed (a file that would not open, a write that failed).
 void failure(QWidget *parent, const QString &title, const QString &text);
+// Something the user asked to see (a list of changes); no question.
+void information(QWidget *parent, const QString &title, const QString &text);
 // A yes/no question; true for yes.
 bool confirm(QWidget *parent, const QString &title, const QString &text);
 
@@ -33,14 +35,10 @@ void setRecorder(Recorder *recorder);
 // outlive Close ROM call it before they read or write.
 bool requireOpenRom(QWidget *window);
 
-// Runs the writes of one Apply as one edit: when a write fails, the bytes already written
-// are put back, the user is told which record could not be written and why, and false is
-// returned so the window keeps its edits.
-bool writeRecord(QWidget *window, const QString &record, const std::function<void()> &writes);
-
 // Hands one record's patch to the document as one undo step named "VERB RECORD" ("Apply
-// to Item 12 (Candle 1)", "Save Sprite 18"). When it is refused or a write fails, the user
-// is told which record could not be written and why (and whether it was put back), and
-// false is returned so the window keeps its edits. True also when nothing changed.
+// to Item 12 (Candle 1)", "Save Sprite 18"; the record "The PSI names" gives "Apply to the
+// PSI names"). When it is refused or a write fails, the user is told which record could
+// not be written and why (and whether it was put back), and false is returned so the
+// window keeps its edits. True also when nothing changed.
 bool applyRecord(QWidget *window, RomDocument *document, const QString &record, const Patch &patch,
                  const QString &verb = QStringLiteral("Apply to"));

@@ -1,8 +1,9 @@
 // The enemy window driven offscreen against a sample image: choose rows, type, click Apply,
 // then read the file.
-#include "editors/EnemyRecord.h"
 #include "editors/frmEnemies.h"
+#include "editors/frmItems.h"
 #include "lists/LabelLists.h"
+#include "records/EnemyRecord.h"
 #include "rom/ASCIIControl.h"
 #include "tests/editors/WindowLayout.h"
 #include "tests/fixtures/TestRom.h"
@@ -89,9 +90,10 @@ QString enemyRow(TestRom &rom, int k)
     return QStringLiteral("%1: ").arg(k, 3, 10, QLatin1Char('0')) + gameText(rom, offsetOf(k) + 1);
 }
 
+// The extra row of a stored value a list has no row for, as every window words it.
 QString unlisted(int value)
 {
-    return QStringLiteral("%1 (unlisted)").arg(value);
+    return QStringLiteral("(value %1)").arg(value);
 }
 
 std::set<int> span(int first, int last)
@@ -107,7 +109,7 @@ std::set<int> ownBytes(int tab)
 {
     std::set<int> own;
     const std::set<int> parts[3][9] = {
-        {span(0, 25), span(27, 27), span(33, 42), span(54, 54), span(56, 56), span(58, 58), span(60, 62),
+        {span(0, 25), span(27, 27), span(33, 42), span(54, 54), span(56, 57), span(58, 59), span(60, 62),
          span(68, 68), span(87, 89)},
         {span(45, 47), span(49, 51), span(69, 83), span(92, 92)},
         {span(28, 28), span(30, 31), span(43, 43), span(53, 53), span(55, 55), span(90, 90)},
@@ -169,6 +171,11 @@ private slots:
     void eachTabWritesOnlyItsOwnBytes();
     void eachTabAppliesToItsOwnRecord();
     void renameShowsWhatTheFieldHolds();
+    void offenseAndDefenseAreWords();
+    void renameShowsInEveryListAtOnce();
+    void itemRenameShowsInTheEnemyLists();
+    void undoAndRedoShowInTheWindow_data();
+    void undoAndRedoShowInTheWindow();
     void actionNumbersAreSixteenBits();
     void argumentListsFollowTheActionKind_data();
     void argumentListsFollowTheActionKind();
@@ -411,21 +418,157 @@ void EnemiesTest::renameShowsWhatTheFieldHolds()
 {
     TestRom rom;
     frmEnemies w;
-    const QString actionsRow = combo(w, "cbActEnemy")->itemText(12);
     choose(w, Stats, 12);
     edit(w, "txtName")->setText(QStringLiteral("Big Slug's #1"));
     apply(w);
     QCOMPARE(combo(w, "cbEnemy")->itemText(12), QStringLiteral("012: Big Slugs 1"));
     QCOMPARE(combo(w, "cbEnemy")->currentIndex(), 12);
+    QCOMPARE(edit(w, "txtName")->text(), QStringLiteral("Big Slugs 1"));
     QCOMPARE(gameText(rom, offsetOf(12) + 1), QStringLiteral("Big Slugs 1"));
     QCOMPARE(rom.byte(offsetOf(12) + 9), std::uint8_t(0)); // the apostrophe has no game byte
-    // The other selectors keep the old name until the window opens again.
-    QCOMPARE(combo(w, "cbActEnemy")->itemText(12), actionsRow);
 
     // Of a longer name the field holds 25 characters, and the row shows those.
     edit(w, "txtName")->setText(QStringLiteral("Abcdefghijklmnopqrstuvwxyz0123"));
     apply(w);
     QCOMPARE(combo(w, "cbEnemy")->itemText(12), QStringLiteral("012: Abcdefghijklmnopqrstuvwxy"));
+}
+
+void EnemiesTest::offenseAndDefenseAreWords()
+{
+    TestRom rom;
+    const std::uint32_t r = offsetOf(40);
+    rom.poke(r + 56, {0x05, 0x01, 0x2C, 0x01}); // offense 261, defense 300
+    frmEnemies w;
+    choose(w, Stats, 40);
+    QCOMPARE(edit(w, "txtOffense")->text(), QStringLiteral("261"));
+    QCOMPARE(edit(w, "txtDefense")->text(), QStringLiteral("300"));
+    const QByteArray before = recordOf(rom, 40);
+    apply(w);
+    QCOMPARE(recordOf(rom, 40), before);
+
+    // The high byte is written too: 100 is 100, not 356.
+    edit(w, "txtDefense")->setText(QStringLiteral("100"));
+    apply(w);
+    QCOMPARE(rom.bytes(r + 56, 4), QByteArray("\x05\x01\x64\x00", 4));
+    edit(w, "txtOffense")->setText(QStringLiteral("65535"));
+    apply(w);
+    QCOMPARE(rom.bytes(r + 56, 4), QByteArray("\xFF\xFF\x64\x00", 4));
+    QVERIFY(rom.messages().texts.isEmpty());
+}
+
+void EnemiesTest::renameShowsInEveryListAtOnce()
+{
+    TestRom rom;
+    rom.poke(offsetOf(30) + 70, {62, 0}); // "Call for help": Argument 1 lists the enemies
+    frmEnemies w;
+    frmEnemies other;
+    choose(w, Actions, 30);
+    choose(w, Gfx, 12);
+    choose(w, Stats, 12);
+    const QString old = enemyRow(rom, 12);
+    edit(w, "txtName")->setText(QStringLiteral("Renamed Slug"));
+    apply(w);
+
+    const QString renamed = QStringLiteral("012: Renamed Slug");
+    for (QWidget *window : {static_cast<QWidget *>(&w), static_cast<QWidget *>(&other)}) {
+        for (int tab : {Stats, Actions, Gfx})
+            QCOMPARE(selectorOf(*window, tab)->itemText(12), renamed);
+    }
+    QCOMPARE(combo(w, "cbArg1")->count(), 230);
+    QCOMPARE(combo(w, "cbArg1")->itemText(12), renamed);
+    QCOMPARE(combo(w, "cbArg1")->itemText(13), enemyRow(rom, 13));
+    QCOMPARE(combo(w, "cbGfxEnemies")->currentIndex(), 12);
+    QCOMPARE(combo(w, "cbActEnemy")->currentIndex(), 30);
+
+    // The undo puts the name back in every list and in the field.
+    QVERIFY(rom.document().undo().ok());
+    QCOMPARE(enemyRow(rom, 12), old);
+    for (QWidget *window : {static_cast<QWidget *>(&w), static_cast<QWidget *>(&other)}) {
+        for (int tab : {Stats, Actions, Gfx})
+            QCOMPARE(selectorOf(*window, tab)->itemText(12), old);
+    }
+    QCOMPARE(combo(w, "cbArg1")->itemText(12), old);
+    QCOMPARE(edit(w, "txtName")->text(), gameText(rom, offsetOf(12) + 1));
+    QVERIFY(rom.messages().texts.isEmpty());
+}
+
+void EnemiesTest::itemRenameShowsInTheEnemyLists()
+{
+    TestRom rom;
+    rom.poke(offsetOf(20) + 72, {163, 0}); // "Bottle Rocket": Argument 2 lists the items
+    frmEnemies w;
+    choose(w, Actions, 20);
+    const QString neighbour = combo(w, "cbItem")->itemText(6);
+
+    frmItems items;
+    combo(items, "cbItem")->setCurrentIndex(4); // item 5
+    edit(items, "txtName")->setText(QStringLiteral("Rocket Pop"));
+    child<QPushButton>(items, QStringLiteral("cmdApply"))->click();
+    QCOMPARE(itemName(rom, 5), QStringLiteral("Rocket Pop"));
+
+    QCOMPARE(combo(w, "cbItem")->itemText(5), QStringLiteral("Rocket Pop"));
+    QCOMPARE(combo(w, "cbItem")->itemText(6), neighbour);
+    QCOMPARE(combo(w, "cbArg2")->itemText(4), QStringLiteral("Rocket Pop"));
+    QCOMPARE(combo(w, "cbArg2")->count(), 253);
+    QVERIFY(rom.messages().texts.isEmpty());
+}
+
+void EnemiesTest::undoAndRedoShowInTheWindow_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::newRow("Stats") << int(Stats);
+    QTest::newRow("Actions") << int(Actions);
+    QTest::newRow("Gfx / Sound") << int(Gfx);
+}
+
+void EnemiesTest::undoAndRedoShowInTheWindow()
+{
+    QFETCH(int, tab);
+    // A field of each tab as a text, and what the record holds for it.
+    const auto shown = [](QWidget &w, int t) {
+        return edit(w, t == Stats ? "txtHP" : t == Actions ? "txtMaxCall" : "txtPal")->text();
+    };
+    const auto stored = [](const QByteArray &record, int t) {
+        const auto byte = [&record](int k) { return int(static_cast<std::uint8_t>(record.at(k))); };
+        return QString::number(t == Stats ? byte(33) + 256 * byte(34) : t == Actions ? byte(92) : byte(53));
+    };
+    TestRom rom;
+    frmEnemies w;
+    for (int t : {Stats, Actions, Gfx})
+        choose(w, t, 9);
+    child<QTabWidget>(w, QStringLiteral("strpMain"))->setCurrentIndex(tab);
+    editEveryField(w, tab);
+    const QByteArray file = rom.bytes();
+    const QByteArray before = recordOf(rom, 9);
+    const QString name = gameText(rom, offsetOf(9) + 1);
+    apply(w);
+    const QByteArray after = recordOf(rom, 9);
+    QVERIFY(after != before);
+    QCOMPARE(rom.document().undoStack()->undoText(), QStringLiteral("Apply to Enemy 9 (%1)").arg(name));
+    QCOMPARE(shown(w, tab), stored(after, tab));
+
+    // An edit not applied on another tab of the same enemy: the undo does not touch the
+    // bytes that tab shows, so the edit stays.
+    const int other = (tab + 1) % 3;
+    edit(w, other == Stats     ? "txtHP"
+            : other == Actions ? "txtMaxCall"
+                               : "txtPal")
+        ->setText(QStringLiteral("123"));
+
+    QVERIFY(rom.document().undo().ok());
+    QCOMPARE(rom.bytes(), file);
+    QCOMPARE(shown(w, tab), stored(before, tab));
+    QCOMPARE(selectorOf(w, tab)->itemText(9), enemyRow(rom, 9));
+    QCOMPARE(shown(w, other), QStringLiteral("123"));
+
+    QVERIFY(rom.document().redo().ok());
+    QCOMPARE(recordOf(rom, 9), after);
+    QCOMPARE(rom.bytes().left(int(offsetOf(9))), file.left(int(offsetOf(9))));
+    QCOMPARE(rom.bytes().mid(int(offsetOf(9)) + 94), file.mid(int(offsetOf(9)) + 94));
+    QCOMPARE(shown(w, tab), stored(after, tab));
+    QCOMPARE(selectorOf(w, tab)->itemText(9), enemyRow(rom, 9));
+    QCOMPARE(shown(w, other), QStringLiteral("123"));
+    QVERIFY(rom.messages().texts.isEmpty());
 }
 
 void EnemiesTest::actionNumbersAreSixteenBits()
@@ -593,11 +736,11 @@ void EnemiesTest::refusedInputLeavesTheRecord_data()
                            << "256"
                            << "Speed: " + to255;
     QTest::newRow("Offense") << 0 << "txtOffense"
-                             << "1000"
-                             << "Offense: " + to255;
+                             << "65536"
+                             << "Offense: " + to65535;
     QTest::newRow("Defense") << 0 << "txtDefense"
                              << "x"
-                             << "Defense: " + to255;
+                             << "Defense: " + to65535;
     QTest::newRow("Status") << 0 << "txtStatus"
                             << "256"
                             << "Status: " + to255;

@@ -1,7 +1,7 @@
 // The PSI names editor driven as a user would: read the boxes, type, click "Apply Changes",
 // then read the image file's bytes.
-#include "editors/PsiNameTable.h"
 #include "editors/frmPSINames.h"
+#include "records/PsiNameTable.h"
 #include "rom/ASCIIControl.h"
 #include "tests/editors/WindowLayout.h"
 #include "tests/fixtures/TestRom.h"
@@ -68,6 +68,7 @@ private slots:
     void applyWithoutChangesRewritesEverySlot();
     void failedWrite();
     void closedRom();
+    void undoAndRedoShowInTheWindow();
 };
 
 void tst_psinames::windowAndLayout()
@@ -238,6 +239,35 @@ void tst_psinames::closedRom()
     QVERIFY(rom.rom().open(rom.path().toStdString(), error));
     clickApply(w);
     QCOMPARE(QString::fromStdString(ReadROMString(slotOf(5), 24)), QStringLiteral("Glimmer"));
+}
+
+void tst_psinames::undoAndRedoShowInTheWindow()
+{
+    TestRom rom;
+    const QByteArray before = rom.bytes();
+    frmPSINames w;
+    w.show();
+    const QString old = nameBox(w, 9)->text();
+    typeInto(nameBox(w, 9), QStringLiteral("Ab!c"));
+    clickApply(w);
+    QCOMPARE(rom.document().undoStack()->undoText(), QStringLiteral("Apply to the PSI names"));
+    QCOMPARE(nameBox(w, 9)->text(), QStringLiteral("Ab!c")); // its own Apply keeps what was typed
+    const QByteArray applied = rom.bytes();
+
+    QVERIFY(rom.document().undo().ok());
+    QCOMPARE(rom.bytes(), before);
+    QCOMPARE(nameBox(w, 9)->text(), old);
+    QVERIFY(rom.document().redo().ok());
+    QCOMPARE(rom.bytes(), applied);
+    QCOMPARE(nameBox(w, 9)->text(), QStringLiteral("Abc"));
+
+    // A change outside the table leaves what is typed here alone.
+    typeInto(nameBox(w, 2), QStringLiteral("Typed"));
+    Patch store;
+    store.add(0x1578B9, {9});
+    QVERIFY(rom.document().apply(store, QStringLiteral("Apply to Store 0")).ok());
+    QCOMPARE(nameBox(w, 2)->text(), QStringLiteral("Typed"));
+    QCOMPARE(rom.messages().texts, QStringList());
 }
 
 QTEST_MAIN(tst_psinames)

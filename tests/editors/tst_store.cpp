@@ -76,6 +76,7 @@ private slots:
     void unappliedChoicesAreLost();
     void failedWrite();
     void itemNamesStayFixed();
+    void undoAndRedoShowInTheWindow();
 };
 
 void tst_store::windowAndLists()
@@ -254,6 +255,34 @@ void tst_store::itemNamesStayFixed()
     frmStore w;
     QCOMPARE(slotList(w, 1)->currentIndex(), 88);
     QCOMPARE(slotList(w, 1)->currentText(), QStringLiteral(" Cookie"));
+}
+
+void tst_store::undoAndRedoShowInTheWindow()
+{
+    TestRom rom;
+    rom.poke(storeOf(3), {1, 2, 3, 4, 5, 6, 7});
+    const QByteArray before = rom.bytes();
+    frmStore w;
+    w.show();
+    stores(w)->setCurrentIndex(3);
+    slotList(w, 1)->setCurrentIndex(200);
+    clickApply(w);
+    QCOMPARE(rom.document().undoStack()->undoText(), QStringLiteral("Apply to Store 3 (Onett Burger Shop)"));
+    const QByteArray applied = rom.bytes();
+
+    QVERIFY(rom.document().undo().ok());
+    QCOMPARE(rom.bytes(), before);
+    QCOMPARE(shownSlots(w), (QList<int>{1, 2, 3, 4, 5, 6, 7}));
+    QVERIFY(rom.document().redo().ok());
+    QCOMPARE(rom.bytes(), applied);
+    QCOMPARE(shownSlots(w), (QList<int>{200, 2, 3, 4, 5, 6, 7}));
+
+    // A change to another store leaves the choices not yet applied here alone.
+    stores(w)->setCurrentIndex(4);
+    slotList(w, 2)->setCurrentIndex(99);
+    QVERIFY(rom.document().undo().ok());
+    QCOMPARE(slotList(w, 2)->currentIndex(), 99);
+    QCOMPARE(rom.messages().texts, QStringList());
 }
 
 QTEST_MAIN(tst_store)

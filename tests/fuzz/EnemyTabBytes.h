@@ -3,7 +3,7 @@
 // Which bytes of a 94-byte enemy record each tab of the enemy window may write: the fields
 // the tab shows, by their place in the record. Every other byte must go back as it was
 // read. Shared by the enemy record fuzzer and the hostile-image test.
-#include "editors/EnemyRecord.h"
+#include "records/EnemyRecord.h"
 
 #include <array>
 #include <initializer_list>
@@ -23,7 +23,7 @@ inline std::array<bool, EnemyRecord::kSize> of(int tab)
     namespace O = EnemyRecord::Offset;
     static const std::initializer_list<Field> stats = {
         {O::The, 1},   {O::Name, 25},   {O::Type, 1},    {O::HP, 2},       {O::PP, 2},   {O::Exp, 4},
-        {O::Money, 2}, {O::Offense, 1}, {O::Defense, 1}, {O::Speed, 1},    {O::Guts, 1}, {O::IQ, 1},
+        {O::Money, 2}, {O::Offense, 2}, {O::Defense, 2}, {O::Speed, 1},    {O::Guts, 1}, {O::IQ, 1},
         {O::Level, 1}, {O::Status, 1},  {O::Miss, 1},    {O::ItemFreq, 1}, {O::Item, 1},
     };
     static const std::initializer_list<Field> actions = {

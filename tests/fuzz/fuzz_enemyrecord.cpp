@@ -3,9 +3,9 @@
 // an accepted one changes only its own tab's bytes, stores what was typed, and gives the
 // same bytes when applied a second time. Typed values that are the record's own (as the
 // tabs show them) leave it unchanged, apart from the name read back as game text.
-#include "editors/EnemyRecord.h"
-#include "records/FieldText.h"
 #include "lists/LabelLists.h"
+#include "records/EnemyRecord.h"
+#include "records/FieldText.h"
 #include "rom/ASCIIControl.h"
 #include "rom/mdMain.h"
 #include "tests/fuzz/EnemyTabBytes.h"
@@ -62,7 +62,7 @@ int shownRow(std::uint32_t value, int rowCount)
     return value < std::uint32_t(rowCount) ? int(value) : EnemyRecord::kKeepStored;
 }
 
-// A patch's outcome: a refusal leaves the buffer as it was and names a control of the tab;
+// A patch's outcome: a refusal leaves the buffer as it was and names a field of the tab;
 // a success changes only the tab's bytes, and the same input again changes nothing more.
 template <typename Input, typename Patch>
 bool checkPatch(const Bytes &stored, const Input &in, Patch patch, int tab,
@@ -115,8 +115,8 @@ void readers(const Bytes &r)
 void stats(const Bytes &stored, FuzzInput &input)
 {
     static const std::set<std::string> controls = {
-        "txtHP",    "txtPP",   "txtExp", "txtMoney", "txtSpeed", "txtOffense", "txtDefense", "txtStatus",
-        "txtLevel", "txtGuts", "txtIQ",  "txtMiss",  "cbItem",   "cbItemFreq", "cbType",     "chkThe"};
+        "hp",    "pp",   "exp", "money",     "speed", "offense",   "defense", "status",
+        "level", "guts", "iq",  "miss_rate", "item",  "item_freq", "type",    "the"};
     const auto patch = [](Bytes &r, const EnemyRecord::StatsInput &in) {
         return EnemyRecord::patchStats(r, in);
     };
@@ -131,9 +131,9 @@ void stats(const Bytes &stored, FuzzInput &input)
         FUZZ_CHECK(*row >= 0 && *row < 3);
     in.name = input.text();
     const std::pair<std::string *, std::uint32_t> texts[] = {
-        {&in.hp, 65535},  {&in.pp, 65535},    {&in.exp, 4294967295u}, {&in.money, 65535},
-        {&in.speed, 255}, {&in.offense, 255}, {&in.defense, 255},     {&in.status, 255},
-        {&in.level, 255}, {&in.guts, 255},    {&in.iq, 255},          {&in.miss, 255}};
+        {&in.hp, 65535},  {&in.pp, 65535},      {&in.exp, 4294967295u}, {&in.money, 65535},
+        {&in.speed, 255}, {&in.offense, 65535}, {&in.defense, 65535},   {&in.status, 255},
+        {&in.level, 255}, {&in.guts, 255},      {&in.iq, 255},          {&in.miss, 255}};
     for (const auto &[text, max] : texts)
         *text = input.number(max);
     Bytes out;
@@ -141,6 +141,8 @@ void stats(const Bytes &stored, FuzzInput &input)
         FUZZ_CHECK(EnemyRecord::word(out, O::HP) == FieldText::parseNumber(in.hp, 0, 65535));
         FUZZ_CHECK(EnemyRecord::dword(out, O::Exp) == FieldText::parseNumber(in.exp, 0, 4294967295u));
         FUZZ_CHECK(out[O::Miss] == FieldText::parseNumber(in.miss, 0, 255));
+        FUZZ_CHECK(EnemyRecord::word(out, O::Offense) == FieldText::parseNumber(in.offense, 0, 65535));
+        FUZZ_CHECK(EnemyRecord::word(out, O::Defense) == FieldText::parseNumber(in.defense, 0, 65535));
         const std::vector<std::uint8_t> name = EncodeROMString(EnemyRecord::kNameLastIndex, in.name);
         FUZZ_CHECK(std::equal(name.begin(), name.end(), out.begin() + O::Name));
         checkKept(stored, out, in.the, O::The);
@@ -157,10 +159,11 @@ void stats(const Bytes &stored, FuzzInput &input)
     shown.pp = std::to_string(EnemyRecord::word(stored, O::PP));
     shown.exp = std::to_string(EnemyRecord::dword(stored, O::Exp));
     shown.money = std::to_string(EnemyRecord::word(stored, O::Money));
-    const std::pair<std::string *, int> bytes[] = {{&shown.speed, O::Speed},     {&shown.offense, O::Offense},
-                                                   {&shown.defense, O::Defense}, {&shown.status, O::Status},
-                                                   {&shown.level, O::Level},     {&shown.guts, O::Guts},
-                                                   {&shown.iq, O::IQ},           {&shown.miss, O::Miss}};
+    shown.offense = std::to_string(EnemyRecord::word(stored, O::Offense));
+    shown.defense = std::to_string(EnemyRecord::word(stored, O::Defense));
+    const std::pair<std::string *, int> bytes[] = {{&shown.speed, O::Speed}, {&shown.status, O::Status},
+                                                   {&shown.level, O::Level}, {&shown.guts, O::Guts},
+                                                   {&shown.iq, O::IQ},       {&shown.miss, O::Miss}};
     for (const auto &[text, offset] : bytes)
         *text = std::to_string(stored[std::size_t(offset)]);
     shown.item = shownRow(stored[O::Item], 254); // "Nothing", then items 1-253
@@ -176,8 +179,8 @@ void stats(const Bytes &stored, FuzzInput &input)
 void actions(const Bytes &stored, FuzzInput &input)
 {
     static const std::set<std::string> controls = {
-        "cbAct1", "cbAct2",  "cbAct3",     "cbAct4",       "cbArg1",       "cbArg2",    "cbArg3",
-        "cbArg4", "cbOrder", "cbFinalAct", "txtStartText", "txtDeathText", "txtMaxCall"};
+        "action_1",   "action_2", "action_3",     "action_4",   "argument_1", "argument_2", "argument_3",
+        "argument_4", "order",    "final_action", "start_text", "death_text", "max_call"};
     const auto patch = [](Bytes &r, const EnemyRecord::ActionsInput &in) {
         return EnemyRecord::patchActions(r, in);
     };
@@ -226,8 +229,8 @@ void actions(const Bytes &stored, FuzzInput &input)
 
 void gfx(const Bytes &stored, FuzzInput &input)
 {
-    static const std::set<std::string> controls = {"cbOutSide", "txtMovement",  "cbInside",
-                                                   "txtPal",    "cbDeathSound", "cbMusic"};
+    static const std::set<std::string> controls = {"outside_pic", "movement",    "battle_sprite",
+                                                   "palette",     "death_sound", "music"};
     const auto patch = [](Bytes &r, const EnemyRecord::GfxInput &in) { return EnemyRecord::patchGfx(r, in); };
     EnemyRecord::GfxInput in;
     in.overworld = pickRow(input);

@@ -1,7 +1,7 @@
 // The item record's readers on arbitrary bytes and its typed-text checks on arbitrary text.
 #include "records/FieldText.h"
 #include "records/ItemRecord.h"
-#include "editors/PsiNameTable.h"
+#include "records/PsiNameTable.h"
 #include "rom/mdMain.h"
 #include "tests/fuzz/FuzzInput.h"
 
@@ -31,7 +31,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const ItemRecord before = record;
     if (const auto refusal = record.setTyped(typed)) {
         FUZZ_CHECK(record.bytes() == before.bytes()); // a refused field changes nothing
-        FUZZ_CHECK(refusal->message.rfind(ItemRecord::label(refusal->field), 0) == 0);
+        const auto field = ItemRecord::fieldOfId(refusal->field);
+        FUZZ_CHECK(field && refusal->message.rfind(ItemRecord::label(*field), 0) == 0);
     } else {
         // What was typed is what the record holds, and the same texts again change nothing.
         FUZZ_CHECK(record.price() == FieldText::parseNumber(typed.cost, 0, 65535));

@@ -4,10 +4,10 @@
 // without a change. Nothing may crash, nothing may be refused, no byte outside the fields
 // of the chosen record may change, and the second Apply must leave the file exactly as the
 // first did.
-#include "editors/EnemyRecord.h"
+#include "records/EnemyRecord.h"
 #include "records/ItemRecord.h"
-#include "editors/PsiNameTable.h"
-#include "editors/mdStore.h"
+#include "records/PsiNameTable.h"
+#include "records/mdStore.h"
 #include "rom/RomAccess.h"
 #include "shell/frmDesktop.h"
 #include "records/mdSprite.h"
@@ -300,10 +300,15 @@ void tst_Hostile::applyWithoutChanges()
             QFAIL(qPrintable(
                 QStringLiteral("byte %1 outside every edited field changed").arg(hex(std::uint32_t(i)))));
     }
-    // The first Apply copied the image as it was opened.
+    // The first Apply that changed a byte copied the image as it was opened; Applies that
+    // change nothing write nothing, not even the backup.
     QFile backup(rom.path() + QStringLiteral(".bak"));
-    QVERIFY(backup.open(QIODevice::ReadOnly));
-    QVERIFY(backup.readAll() == original);
+    if (now == original) {
+        QVERIFY(!backup.exists());
+    } else {
+        QVERIFY(backup.open(QIODevice::ReadOnly));
+        QVERIFY(backup.readAll() == original);
+    }
 }
 
 QTEST_MAIN(tst_Hostile)

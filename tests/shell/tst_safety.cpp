@@ -2,10 +2,10 @@
 // Apply of a session, the question when it cannot be made, a headerless image edited at
 // the same data, and files shortened or made read-only while open. Each case runs through
 // every window's own Apply (or Save), opened from the desktop as a user opens it.
-#include "editors/EnemyRecord.h"
+#include "records/EnemyRecord.h"
 #include "records/ItemRecord.h"
-#include "editors/PsiNameTable.h"
-#include "editors/mdStore.h"
+#include "records/PsiNameTable.h"
+#include "records/mdStore.h"
 #include "rom/ASCIIControl.h"
 #include "rom/RomAccess.h"
 #include "shell/frmDesktop.h"

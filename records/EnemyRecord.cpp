@@ -1,9 +1,8 @@
-#include "editors/EnemyRecord.h"
+#include "records/EnemyRecord.h"
 
 #include "records/FieldText.h"
 #include "records/ItemRecord.h"
 #include "rom/ASCIIControl.h"
-#include "rom/RomAccess.h"
 #include "rom/mdMain.h"
 
 #include <cctype>
@@ -54,7 +53,7 @@ std::string trimmed(const std::string &text)
 // A typed number for a field; the refusal carries the field's label as the tab shows it.
 struct NumberField {
     const std::string &text;
-    const char *control;
+    const char *id;
     const char *label;
     std::uint32_t max;
 };
@@ -65,7 +64,7 @@ std::optional<Refusal> parseAll(const NumberField (&fields)[N], std::array<std::
     for (std::size_t i = 0; i < N; ++i) {
         const auto value = FieldText::parseNumber(fields[i].text, 0, fields[i].max);
         if (!value)
-            return Refusal{fields[i].control, FieldText::numberMessage(fields[i].label, 0, fields[i].max)};
+            return Refusal{fields[i].id, FieldText::numberMessage(fields[i].label, 0, fields[i].max)};
         values[i] = *value;
     }
     return std::nullopt;
@@ -90,33 +89,44 @@ void putRow16(Bytes &record, int offset, int row)
         put16(record, offset, static_cast<std::uint32_t>(row));
 }
 
-Refusal chooseRow(const char *control, const char *label)
+Refusal chooseRow(const char *id, const char *label)
 {
-    return Refusal{control, std::string(label) + " choose one of the rows of the list"};
+    return Refusal{id, std::string(label) + " choose one of the rows of the list"};
+}
+
+std::string decodeName(const std::uint8_t *field)
+{
+    std::string text;
+    for (int i = 0; i <= kNameLastIndex; ++i)
+        text += GameByteToChar(field[i]);
+    return text;
 }
 
 } // namespace
 
-Bytes read(int record)
+Bytes read(int record, const ByteReader &rom)
 {
     Bytes bytes{};
+    if (!isRecord(record))
+        return bytes;
     const long r = offsetOf(record);
     for (int i = 0; i < kSize; ++i)
-        bytes[static_cast<std::size_t>(i)] = ReadROMByte(r + i);
+        bytes[static_cast<std::size_t>(i)] = rom(r + i);
     return bytes;
 }
 
 std::string name(const Bytes &record)
 {
-    std::string text;
-    for (int i = 0; i <= kNameLastIndex; ++i)
-        text += GameByteToChar(record[static_cast<std::size_t>(Offset::Name + i)]);
-    return text;
+    return decodeName(record.data() + Offset::Name);
 }
 
-std::string readName(int record)
+std::string readName(int record, const ByteReader &rom)
 {
-    return ReadROMString(offsetOf(record) + Offset::Name, kNameLastIndex);
+    std::uint8_t field[kNameLastIndex + 1];
+    const long at = offsetOf(record) + Offset::Name;
+    for (int i = 0; i <= kNameLastIndex; ++i)
+        field[i] = rom(at + i);
+    return decodeName(field);
 }
 
 std::string selectorRow(int record, const std::string &name)
@@ -124,23 +134,96 @@ std::string selectorRow(int record, const std::string &name)
     return PadZeros(std::to_string(record), 3) + ": " + name;
 }
 
-std::vector<std::string> readSelectorRows()
+std::vector<std::string> readSelectorRows(const ByteReader &rom)
 {
     std::vector<std::string> rows;
     rows.reserve(kCount);
     for (int k = 0; k < kCount; ++k)
-        rows.push_back(selectorRow(k, readName(k)));
+        rows.push_back(selectorRow(k, readName(k, rom)));
     return rows;
 }
 
-std::vector<std::string> readItemNames()
+std::vector<std::string> readItemNames(const ByteReader &rom)
 {
     // Items 1-253, as the item editor reads them; item 0 is "nothing".
     std::vector<std::string> names;
     names.reserve(ItemRecord::kLastItem);
     for (int i = ItemRecord::kFirstItem; i <= ItemRecord::kLastItem; ++i)
-        names.push_back(ItemRecord::readName(i, ReadROMByte));
+        names.push_back(ItemRecord::readName(i, rom));
     return names;
+}
+
+Patch patch(int record, const Bytes &bytes)
+{
+    Patch out;
+    if (isRecord(record))
+        out.add(static_cast<std::uint32_t>(offsetOf(record)), bytes.data(), bytes.size());
+    return out;
+}
+
+const std::vector<Field> &fields()
+{
+    static const std::vector<Field> all = {
+        {"the", Offset::The, 1, Tab::Stats},
+        {"name", Offset::Name, kNameLastIndex + 1, Tab::Stats},
+        {"hp", Offset::HP, 2, Tab::Stats},
+        {"pp", Offset::PP, 2, Tab::Stats},
+        {"exp", Offset::Exp, 4, Tab::Stats},
+        {"money", Offset::Money, 2, Tab::Stats},
+        {"speed", Offset::Speed, 1, Tab::Stats},
+        {"offense", Offset::Offense, 2, Tab::Stats},
+        {"defense", Offset::Defense, 2, Tab::Stats},
+        {"status", Offset::Status, 1, Tab::Stats},
+        {"level", Offset::Level, 1, Tab::Stats},
+        {"guts", Offset::Guts, 1, Tab::Stats},
+        {"iq", Offset::IQ, 1, Tab::Stats},
+        {"item", Offset::Item, 1, Tab::Stats},
+        {"item_freq", Offset::ItemFreq, 1, Tab::Stats},
+        {"miss_rate", Offset::Miss, 1, Tab::Stats},
+        {"type", Offset::Type, 1, Tab::Stats},
+        {"action_1", Offset::Action1, 2, Tab::Actions},
+        {"action_2", Offset::Action1 + 2, 2, Tab::Actions},
+        {"action_3", Offset::Action1 + 4, 2, Tab::Actions},
+        {"action_4", Offset::Action1 + 6, 2, Tab::Actions},
+        {"argument_1", Offset::Argument1, 1, Tab::Actions},
+        {"argument_2", Offset::Argument1 + 1, 1, Tab::Actions},
+        {"argument_3", Offset::Argument1 + 2, 1, Tab::Actions},
+        {"argument_4", Offset::Argument1 + 3, 1, Tab::Actions},
+        {"final_action", Offset::FinalAction, 2, Tab::Actions},
+        {"order", Offset::Order, 1, Tab::Actions},
+        {"start_text", Offset::StartText, 3, Tab::Actions},
+        {"death_text", Offset::DeathText, 3, Tab::Actions},
+        {"max_call", Offset::MaxCall, 1, Tab::Actions},
+        {"outside_pic", Offset::Overworld, 2, Tab::Gfx},
+        {"movement", Offset::Movement, 1, Tab::Gfx},
+        {"battle_sprite", Offset::BattleSprite, 1, Tab::Gfx},
+        {"palette", Offset::Palette, 1, Tab::Gfx},
+        {"death_sound", Offset::DeathSound, 1, Tab::Gfx},
+        {"music", Offset::Music, 1, Tab::Gfx},
+    };
+    return all;
+}
+
+const Field *fieldOf(const std::string &id)
+{
+    for (const Field &field : fields()) {
+        if (id == field.id)
+            return &field;
+    }
+    return nullptr;
+}
+
+bool differsOn(Tab tab, const Bytes &a, const Bytes &b)
+{
+    for (const Field &field : fields()) {
+        if (field.tab != tab)
+            continue;
+        for (int i = field.offset; i < field.offset + field.width; ++i) {
+            if (a[static_cast<std::size_t>(i)] != b[static_cast<std::size_t>(i)])
+                return true;
+        }
+    }
+    return false;
 }
 
 std::string dump(const Bytes &record)
@@ -208,32 +291,32 @@ std::optional<Refusal> patchStats(Bytes &record, const StatsInput &input)
 {
     // In the order the tab shows them: the left column top down, then the right one.
     const NumberField fields[] = {
-        {input.hp, "txtHP", "HP:", 65535},
-        {input.pp, "txtPP", "PP:", 65535},
-        {input.exp, "txtExp", "Exp:", 4294967295u},
-        {input.money, "txtMoney", "Money:", 65535},
-        {input.speed, "txtSpeed", "Speed:", 255},
-        {input.offense, "txtOffense", "Offense:", 255},
-        {input.defense, "txtDefense", "Defense:", 255},
-        {input.status, "txtStatus", "Status:", 255},
-        {input.level, "txtLevel", "Level:", 255},
-        {input.guts, "txtGuts", "Guts:", 255},
-        {input.iq, "txtIQ", "IQ:", 255},
+        {input.hp, "hp", "HP:", 65535},
+        {input.pp, "pp", "PP:", 65535},
+        {input.exp, "exp", "Exp:", 4294967295u},
+        {input.money, "money", "Money:", 65535},
+        {input.speed, "speed", "Speed:", 255},
+        {input.offense, "offense", "Offense:", 65535},
+        {input.defense, "defense", "Defense:", 65535},
+        {input.status, "status", "Status:", 255},
+        {input.level, "level", "Level:", 255},
+        {input.guts, "guts", "Guts:", 255},
+        {input.iq, "iq", "IQ:", 255},
     };
     std::array<std::uint32_t, sizeof fields / sizeof fields[0]> v{};
     if (auto refusal = parseAll(fields, v))
         return refusal;
     if (!rowFits(input.item, 256))
-        return chooseRow("cbItem", "Item:");
+        return chooseRow("item", "Item:");
     if (!rowFits(input.itemFreq, 256))
-        return chooseRow("cbItemFreq", "Item Freq:");
+        return chooseRow("item_freq", "Item Freq:");
     const auto miss = FieldText::parseNumber(input.miss, 0, 255);
     if (!miss)
-        return Refusal{"txtMiss", FieldText::numberMessage("Miss Rate:", 0, 255)};
+        return Refusal{"miss_rate", FieldText::numberMessage("Miss Rate:", 0, 255)};
     if (!rowFits(input.type, 256))
-        return Refusal{"cbType", "Type: choose Normal, Insect or Metal"};
+        return Refusal{"type", "Type: choose Normal, Insect or Metal"};
     if (input.the != 0 && input.the != 1 && input.the != kKeepStored)
-        return Refusal{"chkThe", "'The' Flag: tick or clear the box"};
+        return Refusal{"the", "'The' Flag: tick or clear the box"};
 
     if (input.the != kKeepStored)
         record[Offset::The] = static_cast<std::uint8_t>(input.the);
@@ -244,10 +327,12 @@ std::optional<Refusal> patchStats(Bytes &record, const StatsInput &input)
     put16(record, Offset::PP, v[1]);
     put32(record, Offset::Exp, v[2]);
     put16(record, Offset::Money, v[3]);
-    const int bytes[] = {Offset::Speed, Offset::Offense, Offset::Defense, Offset::Status,
-                         Offset::Level, Offset::Guts,    Offset::IQ};
+    record[Offset::Speed] = static_cast<std::uint8_t>(v[4]);
+    put16(record, Offset::Offense, v[5]);
+    put16(record, Offset::Defense, v[6]);
+    const int bytes[] = {Offset::Status, Offset::Level, Offset::Guts, Offset::IQ};
     for (std::size_t i = 0; i < std::size(bytes); ++i)
-        record[static_cast<std::size_t>(bytes[i])] = static_cast<std::uint8_t>(v[4 + i]);
+        record[static_cast<std::size_t>(bytes[i])] = static_cast<std::uint8_t>(v[7 + i]);
     record[Offset::Miss] = static_cast<std::uint8_t>(*miss);
     putRow(record, Offset::Item, input.item);
     putRow(record, Offset::ItemFreq, input.itemFreq);
@@ -257,37 +342,37 @@ std::optional<Refusal> patchStats(Bytes &record, const StatsInput &input)
 
 std::optional<Refusal> patchActions(Bytes &record, const ActionsInput &input)
 {
-    static const char *const actionControls[] = {"cbAct1", "cbAct2", "cbAct3", "cbAct4"};
+    static const char *const actionIds[] = {"action_1", "action_2", "action_3", "action_4"};
     static const char *const actionLabels[] = {"Action 1:", "Action 2:", "Action 3:", "Action 4:"};
-    static const char *const argumentControls[] = {"cbArg1", "cbArg2", "cbArg3", "cbArg4"};
+    static const char *const argumentIds[] = {"argument_1", "argument_2", "argument_3", "argument_4"};
     static const char *const argumentLabels[] = {"Argument 1:", "Argument 2:", "Argument 3:", "Argument 4:"};
     // In the order the tab shows them: each action with its argument beside it, then the
     // fields below.
     for (std::size_t n = 0; n < 4; ++n) {
         if (!rowFits(input.actions[n], 65536))
-            return chooseRow(actionControls[n], actionLabels[n]);
+            return chooseRow(actionIds[n], actionLabels[n]);
         const int argument = input.arguments[n];
         // The byte stores row + 1 and 0 for none, so rows from 255 on cannot be kept.
         if (argument != kNoRow && !rowFits(argument, 255))
-            return Refusal{argumentControls[n],
+            return Refusal{argumentIds[n],
                            std::string(argumentLabels[n]) +
                                " choose one of the first 255 rows; the argument is one byte and "
                                "cannot hold row " +
                                std::to_string(argument + 1)};
     }
     if (!rowFits(input.order, 256))
-        return chooseRow("cbOrder", "Order:");
+        return chooseRow("order", "Order:");
     if (!rowFits(input.finalAction, 65536))
-        return chooseRow("cbFinalAct", "Final Action:");
+        return chooseRow("final_action", "Final Action:");
     const auto start = FieldText::parseAddress(input.startText);
     if (!start)
-        return Refusal{"txtStartText", "Start Text: enter six hexadecimal digits, such as C70A05"};
+        return Refusal{"start_text", "Start Text: enter six hexadecimal digits, such as C70A05"};
     const auto death = FieldText::parseAddress(input.deathText);
     if (!death)
-        return Refusal{"txtDeathText", "Death Text: enter six hexadecimal digits, such as C70A05"};
+        return Refusal{"death_text", "Death Text: enter six hexadecimal digits, such as C70A05"};
     const auto maxCall = FieldText::parseNumber(input.maxCall, 0, 255);
     if (!maxCall)
-        return Refusal{"txtMaxCall", FieldText::numberMessage("Max Call:", 0, 255)};
+        return Refusal{"max_call", FieldText::numberMessage("Max Call:", 0, 255)};
 
     for (std::size_t n = 0; n < 4; ++n) {
         putRow16(record, Offset::Action1 + 2 * static_cast<int>(n), input.actions[n]);
@@ -306,19 +391,19 @@ std::optional<Refusal> patchActions(Bytes &record, const ActionsInput &input)
 std::optional<Refusal> patchGfx(Bytes &record, const GfxInput &input)
 {
     if (!rowFits(input.overworld, 65536))
-        return chooseRow("cbOutSide", "Outside Pic:");
+        return chooseRow("outside_pic", "Outside Pic:");
     const auto movement = FieldText::parseNumber(input.movement, 0, 255);
     if (!movement)
-        return Refusal{"txtMovement", FieldText::numberMessage("Movement:", 0, 255)};
+        return Refusal{"movement", FieldText::numberMessage("Movement:", 0, 255)};
     if (!rowFits(input.battleSprite, 256))
-        return chooseRow("cbInside", "Battle Sprite:");
+        return chooseRow("battle_sprite", "Battle Sprite:");
     const auto palette = FieldText::parseNumber(input.palette, 0, 255);
     if (!palette)
-        return Refusal{"txtPal", FieldText::numberMessage("Palette:", 0, 255)};
+        return Refusal{"palette", FieldText::numberMessage("Palette:", 0, 255)};
     if (!rowFits(input.deathSound, 256))
-        return chooseRow("cbDeathSound", "Death Sound:");
+        return chooseRow("death_sound", "Death Sound:");
     if (!rowFits(input.music, 256))
-        return chooseRow("cbMusic", "Music:");
+        return chooseRow("music", "Music:");
 
     // The overworld sprite is read from bytes 30-31, so it is written there too; byte 32
     // belongs to other data.

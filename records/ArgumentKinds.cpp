@@ -1,4 +1,4 @@
-#include "editors/ArgumentKinds.h"
+#include "records/ArgumentKinds.h"
 
 namespace ArgumentKinds
 {

@@ -1,13 +1,16 @@
-#include "editors/PsiNameTable.h"
+#include "records/PsiNameTable.h"
 
 #include "rom/ASCIIControl.h"
-#include "rom/RomAccess.h"
 
-PsiNameTable PsiNameTable::read()
+PsiNameTable PsiNameTable::read(const ByteReader &rom)
 {
     PsiNameTable table;
-    for (int p = 0; p < kSlotCount; ++p)
-        table.names[static_cast<std::size_t>(p)] = ReadROMString(slotOffset(p), kSlotSize - 1);
+    std::vector<std::uint8_t> slot(kSlotSize);
+    for (int p = 0; p < kSlotCount; ++p) {
+        for (int k = 0; k < kSlotSize; ++k)
+            slot[static_cast<std::size_t>(k)] = rom(slotOffset(p) + k);
+        table.names[static_cast<std::size_t>(p)] = nameFromBytes(slot);
+    }
     return table;
 }
 
@@ -27,7 +30,7 @@ std::vector<std::uint8_t> PsiNameTable::slotBytes(const std::string &name)
 std::vector<std::uint8_t> PsiNameTable::bytes() const
 {
     std::vector<std::uint8_t> all;
-    all.reserve(static_cast<std::size_t>(kSlotCount) * kSlotSize);
+    all.reserve(static_cast<std::size_t>(kTableSize));
     for (const std::string &name : names) {
         const std::vector<std::uint8_t> slot = slotBytes(name);
         all.insert(all.end(), slot.begin(), slot.end());
@@ -35,11 +38,9 @@ std::vector<std::uint8_t> PsiNameTable::bytes() const
     return all;
 }
 
-bool PsiNameTable::write() const
+Patch PsiNameTable::patch() const
 {
-    for (int p = 0; p < kSlotCount; ++p) {
-        if (!WriteROMString(slotOffset(p), kSlotSize - 1, names[static_cast<std::size_t>(p)]))
-            return false;
-    }
-    return true;
+    Patch patch;
+    patch.add(static_cast<std::uint32_t>(kTableOffset), bytes());
+    return patch;
 }

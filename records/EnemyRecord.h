@@ -1,5 +1,9 @@
 #pragma once
 
+#include "records/Refusal.h"
+#include "rom/ByteReader.h"
+#include "rom/Patch.h"
+
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -8,8 +12,9 @@
 
 // The enemy table: 230 records of 94 bytes from file offset 0x1597E7 (0x1595E7 without the
 // copier header) to 0x15EC5A. This unit knows the record's fields, checks what the user
-// typed for them and patches a record buffer; it knows no widget, so the enemy window and
-// any other tool share the same rules. Values wider than a byte lie low byte first.
+// typed for them, patches a record buffer and turns it into a patch for the document; it
+// reads through a byte source and knows no widget, so the enemy window and any other tool
+// share the same rules. Values wider than a byte lie low byte first.
 namespace EnemyRecord
 {
 
@@ -38,8 +43,8 @@ constexpr int DeathText = 49; // 24-bit text address
 constexpr int Palette = 53;
 constexpr int Level = 54;
 constexpr int Music = 55;
-constexpr int Offense = 56; // one byte; 57 is not part of it
-constexpr int Defense = 58; // one byte; 59 is not part of it
+constexpr int Offense = 56; // 16 bits at 56-57, as the game reads them
+constexpr int Defense = 58; // 16 bits at 58-59
 constexpr int Speed = 60;
 constexpr int Guts = 61;
 constexpr int IQ = 62;
@@ -61,18 +66,45 @@ constexpr long offsetOf(int record)
     return kTable + static_cast<long>(kSize) * record;
 }
 
-// The 94 bytes of record k, read from the open image.
-Bytes read(int record);
-// The name field (bytes 1-25) as game text, of a record in hand or read from the image.
+constexpr bool isRecord(int record)
+{
+    return record >= 0 && record < kCount;
+}
+
+// The 94 bytes of record k (all zero for a number outside the table).
+Bytes read(int record, const ByteReader &rom);
+// The name field (bytes 1-25) as game text, of a record in hand or read from the image; a
+// byte with no character adds nothing.
 std::string name(const Bytes &record);
-std::string readName(int record);
+std::string readName(int record, const ByteReader &rom);
 
 // A selector row: the record number padded to three digits, ": ", the name.
 std::string selectorRow(int record, const std::string &name);
 // The rows of all 230 records, names read from the image.
-std::vector<std::string> readSelectorRows();
+std::vector<std::string> readSelectorRows(const ByteReader &rom);
 // The names of items 1-253, each the first 25 bytes of its 39-byte item record.
-std::vector<std::string> readItemNames();
+std::vector<std::string> readItemNames(const ByteReader &rom);
+
+// The whole record as a patch at its place in the table; empty for a number outside it.
+Patch patch(int record, const Bytes &bytes);
+
+// The tab of the window that shows a field.
+enum class Tab { Stats, Actions, Gfx };
+
+// A field as the window shows it: its id (the name refusals give and the tables use as
+// column), where its bytes lie and on which tab it stands.
+struct Field {
+    const char *id;
+    int offset;
+    int width;
+    Tab tab;
+};
+// Every field the window shows, tab by tab.
+const std::vector<Field> &fields();
+// The field of an id, or nullptr.
+const Field *fieldOf(const std::string &id);
+// Whether two records differ in any byte a tab shows.
+bool differsOn(Tab tab, const Bytes &a, const Bytes &b);
 
 // The record as the clipboard gets it: every byte as two uppercase hexadecimal digits and
 // a space, 282 characters.
@@ -94,12 +126,6 @@ std::string address(const Bytes &record, int offset);
 // stored value the list has no row for, which Apply leaves as it is.
 constexpr int kNoRow = -1;
 constexpr int kKeepStored = -2;
-
-// A field Apply cannot store: the control's name and the message for the user.
-struct Refusal {
-    std::string field;
-    std::string message;
-};
 
 // The Stats tab. The check box is 0, 1 or kKeepStored (shown partly checked because the
 // stored byte is neither); the drop-downs are rows or kKeepStored; the type is kNoRow when
@@ -135,7 +161,7 @@ struct GfxInput {
 
 // Each patch first checks every field of its tab, in the order the tab shows them. When
 // one does not fit, the buffer is left exactly as it was and the refusal names that
-// field; otherwise only the tab's own bytes are replaced.
+// field by its id; otherwise only the tab's own bytes are replaced.
 std::optional<Refusal> patchStats(Bytes &record, const StatsInput &input);
 std::optional<Refusal> patchActions(Bytes &record, const ActionsInput &input);
 std::optional<Refusal> patchGfx(Bytes &record, const GfxInput &input);

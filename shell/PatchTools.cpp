@@ -1,0 +1,470 @@
+#include "shell/PatchTools.h"
+
+#include "document/RomDocument.h"
+#include "records/ChangeList.h"
+#include "records/Checksum.h"
+#include "records/PatchFile.h"
+#include "rom/AtomicFile.h"
+#include "rom/ImageBuffer.h"
+#include "rom/RomFile.h"
+#include "ui/ProgramSettings.h"
+#include "ui/UserMessages.h"
+
+#include <QDateTime>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+
+#include <QSettings>
+#include <QStatusBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace
+{
+
+const char *const kOriginalsKey = "patch/originals"; // image path -> the original chosen for it
+const char *const kFolderKey = "patch/folder";
+constexpr int kKeptBackups = 5; // NAME.bak, then NAME.bak.1 ... NAME.bak.5, oldest last
+
+QString hex4(unsigned value)
+{
+    return QStringLiteral("0x") + QStringLiteral("%1").arg(value & 0xFFFF, 4, 16, QLatin1Char('0')).toUpper();
+}
+
+QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+QString lastFolder()
+{
+    return ProgramSettings().value(QLatin1String(kFolderKey)).toString();
+}
+
+void rememberFolder(const QString &file)
+{
+    ProgramSettings().setValue(QLatin1String(kFolderKey), QFileInfo(file).absolutePath());
+}
+
+} // namespace
+
+PatchTools::PatchTools(QMainWindow *desktop, RomDocument *document)
+    : QObject(desktop), m_desktop(desktop), m_document(document)
+{
+    m_menu = desktop->menuBar()->addMenu(QStringLiteral("&Tools"));
+    m_menu->setObjectName(QStringLiteral("mnuTools"));
+    QAction *make = m_menu->addAction(QStringLiteral("Make Patch..."));
+    make->setObjectName(QStringLiteral("mnuMakePatch"));
+    QAction *apply = m_menu->addAction(QStringLiteral("Apply Patch..."));
+    apply->setObjectName(QStringLiteral("mnuApplyPatch"));
+    m_menu->addSeparator();
+    QAction *changes = m_menu->addAction(QStringLiteral("Changes Since Open..."));
+    changes->setObjectName(QStringLiteral("mnuChanges"));
+    QAction *fix = m_menu->addAction(QStringLiteral("Fix Checksum"));
+    fix->setObjectName(QStringLiteral("mnuFixChecksum"));
+    connect(make, &QAction::triggered, this, &PatchTools::mnuMakePatch_Click);
+    connect(apply, &QAction::triggered, this, &PatchTools::mnuApplyPatch_Click);
+    connect(changes, &QAction::triggered, this, &PatchTools::showChanges);
+    connect(fix, &QAction::triggered, this, &PatchTools::fixChecksum);
+    // Nothing here works without an image.
+    connect(m_menu, &QMenu::aboutToShow, this, [this] {
+        for (QAction *action : m_menu->actions())
+            action->setEnabled(m_document->isOpen());
+    });
+
+    m_lblChecksum = new QLabel(desktop);
+    m_lblChecksum->setObjectName(QStringLiteral("lblChecksum"));
+    desktop->statusBar()->addPermanentWidget(m_lblChecksum);
+    connect(m_document, &RomDocument::changed, this, [this](quint32 offset, quint32) {
+        (void)offset;
+        // Every change moves the sum; it is worked out once the change is done.
+        if (m_refreshQueued)
+            return;
+        m_refreshQueued = true;
+        QTimer::singleShot(0, this, [this] {
+            m_refreshQueued = false;
+            refreshChecksum();
+        });
+    });
+}
+
+bool PatchTools::currentImage(ImageBuffer &image) const
+{
+    if (!m_document->isOpen()) {
+        UserMessages::refuse(m_desktop, QStringLiteral("No ROM is open. Open one with File > Open ROM "
+                                                       "(Ctrl+O), then try again."));
+        return false;
+    }
+    image = ImageBuffer(m_document->contents());
+    return true;
+}
+
+QString PatchTools::checksumText() const
+{
+    if (!m_document->isOpen())
+        return QString();
+    const std::vector<std::uint8_t> game = ImageBuffer(m_document->contents()).gameData();
+    const auto stored = Checksum::stored(game);
+    if (!stored)
+        return QStringLiteral("No cartridge checksum");
+    if (Checksum::matches(game))
+        return QStringLiteral("Checksum matches");
+    return QStringLiteral("Checksum does not match: stored %1, computed %2 (Tools > Fix Checksum)")
+        .arg(hex4(stored->checksum), hex4(Checksum::compute(game)));
+}
+
+void PatchTools::refreshChecksum()
+{
+    m_lblChecksum->setText(checksumText());
+}
+
+QString PatchTools::offeredOriginal(QString *note) const
+{
+    if (!m_document->isOpen())
+        return QString();
+    const QString image = QString::fromStdString(m_document->file()->path());
+    const QString remembered =
+        ProgramSettings().value(QLatin1String(kOriginalsKey)).toMap().value(image).toString();
+    if (!remembered.isEmpty() && QFileInfo::exists(remembered)) {
+        if (note)
+            *note = QStringLiteral("The original you chose for this image last time.");
+        return remembered;
+    }
+    // The oldest backup kept: the image as it was before the earliest session still kept.
+    for (int n = kKeptBackups; n >= 0; --n) {
+        const QString backup =
+            image + QStringLiteral(".bak") + (n ? QStringLiteral(".%1").arg(n) : QString());
+        const QFileInfo info(backup);
+        if (!info.exists())
+            continue;
+        if (note)
+            *note = QStringLiteral("%1 is offered: the oldest backup kept of this image, the image as it was "
+                                   "before the session that began writing on %2.")
+                        .arg(info.fileName(), QLocale().toString(info.lastModified(), QLocale::ShortFormat));
+        return backup;
+    }
+    if (note)
+        *note = QStringLiteral("Choose the unmodified image (the original game) to compare with.");
+    return QString();
+}
+
+bool PatchTools::makePatch(const QString &original, const QString &patchFile)
+{
+    ImageBuffer current;
+    if (!currentImage(current))
+        return false;
+    const auto format = PatchFile::formatOf(patchFile.toStdString());
+    if (!format) {
+        UserMessages::refuse(
+            m_desktop,
+            QStringLiteral("The patch file's name must end in .ips or .bps: %1").arg(native(patchFile)));
+        return false;
+    }
+    std::string error;
+    const auto source = ImageBuffer::load(original.toStdString(), error);
+    if (!source) {
+        UserMessages::failure(
+            m_desktop, QStringLiteral("Make Patch"),
+            QStringLiteral("%1 could not be read: %2.").arg(native(original), QString::fromStdString(error)));
+        return false;
+    }
+    if (source->gameData().size() != current.gameData().size()) {
+        UserMessages::failure(m_desktop, QStringLiteral("Make Patch"),
+                              QStringLiteral("%1 and the open image differ in size (%2 and %3 bytes of game "
+                                             "data), so no patch can turn one into the other. Nothing was "
+                                             "written.")
+                                  .arg(native(original))
+                                  .arg(source->gameData().size())
+                                  .arg(current.gameData().size()));
+        return false;
+    }
+    if (source->gameData() == current.gameData()) {
+        UserMessages::failure(m_desktop, QStringLiteral("Make Patch"),
+                              QStringLiteral("The open image holds the same game data as %1: there is "
+                                             "nothing to put in a patch, and nothing was written.")
+                                  .arg(native(original)));
+        return false;
+    }
+    const ByteResult patch = PatchFile::make(*format, *source, current);
+    if (!patch.ok()) {
+        UserMessages::failure(m_desktop, QStringLiteral("Make Patch"), QString::fromStdString(patch.error));
+        return false;
+    }
+    if (!WriteFileAtomically(patchFile.toStdString(), patch.bytes, error)) {
+        UserMessages::failure(m_desktop, QStringLiteral("Make Patch"),
+                              QStringLiteral("%1 could not be written: %2.")
+                                  .arg(native(patchFile), QString::fromStdString(error)));
+        return false;
+    }
+    QSettings settings = ProgramSettings();
+    QVariantMap originals = settings.value(QLatin1String(kOriginalsKey)).toMap();
+    originals.insert(QString::fromStdString(m_document->file()->path()),
+                     QFileInfo(original).absoluteFilePath());
+    settings.setValue(QLatin1String(kOriginalsKey), originals);
+    rememberFolder(patchFile);
+    m_desktop->statusBar()->showMessage(QStringLiteral("Patch written: %1 (%2 bytes)")
+                                            .arg(QFileInfo(patchFile).fileName())
+                                            .arg(patch.bytes.size()),
+                                        10000);
+    return true;
+}
+
+void PatchTools::mnuMakePatch_Click()
+{
+    ImageBuffer current;
+    if (!currentImage(current))
+        return;
+    QDialog dialog(m_desktop);
+    dialog.setObjectName(QStringLiteral("dlgMakePatch"));
+    dialog.setWindowTitle(QStringLiteral("Make Patch"));
+    auto *grid = new QGridLayout(&dialog);
+    auto *intro =
+        new QLabel(QStringLiteral("A patch holds what the open image changes in the original: share it "
+                                  "instead of the image. It is made for the game data without the "
+                                  "512-byte copier header, as patch tools and emulators expect."),
+                   &dialog);
+    intro->setWordWrap(true);
+    grid->addWidget(intro, 0, 0, 1, 3);
+    auto *txtOriginal = new QLineEdit(&dialog);
+    txtOriginal->setObjectName(QStringLiteral("txtOriginal"));
+    auto *lblOriginal = new QLabel(QStringLiteral("&Original image:"), &dialog);
+    lblOriginal->setBuddy(txtOriginal);
+    auto *cmdOriginal = new QPushButton(QStringLiteral("Browse..."), &dialog);
+    grid->addWidget(lblOriginal, 1, 0);
+    grid->addWidget(txtOriginal, 1, 1);
+    grid->addWidget(cmdOriginal, 1, 2);
+    auto *lblNote = new QLabel(&dialog);
+    lblNote->setObjectName(QStringLiteral("lblOriginalNote"));
+    lblNote->setWordWrap(true);
+    grid->addWidget(lblNote, 2, 1, 1, 2);
+    auto *txtPatch = new QLineEdit(&dialog);
+    txtPatch->setObjectName(QStringLiteral("txtPatch"));
+    auto *lblPatch = new QLabel(QStringLiteral("&Patch file (.ips or .bps):"), &dialog);
+    lblPatch->setBuddy(txtPatch);
+    auto *cmdPatch = new QPushButton(QStringLiteral("Browse..."), &dialog);
+    grid->addWidget(lblPatch, 3, 0);
+    grid->addWidget(txtPatch, 3, 1);
+    grid->addWidget(cmdPatch, 3, 2);
+    auto *lblChanges = new QLabel(QStringLiteral("What the patch holds:"), &dialog);
+    grid->addWidget(lblChanges, 4, 0, 1, 3);
+    auto *txtChanges = new QPlainTextEdit(&dialog);
+    txtChanges->setObjectName(QStringLiteral("txtChanges"));
+    txtChanges->setReadOnly(true);
+    txtChanges->setMinimumSize(520, 180);
+    grid->addWidget(txtChanges, 5, 0, 1, 3);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, &dialog);
+    QPushButton *ok = buttons->addButton(QStringLiteral("Make Patch"), QDialogButtonBox::AcceptRole);
+    grid->addWidget(buttons, 6, 0, 1, 3);
+
+    const auto listChanges = [&] {
+        std::string error;
+        const auto source = ImageBuffer::load(txtOriginal->text().toStdString(), error);
+        if (txtOriginal->text().isEmpty()) {
+            txtChanges->setPlainText(QString());
+        } else if (!source) {
+            txtChanges->setPlainText(
+                QStringLiteral("The original cannot be read: %1.").arg(QString::fromStdString(error)));
+        } else {
+            const ChangeList list = ChangeList::compare(*source, current);
+            txtChanges->setPlainText(list.sizesDiffer ? QStringLiteral("The two images differ in size.")
+                                     : list.empty()
+                                         ? QStringLiteral("No differences: there is nothing to patch.")
+                                         : QString::fromStdString(list.text()));
+        }
+        ok->setEnabled(!txtOriginal->text().isEmpty() && !txtPatch->text().isEmpty());
+    };
+    QString note;
+    txtOriginal->setText(native(offeredOriginal(&note)));
+    lblNote->setText(note);
+    const QString image = QString::fromStdString(m_document->file()->path());
+    const QString folder = lastFolder().isEmpty() ? QFileInfo(image).absolutePath() : lastFolder();
+    txtPatch->setText(
+        native(QDir(folder).filePath(QFileInfo(image).completeBaseName() + QStringLiteral(".ips"))));
+    connect(txtOriginal, &QLineEdit::editingFinished, &dialog, [&] {
+        lblNote->setText(QString());
+        listChanges();
+    });
+    connect(txtPatch, &QLineEdit::textChanged, &dialog, [&] { listChanges(); });
+    connect(cmdOriginal, &QPushButton::clicked, &dialog, [&] {
+        const QString chosen = QFileDialog::getOpenFileName(
+            &dialog, QStringLiteral("Original image"), QFileInfo(txtOriginal->text()).absolutePath(),
+            QStringLiteral("ROM images (*.smc *.sfc *.bak *.bak.*);;All files (*)"), nullptr,
+            QFileDialog::DontUseNativeDialog);
+        if (chosen.isEmpty())
+            return;
+        txtOriginal->setText(native(chosen));
+        lblNote->setText(QString());
+        listChanges();
+    });
+    connect(cmdPatch, &QPushButton::clicked, &dialog, [&] {
+        const QString chosen =
+            QFileDialog::getSaveFileName(&dialog, QStringLiteral("Patch file"), txtPatch->text(),
+                                         QStringLiteral("IPS patches (*.ips);;BPS patches (*.bps)"), nullptr,
+                                         QFileDialog::DontUseNativeDialog);
+        if (!chosen.isEmpty())
+            txtPatch->setText(native(chosen));
+    });
+    connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    connect(ok, &QPushButton::clicked, &dialog, [&] {
+        if (makePatch(QDir::fromNativeSeparators(txtOriginal->text()),
+                      QDir::fromNativeSeparators(txtPatch->text())))
+            dialog.accept();
+    });
+    listChanges();
+    dialog.exec();
+}
+
+bool PatchTools::applyPatch(const QString &patchFile)
+{
+    ImageBuffer current;
+    if (!currentImage(current))
+        return false;
+    const QString title = QStringLiteral("Apply Patch");
+    const QString name = QFileInfo(patchFile).fileName();
+    const auto format = PatchFile::formatOf(patchFile.toStdString());
+    if (!format) {
+        UserMessages::refuse(m_desktop,
+                             QStringLiteral("%1 is not a patch: a patch file's name ends in .ips or .bps.")
+                                 .arg(native(patchFile)));
+        return false;
+    }
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    if (!ReadWholeFile(patchFile.toStdString(), bytes, error)) {
+        UserMessages::failure(m_desktop, title,
+                              QStringLiteral("%1 could not be read: %2.")
+                                  .arg(native(patchFile), QString::fromStdString(error)));
+        return false;
+    }
+    const ByteResult result = PatchFile::apply(*format, bytes, current);
+    if (!result.ok()) {
+        UserMessages::failure(m_desktop, title,
+                              QStringLiteral("%1 was not applied. %2 Nothing was written.")
+                                  .arg(name, QString::fromStdString(result.error)));
+        return false;
+    }
+    const Patch changes = PatchFile::difference(current, result.bytes);
+    if (changes.empty()) {
+        UserMessages::information(
+            m_desktop, title,
+            QStringLiteral("%1 changes nothing in the open image; nothing was written.").arg(name));
+        return false;
+    }
+    const ChangeList list = ChangeList::compare(current, ImageBuffer(result.bytes));
+    if (!UserMessages::confirm(
+            m_desktop, title,
+            QStringLiteral("%1 changes %2 bytes of the open image:\n\n%3\nApply it? Edit > Undo "
+                           "takes it back.")
+                .arg(name)
+                .arg(list.bytesChanged)
+                .arg(QString::fromStdString(list.text()))))
+        return false;
+    const RomDocument::Outcome outcome = m_document->apply(
+        changes, QStringLiteral("Apply Patch %1").arg(name), RomDocument::Scope::WholeImage);
+    if (!outcome.ok()) {
+        UserMessages::failure(m_desktop, title,
+                              QStringLiteral("%1 could not be applied: %2.\n\n%3")
+                                  .arg(name, QString::fromStdString(outcome.error),
+                                       outcome.restored
+                                           ? QStringLiteral("The image was left as it was.")
+                                           : QStringLiteral("Part of the image may still hold what "
+                                                            "was written; its backup holds it as it "
+                                                            "was opened.")));
+        return false;
+    }
+    rememberFolder(patchFile);
+    m_desktop->statusBar()->showMessage(QStringLiteral("Patch applied: %1").arg(name), 10000);
+    return true;
+}
+
+void PatchTools::mnuApplyPatch_Click()
+{
+    ImageBuffer current;
+    if (!currentImage(current))
+        return;
+    QFileDialog dialog(m_desktop, QStringLiteral("Apply Patch"), lastFolder());
+    dialog.setObjectName(QStringLiteral("cdPatch"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilters({QStringLiteral("Patches (*.ips *.bps)"), QStringLiteral("All files (*)")});
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return;
+    applyPatch(dialog.selectedFiles().first());
+}
+
+bool PatchTools::showChanges()
+{
+    ImageBuffer current;
+    if (!currentImage(current))
+        return false;
+    const QString title = QStringLiteral("Changes Since Open");
+    RomFile *rom = m_document->file();
+    const QString backup = QString::fromStdString(rom->backupPath());
+    if (!rom->backupMade()) {
+        UserMessages::information(m_desktop, title,
+                                  QStringLiteral("Nothing has been written to %1 since it was opened.")
+                                      .arg(QFileInfo(QString::fromStdString(rom->path())).fileName()));
+        return true;
+    }
+    std::string error;
+    const auto before = ImageBuffer::load(backup.toStdString(), error);
+    if (!before) {
+        UserMessages::failure(m_desktop, title,
+                              QStringLiteral("%1, the image as it was opened, could not be read: %2.")
+                                  .arg(native(backup), QString::fromStdString(error)));
+        return false;
+    }
+    const ChangeList list = ChangeList::compare(*before, current);
+    QString text;
+    if (list.sizesDiffer)
+        text = QStringLiteral("The image and %1 differ in size.").arg(native(backup));
+    else if (list.empty())
+        text = QStringLiteral("The image holds what it held when it was opened.");
+    else
+        text = QStringLiteral("Since it was opened (compared with %1):\n\n%2")
+                   .arg(QFileInfo(backup).fileName(), QString::fromStdString(list.text()));
+    UserMessages::information(m_desktop, title, text);
+    return true;
+}
+
+bool PatchTools::fixChecksum()
+{
+    ImageBuffer current;
+    if (!currentImage(current))
+        return false;
+    const std::vector<std::uint8_t> game = current.gameData();
+    const auto bytes = Checksum::fixBytes(game);
+    if (!bytes) {
+        UserMessages::failure(m_desktop, QStringLiteral("Fix Checksum"),
+                              QStringLiteral("The image is too small to hold a cartridge header."));
+        return false;
+    }
+    if (Checksum::matches(game)) {
+        UserMessages::information(m_desktop, QStringLiteral("Fix Checksum"),
+                                  QStringLiteral("The checksum already matches; nothing was written."));
+        return true;
+    }
+    Patch patch;
+    patch.add(RomFile::kHeaderSize + Checksum::kComplementOffset, bytes->data(), bytes->size());
+    const RomDocument::Outcome outcome = m_document->apply(patch, QStringLiteral("Fix Checksum"));
+    if (!outcome.ok()) {
+        UserMessages::failure(m_desktop, QStringLiteral("Fix Checksum"),
+                              QStringLiteral("The checksum could not be written: %1.")
+                                  .arg(QString::fromStdString(outcome.error)));
+        return false;
+    }
+    refreshChecksum();
+    m_desktop->statusBar()->showMessage(QStringLiteral("Checksum written"), 10000);
+    return true;
+}

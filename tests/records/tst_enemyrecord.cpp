@@ -1,0 +1,622 @@
+// The enemy record's rules without a window or a file: bytes in from an image in memory,
+// fields and patches out, typed text refused with the field's id, and the argument-kind
+// table.
+#include "lists/LabelLists.h"
+#include "records/ArgumentKinds.h"
+#include "records/EnemyRecord.h"
+#include "rom/EditRegions.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+using EnemyRecord::Bytes;
+namespace Offset = EnemyRecord::Offset;
+
+namespace
+{
+
+// A byte no accepted input below produces, so every byte a patch writes shows as changed.
+constexpr std::uint8_t kMarker = 0xEE;
+
+constexpr long kEnemyTable = 0x1597E7; // record k at 0x1597E7 + 94 k
+constexpr long kItemTable = 0x155200;  // item i at 0x155200 + 39 i, its name first
+
+Bytes marked()
+{
+    Bytes bytes;
+    bytes.fill(kMarker);
+    return bytes;
+}
+
+// An image in memory that reads as the file would, and counts nothing else.
+struct Image {
+    std::vector<std::uint8_t> bytes = std::vector<std::uint8_t>(0x160000, 0);
+
+    Image()
+    {
+        for (std::size_t k = 0; k < bytes.size(); ++k)
+            bytes[k] = static_cast<std::uint8_t>(k * 7 + (k >> 8));
+    }
+    ByteReader reader() const
+    {
+        return [this](long offset) {
+            return offset >= 0 && offset < long(bytes.size()) ? bytes[std::size_t(offset)] : std::uint8_t(0);
+        };
+    }
+    // Game text is ASCII moved up by 0x30; a zero byte is no character.
+    void putText(long offset, const std::string &text, int length)
+    {
+        for (int k = 0; k < length; ++k)
+            bytes[std::size_t(offset + k)] =
+                k < int(text.size()) ? std::uint8_t(text[std::size_t(k)] + 0x30) : 0;
+    }
+};
+
+std::vector<std::uint8_t> slice(const Bytes &record, int offset, int count)
+{
+    return std::vector<std::uint8_t>(record.begin() + offset, record.begin() + offset + count);
+}
+
+EnemyRecord::StatsInput statsInput()
+{
+    EnemyRecord::StatsInput in;
+    in.the = 1;
+    in.name = "Abcdefghijklmnopqrstuvwxy";
+    in.hp = "4660";        // 0x1234
+    in.pp = "22136";       // 0x5678
+    in.exp = "2596069104"; // 0x9ABCDEF0
+    in.money = "258";      // 0x0102
+    in.speed = "1";
+    in.offense = "2";
+    in.defense = "3";
+    in.status = "4";
+    in.level = "5";
+    in.guts = "6";
+    in.iq = "7";
+    in.miss = "8";
+    in.item = 5;
+    in.itemFreq = 3;
+    in.type = 2;
+    return in;
+}
+
+EnemyRecord::ActionsInput actionsInput()
+{
+    EnemyRecord::ActionsInput in;
+    in.actions = {1, 2, 3, 4};
+    in.finalAction = 300;
+    in.arguments = {0, 1, 2, 3};
+    in.order = 2;
+    in.startText = "123456";
+    in.deathText = "ABCDEF";
+    in.maxCall = "9";
+    return in;
+}
+
+EnemyRecord::GfxInput gfxInput()
+{
+    EnemyRecord::GfxInput in;
+    in.overworld = 0x0105;
+    in.battleSprite = 7;
+    in.movement = "8";
+    in.palette = "9";
+    in.deathSound = 1;
+    in.music = 10;
+    return in;
+}
+
+std::set<int> span(int first, int last)
+{
+    std::set<int> offsets;
+    for (int k = first; k <= last; ++k)
+        offsets.insert(k);
+    return offsets;
+}
+
+std::set<int> operator+(std::set<int> a, const std::set<int> &b)
+{
+    a.insert(b.begin(), b.end());
+    return a;
+}
+
+// The bytes each tab shows and writes, stated from the record's layout.
+std::set<int> ownBytes(EnemyRecord::Tab tab)
+{
+    switch (tab) {
+    case EnemyRecord::Tab::Stats:
+        return span(0, 25) + span(27, 27) + span(33, 42) + span(54, 54) + span(56, 59) + span(60, 62) +
+               span(68, 68) + span(87, 89);
+    case EnemyRecord::Tab::Actions:
+        return span(45, 47) + span(49, 51) + span(69, 83) + span(92, 92);
+    case EnemyRecord::Tab::Gfx:
+        break;
+    }
+    return span(28, 28) + span(30, 31) + span(43, 43) + span(53, 53) + span(55, 55) + span(90, 90);
+}
+
+std::optional<Refusal> patchTab(EnemyRecord::Tab tab, Bytes &record)
+{
+    switch (tab) {
+    case EnemyRecord::Tab::Stats:
+        return EnemyRecord::patchStats(record, statsInput());
+    case EnemyRecord::Tab::Actions:
+        return EnemyRecord::patchActions(record, actionsInput());
+    case EnemyRecord::Tab::Gfx:
+        break;
+    }
+    return EnemyRecord::patchGfx(record, gfxInput());
+}
+
+} // namespace
+
+TEST(ArgumentKinds, FollowTheActionList)
+{
+    using namespace ArgumentKinds;
+    struct Range {
+        int first, last;
+        Kind kind;
+        const char *firstLabel, *lastLabel;
+    };
+    // The game's table as its actions are named, the kind-0 ranges included, so that a
+    // range that is off by one shows as a label that does not match.
+    const Range ranges[] = {
+        {0, 9, Actions, "No effect", "*Unknown"},
+        {10, 61, PsiActions, "PSI Special 1", "PSI Teleport 2"},
+        {62, 63, Enemies, "Call for help", "Sow seeds"},
+        {64, 139, Actions, "Explode", "Restores HP"},
+        {140, 140, Items, "Hand-Aid", "Hand-Aid"},
+        {141, 158, Actions, "Eat", "Luck up 1"},
+        {159, 200, Items, "Counter-PSI unit", "Bicycle"},
+        {201, 244, Actions, "Emit glorious light", "Poo's special event"},
+        {245, 245, Enemies, "Enemy Extender", "Enemy Extender"},
+        {246, 246, Actions, "*Weapon", "*Weapon"},
+        {247, 247, Items, "Neutralizer", "Neutralizer"},
+        {248, 257, Actions, "*Unknown", "Wolf down \\Fly Honey\\"},
+        {258, 259, Items, "Sound stone", "Exit mouse"},
+        {260, 267, Actions, "Pokey-related text", "Scratch head"},
+        {268, 272, Items, "Snake", "Video Relaxant"},
+        {273, 280, Actions, "Discharge a stinky gas", "Mirror command"},
+        {281, 289, Items, "Suporma", "Letter from kids"},
+        {290, 309, Actions, "Give off rainbow of colors", "2 random Giygas quotes"},
+        {310, 311, Items, "Bazooka", "Heavy Bazooka"},
+        {312, 318, Actions, "<name>", "You can't use the"},
+    };
+    const Table table = BuildArgKinds();
+    const auto &labels = actionLabels();
+    ASSERT_EQ(int(labels.size()), kActionCount);
+    int next = 0;
+    for (const Range &range : ranges) {
+        ASSERT_EQ(range.first, next); // the ranges cover every action once
+        EXPECT_EQ(labels[std::size_t(range.first)], range.firstLabel);
+        EXPECT_EQ(labels[std::size_t(range.last)], range.lastLabel);
+        for (int action = range.first; action <= range.last; ++action)
+            EXPECT_EQ(table[std::size_t(action)], range.kind) << "action " << action;
+        next = range.last + 1;
+    }
+    EXPECT_EQ(next, kActionCount);
+}
+
+TEST(ArgumentKinds, AnUnlistedActionTakesTheWholeList)
+{
+    const auto table = ArgumentKinds::BuildArgKinds();
+    EXPECT_EQ(ArgumentKinds::kindOf(table, 62), ArgumentKinds::Enemies);
+    EXPECT_EQ(ArgumentKinds::kindOf(table, 319), ArgumentKinds::Actions);
+    EXPECT_EQ(ArgumentKinds::kindOf(table, 65535), ArgumentKinds::Actions);
+    EXPECT_EQ(ArgumentKinds::kindOf(table, EnemyRecord::kNoRow), ArgumentKinds::Actions);
+}
+
+TEST(EnemyRecord, RecordsAreReadFromTheirOffsets)
+{
+    const Image image;
+    EXPECT_EQ(EnemyRecord::offsetOf(0), kEnemyTable);
+    EXPECT_EQ(EnemyRecord::offsetOf(229), 0x15EBFDL);
+    EXPECT_EQ(EnemyRecord::offsetOf(229) + EnemyRecord::kSize - 1, 0x15EC5AL);
+    for (int k : {0, 3, 229}) {
+        const Bytes record = EnemyRecord::read(k, image.reader());
+        const auto at = image.bytes.begin() + kEnemyTable + 94 * k;
+        EXPECT_EQ(std::vector<std::uint8_t>(record.begin(), record.end()),
+                  std::vector<std::uint8_t>(at, at + 94))
+            << "record " << k;
+    }
+    // Numbers outside the table read nothing.
+    for (int k : {-1, 230})
+        EXPECT_EQ(EnemyRecord::read(k, image.reader()), Bytes{}) << k;
+}
+
+TEST(EnemyRecord, SelectorRowsAndItemNames)
+{
+    Image image;
+    // A zero byte inside the name adds nothing, and the name goes on after it.
+    image.putText(kEnemyTable + 94 * 12 + 1, "A", 25);
+    image.bytes[std::size_t(kEnemyTable + 94 * 12 + 3)] = 'B' + 0x30;
+    image.putText(kEnemyTable + 1, "Slime", 25);
+    image.putText(kEnemyTable + 94 * 229 + 1, std::string(25, 'z'), 25);
+    image.bytes[std::size_t(kEnemyTable + 94 * 229 + 26)] = 'q' + 0x30; // byte 26 is not the name's
+    const auto rows = EnemyRecord::readSelectorRows(image.reader());
+    ASSERT_EQ(rows.size(), 230u);
+    EXPECT_EQ(rows[0], "000: Slime");
+    EXPECT_EQ(rows[12], "012: AB");
+    EXPECT_EQ(rows[229], "229: " + std::string(25, 'z'));
+    EXPECT_EQ(EnemyRecord::readName(12, image.reader()), "AB");
+    EXPECT_EQ(EnemyRecord::name(EnemyRecord::read(0, image.reader())), "Slime");
+    EXPECT_EQ(EnemyRecord::selectorRow(7, "Slug"), "007: Slug");
+
+    image.putText(kItemTable + 39, "Cracked bat", 25);
+    image.putText(kItemTable + 39 * 253, "Last", 25);
+    const auto items = EnemyRecord::readItemNames(image.reader());
+    ASSERT_EQ(items.size(), 253u);
+    EXPECT_EQ(items.front(), "Cracked bat");
+    EXPECT_EQ(items.back(), "Last");
+}
+
+TEST(EnemyRecord, DumpIsTwoDigitsAndASpacePerByte)
+{
+    Bytes record{};
+    for (std::size_t k = 0; k < record.size(); ++k)
+        record[k] = static_cast<std::uint8_t>(k * 37 + 11);
+    record[0] = 0x00;
+    record[1] = 0x71;
+    record[2] = 0x5E;
+    const std::string dump = EnemyRecord::dump(record);
+    ASSERT_EQ(dump.size(), 282u);
+    EXPECT_EQ(dump.substr(0, 9), "00 71 5E ");
+    static const char digits[] = "0123456789ABCDEF";
+    for (std::size_t k = 0; k < record.size(); ++k) {
+        const std::string expected{digits[record[k] >> 4], digits[record[k] & 15], ' '};
+        EXPECT_EQ(dump.substr(3 * k, 3), expected) << "byte " << k;
+    }
+}
+
+TEST(EnemyRecord, TypedTypeNamesARow)
+{
+    const struct {
+        const char *text;
+        int row;
+    } cases[] = {
+        {"Normal", 0}, {" insECT ", 1}, {"Metal", 2}, {"Metallic", -1}, {"Met", -1}, {"", -1}, {"2", -1},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(EnemyRecord::typeRow(c.text).value_or(-1), c.row) << '"' << c.text << '"';
+}
+
+TEST(EnemyRecord, NumbersAreStoredLowByteFirst)
+{
+    using Set = std::function<void(EnemyRecord::StatsInput &, const std::string &)>;
+    const Set hp = [](auto &in, const std::string &t) { in.hp = t; };
+    const Set pp = [](auto &in, const std::string &t) { in.pp = t; };
+    const Set money = [](auto &in, const std::string &t) { in.money = t; };
+    const Set exp = [](auto &in, const std::string &t) { in.exp = t; };
+    const Set level = [](auto &in, const std::string &t) { in.level = t; };
+    const Set offense = [](auto &in, const std::string &t) { in.offense = t; };
+    const Set defense = [](auto &in, const std::string &t) { in.defense = t; };
+    const struct {
+        const char *name;
+        Set set;
+        const char *text;
+        int offset;
+        std::vector<std::uint8_t> stored;
+    } cases[] = {
+        {"HP 10000", hp, "10000", 33, {0x10, 0x27}},
+        {"HP 65535", hp, "65535", 33, {0xFF, 0xFF}},
+        {"PP 261", pp, "261", 35, {0x05, 0x01}},
+        {"Money 0", money, "0", 41, {0x00, 0x00}},
+        {"Exp 4660", exp, "4660", 37, {0x34, 0x12, 0x00, 0x00}},
+        {"Exp 70000", exp, "70000", 37, {0x70, 0x11, 0x01, 0x00}},
+        // From 2^31 on, a signed path would lose the value.
+        {"Exp 2^31", exp, "2147483648", 37, {0x00, 0x00, 0x00, 0x80}},
+        {"Exp max", exp, "4294967295", 37, {0xFF, 0xFF, 0xFF, 0xFF}},
+        {"Level 255", level, "255", 54, {0xFF}},
+        // Offense and defense are words: the high byte is written too, so 100 is 100.
+        {"Offense 300", offense, "300", 56, {0x2C, 0x01}},
+        {"Offense 65535", offense, "65535", 56, {0xFF, 0xFF}},
+        {"Defense 100", defense, "100", 58, {0x64, 0x00}},
+        {"Defense 274", defense, "274", 58, {0x12, 0x01}},
+    };
+    for (const auto &c : cases) {
+        EnemyRecord::StatsInput in = statsInput();
+        c.set(in, c.text);
+        Bytes record = marked();
+        ASSERT_FALSE(EnemyRecord::patchStats(record, in)) << c.name;
+        EXPECT_EQ(slice(record, c.offset, int(c.stored.size())), c.stored) << c.name;
+    }
+}
+
+TEST(EnemyRecord, OffenseAndDefenseReadAsWords)
+{
+    Bytes record = marked();
+    record[56] = 0x05;
+    record[57] = 0x01;
+    record[58] = 0x2C;
+    record[59] = 0x01;
+    EXPECT_EQ(EnemyRecord::word(record, Offset::Offense), 261);
+    EXPECT_EQ(EnemyRecord::word(record, Offset::Defense), 300);
+    // A defense of 300 applied as shown stays 300; with a high byte of 0 the low byte alone
+    // is the value, as before.
+    EnemyRecord::StatsInput in = statsInput();
+    in.offense = "261";
+    in.defense = "300";
+    ASSERT_FALSE(EnemyRecord::patchStats(record, in));
+    EXPECT_EQ(slice(record, 56, 4), (std::vector<std::uint8_t>{0x05, 0x01, 0x2C, 0x01}));
+    in.defense = "44";
+    ASSERT_FALSE(EnemyRecord::patchStats(record, in));
+    EXPECT_EQ(slice(record, 58, 2), (std::vector<std::uint8_t>{0x2C, 0x00}));
+}
+
+TEST(EnemyRecord, EachTabWritesOnlyItsOwnBytes)
+{
+    for (const auto tab : {EnemyRecord::Tab::Stats, EnemyRecord::Tab::Actions, EnemyRecord::Tab::Gfx}) {
+        const std::set<int> own = ownBytes(tab);
+        Bytes record = marked();
+        ASSERT_FALSE(patchTab(tab, record));
+        std::set<int> written;
+        for (int k = 0; k < EnemyRecord::kSize; ++k) {
+            if (record[std::size_t(k)] != kMarker)
+                written.insert(k);
+        }
+        EXPECT_EQ(written, own) << int(tab);
+
+        // The field table the window refreshes by says the same.
+        std::set<int> listed;
+        for (const EnemyRecord::Field &field : EnemyRecord::fields()) {
+            if (field.tab == tab)
+                listed = listed + span(field.offset, field.offset + field.width - 1);
+        }
+        EXPECT_EQ(listed, own) << int(tab);
+    }
+
+    Bytes record = marked();
+    ASSERT_FALSE(EnemyRecord::patchActions(record, actionsInput()));
+    EXPECT_EQ(slice(record, 70, 14),
+              (std::vector<std::uint8_t>{1, 0, 2, 0, 3, 0, 4, 0, 0x2C, 1, 1, 2, 3, 4}));
+    EXPECT_EQ(record[Offset::Order], 2);
+    EXPECT_EQ(record[Offset::MaxCall], 9);
+    record = marked();
+    ASSERT_FALSE(EnemyRecord::patchGfx(record, gfxInput()));
+    EXPECT_EQ(slice(record, 30, 2), (std::vector<std::uint8_t>{0x05, 0x01}));
+    EXPECT_EQ(record[Offset::BattleSprite], 7);
+    EXPECT_EQ(record[Offset::Movement], 8);
+    EXPECT_EQ(record[Offset::Palette], 9);
+    EXPECT_EQ(record[Offset::DeathSound], 1);
+    EXPECT_EQ(record[Offset::Music], 10);
+    record = marked();
+    ASSERT_FALSE(EnemyRecord::patchStats(record, statsInput()));
+    const std::vector<std::uint8_t> stats = {record[Offset::Speed],
+                                             record[Offset::Offense],
+                                             record[57],
+                                             record[Offset::Defense],
+                                             record[59],
+                                             record[Offset::Status],
+                                             record[Offset::Level],
+                                             record[Offset::Guts],
+                                             record[Offset::IQ],
+                                             record[Offset::Miss],
+                                             record[Offset::Item],
+                                             record[Offset::ItemFreq],
+                                             record[Offset::Type],
+                                             record[Offset::The]};
+    EXPECT_EQ(stats, (std::vector<std::uint8_t>{1, 2, 0, 3, 0, 4, 5, 6, 7, 8, 5, 3, 2, 1}));
+}
+
+TEST(EnemyRecord, DiffersOnlyOnTheTabThatShowsAByte)
+{
+    const struct {
+        int offset;
+        bool stats, actions, gfx;
+    } cases[] = {
+        {26, false, false, false}, {57, true, false, false},  {59, true, false, false},
+        {31, false, false, true},  {32, false, false, false}, {83, false, true, false},
+        {1, true, false, false},   {92, false, true, false},
+    };
+    const Bytes a = marked();
+    for (const auto &c : cases) {
+        Bytes b = a;
+        b[std::size_t(c.offset)] ^= 1;
+        EXPECT_EQ(EnemyRecord::differsOn(EnemyRecord::Tab::Stats, a, b), c.stats) << c.offset;
+        EXPECT_EQ(EnemyRecord::differsOn(EnemyRecord::Tab::Actions, a, b), c.actions) << c.offset;
+        EXPECT_EQ(EnemyRecord::differsOn(EnemyRecord::Tab::Gfx, a, b), c.gfx) << c.offset;
+    }
+}
+
+TEST(EnemyRecord, NameFillsTheFieldWithZeros)
+{
+    const struct {
+        std::string name;
+        std::vector<std::uint8_t> field; // its first bytes; zeros follow
+    } cases[] = {
+        {"Slime", {0x83, 0x9C, 0x99, 0x9D, 0x95}},
+        {"A!b", {0x71, 0x00, 0x92}}, // no game byte for "!"
+        {std::string(30, 'z'), std::vector<std::uint8_t>(25, 0xAA)},
+        {"", {}},
+    };
+    for (const auto &c : cases) {
+        EnemyRecord::StatsInput in = statsInput();
+        in.name = c.name;
+        Bytes record = marked();
+        ASSERT_FALSE(EnemyRecord::patchStats(record, in));
+        std::vector<std::uint8_t> field = c.field;
+        field.resize(25, 0);
+        EXPECT_EQ(slice(record, 1, 25), field) << c.name;
+        EXPECT_EQ(record[26], kMarker);
+    }
+}
+
+TEST(EnemyRecord, KeptValuesAreLeftAsStored)
+{
+    const int keep = EnemyRecord::kKeepStored;
+    EnemyRecord::StatsInput stats = statsInput();
+    stats.the = stats.item = stats.itemFreq = stats.type = keep;
+    EnemyRecord::ActionsInput actions = actionsInput();
+    actions.actions = {keep, keep, keep, keep};
+    actions.arguments = {keep, keep, keep, keep};
+    actions.finalAction = actions.order = keep;
+    EnemyRecord::GfxInput gfx = gfxInput();
+    gfx.overworld = gfx.battleSprite = gfx.deathSound = gfx.music = keep;
+
+    Bytes record = marked();
+    ASSERT_FALSE(EnemyRecord::patchStats(record, stats));
+    ASSERT_FALSE(EnemyRecord::patchActions(record, actions));
+    ASSERT_FALSE(EnemyRecord::patchGfx(record, gfx));
+    for (int k :
+         {0, 27, 87, 88, 28, 30, 31, 55, 90, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 81, 82, 83})
+        EXPECT_EQ(record[std::size_t(k)], kMarker) << "byte " << k;
+    // The typed fields beside them were still written.
+    EXPECT_EQ(record[Offset::HP], 0x34);
+    EXPECT_EQ(record[Offset::MaxCall], 9);
+    EXPECT_EQ(record[Offset::Movement], 8);
+}
+
+TEST(EnemyRecord, ArgumentBytesAreRowPlusOne)
+{
+    EnemyRecord::ActionsInput in = actionsInput();
+    in.arguments = {EnemyRecord::kNoRow, 0, 229, 254};
+    Bytes record = marked();
+    ASSERT_FALSE(EnemyRecord::patchActions(record, in));
+    EXPECT_EQ(slice(record, 80, 4), (std::vector<std::uint8_t>{0x00, 0x01, 0xE6, 0xFF}));
+}
+
+TEST(EnemyRecord, AddressesAreSixHexDigits)
+{
+    Bytes record = marked();
+    record[45] = 0x05;
+    record[46] = 0x0A;
+    record[47] = 0xC7;
+    EXPECT_EQ(EnemyRecord::address(record, Offset::StartText), "C70A05");
+
+    EnemyRecord::ActionsInput in = actionsInput();
+    in.startText = "EF1234";
+    in.deathText = "c70a05"; // either case
+    ASSERT_FALSE(EnemyRecord::patchActions(record, in));
+    EXPECT_EQ(slice(record, 45, 3), (std::vector<std::uint8_t>{0x34, 0x12, 0xEF}));
+    EXPECT_EQ(slice(record, 49, 3), (std::vector<std::uint8_t>{0x05, 0x0A, 0xC7}));
+}
+
+// Every field a tab refuses, with the first field of the tab's check order refused last
+// where it can be, so the fields before it all fit: the refusal names the field's id and
+// the buffer stays as it was.
+TEST(EnemyRecord, RefusalsNameTheFieldAndLeaveTheRecord)
+{
+    using Stats = EnemyRecord::StatsInput;
+    using Actions = EnemyRecord::ActionsInput;
+    using Gfx = EnemyRecord::GfxInput;
+    const std::string to65535 = "enter a whole number from 0 to 65535";
+    const std::string to255 = "enter a whole number from 0 to 255";
+    const std::string rows = "choose one of the rows of the list";
+    const std::string hex = "enter six hexadecimal digits, such as C70A05";
+    struct Case {
+        const char *id;
+        std::function<void(Stats &)> stats;
+        std::function<void(Actions &)> actions;
+        std::function<void(Gfx &)> gfx;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"hp", [](Stats &in) { in.hp = "65536"; }, {}, {}, "HP: " + to65535},
+        {"hp", [](Stats &in) { in.hp = ""; }, {}, {}, "HP: " + to65535},
+        {"pp", [](Stats &in) { in.pp = "12a"; }, {}, {}, "PP: " + to65535},
+        {"exp",
+         [](Stats &in) { in.exp = "4294967296"; },
+         {},
+         {},
+         "Exp: enter a whole number from 0 to 4294967295"},
+        {"money", [](Stats &in) { in.money = "-1"; }, {}, {}, "Money: " + to65535},
+        {"speed", [](Stats &in) { in.speed = "256"; }, {}, {}, "Speed: " + to255},
+        {"offense", [](Stats &in) { in.offense = "65536"; }, {}, {}, "Offense: " + to65535},
+        {"defense", [](Stats &in) { in.defense = "x"; }, {}, {}, "Defense: " + to65535},
+        {"status", [](Stats &in) { in.status = "256"; }, {}, {}, "Status: " + to255},
+        {"level", [](Stats &in) { in.level = "2.5"; }, {}, {}, "Level: " + to255},
+        {"guts", [](Stats &in) { in.guts = "-5"; }, {}, {}, "Guts: " + to255},
+        {"iq", [](Stats &in) { in.iq = "256"; }, {}, {}, "IQ: " + to255},
+        {"item", [](Stats &in) { in.item = 256; }, {}, {}, "Item: " + rows},
+        {"item_freq", [](Stats &in) { in.itemFreq = EnemyRecord::kNoRow; }, {}, {}, "Item Freq: " + rows},
+        {"miss_rate", [](Stats &in) { in.miss = "300"; }, {}, {}, "Miss Rate: " + to255},
+        {"type",
+         [](Stats &in) { in.type = EnemyRecord::kNoRow; },
+         {},
+         {},
+         "Type: choose Normal, Insect or Metal"},
+        {"the", [](Stats &in) { in.the = 2; }, {}, {}, "'The' Flag: tick or clear the box"},
+        {"action_3", {}, [](Actions &in) { in.actions[2] = 65536; }, {}, "Action 3: " + rows},
+        {"argument_2",
+         {},
+         [](Actions &in) { in.arguments[1] = 255; }, // the 256th row, as long lists offer
+         {},
+         "Argument 2: choose one of the first 255 rows; the argument is one byte and cannot hold row 256"},
+        {"order", {}, [](Actions &in) { in.order = EnemyRecord::kNoRow; }, {}, "Order: " + rows},
+        {"final_action", {}, [](Actions &in) { in.finalAction = -3; }, {}, "Final Action: " + rows},
+        {"start_text", {}, [](Actions &in) { in.startText = "C70A0"; }, {}, "Start Text: " + hex},
+        {"death_text", {}, [](Actions &in) { in.deathText = "C70A0G"; }, {}, "Death Text: " + hex},
+        {"max_call", {}, [](Actions &in) { in.maxCall = "256"; }, {}, "Max Call: " + to255},
+        {"outside_pic", {}, {}, [](Gfx &in) { in.overworld = 65536; }, "Outside Pic: " + rows},
+        {"movement", {}, {}, [](Gfx &in) { in.movement = "256"; }, "Movement: " + to255},
+        {"battle_sprite", {}, {}, [](Gfx &in) { in.battleSprite = 256; }, "Battle Sprite: " + rows},
+        {"palette", {}, {}, [](Gfx &in) { in.palette = "abc"; }, "Palette: " + to255},
+        {"death_sound", {}, {}, [](Gfx &in) { in.deathSound = EnemyRecord::kNoRow; }, "Death Sound: " + rows},
+        {"music", {}, {}, [](Gfx &in) { in.music = 300; }, "Music: " + rows},
+    };
+    for (const Case &c : cases) {
+        Bytes record = marked();
+        std::optional<Refusal> refusal;
+        EnemyRecord::Tab tab = EnemyRecord::Tab::Gfx;
+        if (c.stats) {
+            Stats in = statsInput();
+            c.stats(in);
+            refusal = EnemyRecord::patchStats(record, in);
+            tab = EnemyRecord::Tab::Stats;
+        } else if (c.actions) {
+            Actions in = actionsInput();
+            c.actions(in);
+            refusal = EnemyRecord::patchActions(record, in);
+            tab = EnemyRecord::Tab::Actions;
+        } else {
+            Gfx in = gfxInput();
+            c.gfx(in);
+            refusal = EnemyRecord::patchGfx(record, in);
+        }
+        ASSERT_TRUE(refusal) << c.id;
+        EXPECT_EQ(refusal->field, c.id);
+        EXPECT_EQ(refusal->message, c.message);
+        EXPECT_EQ(record, marked()) << c.id;
+        const EnemyRecord::Field *field = EnemyRecord::fieldOf(refusal->field);
+        ASSERT_NE(field, nullptr) << c.id;
+        EXPECT_EQ(field->tab, tab) << c.id;
+    }
+}
+
+TEST(EnemyRecord, FieldIdsAreTheTableColumns)
+{
+    const std::vector<std::string> expected = {
+        "the",        "name",       "hp",          "pp",         "exp",           "money",    "speed",
+        "offense",    "defense",    "status",      "level",      "guts",          "iq",       "item",
+        "item_freq",  "miss_rate",  "type",        "action_1",   "action_2",      "action_3", "action_4",
+        "argument_1", "argument_2", "argument_3",  "argument_4", "final_action",  "order",    "start_text",
+        "death_text", "max_call",   "outside_pic", "movement",   "battle_sprite", "palette",  "death_sound",
+        "music"};
+    std::vector<std::string> ids;
+    for (const EnemyRecord::Field &field : EnemyRecord::fields())
+        ids.push_back(field.id);
+    EXPECT_EQ(ids, expected);
+    EXPECT_EQ(EnemyRecord::fieldOf("defense")->offset, 58);
+    EXPECT_EQ(EnemyRecord::fieldOf("defense")->width, 2);
+    EXPECT_EQ(EnemyRecord::fieldOf("txtDefense"), nullptr);
+}
+
+TEST(EnemyRecord, PatchIsTheWholeRecordInTheEnemyTable)
+{
+    Bytes record{};
+    for (std::size_t k = 0; k < record.size(); ++k)
+        record[k] = std::uint8_t(k + 1);
+    for (int k : {0, 12, 229}) {
+        const Patch patch = EnemyRecord::patch(k, record);
+        ASSERT_EQ(patch.runs().size(), 1u);
+        EXPECT_EQ(patch.runs()[0].offset, std::uint32_t(kEnemyTable + 94 * k));
+        EXPECT_EQ(patch.runs()[0].bytes, std::vector<std::uint8_t>(record.begin(), record.end()));
+        EXPECT_FALSE(EditRegions::check(patch)) << k;
+    }
+    EXPECT_TRUE(EnemyRecord::patch(-1, record).empty());
+    EXPECT_TRUE(EnemyRecord::patch(230, record).empty());
+}

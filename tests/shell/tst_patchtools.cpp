@@ -1,0 +1,291 @@
+// The Tools menu on a desktop with an image open: patches made and applied, the changes
+// since opening, the checksum. Files are compared byte for byte.
+#include "records/Checksum.h"
+#include "rom/RomAccess.h"
+#include "shell/PatchTools.h"
+#include "shell/frmDesktop.h"
+#include "tests/fixtures/TestRom.h"
+#include "tools/SampleRom.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+namespace
+{
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// The desktop over a sample image; the image is opened through Open ROM as a user would.
+class Session
+{
+public:
+    explicit Session(bool headered = true)
+        : m_rom(image(headered), headered ? QStringLiteral("game.smc") : QStringLiteral("game.sfc"))
+    {
+        m_original = m_rom.bytes();
+        writeFile(m_rom.folder() + QStringLiteral("/original.smc"), m_original);
+        m_rom.rom().close();
+        SetROMFile(nullptr);
+        m_ok = m_desktop.openRom(m_rom.path());
+    }
+    static std::vector<std::uint8_t> image(bool headered)
+    {
+        std::vector<std::uint8_t> bytes = SampleRom::make();
+        if (!headered)
+            bytes.erase(bytes.begin(), bytes.begin() + 0x200);
+        return bytes;
+    }
+    bool ok() const { return m_ok; }
+    TestRom &rom() { return m_rom; }
+    frmDesktop &desktop() { return m_desktop; }
+    PatchTools &tools() { return *m_desktop.patchTools(); }
+    QString original() const { return m_rom.folder() + QStringLiteral("/original.smc"); }
+    const QByteArray &originalBytes() const { return m_original; }
+    QStringList &messages() { return m_rom.messages().texts; }
+    // Writes a few bytes through the document, as a window's Apply does.
+    bool edit(std::uint32_t offset, const std::vector<std::uint8_t> &bytes)
+    {
+        Patch patch;
+        patch.add(offset, bytes);
+        return m_desktop.document()->apply(patch, QStringLiteral("Edit")).ok();
+    }
+
+private:
+    TestRom m_rom;
+    frmDesktop m_desktop;
+    QByteArray m_original;
+    bool m_ok = false;
+};
+
+constexpr std::uint32_t kItemCost = 0x155200 + 39 * 12 + 26;
+constexpr std::uint32_t kEnemyHp = 0x1597E7 + 94 * 4 + 33;
+
+} // namespace
+
+class tst_PatchTools : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void menu();
+    void makeThenApplyGivesTheEditedImage_data();
+    void makeThenApplyGivesTheEditedImage();
+    void makeRefusesWhatCannotBePatched();
+    void damagedPatchWritesNothing();
+    void changesSinceOpen();
+    void checksumShownAndFixed();
+    void offersTheOldestBackup();
+
+private:
+    QTemporaryDir m_settings;
+};
+
+void tst_PatchTools::initTestCase()
+{
+    QVERIFY(m_settings.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
+}
+
+void tst_PatchTools::menu()
+{
+    frmDesktop desktop;
+    auto *menu = desktop.findChild<QMenu *>(QStringLiteral("mnuTools"));
+    QVERIFY(menu);
+    QCOMPARE(menu->title(), QStringLiteral("&Tools"));
+    const std::pair<const char *, const char *> entries[] = {{"mnuMakePatch", "Make Patch..."},
+                                                             {"mnuApplyPatch", "Apply Patch..."},
+                                                             {"mnuChanges", "Changes Since Open..."},
+                                                             {"mnuFixChecksum", "Fix Checksum"}};
+    for (const auto &[name, text] : entries) {
+        auto *entry = desktop.findChild<QAction *>(QLatin1String(name));
+        QVERIFY2(entry && menu->actions().contains(entry), name);
+        QCOMPARE(entry->text(), QLatin1String(text));
+    }
+}
+
+void tst_PatchTools::makeThenApplyGivesTheEditedImage_data()
+{
+    QTest::addColumn<bool>("headered");
+    QTest::addColumn<QString>("patchName");
+    QTest::newRow("headered, IPS") << true << "work.ips";
+    QTest::newRow("headered, BPS") << true << "work.bps";
+    QTest::newRow("headerless, IPS") << false << "work.ips";
+    QTest::newRow("headerless, BPS") << false << "work.BPS";
+}
+
+void tst_PatchTools::makeThenApplyGivesTheEditedImage()
+{
+    QFETCH(bool, headered);
+    QFETCH(QString, patchName);
+    Session s(headered);
+    QVERIFY(s.ok());
+    QVERIFY(s.edit(kItemCost, {0x34, 0x12}));
+    QVERIFY(s.edit(kEnemyHp, {0xFF, 0xFF}));
+    QVERIFY(s.edit(0x110200, {1, 2, 3, 4}));
+    const QByteArray edited = s.rom().bytes();
+    const QString patch = s.rom().folder() + QLatin1Char('/') + patchName;
+    QVERIFY(s.tools().makePatch(s.original(), patch));
+    QVERIFY2(s.messages().isEmpty(), qPrintable(s.messages().join('\n')));
+
+    // Patches hold the game data without the copier header: the first record of an IPS
+    // patch starts at the item's offset less 0x200 whatever the image's layout.
+    const QByteArray bytes = readFile(patch);
+    QVERIFY(bytes.startsWith(patchName.endsWith(QLatin1String(".ips")) ? "PATCH" : "BPS1"));
+    if (bytes.startsWith("PATCH")) {
+        const std::uint32_t first =
+            std::uint32_t(quint8(bytes[5])) << 16 | std::uint32_t(quint8(bytes[6])) << 8 | quint8(bytes[7]);
+        QCOMPARE(first, 0x110000u);
+    }
+
+    // Applied to the original, as one undoable step, it gives the edited image exactly.
+    writeFile(s.rom().path(), s.originalBytes());
+    s.rom().rom().noticeOutsideChanges();
+    s.messages().clear();
+    QVERIFY(s.tools().applyPatch(patch));
+    QCOMPARE(s.rom().bytes(), edited);
+    QCOMPARE(s.messages().size(), 1); // the question, listing what it changes
+    QVERIFY2(s.messages().first().contains(QLatin1String("Item 12")) &&
+                 s.messages().first().contains(QLatin1String("Enemy 4")) &&
+                 s.messages().first().contains(QLatin1String("Sprite 0")),
+             qPrintable(s.messages().first()));
+    QVERIFY(s.desktop().document()->undo().ok());
+    QCOMPARE(s.rom().bytes(), s.originalBytes());
+}
+
+void tst_PatchTools::makeRefusesWhatCannotBePatched()
+{
+    Session s;
+    QVERIFY(s.ok());
+    const QString patch = s.rom().folder() + QStringLiteral("/none.ips");
+    QVERIFY(!s.tools().makePatch(s.original(), patch)); // no differences
+    QVERIFY(s.messages().last().contains(QLatin1String("nothing to put in a patch")));
+    QVERIFY(!QFile::exists(patch));
+
+    const QString shorter = s.rom().folder() + QStringLiteral("/short.smc");
+    writeFile(shorter, s.originalBytes().left(s.originalBytes().size() - 0x8000));
+    QVERIFY(s.edit(kItemCost, {1, 2}));
+    QVERIFY(!s.tools().makePatch(shorter, patch));
+    QVERIFY(s.messages().last().contains(QLatin1String("differ in size")));
+    QVERIFY(!s.tools().makePatch(s.original(), s.rom().folder() + QStringLiteral("/work.zip")));
+    QVERIFY(!QFile::exists(patch));
+}
+
+void tst_PatchTools::damagedPatchWritesNothing()
+{
+    Session s;
+    QVERIFY(s.ok());
+    QVERIFY(s.edit(kItemCost, {0x34, 0x12}));
+    const QString good = s.rom().folder() + QStringLiteral("/good.bps");
+    QVERIFY(s.tools().makePatch(s.original(), good));
+    const QByteArray patch = readFile(good);
+    const QByteArray before = s.rom().bytes();
+
+    struct Damage {
+        const char *name;
+        QByteArray bytes;
+        const char *reason;
+    };
+    QByteArray flipped = patch;
+    flipped[flipped.size() - 20] = char(flipped[flipped.size() - 20] ^ 1);
+    const Damage damages[] = {
+        {"cut.bps", patch.left(patch.size() - 3), ""},
+        {"flipped.bps", flipped, "CRC32"},
+        {"applied-twice.bps", patch, "CRC32"}, // its source is the original, not the edited image
+        {"cut.ips",
+         QByteArray("PATCH\x00\x10\x00\x00\x05"
+                    "ab",
+                    11),
+         "cut short"},
+        {"grows.ips",
+         QByteArray("PATCH\x7F\x00\x00\x00\x01"
+                    "aEOF",
+                    14),
+         "expand"},
+    };
+    for (const Damage &d : damages) {
+        const QString path = s.rom().folder() + QLatin1Char('/') + QLatin1String(d.name);
+        writeFile(path, d.bytes);
+        s.messages().clear();
+        QVERIFY2(!s.tools().applyPatch(path), d.name);
+        QCOMPARE(s.messages().size(), 1);
+        QVERIFY2(s.messages().first().contains(QLatin1String(d.reason)) &&
+                     s.messages().first().contains(QLatin1String("Nothing was written")),
+                 qPrintable(s.messages().first()));
+        QCOMPARE(s.rom().bytes(), before);
+    }
+}
+
+void tst_PatchTools::changesSinceOpen()
+{
+    Session s;
+    QVERIFY(s.ok());
+    QVERIFY(s.tools().showChanges());
+    QVERIFY(s.messages().last().startsWith(QLatin1String("Nothing has been written to game.smc")));
+    QVERIFY(s.edit(kItemCost, {0x34, 0x12}));
+    QVERIFY(s.edit(0x158F7A + 25 * 2, {0x71}));
+    QVERIFY(s.tools().showChanges());
+    const QString text = s.messages().last();
+    QVERIFY2(text.contains(QRegularExpression(QStringLiteral("Item 12 \\(.*\\): Cost"))), qPrintable(text));
+    QVERIFY2(text.contains(QLatin1String("PSI name 2")), qPrintable(text));
+}
+
+void tst_PatchTools::checksumShownAndFixed()
+{
+    Session s;
+    QVERIFY(s.ok());
+    auto *label = s.desktop().findChild<QLabel *>(QStringLiteral("lblChecksum"));
+    QVERIFY(label);
+    QCOMPARE(label->text(), QStringLiteral("Checksum matches")); // the sample's was made right
+    QVERIFY(s.edit(kItemCost, {0x34, 0x12}));
+    QTRY_VERIFY(label->text().startsWith(QLatin1String("Checksum does not match")));
+
+    QVERIFY(s.tools().fixChecksum());
+    QCOMPARE(label->text(), QStringLiteral("Checksum matches"));
+    // Against a sum worked out here: 2 MiB once, the last 1 MiB twice.
+    const QByteArray file = s.rom().bytes();
+    std::uint32_t sum = 0;
+    for (int i = 0x200; i < file.size(); ++i)
+        sum += quint8(file[i]) * (i - 0x200 >= (2 << 20) ? 2u : 1u);
+    const auto at = [&](int offset) { return quint8(file[offset]) | quint8(file[offset + 1]) << 8; };
+    QCOMPARE(at(0x200 + 0xFFDE), int(sum & 0xFFFF));
+    QCOMPARE(at(0x200 + 0xFFDC), int((sum & 0xFFFF) ^ 0xFFFF));
+    // One step of its own.
+    QVERIFY(s.desktop().document()->undo().ok());
+    QTRY_VERIFY(label->text().startsWith(QLatin1String("Checksum does not match")));
+}
+
+void tst_PatchTools::offersTheOldestBackup()
+{
+    Session s;
+    QVERIFY(s.ok());
+    QString note;
+    QVERIFY(s.tools().offeredOriginal(&note).isEmpty());
+    writeFile(s.rom().path() + QStringLiteral(".bak"), "new");
+    writeFile(s.rom().path() + QStringLiteral(".bak.2"), "older");
+    QCOMPARE(s.tools().offeredOriginal(&note), s.rom().path() + QStringLiteral(".bak.2"));
+    QVERIFY2(note.contains(QLatin1String("oldest backup")), qPrintable(note));
+
+    // Once chosen, the original is remembered for this image.
+    QVERIFY(s.edit(kItemCost, {0x34, 0x12}));
+    QVERIFY(s.tools().makePatch(s.original(), s.rom().folder() + QStringLiteral("/p.ips")));
+    QCOMPARE(s.tools().offeredOriginal(&note), QFileInfo(s.original()).absoluteFilePath());
+}
+
+QTEST_MAIN(tst_PatchTools)
+#include "tst_patchtools.moc"
