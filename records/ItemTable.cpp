@@ -199,8 +199,9 @@ std::optional<Refusal> ItemTable::importRow(int number, const std::vector<const 
 
     if (cells[Effect]) {
         std::int64_t value = 0;
-        if (auto refusal = listed(*cells[Effect], name(Effect), "effect",
-                                  static_cast<int>(effectLabels().size()), stored.effect(), value))
+        const auto rows = static_cast<std::int64_t>(effectLabels().size());
+        if (auto refusal = listed(*cells[Effect], name(Effect), rowsOf("effect", rows), rows - 1,
+                                  stored.effect(), value))
             return refusal;
         record.setEffect(static_cast<std::uint16_t>(value));
     }

@@ -1,6 +1,9 @@
 #include "records/TableIo.h"
 
+#include "records/EnemyTable.h"
 #include "records/ItemTable.h"
+#include "records/PsiTable.h"
+#include "records/StoreTable.h"
 #include "records/TableCells.h"
 
 #include <map>
@@ -13,14 +16,19 @@ namespace
 
 const TableShape *shapeOf(Table table)
 {
+    static const EnemyTable enemies;
     static const ItemTable items;
+    static const StoreTable stores;
+    static const PsiTable psi;
     switch (table) {
+    case Table::Enemies:
+        return &enemies;
     case Table::Items:
         return &items;
-    case Table::Enemies:
     case Table::Stores:
+        return &stores;
     case Table::Psi:
-        break;
+        return &psi;
     }
     return nullptr;
 }
@@ -175,7 +183,7 @@ bool blank(const std::vector<std::string> &cells)
 
 const std::vector<Table> &tables()
 {
-    static const std::vector<Table> all = {Table::Items};
+    static const std::vector<Table> all = {Table::Enemies, Table::Items, Table::Stores, Table::Psi};
     return all;
 }
 

@@ -37,21 +37,24 @@ std::optional<Refusal> TableShape::address(const std::string &cell, const char *
     return std::nullopt;
 }
 
-std::optional<Refusal> TableShape::listed(const std::string &cell, const char *column, const char *list,
-                                          int rows, std::int64_t stored, std::int64_t &value)
+std::optional<Refusal> TableShape::listed(const std::string &cell, const char *column,
+                                          const std::string &rows, std::int64_t last, std::int64_t stored,
+                                          std::int64_t &value)
 {
-    const std::string rowsText =
-        "a row of the " + std::string(list) + " list, 0 to " + std::to_string(rows - 1);
-    const std::string accepts = stored >= 0 && stored < rows
-                                    ? "accepts " + rowsText
-                                    : "accepts " + rowsText + ", or " + std::to_string(stored) +
+    const std::string accepts = stored >= 0 && stored <= last
+                                    ? "accepts " + rows
+                                    : "accepts " + rows + ", or " + std::to_string(stored) +
                                           ", the value it holds now, which the list has no row for";
     std::int64_t number = 0;
-    if (whole(cell, column, 0, std::max<std::int64_t>(stored, rows - 1), number) ||
-        (number >= rows && number != stored))
+    if (whole(cell, column, 0, std::max(stored, last), number) || (number > last && number != stored))
         return Refusal{column, accepts};
     value = number;
     return std::nullopt;
+}
+
+std::string TableShape::rowsOf(const char *list, std::int64_t count)
+{
+    return "a row of the " + std::string(list) + " list, 0 to " + std::to_string(count - 1);
 }
 
 std::optional<Refusal> TableShape::gameName(const std::string &cell, const char *column, int length)

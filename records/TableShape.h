@@ -54,10 +54,13 @@ protected:
     static std::int64_t largest(int bytes) { return (std::int64_t{1} << (8 * bytes)) - 1; }
     static std::optional<Refusal> flag(const std::string &cell, const char *column, bool &value);
     static std::optional<Refusal> address(const std::string &cell, const char *column, std::uint32_t &value);
-    // A number chosen from a list of `rows` rows: one of its rows, or the value stored now
-    // when the list has no row for that (it is written back unchanged, as the windows do).
-    static std::optional<Refusal> listed(const std::string &cell, const char *column, const char *list,
-                                         int rows, std::int64_t stored, std::int64_t &value);
+    // A number chosen from a list: 0 to last, which `rows` describes for the message ("a row
+    // of the effect list, 0 to 318"), or the value stored now when the list has no row for
+    // that (it is written back unchanged, as the windows do).
+    static std::optional<Refusal> listed(const std::string &cell, const char *column, const std::string &rows,
+                                         std::int64_t last, std::int64_t stored, std::int64_t &value);
+    // "a row of the effect list, 0 to 318"
+    static std::string rowsOf(const char *list, std::int64_t count);
     // A name field of `length` characters of game text: too long a name, or one with a
     // character the game text has not, is refused naming the first such character.
     static std::optional<Refusal> gameName(const std::string &cell, const char *column, int length);

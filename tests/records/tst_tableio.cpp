@@ -26,15 +26,32 @@ long itemAt(int item)
 {
     return kItems + static_cast<long>(kItemSize) * item;
 }
+long enemyAt(int enemy)
+{
+    return 0x1597E7 + 94L * enemy;
+}
+long storeAt(int store)
+{
+    return 0x1578B9 + 7L * store;
+}
+long psiAt(int slot)
+{
+    return 0x158F7A + 25L * slot;
+}
 
-// Game text, as the game stores it: the character's ASCII code + 0x30.
+// A name field as the game stores it: each character's ASCII code + 0x30, then zeros.
+Bytes gameText(const std::string &text, std::size_t width = 25)
+{
+    Bytes bytes(width, 0);
+    for (std::size_t k = 0; k < text.size() && k < width; ++k)
+        bytes[k] = static_cast<std::uint8_t>(text[k] + 0x30);
+    return bytes;
+}
+
 void putText(Bytes &image, long at, int width, const std::string &text)
 {
-    for (int k = 0; k < width; ++k)
-        image[static_cast<std::size_t>(at + k)] =
-            k < static_cast<int>(text.size())
-                ? static_cast<std::uint8_t>(text[static_cast<std::size_t>(k)] + 0x30)
-                : 0;
+    const Bytes bytes = gameText(text, static_cast<std::size_t>(width));
+    std::copy(bytes.begin(), bytes.end(), image.begin() + at);
 }
 
 // Noise everywhere, so that every record holds what no window would write (effects no list
@@ -47,6 +64,13 @@ Bytes image()
     putText(bytes, itemAt(12), 25, "Cookie");
     bytes[static_cast<std::size_t>(itemAt(12) + 29)] = 3; // effect 3, a row of the list
     bytes[static_cast<std::size_t>(itemAt(12) + 30)] = 0;
+    putText(bytes, enemyAt(5) + 1, 25, "Spiteful Crow");
+    bytes[static_cast<std::size_t>(enemyAt(5))] = 1;       // "the"
+    bytes[static_cast<std::size_t>(enemyAt(5) + 70)] = 62; // action 1: "Call for help", an enemy
+    bytes[static_cast<std::size_t>(enemyAt(5) + 71)] = 0;
+    bytes[static_cast<std::size_t>(enemyAt(5) + 80)] = 3; // argument 1: enemy 2
+    bytes[static_cast<std::size_t>(enemyAt(6))] = 7;      // "the" neither 0 nor 1
+    putText(bytes, psiAt(2), 25, "Rockin");
     return bytes;
 }
 
@@ -181,8 +205,19 @@ struct TableCase {
     int last;
 };
 const TableCase kTables[] = {
+    {Table::Enemies, "enemy", 0, 229},
     {Table::Items, "item", 1, 253},
+    {Table::Stores, "store", 0, 64},
+    {Table::Psi, "psi", 0, 16},
 };
+
+const char *numberColumnOf(Table table)
+{
+    for (const TableCase &t : kTables)
+        if (t.table == table)
+            return t.numberColumn;
+    return "";
+}
 
 } // namespace
 
@@ -255,6 +290,7 @@ TEST(TableIo, OneChangedCellChangesOnlyItsField)
         Bytes expected;        // the field's bytes after the import
     };
     const long cookie = itemAt(12);
+    const long crow = enemyAt(7);
     const Case cases[] = {
         {Table::Items, 12, "cost", "4660", "4660", cookie + 26, {0x34, 0x12}},
         {Table::Items, 12, "cost", "004660", "\"004660\"", cookie + 26, {0x34, 0x12}},
@@ -266,29 +302,59 @@ TEST(TableIo, OneChangedCellChangesOnlyItsField)
         {Table::Items, 12, "help_text_address", "$C5000A", "\"$C5000A\"", cookie + 35, {0x0A, 0x00, 0xC5}},
         {Table::Items, 12, "help_text_address", "e1a2b3", "\"e1a2b3\"", cookie + 35, {0xB3, 0xA2, 0xE1}},
         {Table::Items, 12, "effect", "318", "318", cookie + 29, {0x3E, 0x01}},
-        {Table::Items,
-         12,
-         "name",
-         "Big Cookie (2)",
-         "\"Big Cookie (2)\"",
-         cookie,
-         {0x72, 0x99, 0x97, 0x50, 0x73, 0x9F, 0x9F, 0x9B, 0x99, 0x95, 0x50, 0x58, 0x62,
-          0x59, 0,    0,    0,    0,    0,    0,    0,    0,    0,    0,    0}},
+        {Table::Items, 12, "name", "Big Cookie (2)", "\"Big Cookie (2)\"", cookie,
+         gameText("Big Cookie (2)")},
+        {Table::Enemies, 7, "the", "1", "1", crow, {1}},
+        {Table::Enemies, 7, "the", "FALSE", "false", crow, {0}},
+        {Table::Enemies, 7, "name", "Crow", "\"Crow\"", crow + 1, gameText("Crow")},
+        {Table::Enemies, 7, "hp", "1234", "1234", crow + 33, {0xD2, 0x04}},
+        {Table::Enemies, 7, "pp", "65535", "65535", crow + 35, {0xFF, 0xFF}},
+        {Table::Enemies, 7, "exp", "4294967295", "4294967295", crow + 37, {0xFF, 0xFF, 0xFF, 0xFF}},
+        {Table::Enemies, 7, "money", "258", "258", crow + 41, {0x02, 0x01}},
+        {Table::Enemies, 7, "speed", "9", "9", crow + 60, {9}},
+        {Table::Enemies, 7, "offense", "300", "300", crow + 56, {0x2C, 0x01}},
+        {Table::Enemies, 7, "defense", "0513", "\"0513\"", crow + 58, {0x01, 0x02}},
+        {Table::Enemies, 7, "status", "3", "3", crow + 89, {3}},
+        {Table::Enemies, 7, "level", "42", "42", crow + 54, {42}},
+        {Table::Enemies, 7, "guts", "5", "5", crow + 61, {5}},
+        {Table::Enemies, 7, "iq", "6", "6", crow + 62, {6}},
+        {Table::Enemies, 7, "item", "253", "253", crow + 88, {253}},
+        {Table::Enemies, 7, "item_freq", "7", "7", crow + 87, {7}},
+        {Table::Enemies, 7, "miss_rate", "11", "11", crow + 68, {11}},
+        {Table::Enemies, 7, "type", "2", "2", crow + 27, {2}},
+        {Table::Enemies, 7, "action_2", "318", "318", crow + 72, {0x3E, 0x01}},
+        {Table::Enemies, 7, "final_action", "0", "0", crow + 78, {0, 0}},
+        // Enemy 5's first action calls for help: its argument is an enemy's row + 1.
+        {Table::Enemies, 5, "argument_1", "230", "230", enemyAt(5) + 80, {230}},
+        {Table::Enemies, 5, "argument_1", "0", "0", enemyAt(5) + 80, {0}},
+        {Table::Enemies, 7, "order", "3", "3", crow + 69, {3}},
+        {Table::Enemies, 7, "start_text", "$C70A05", "\"$C70A05\"", crow + 45, {0x05, 0x0A, 0xC7}},
+        {Table::Enemies, 7, "death_text", "c70a06", "\"c70a06\"", crow + 49, {0x06, 0x0A, 0xC7}},
+        {Table::Enemies, 7, "max_call", "9", "9", crow + 92, {9}},
+        {Table::Enemies, 7, "outside_pic", "463", "463", crow + 30, {0xCF, 0x01}},
+        {Table::Enemies, 7, "movement", "8", "8", crow + 43, {8}},
+        {Table::Enemies, 7, "battle_sprite", "110", "110", crow + 28, {110}},
+        {Table::Enemies, 7, "palette", "4", "4", crow + 53, {4}},
+        {Table::Enemies, 7, "death_sound", "1", "1", crow + 90, {1}},
+        {Table::Enemies, 7, "music", "191", "191", crow + 55, {191}},
+        {Table::Stores, 3, "slot_4", "200", "200", storeAt(3) + 3, {200}},
+        {Table::Stores, 64, "slot_7", "0", "0", storeAt(64) + 6, {0}},
+        {Table::Psi, 16, "name", "Rockin", "\"Rockin\"", psiAt(16), gameText("Rockin")},
     };
     const Bytes bytes = image();
     for (const Case &c : cases) {
         for (const Format format : {Format::Csv, Format::Json}) {
-            SCOPED_TRACE(std::string(c.column) + " = " + c.cell +
-                         (format == Format::Csv ? " in CSV" : " in JSON"));
+            SCOPED_TRACE(TableIo::name(c.table) + " " + std::to_string(c.record) + " " + c.column + " = " +
+                         c.cell + (format == Format::Csv ? " in CSV" : " in JSON"));
             Bytes before = bytes;
             // Make sure the cell does change the field.
             for (std::size_t k = 0; k < c.expected.size(); ++k)
                 before[static_cast<std::size_t>(c.offset) + k] =
                     static_cast<std::uint8_t>(c.expected[k] ^ 0x41);
             const std::string exported = TableIo::exportText(c.table, format, readerOf(before));
-            const std::string edited = format == Format::Csv
-                                           ? editCsv(exported, c.record, c.column, c.cell)
-                                           : editJson(exported, "item", c.record, c.column, c.jsonValue);
+            const std::string edited = format == Format::Csv ? editCsv(exported, c.record, c.column, c.cell)
+                                                             : editJson(exported, numberColumnOf(c.table),
+                                                                        c.record, c.column, c.jsonValue);
             ASSERT_TRUE(edited != exported);
             FormatError error;
             const auto patch = import(c.table, format, edited, before, error);
@@ -556,4 +622,193 @@ TEST(TableIo, TablesAndFormatsByName)
     EXPECT_EQ(TableIo::formatOf("items.csv.txt"), std::nullopt);
     EXPECT_EQ(TableIo::formatOf("a.csv/items"), std::nullopt);
     EXPECT_EQ(TableIo::formatOf("items"), std::nullopt);
+}
+
+TEST(TableIo, RefusedCellsOfEveryTable)
+{
+    struct Case {
+        Table table;
+        const char *file; // CSV
+        const char *message;
+    };
+    const Case cases[] = {
+        {Table::Enemies, "enemy,hp\n230,1\n",
+         "line 2, column 1 (enemy): \"230\": accepts a whole number from 0 to 229"},
+        {Table::Enemies, "enemy,hp\n7,65536\n",
+         "line 2, column 2 (hp): \"65536\": accepts a whole number from 0 to 65535"},
+        {Table::Enemies, "enemy,exp\n7,4294967296\n",
+         "line 2, column 2 (exp): \"4294967296\": accepts a whole number from 0 to 4294967295"},
+        {Table::Enemies, "enemy,the\n5,2\n", "line 2, column 2 (the): \"2\": accepts 0 or 1 (FALSE or TRUE)"},
+        {Table::Enemies, "enemy,the\n6,8\n",
+         "line 2, column 2 (the): \"8\": accepts 0 or 1 (FALSE or TRUE), or 7, the value it holds now, which "
+         "the box "
+         "cannot show"},
+        {Table::Enemies, "enemy,type\n5,3\n",
+         "line 2, column 2 (type): \"3\": accepts a row of the type list, 0 to 2"},
+        {Table::Enemies, "enemy,type\n5,Insect\n",
+         "line 2, column 2 (type): \"Insect\": accepts a row of the type list"},
+        {Table::Enemies, "enemy,item\n5,254\n",
+         "line 2, column 2 (item): \"254\": accepts a row of the item list, 0 to 253"},
+        {Table::Enemies, "enemy,item_freq\n5,8\n",
+         "line 2, column 2 (item_freq): \"8\": accepts a row of the item frequency list, 0 to 7"},
+        {Table::Enemies, "enemy,action_3\n5,319\n",
+         "line 2, column 2 (action_3): \"319\": accepts a row of the action list, 0 to 318"},
+        {Table::Enemies, "enemy,argument_1\n5,231\n",
+         "line 2, column 2 (argument_1): \"231\": accepts 0 for none, or a row of the enemy list plus one, 1 "
+         "to 230"},
+        // The argument's list follows the action the same row gives: 140 takes an item.
+        {Table::Enemies, "enemy,argument_1,action_1\n5,254,140\n",
+         "line 2, column 2 (argument_1): \"254\": accepts 0 for none, or a row of the item list plus one, 1 "
+         "to 253"},
+        {Table::Enemies, "enemy,order\n5,4\n",
+         "line 2, column 2 (order): \"4\": accepts a row of the order list, 0 to 3"},
+        {Table::Enemies, "enemy,outside_pic\n5,464\n",
+         "line 2, column 2 (outside_pic): \"464\": accepts a row of the overworld sprite list, 0 to 463"},
+        {Table::Enemies, "enemy,battle_sprite\n5,111\n",
+         "line 2, column 2 (battle_sprite): \"111\": accepts a row of the battle sprite list, 0 to 110"},
+        {Table::Enemies, "enemy,death_sound\n5,2\n",
+         "line 2, column 2 (death_sound): \"2\": accepts a row of the death sound list, 0 to 1"},
+        {Table::Enemies, "enemy,music\n5,192\n",
+         "line 2, column 2 (music): \"192\": accepts a row of the music list, 0 to 191"},
+        {Table::Enemies, "enemy,start_text\n5,C70A0\n",
+         "line 2, column 2 (start_text): \"C70A0\": accepts an address written as $ and six hex digits"},
+        {Table::Enemies, "enemy,name\n5,Crow!\n",
+         "line 2, column 2 (name): \"Crow!\": the game text has no character '!'"},
+        {Table::Enemies, "enemy,name,hp\n5,Crow,1\n5,Crow,2\n",
+         "line 3, column 1 (enemy): enemy 5 is given twice (first on line 2)"},
+        {Table::Stores, "store,slot_1\n65,1\n",
+         "line 2, column 1 (store): \"65\": accepts a whole number from 0 to 64"},
+        {Table::Stores, "store,slot_8\n1,1\n", "line 1, column 2: unknown column \"slot_8\""},
+        {Table::Stores, "store,slot_3\n1,256\n",
+         "line 2, column 2 (slot_3): \"256\": accepts a row of the item list, 0 to 255"},
+        {Table::Psi, "psi,name\n17,Rockin\n",
+         "line 2, column 1 (psi): \"17\": accepts a whole number from 0 to 16"},
+        {Table::Psi, "psi,name\n3,Rock\xE2\x80\x99n\n",
+         "line 2, column 2 (name): \"Rock\xE2\x80\x99n\": the game text has no character '\xE2\x80\x99' "
+         "(U+2019)"},
+        {Table::Psi, "psi,name\n3,ABCDEFGHIJKLMNOPQRSTUVWXYZ\n",
+         "line 2, column 2 (name): \"ABCDEFGHIJKLMNOPQRSTUVWXYZ\": holds at most 25 characters, not 26"},
+    };
+    const Bytes bytes = image();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        FormatError error;
+        const auto patch = import(c.table, Format::Csv, c.file, bytes, error);
+        ASSERT_FALSE(patch);
+        EXPECT_EQ(error.message.rfind(c.message, 0), 0u) << error.message;
+    }
+}
+
+TEST(TableIo, ColumnsOfTheOtherTables)
+{
+    const std::vector<std::string> enemies = {"enemy",
+                                              "the",
+                                              "name",
+                                              "hp",
+                                              "pp",
+                                              "exp",
+                                              "money",
+                                              "speed",
+                                              "offense",
+                                              "defense",
+                                              "status",
+                                              "level",
+                                              "guts",
+                                              "iq",
+                                              "item",
+                                              "item_label",
+                                              "item_freq",
+                                              "item_freq_label",
+                                              "miss_rate",
+                                              "type",
+                                              "type_label",
+                                              "action_1",
+                                              "action_1_label",
+                                              "action_2",
+                                              "action_2_label",
+                                              "action_3",
+                                              "action_3_label",
+                                              "action_4",
+                                              "action_4_label",
+                                              "argument_1",
+                                              "argument_1_label",
+                                              "argument_2",
+                                              "argument_2_label",
+                                              "argument_3",
+                                              "argument_3_label",
+                                              "argument_4",
+                                              "argument_4_label",
+                                              "final_action",
+                                              "final_action_label",
+                                              "order",
+                                              "order_label",
+                                              "start_text",
+                                              "death_text",
+                                              "max_call",
+                                              "outside_pic",
+                                              "outside_pic_label",
+                                              "movement",
+                                              "battle_sprite",
+                                              "battle_sprite_label",
+                                              "palette",
+                                              "death_sound",
+                                              "death_sound_label",
+                                              "music",
+                                              "music_label"};
+    EXPECT_EQ(TableIo::columns(Table::Enemies), enemies);
+    std::vector<std::string> stores = {"store", "store_label"};
+    for (int slot = 1; slot <= 7; ++slot) {
+        stores.push_back("slot_" + std::to_string(slot));
+        stores.push_back("slot_" + std::to_string(slot) + "_label");
+    }
+    EXPECT_EQ(TableIo::columns(Table::Stores), stores);
+    EXPECT_EQ(TableIo::columns(Table::Psi), (std::vector<std::string>{"psi", "name"}));
+}
+
+// The enemy's check box and its lists: a byte the box cannot show and values no list has a
+// row for go out as numbers and come back unchanged; an argument's label follows its action.
+TEST(TableIo, EnemyValuesWithoutARowSurvive)
+{
+    Bytes bytes = image();
+    const long lamp = enemyAt(9);
+    bytes[static_cast<std::size_t>(lamp + 27)] = 9;    // type: three rows
+    bytes[static_cast<std::size_t>(lamp + 70)] = 0xE8; // action 1: 1000
+    bytes[static_cast<std::size_t>(lamp + 71)] = 0x03;
+    bytes[static_cast<std::size_t>(lamp + 80)] = 200; // argument 1, of the whole action list
+
+    const CsvTable csv = TableIo::exportCsv(Table::Enemies, readerOf(bytes));
+    const auto cell = [&](int enemy, const char *column) {
+        return csv.rows()[static_cast<std::size_t>(enemy)]
+            .cells[static_cast<std::size_t>(csv.column(column))];
+    };
+    EXPECT_EQ(cell(6, "the"), "7");
+    EXPECT_EQ(cell(5, "the"), "1");
+    EXPECT_EQ(cell(5, "name"), "Spiteful Crow");
+    EXPECT_EQ(cell(5, "action_1"), "62");
+    EXPECT_EQ(cell(5, "argument_1"), "3");
+    EXPECT_EQ(cell(5, "argument_1_label"), "002: " + csv.rows()[2].cells[2]);
+    EXPECT_EQ(cell(9, "type"), "9");
+    EXPECT_EQ(cell(9, "type_label"), "(value 9)");
+    EXPECT_EQ(cell(9, "action_1"), "1000");
+    EXPECT_EQ(cell(9, "action_1_label"), "(value 1000)");
+    EXPECT_EQ(cell(9, "argument_1"), "200");
+
+    FormatError error;
+    // Each of them given as exported: nothing changes.
+    auto patch =
+        import(Table::Enemies, Format::Csv, "enemy,the,type,action_1\n6,7,0,0\n9,1,9,1000\n", bytes, error);
+    ASSERT_TRUE(patch) << error.message;
+    const Bytes after = applied(bytes, *patch);
+    std::vector<long> expected;
+    for (const long at : {enemyAt(6) + 27, enemyAt(6) + 70, enemyAt(6) + 71, lamp})
+        if (bytes[static_cast<std::size_t>(at)] != (at == lamp ? 1 : 0))
+            expected.push_back(at);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(differences(bytes, after), expected);
+    EXPECT_EQ(after[static_cast<std::size_t>(lamp)], 1);
+    EXPECT_EQ(after[static_cast<std::size_t>(enemyAt(6))], 7);
+    // A listed row for the box: the 7 goes.
+    patch = import(Table::Enemies, Format::Json, "[{\"enemy\": 6, \"the\": 0}]", bytes, error);
+    ASSERT_TRUE(patch) << error.message;
+    EXPECT_EQ(applied(bytes, *patch)[static_cast<std::size_t>(enemyAt(6))], 0);
 }
