@@ -13,6 +13,7 @@
 #include "sprites/frmSpriteEd.h"
 #include "sprites/mdSprite.h"
 #include "tests/fixtures/TestRom.h"
+#include "tests/rom/FaultyIo.h"
 #include "tests/rom/ImmutableFile.h"
 #include "tools/SampleRom.h"
 
@@ -375,7 +376,7 @@ void tst_Safety::putBackThatFails()
     QVERIFY(s.ok());
     QWidget *w = s.open(e);
     e.make(w);
-    ROMFile()->failNthWrite(5, 2);
+    failNthWrite(*ROMFile(), 5, 2);
     apply(w, e);
     QCOMPARE(s.messages().size(), 1);
     const QString text = s.messages().at(0);

@@ -3,6 +3,7 @@
 #include "sprites/clsSprite.h"
 #include "sprites/clsTile.h"
 #include "tests/fixtures/TestRom.h"
+#include "tests/rom/FaultyIo.h"
 
 #include "rom/RomAccess.h"
 
@@ -220,7 +221,7 @@ void TestTileCodec::tileWritesInAscendingOrder()
         for (int y = 0; y < 8; ++y)
             for (int x = 0; x < 8; ++x)
                 tile.SetPix(std::int16_t(x), std::int16_t(y), 15);
-        rom.rom().failNthWrite(k);
+        failNthWrite(rom.rom(), k);
         QVERIFY(!tile.Write2ROM());
         const QByteArray after = rom.bytes(kTileAt, 32);
         for (int i = 0; i < 32; ++i)
@@ -379,7 +380,7 @@ void TestTileCodec::spriteWritesInAscendingOrder()
         for (int y = 0; y < 16; ++y)
             for (int x = 0; x < 16; ++x)
                 sprite.SetPix(x, y, 15);
-        rom.rom().failNthWrite(k);
+        failNthWrite(rom.rom(), k);
         QVERIFY(!sprite.Write2ROM());
         const QByteArray after = rom.bytes(0x11BC00, 128);
         for (int i = 0; i < 128; ++i)
