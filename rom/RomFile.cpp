@@ -536,18 +536,19 @@ bool RomFile::writePatch(const Patch &patch)
         finishEdit();
         return fail(Failure::NotOpen, "no ROM is open");
     }
-    // Every check before the first byte, so the journal is made of the file as it is.
+    // Every check before the first byte, so the journal is made of the file as it is then
+    // (checking may have put back an earlier change).
+    if (!checkBeforeWrite()) {
+        m_editFailed = true;
+        return finishEdit();
+    }
+    m_editChecked = true;
     const std::int64_t size = checkFile(true);
     if (size < 0) {
         fail(Failure::System, systemReason(errno));
         m_editFailed = true;
         return finishEdit();
     }
-    if (!checkBeforeWrite()) {
-        m_editFailed = true;
-        return finishEdit();
-    }
-    m_editChecked = true;
     std::vector<RollbackJournal::Run> runs;
     for (const PatchRun &run : patch.runs()) {
         for (std::size_t i = 0; i < run.bytes.size(); ++i) {

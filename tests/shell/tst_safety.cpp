@@ -257,9 +257,10 @@ void tst_Safety::backupIsTheImageAsThisSessionOpenedIt()
     stores.make(w);
     apply(w, stores);
     QCOMPARE(fileBytes(backup), original);
+    QVERIFY(!QFile::exists(backup + QStringLiteral(".1"))); // the same session, no new backup
 
     // After Close ROM, Open ROM starts a new session: its first write backs up the image as
-    // it is now, with the edits of the session before.
+    // it is now, with the edits of the session before, and keeps the older backup as .bak.1.
     s.desktop().closeRom();
     const QByteArray reopened = s.rom().bytes();
     QVERIFY(s.desktop().openRom(s.rom().path()));
@@ -267,6 +268,7 @@ void tst_Safety::backupIsTheImageAsThisSessionOpenedIt()
     items.make(w);
     apply(w, items);
     QCOMPARE(fileBytes(backup), reopened);
+    QCOMPARE(fileBytes(backup + QStringLiteral(".1")), original);
     QVERIFY(s.messages().isEmpty());
 }
 
