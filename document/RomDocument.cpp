@@ -154,6 +154,8 @@ RomDocument::Outcome RomDocument::writeChecked(const Patch &patch)
     outcome.status = Outcome::Failed;
     outcome.error = m_rom->lastError();
     outcome.restored = !m_rom->restoreFailed();
+    if (m_rom->lastFailure() == RomFile::Failure::PathChanged)
+        emit fileReplaced(QString::fromStdString(m_rom->path()));
     return outcome;
 }
 
