@@ -121,9 +121,32 @@ frmDesktop::frmDesktop(QWidget *parent)
                 .arg(QString::fromStdString(m_rom->path()), QString::fromStdString(m_rom->backupPath()),
                      QString::fromStdString(reason)));
     };
+    // A file the user made read-only says they do not want it changed: ask, even when the
+    // system would let the program write it.
+    m_rom->confirmReadOnlyWrite = [this](const std::string &reason) {
+        return UserMessages::confirm(
+            this, QStringLiteral("Read-only file"),
+            QStringLiteral("%1.\n\nWrite to it anyway?").arg(QString::fromStdString(reason)));
+    };
     SetROMFile(m_rom.get());
     m_document->setFile(m_rom.get());
     RomDocument::setActive(m_document.get());
+    // Another program saved a new file over the image's name, or deleted it: nothing was
+    // written, and what is at the path now may be opened instead. Later, not from inside the
+    // window's Apply, since opening another image closes the windows.
+    connect(m_document.get(), &RomDocument::fileReplaced, this, [this](const QString &path) {
+        QTimer::singleShot(0, this, [this, path] {
+            if (!QFileInfo::exists(path))
+                return;
+            if (UserMessages::confirm(
+                    this, QStringLiteral("The file was replaced"),
+                    QStringLiteral("%1 is no longer the file that was opened: another "
+                                   "program saved a new file under its name, and nothing was "
+                                   "written to it.\n\nOpen the file that is there now?")
+                        .arg(QDir::toNativeSeparators(path))))
+                openRom(path);
+        });
+    });
 
     setWindowFactory(QStringLiteral("root|enemies"), [this] { return new frmEnemies(m_document.get()); });
     setWindowFactory(QStringLiteral("root|items"), [this] { return new frmItems(m_document.get()); });
@@ -180,6 +203,10 @@ bool frmDesktop::openRom(const QString &fileName)
                                   .arg(QDir::toNativeSeparators(fileName), QString::fromStdString(error)));
         return false;
     }
+    // A change cut off by a crash was rolled back while the file was opened: say so first.
+    if (!rom->recoveredMessage().empty())
+        UserMessages::information(this, QStringLiteral("Open ROM"),
+                                  QString::fromStdString(rom->recoveredMessage()));
     if (!rom->hasExpectedTitle()) {
         const QString question =
             QStringLiteral("%1 does not look like an Earthbound ROM: its internal title reads \"%2\" where "
@@ -191,6 +218,7 @@ bool frmDesktop::openRom(const QString &fileName)
             return false;
     }
     rom->confirmWithoutBackup = std::move(m_rom->confirmWithoutBackup);
+    rom->confirmReadOnlyWrite = std::move(m_rom->confirmReadOnlyWrite);
     // Editor windows still open show what they read from the earlier file; an Apply there
     // would write it into another one (the PSI window writes all seventeen names). They are
     // closed, and open afresh from the navigator. Opening the same file again (after Close

@@ -5,6 +5,7 @@
 #include "rom/RomAccess.h"
 #include "tests/editors/WindowLayout.h"
 #include "tests/fixtures/TestRom.h"
+#include "tests/rom/FaultyIo.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -548,7 +549,7 @@ void tst_items::failedWrite()
     const QString listed = combo(w, "cbItem")->itemText(11);
     typeInto(box(w, "txtName"), QStringLiteral("Renamed"));
     typeInto(box(w, "txtCost"), QStringLiteral("999"));
-    rom.rom().failNthWrite(failing);
+    failNthWrite(rom.rom(), failing);
     apply(w);
 
     QCOMPARE(rom.bytes(), before);

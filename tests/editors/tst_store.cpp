@@ -4,6 +4,7 @@
 #include "editors/frmStore.h"
 #include "tests/editors/WindowLayout.h"
 #include "tests/fixtures/TestRom.h"
+#include "tests/rom/FaultyIo.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -223,7 +224,7 @@ void tst_store::failedWrite()
     stores(w)->setCurrentIndex(3);
     slotList(w, 1)->setCurrentIndex(200);
     slotList(w, 7)->setCurrentIndex(201);
-    rom.rom().failNthWrite(7);
+    failNthWrite(rom.rom(), 7);
     clickApply(w);
 
     QCOMPARE(rom.bytes(), before);

@@ -6,6 +6,7 @@
 #include "sprites/ShapeSquare.h"
 #include "sprites/frmSpriteEd.h"
 #include "tests/fixtures/TestRom.h"
+#include "tests/rom/FaultyIo.h"
 
 #include <QAction>
 #include <QClipboard>
@@ -548,7 +549,7 @@ void TestSpriteEditor::failedSaveNamesTheSpriteAndKeepsThePaint()
     const int painted = m_window->sprite().GetPix(30, 30);
     QVERIFY(painted != old);
 
-    m_rom->rom().failNthWrite(1000); // part way through the sprite's 2560 bytes
+    failNthWrite(m_rom->rom(), 1000); // part way through the sprite's 2560 bytes
     QTest::mouseClick(control<QPushButton>(QStringLiteral("cmdSave")), Qt::LeftButton);
     QCOMPARE(m_rom->messages().texts.size(), 1);
     QVERIFY2(m_rom->messages().texts.first().contains(QStringLiteral("Sprite 18")),
