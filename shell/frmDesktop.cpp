@@ -10,6 +10,7 @@
 #include "shell/HelpDialogs.h"
 #include "shell/PatchTools.h"
 #include "shell/RecentRoms.h"
+#include "shell/TableTransfer.h"
 #include "shell/frmMain.h"
 #include "sprites/frmSpriteEd.h"
 #include "ui/Twips.h"
@@ -158,6 +159,7 @@ frmDesktop::frmDesktop(QWidget *parent)
     FillSprites();
 
     m_patchTools = new PatchTools(this, m_document.get());
+    m_tableTransfer = new TableTransfer(this, m_document.get(), m_mnuFile, m_mnuQuit);
     createHelpMenu();
     showRomState();
 }
