@@ -5,7 +5,6 @@
 #include "records/png/SpritePng.h"
 #include "rom/ImageBuffer.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QString>
 #include <optional>
@@ -126,10 +125,8 @@ Cli::Status spriteImport(const std::vector<std::string> &args, Cli::Io &io)
                << " already; nothing written\n";
         return Cli::Done;
     }
-    const QString folder = QFileInfo(QDir::cleanPath(info.absoluteFilePath())).fileName();
-    const std::string label =
-        number ? "Import Sprite " + std::to_string(*number) : "Import sprites from " + folder.toStdString();
-    if (!image.apply(outcome.patch, label, RomDocument::Scope::EditedTables, io))
+    const QString label = number ? SpritePng::importLabel(*number) : SpritePng::importLabel(info.filePath());
+    if (!image.apply(outcome.patch, label.toStdString(), RomDocument::Scope::EditedTables, io))
         return Cli::Failed;
     io.out << args[0] << ": " << what << " read, " << tiles(outcome.patch) << " changed\n";
     return Cli::Done;

@@ -133,6 +133,17 @@ QString fileName(int n)
     return QStringLiteral("sprite-%1.png").arg(n, 4, 10, QLatin1Char('0'));
 }
 
+QString importLabel(int n)
+{
+    return QStringLiteral("Import Sprite %1").arg(n);
+}
+
+QString importLabel(const QString &folder)
+{
+    return QStringLiteral("Import sprites from ") +
+           QFileInfo(QDir::cleanPath(QFileInfo(folder).absoluteFilePath())).fileName();
+}
+
 clsSprite load(int n, const ByteReader &rom)
 {
     fillTable();

@@ -79,4 +79,9 @@ Outcome importSprite(int n, const ByteReader &rom, const QString &path);
 // whole, naming the file, when one does not fit (or the folder holds none).
 Outcome importFolder(const ByteReader &rom, const QString &folder);
 
+// The name of the document step an import is written as: "Import Sprite 18", "Import sprites
+// from FOLDER" (the folder's own name, without the path to it).
+QString importLabel(int n);
+QString importLabel(const QString &folder);
+
 } // namespace SpritePng

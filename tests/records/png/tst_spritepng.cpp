@@ -204,6 +204,7 @@ private slots:
     void folderIsAllOrNothing();
     void folderNames_data();
     void folderNames();
+    void importLabels();
 
 private:
     Bytes m_image;
@@ -614,6 +615,15 @@ void TestSpritePng::folderNames()
     QCOMPARE(QString::fromStdString(in.file), file == "." ? dir.path() : dir.filePath(file));
     QVERIFY2(QString::fromStdString(in.error).startsWith(message), in.error.c_str());
     QVERIFY(in.patch.empty());
+}
+
+void TestSpritePng::importLabels()
+{
+    QCOMPARE(SpritePng::importLabel(18), QStringLiteral("Import Sprite 18"));
+    // The folder's own name, however the path to it was typed.
+    for (const QString &path : {QStringLiteral("/home/user/redrawn"), QStringLiteral("/home/user/redrawn/"),
+                                QStringLiteral("/home/user/redrawn/./")})
+        QCOMPARE(SpritePng::importLabel(path), QStringLiteral("Import sprites from redrawn"));
 }
 
 QTEST_GUILESS_MAIN(TestSpritePng)
