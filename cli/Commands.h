@@ -13,5 +13,7 @@ Cli::Status patchMake(const std::vector<std::string> &args, Cli::Io &io);
 Cli::Status patchApply(const std::vector<std::string> &args, Cli::Io &io);
 Cli::Status tableExport(const std::vector<std::string> &args, Cli::Io &io);
 Cli::Status tableImport(const std::vector<std::string> &args, Cli::Io &io);
+Cli::Status spriteExport(const std::vector<std::string> &args, Cli::Io &io);
+Cli::Status spriteImport(const std::vector<std::string> &args, Cli::Io &io);
 
 } // namespace Commands

@@ -40,12 +40,6 @@ bool samePath(const std::string &a, const std::string &b)
            x.st_ino == y.st_ino;
 }
 
-std::string baseName(const std::string &path)
-{
-    const auto slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 const char *formatName(TableIo::Format format)
 {
     return format == TableIo::Format::Csv ? "CSV" : "JSON";
@@ -116,7 +110,7 @@ Cli::Status tableImport(const std::vector<std::string> &args, Cli::Io &io)
         io.out << imagePath << ": " << in << " changes nothing; nothing written\n";
         return Cli::Done;
     }
-    if (!image.apply(*patch, "Import " + baseName(in), RomDocument::Scope::EditedTables, io))
+    if (!image.apply(*patch, TableIo::importLabel(in), RomDocument::Scope::EditedTables, io))
         return Cli::Failed;
     io.out << imagePath << ": " << patch->byteCount() << " bytes changed\n";
     return Cli::Done;

@@ -241,6 +241,12 @@ std::optional<Format> formatOf(std::string_view path)
     return std::nullopt;
 }
 
+std::string importLabel(std::string_view path)
+{
+    const auto slash = path.find_last_of("/\\");
+    return "Import " + std::string(slash == std::string_view::npos ? path : path.substr(slash + 1));
+}
+
 std::vector<std::string> columns(Table table)
 {
     const TableShape &shape = *shapeOf(table);

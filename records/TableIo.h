@@ -38,6 +38,10 @@ std::optional<Table> tableNamed(std::string_view name);
 // By the file name's extension, either case: .csv or .json.
 std::optional<Format> formatOf(std::string_view path);
 
+// The name of an import's document step, the same from the windows and the tool: "Import "
+// and the file's name without its folder ("Import items.csv").
+std::string importLabel(std::string_view path);
+
 // The header: the number column, then every field and label column.
 std::vector<std::string> columns(Table table);
 

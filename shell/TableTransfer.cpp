@@ -223,7 +223,8 @@ bool TableTransfer::importTable(TableIo::Table table, const QString &file)
         rememberFolder(file);
         return true;
     }
-    const RomDocument::Outcome outcome = m_document->apply(*patch, QStringLiteral("Import %1").arg(name));
+    const RomDocument::Outcome outcome =
+        m_document->apply(*patch, QString::fromStdString(TableIo::importLabel(file.toStdString())));
     if (!outcome.ok()) {
         UserMessages::failure(m_desktop, heading,
                               QStringLiteral("%1 could not be imported: %2.\n\n%3")

@@ -622,6 +622,9 @@ TEST(TableIo, TablesAndFormatsByName)
     EXPECT_EQ(TableIo::formatOf("items.csv.txt"), std::nullopt);
     EXPECT_EQ(TableIo::formatOf("a.csv/items"), std::nullopt);
     EXPECT_EQ(TableIo::formatOf("items"), std::nullopt);
+    EXPECT_EQ(TableIo::importLabel("/home/me/tables/items.csv"), "Import items.csv");
+    EXPECT_EQ(TableIo::importLabel("C:\\tables\\items.json"), "Import items.json");
+    EXPECT_EQ(TableIo::importLabel("items.csv"), "Import items.csv");
 }
 
 TEST(TableIo, RefusedCellsOfEveryTable)
