@@ -72,6 +72,11 @@ void TableTransfer::rememberFolder(const QString &file)
     ProgramSettings().setValue(QLatin1String(kFolderKey), QFileInfo(file).absolutePath());
 }
 
+void TableTransfer::rememberDirectory(const QString &folder)
+{
+    ProgramSettings().setValue(QLatin1String(kFolderKey), QFileInfo(folder).absoluteFilePath());
+}
+
 int TableTransfer::askWhat(const QString &verb) const
 {
     QInputDialog dialog(m_desktop);

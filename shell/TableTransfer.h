@@ -41,6 +41,7 @@ public:
     // The folder the file dialogs start in, and how it is remembered.
     static QString lastFolder();
     static void rememberFolder(const QString &file);
+    static void rememberDirectory(const QString &folder);
 
 private:
     struct Choice {

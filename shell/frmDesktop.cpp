@@ -10,6 +10,7 @@
 #include "shell/HelpDialogs.h"
 #include "shell/PatchTools.h"
 #include "shell/RecentRoms.h"
+#include "shell/SpriteFolderTransfer.h"
 #include "shell/TableTransfer.h"
 #include "shell/frmMain.h"
 #include "sprites/frmSpriteEd.h"
@@ -160,6 +161,7 @@ frmDesktop::frmDesktop(QWidget *parent)
 
     m_patchTools = new PatchTools(this, m_document.get());
     m_tableTransfer = new TableTransfer(this, m_document.get(), m_mnuFile, m_mnuQuit);
+    SpriteFolderTransfer::addTo(*m_tableTransfer, this, m_document.get());
     createHelpMenu();
     showRomState();
 }

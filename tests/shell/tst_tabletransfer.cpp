@@ -44,6 +44,8 @@ void answer(frmDesktop &desktop, const QString &what, const QString &path, Seen 
         }
         auto *files = desktop.findChild<QFileDialog *>(QStringLiteral("cdTransfer"));
         if (!files || !files->isVisible())
+            files = desktop.findChild<QFileDialog *>(QStringLiteral("cdTransferFolder"));
+        if (!files || !files->isVisible())
             return;
         poll->stop();
         poll->deleteLater();
@@ -86,6 +88,7 @@ private slots:
     void importIsOneUndoStep();
     void refusedImportWritesNothing();
     void exportWritesTheFileAndRemembersTheFolder();
+    void spritesGoToAFolderAndBack();
 
 private:
     QTemporaryDir m_settings;
@@ -111,16 +114,17 @@ void tst_TableTransfer::menuEntries()
     QVERIFY(at("mnuImport") < at("mnuQuit"));
     QCOMPARE(desktop.menuBar()->actions().last()->menu()->objectName(), QString("mnuHelp"));
 
-    // The sprites add themselves as one more choice.
-    int chosen = 0;
-    desktop.tableTransfer()->addChoice(
-        "The sprites", [&] { ++chosen; }, [&] { chosen += 10; });
+    // The sprites add themselves as one more choice, and so may anything else.
     QCOMPARE(desktop.tableTransfer()->choices(),
              (QStringList{"Enemies", "Items", "Stores", "PSI names", "The sprites"}));
+    int chosen = 0;
+    desktop.tableTransfer()->addChoice(
+        "More", [&] { ++chosen; }, [&] { chosen += 10; });
+    QCOMPARE(desktop.tableTransfer()->choices().last(), QString("More"));
     TestRom rom;
     QVERIFY(desktop.openRom(rom.path()));
     Seen seen;
-    answer(desktop, "The sprites", QString(), seen);
+    answer(desktop, "More", QString(), seen);
     action(desktop, "mnuImport")->trigger();
     QCOMPARE(chosen, 10);
     QVERIFY(!seen.fileAsked);
@@ -181,7 +185,7 @@ void tst_TableTransfer::exportWritesTheFileAndRemembersTheFolder()
     answer(desktop, "Enemies", table, seen);
     action(desktop, "mnuExport")->trigger();
     QVERIFY(seen.fileAsked);
-    QCOMPARE(seen.choices, (QStringList{"Enemies", "Items", "Stores", "PSI names"}));
+    QCOMPARE(seen.choices, (QStringList{"Enemies", "Items", "Stores", "PSI names", "The sprites"}));
     QFile file(table);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QJsonParseError error;
@@ -197,6 +201,31 @@ void tst_TableTransfer::exportWritesTheFileAndRemembersTheFolder()
     action(desktop, "mnuImport")->trigger();
     QVERIFY(seen.fileAsked);
     QCOMPARE(seen.folder, QFileInfo(out.path()).absoluteFilePath());
+}
+
+void tst_TableTransfer::spritesGoToAFolderAndBack()
+{
+    TestRom rom;
+    frmDesktop desktop;
+    QVERIFY(desktop.openRom(rom.path()));
+    QTemporaryDir out;
+    Seen seen;
+    answer(desktop, "The sprites", out.path(), seen);
+    action(desktop, "mnuExport")->trigger();
+    QVERIFY(seen.fileAsked);
+    QVERIFY2(rom.messages().texts.isEmpty(), qPrintable(rom.messages().texts.join('\n')));
+    QVERIFY(QFileInfo::exists(out.filePath("sprite-0000.png")));
+    QVERIFY(QFileInfo::exists(out.filePath("sprite-1143.png")));
+
+    // The same pictures back: nothing changes, no step.
+    const QByteArray before = rom.bytes();
+    answer(desktop, "The sprites", out.path(), seen);
+    action(desktop, "mnuImport")->trigger();
+    QCOMPARE(rom.messages().texts.size(), 1);
+    QVERIFY2(rom.messages().texts.first().contains("nothing was written"),
+             qPrintable(rom.messages().texts.first()));
+    QCOMPARE(rom.bytes(), before);
+    QCOMPARE(desktop.document()->undoStack()->count(), 0);
 }
 
 QTEST_MAIN(tst_TableTransfer)
