@@ -42,6 +42,7 @@ EnemyGfxTab::EnemyGfxTab(QGroupBox *frame, int &labelIndex)
         {"outside_pic", m_cbOutSide}, {"movement", m_txtMovement},     {"battle_sprite", m_cbInside},
         {"palette", m_txtPal},        {"death_sound", m_cbDeathSound}, {"music", m_cbMusic},
     };
+    describeFields(m_fields);
 }
 
 ValueComboBox *EnemyGfxTab::selector() const

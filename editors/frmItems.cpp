@@ -1,7 +1,9 @@
 #include "editors/frmItems.h"
 
 #include "lists/LabelLists.h"
+#include "records/FieldLayout.h"
 #include "records/ItemRecord.h"
+#include "ui/FieldTips.h"
 #include "ui/UserMessages.h"
 #include "ui/ValueComboBox.h"
 
@@ -146,7 +148,38 @@ frmItems::frmItems(RomDocument *document, QWidget *parent) : QWidget(parent), m_
     if (m_document)
         connect(m_document, &RomDocument::changed, this, &frmItems::documentChanged);
 
+    describeFields();
     fillList();
+}
+
+void frmItems::describeFields()
+{
+    const std::pair<const char *, QWidget *> fields[] = {
+        {"name", m_txtName},         {"type", m_txtType},         {"cost", m_txtCost},
+        {"effect", m_cbEffect},      {"strength", m_txtStrength}, {"ep_increase", m_txtEP},
+        {"extra_power", m_txtPower}, {"special", m_txtSpecial},   {"help_text_address", m_txtHelp},
+    };
+    for (const FieldPlace &place : FieldLayout::item()) {
+        const QString where = QString::fromStdString(FieldLayout::where("Item", place));
+        for (const auto &[id, control] : fields) {
+            if (qstrcmp(id, place.id) == 0)
+                FieldTips::setWhere(control, where);
+        }
+        if (qstrcmp(place.id, "flags") != 0)
+            continue;
+        // The seven boxes share the flags byte, each its bits of it.
+        const std::pair<QCheckBox *, const char *> bits[] = {
+            {m_chkNess, "bit 0"},
+            {m_chkPaula, "bit 1"},
+            {m_chkJeff, "bit 2"},
+            {m_chkPoo, "bit 3"},
+            {m_chkChicken, "bit 4"},
+            {m_chkPerm, "bits 5 and 6"},
+            {m_chkInfinate, "bit 7, set when the item is used up"},
+        };
+        for (const auto &[box, bit] : bits)
+            FieldTips::setWhere(box, where + QStringLiteral(", ") + QLatin1String(bit));
+    }
 }
 
 void frmItems::documentChanged(quint32 offset, quint32 length)

@@ -58,6 +58,9 @@ frmPSINames::frmPSINames(RomDocument *document, QWidget *parent) : QWidget(paren
         const int column = p < kColumnRows ? 0 : 1;
         const int row = p < kColumnRows ? p : p - kColumnRows;
         box->setGeometry(12 + column * (boxWidth + 12), top + row * step, boxWidth, 24);
+        const int first = PsiNameTable::kSlotSize * p;
+        box->setToolTip(
+            QStringLiteral("PSI name table bytes %1-%2").arg(first).arg(first + PsiNameTable::kSlotSize - 1));
         m_txtNames[p] = box;
     }
 

@@ -59,6 +59,7 @@ frmStore::frmStore(RomDocument *document, QWidget *parent) : QWidget(parent), m_
         slot->setGeometry(14, 74 + j * 32, listWidth, 24);
         const QSignalBlocker quiet(slot);
         slot->addItems(items);
+        slot->setToolTip(QStringLiteral("Store record byte %1 (slot %2)").arg(j).arg(j + 1));
         m_cmbitem[j] = slot;
     }
 

@@ -10,6 +10,7 @@
 #include "shell/HelpDialogs.h"
 #include "shell/PatchTools.h"
 #include "shell/RecentRoms.h"
+#include "shell/WrittenText.h"
 #include "shell/frmMain.h"
 #include "sprites/frmSpriteEd.h"
 #include "ui/Twips.h"
@@ -78,6 +79,7 @@ frmDesktop::frmDesktop(QWidget *parent)
     m_mnuEdit->addAction(m_mnuRedo);
     connect(m_document.get(), &RomDocument::stepFailed, this,
             [this](const QString &title, const QString &text) { UserMessages::failure(this, title, text); });
+    connect(m_document.get(), &RomDocument::written, this, &frmDesktop::documentWritten);
 
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
@@ -206,6 +208,7 @@ bool frmDesktop::openRom(const QString &fileName)
     // The earlier file is closed: every window reads and writes the new one from now on.
     m_rom->close();
     m_rom = std::move(rom);
+    m_backupShown = m_rom->backupMade(); // a session that goes on has told of its backup
     SetROMFile(m_rom.get());
     m_document->setFile(m_rom.get());
     // The undo history belongs to one image: another one starts afresh, and the same one
@@ -387,6 +390,17 @@ void frmDesktop::showRomState()
 void frmDesktop::showWritten(const QString &text)
 {
     statusBar()->showMessage(text, kWrittenShownMs);
+}
+
+void frmDesktop::documentWritten(const QString &label)
+{
+    QString text = WrittenText::describe(label);
+    // The first write of a session copies the image beside it; the user hears of it once.
+    if (!m_backupShown && m_rom->backupMade()) {
+        m_backupShown = true;
+        text += QStringLiteral(". ") + WrittenText::backupMade(QString::fromStdString(m_rom->backupPath()));
+    }
+    showWritten(text);
 }
 
 void frmDesktop::openRecent(const QString &fileName)

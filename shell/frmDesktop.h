@@ -70,6 +70,8 @@ private slots:
 private:
     void navigatorClicked(const QString &key);
     void navigatorOpens(const QString &key);
+    // A write through the document: the status bar says what was written.
+    void documentWritten(const QString &label);
 
     struct WindowSlot {
         std::function<QWidget *()> create;
@@ -101,4 +103,5 @@ private:
     std::unique_ptr<RomDocument> m_document;
     std::map<QString, WindowSlot> m_windows;
     QString m_rememberedKey;
+    bool m_backupShown = false; // the status bar told of this session's backup
 };
