@@ -6,6 +6,7 @@
 #include "editors/EnemyStatsTab.h"
 #include "records/ItemRecord.h"
 #include "ui/Twips.h"
+#include "ui/TypeToFind.h"
 #include "ui/UserMessages.h"
 #include "ui/ValueComboBox.h"
 
@@ -62,6 +63,8 @@ frmEnemies::frmEnemies(RomDocument *document, QWidget *parent) : QWidget(parent)
     m_actions = std::make_unique<EnemyActionsTab>(m_frameMain[ActionsTab], labelIndex);
     m_frameMain[GfxTab] = frame(this, GfxTab, QStringLiteral("Gfx / Sound: "), 9135);
     m_gfx = std::make_unique<EnemyGfxTab>(m_frameMain[GfxTab], labelIndex);
+    for (int tab : {StatsTab, ActionsTab, GfxTab})
+        TypeToFind::install(selectorOf(tab));
 
     // The button belongs to no frame and stays above whichever one is shown.
     m_cmdApply = new QPushButton(QStringLiteral("Apply Changes"), this);

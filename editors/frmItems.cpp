@@ -4,6 +4,7 @@
 #include "records/FieldLayout.h"
 #include "records/ItemRecord.h"
 #include "ui/FieldTips.h"
+#include "ui/TypeToFind.h"
 #include "ui/UserMessages.h"
 #include "ui/ValueComboBox.h"
 
@@ -30,6 +31,13 @@ QStringList toStringList(const std::vector<std::string> &texts)
     for (const std::string &text : texts)
         list << QString::fromStdString(text);
     return list;
+}
+
+// A row of the item list: the item number, as the enemy lists show record numbers, and the
+// name the file holds ("012: Candle 1").
+QString itemRow(int item, const std::string &name)
+{
+    return QStringLiteral("%1: %2").arg(item, 3, 10, QLatin1Char('0')).arg(QString::fromStdString(name));
 }
 
 QLineEdit *addBox(QWidget *parent, const char *name, int x, int y, int width)
@@ -86,6 +94,7 @@ frmItems::frmItems(RomDocument *document, QWidget *parent) : QWidget(parent), m_
     m_cbItem = new QComboBox(m_frameItem);
     m_cbItem->setObjectName(QStringLiteral("cbItem"));
     m_cbItem->setGeometry(fieldX, 26, wideWidth, 24);
+    TypeToFind::install(m_cbItem);
     addLabel(m_frameItem, "lblItem", QStringLiteral("Item: "), labelX, 26, labelWidth, m_cbItem);
     m_txtName = addBox(m_frameItem, "txtName", fieldX, 56, wideWidth);
     addLabel(m_frameItem, "lblName", QStringLiteral("Name:"), labelX, 56, labelWidth, m_txtName);
@@ -193,8 +202,7 @@ void frmItems::documentChanged(quint32 offset, quint32 length)
             continue;
         const int index = item - 1;
         if (index < m_cbItem->count())
-            m_cbItem->setItemText(index,
-                                  QString::fromStdString(ItemRecord::readName(item, m_document->reader())));
+            m_cbItem->setItemText(index, itemRow(item, ItemRecord::readName(item, m_document->reader())));
         if (index == m_shownIndex)
             loadItem(index);
     }
@@ -206,7 +214,7 @@ void frmItems::fillList()
         return;
     QStringList names;
     for (int k = ItemRecord::kFirstItem; k <= ItemRecord::kLastItem; ++k)
-        names << QString::fromStdString(ItemRecord::readName(k, m_document->reader()));
+        names << itemRow(k, ItemRecord::readName(k, m_document->reader()));
     {
         const QSignalBlocker quiet(m_cbItem);
         m_cbItem->clear();
@@ -314,6 +322,9 @@ void frmItems::cmdApply_Click()
     const int item = index + 1;
 
     ItemRecord record = ItemRecord::read(item, m_document->reader());
+    // Messages and the undo step name the item as the file holds it, without its number.
+    const QString name =
+        QStringLiteral("Item %1 (%2)").arg(item).arg(QString::fromStdString(record.name()).trimmed());
     ItemRecord::Typed typed;
     typed.name = m_txtName->text().toStdString();
     typed.cost = m_txtCost->text().toStdString();
@@ -332,12 +343,11 @@ void frmItems::cmdApply_Click()
     record.setFlags(BuildByte8());
     record.setEffect(effectValue());
 
-    const QString name = QStringLiteral("Item %1 (%2)").arg(item).arg(m_cbItem->itemText(index).trimmed());
     if (!applyRecord(this, m_document, name, record.patch(item)))
         return; // the record was put back; the edits stay in the controls
 
     // The document's signal read the record and its name again, as the file now holds
     // them; an Apply that changed nothing reads them here.
     loadItem(index);
-    m_cbItem->setItemText(index, QString::fromStdString(ItemRecord::readName(item, m_document->reader())));
+    m_cbItem->setItemText(index, itemRow(item, ItemRecord::readName(item, m_document->reader())));
 }

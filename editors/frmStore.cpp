@@ -1,6 +1,7 @@
 #include "editors/frmStore.h"
 
 #include "records/mdStore.h"
+#include "ui/TypeToFind.h"
 #include "ui/UserMessages.h"
 
 #include <QComboBox>
@@ -50,6 +51,7 @@ frmStore::frmStore(RomDocument *document, QWidget *parent) : QWidget(parent), m_
     m_cmbstores = new QComboBox(m_frameMain);
     m_cmbstores->setObjectName(QStringLiteral("cmbstores"));
     m_cmbstores->setGeometry(14, 28, listWidth, 24);
+    TypeToFind::install(m_cmbstores);
 
     // Every slot list holds all 256 item names: its row is the slot's item number.
     const QStringList items = toStringList(mdStore::itemList());
