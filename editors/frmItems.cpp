@@ -3,6 +3,7 @@
 #include "lists/LabelLists.h"
 #include "records/FieldLayout.h"
 #include "records/ItemRecord.h"
+#include "ui/ButtonHeight.h"
 #include "ui/FieldTips.h"
 #include "ui/TypeToFind.h"
 #include "ui/UserMessages.h"
@@ -147,6 +148,7 @@ frmItems::frmItems(RomDocument *document, QWidget *parent) : QWidget(parent), m_
     m_cmdApply = new QPushButton(QStringLiteral("Apply Changes"), page);
     m_cmdApply->setObjectName(QStringLiteral("cmdApply"));
     m_cmdApply->setGeometry(8 + frameWidth - 120, 352, 120, 28);
+    fitCaptionHeight(m_cmdApply);
 
     // The effect list: its row is the stored effect value.
     m_cbEffect->setRows(toStringList(effectLabels()));

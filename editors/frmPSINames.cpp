@@ -1,6 +1,7 @@
 #include "editors/frmPSINames.h"
 
 #include "records/PsiNameTable.h"
+#include "ui/ButtonHeight.h"
 #include "ui/UserMessages.h"
 
 #include <QGroupBox>
@@ -67,6 +68,7 @@ frmPSINames::frmPSINames(RomDocument *document, QWidget *parent) : QWidget(paren
     m_cmdApply = new QPushButton(QStringLiteral("Apply Changes"), page);
     m_cmdApply->setObjectName(QStringLiteral("cmdApply"));
     m_cmdApply->setGeometry(8 + frameWidth - 120, 350, 120, 28);
+    fitCaptionHeight(m_cmdApply);
     connect(m_cmdApply, &QPushButton::clicked, this, &frmPSINames::cmdApply_Click);
     if (m_document)
         connect(m_document, &RomDocument::changed, this, &frmPSINames::documentChanged);

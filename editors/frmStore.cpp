@@ -1,6 +1,7 @@
 #include "editors/frmStore.h"
 
 #include "records/mdStore.h"
+#include "ui/ButtonHeight.h"
 #include "ui/TypeToFind.h"
 #include "ui/UserMessages.h"
 
@@ -68,6 +69,7 @@ frmStore::frmStore(RomDocument *document, QWidget *parent) : QWidget(parent), m_
     m_cmdApply = new QPushButton(QStringLiteral("Apply Changes"), page);
     m_cmdApply->setObjectName(QStringLiteral("cmdApply"));
     m_cmdApply->setGeometry(8 + frameWidth - 120, 332, 120, 28);
+    fitCaptionHeight(m_cmdApply);
 
     {
         const QSignalBlocker quiet(m_cmbstores);

@@ -5,11 +5,11 @@
 namespace
 {
 
-// "the PSI names" opens the message as "The PSI names".
+// "the PSI names" opens the message as "The PSI names"; a file name keeps its case.
 QString sentence(QString text)
 {
-    if (!text.isEmpty())
-        text[0] = text[0].toUpper();
+    if (text.startsWith(QLatin1String("the ")))
+        text[0] = QLatin1Char('T');
     return text;
 }
 

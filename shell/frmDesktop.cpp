@@ -10,6 +10,7 @@
 #include "shell/HelpDialogs.h"
 #include "shell/PatchTools.h"
 #include "shell/RecentRoms.h"
+#include "shell/WindowPlacement.h"
 #include "shell/WrittenText.h"
 #include "shell/frmMain.h"
 #include "sprites/frmSpriteEd.h"
@@ -26,12 +27,18 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+namespace
+{
+const QString kApplyCaption = QStringLiteral("Apply Changes");
+}
 
 frmDesktop::frmDesktop(QWidget *parent)
     : QMainWindow(parent), m_rom(std::make_unique<RomFile>()), m_document(std::make_unique<RomDocument>())
@@ -77,6 +84,17 @@ frmDesktop::frmDesktop(QWidget *parent)
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     m_mnuEdit->addAction(m_mnuUndo);
     m_mnuEdit->addAction(m_mnuRedo);
+    m_mnuEdit->addSeparator();
+    // Runs the button that writes in the window in front: Apply Changes, or Save Sprite.
+    m_mnuApply = m_mnuEdit->addAction(kApplyCaption);
+    m_mnuApply->setObjectName(QStringLiteral("mnuApplyChanges"));
+    m_mnuApply->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    m_mnuApply->setEnabled(false);
+    connect(m_mnuApply, &QAction::triggered, this, [this] {
+        if (QPushButton *button = frontWriteButton(); button && button->isEnabled())
+            button->click();
+    });
     connect(m_document.get(), &RomDocument::stepFailed, this,
             [this](const QString &title, const QString &text) { UserMessages::failure(this, title, text); });
     connect(m_document.get(), &RomDocument::written, this, &frmDesktop::documentWritten);
@@ -99,6 +117,7 @@ frmDesktop::frmDesktop(QWidget *parent)
     m_mdi->setObjectName(QStringLiteral("mdiMain"));
     m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, &frmDesktop::followFrontWindow);
     layout->addWidget(m_mdi, 1);
     setCentralWidget(central);
     statusBar()->setObjectName(QStringLiteral("sbDesktop"));
@@ -316,12 +335,29 @@ QMdiSubWindow *frmDesktop::showChild(QWidget *child)
     sub->setWindowIcon(child->windowIcon());
     sub->show();
     sub->setFixedSize(sub->sizeHint());
-    const QVariant position = child->property("desktopPosition");
-    if (position.isValid())
-        sub->move(position.toPoint());
+    place(sub);
     m_mdi->setActiveSubWindow(sub);
     focusFirstField(child);
     return sub;
+}
+
+void frmDesktop::place(QMdiSubWindow *sub)
+{
+    // A new window goes where it covers neither the navigator nor another window, while the
+    // desktop has room; a window that asks for a place of its own gets it when that is free.
+    QList<QRect> taken;
+    for (QMdiSubWindow *other : m_mdi->subWindowList()) {
+        if (other != sub && other->isVisible())
+            taken << other->geometry();
+    }
+    const QVariant position = sub->widget()->property("desktopPosition");
+    std::optional<QPoint> wanted;
+    if (position.isValid())
+        wanted = position.toPoint();
+    if (const auto free = WindowPlacement::freePlace(sub->size(), taken, m_mdi->viewport()->rect(), wanted))
+        sub->move(*free);
+    else if (wanted)
+        sub->move(*wanted);
 }
 
 frmMain *frmDesktop::navigator() const
@@ -390,6 +426,25 @@ void frmDesktop::showRomState()
 void frmDesktop::showWritten(const QString &text)
 {
     statusBar()->showMessage(text, kWrittenShownMs);
+}
+
+QPushButton *frmDesktop::frontWriteButton() const
+{
+    QMdiSubWindow *sub = m_mdi->currentSubWindow();
+    if (!sub || !sub->widget())
+        return nullptr;
+    for (const char *name : {"cmdApply", "cmdSave"}) {
+        if (auto *button = sub->widget()->findChild<QPushButton *>(QLatin1String(name)))
+            return button;
+    }
+    return nullptr;
+}
+
+void frmDesktop::followFrontWindow()
+{
+    QPushButton *button = frontWriteButton();
+    m_mnuApply->setEnabled(button != nullptr);
+    m_mnuApply->setText(button ? button->text() : kApplyCaption);
 }
 
 void frmDesktop::documentWritten(const QString &label)

@@ -18,6 +18,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class PatchTools;
 class QMenu;
+class QPushButton;
 class RecentRoms;
 class frmMain;
 
@@ -72,6 +73,10 @@ private:
     void navigatorOpens(const QString &key);
     // A write through the document: the status bar says what was written.
     void documentWritten(const QString &label);
+    // The button of the window in front that writes its record (Apply Changes, Save
+    // Sprite), or nullptr; the Edit menu's entry follows it.
+    QPushButton *frontWriteButton() const;
+    void followFrontWindow();
 
     struct WindowSlot {
         std::function<QWidget *()> create;
@@ -79,6 +84,7 @@ private:
     };
 
     QMdiSubWindow *showChild(QWidget *child);
+    void place(QMdiSubWindow *sub);
     void unload(QWidget *window);
     void focusFirstField(QWidget *window);
     void createHelpMenu();
@@ -93,6 +99,7 @@ private:
     QMenu *m_mnuEdit = nullptr;
     QAction *m_mnuUndo = nullptr;
     QAction *m_mnuRedo = nullptr;
+    QAction *m_mnuApply = nullptr;
     QAction *m_mnuQuit = nullptr;
     RecentRoms *m_recent = nullptr;
     EmptyDesktopHint *m_hint = nullptr;

@@ -136,6 +136,22 @@ frmSpriteEd::frmSpriteEd(RomDocument *document, QWidget *parent) : QWidget(paren
     pctSaturn = makeControl<PictureBox>(frameMain, QStringLiteral("pctSaturn"), 416, 40, 57, 57);
     pctSaturn->setBackColor(QColor()); // holds no picture
 
+    // The four buttons stand one on the other above the tools, each as tall as its caption
+    // needs in the user's font (15 or 17 pixels cut the letters' tails); the column grows
+    // upwards, into the room below the Saturn picture.
+    {
+        QPushButton *column[] = {cmdSave, cmdUndo, cmdCopy, cmdPaste};
+        int height = 17;
+        for (QPushButton *button : column)
+            height = std::max(height, button->sizeHint().height());
+        int top =
+            std::max(std::min(144, frameTools->y() - 4 - 4 * height), pctSaturn->geometry().bottom() + 4);
+        for (QPushButton *button : column) {
+            button->setGeometry(376, top, 113, height);
+            top += height;
+        }
+    }
+
     for (int i = 0; i < 16; ++i) {
         const int left = 24 + 40 * (i % 8);
         const int top = i < 8 ? 336 : 360;

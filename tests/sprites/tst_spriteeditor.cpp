@@ -65,6 +65,7 @@ private slots:
     void loadState();
     void layout_data();
     void layout();
+    void buttonColumn();
     void arrowKeys_data();
     void arrowKeys();
     void otherKeysReloadTheSprite_data();
@@ -229,10 +230,6 @@ void TestSpriteEditor::layout_data()
     QTest::newRow("frameMain") << "frameMain" << window << QRect(8, 24, 537, 393);
     QTest::newRow("pctBorder") << "pctBorder" << frame << QRect(24, 24, 313, 273);
     QTest::newRow("udPicker") << "udPicker" << frame << QRect(24, 296, 313, 25);
-    QTest::newRow("cmdSave") << "cmdSave" << frame << QRect(376, 144, 113, 17);
-    QTest::newRow("cmdUndo") << "cmdUndo" << frame << QRect(376, 160, 113, 17);
-    QTest::newRow("cmdCopy") << "cmdCopy" << frame << QRect(376, 176, 113, 15);
-    QTest::newRow("cmdPaste") << "cmdPaste" << frame << QRect(376, 190, 113, 15);
     QTest::newRow("frameTools") << "frameTools" << frame << QRect(384, 232, 89, 105);
     QTest::newRow("cmdPen") << "cmdPen"
                             << "frameTools" << QRect(8, 16, 23, 23);
@@ -245,6 +242,28 @@ void TestSpriteEditor::layout_data()
     QTest::newRow("shpLClick") << "shpLClick" << frame << QRect(352, 344, 23, 23);
     QTest::newRow("shpRClick") << "shpRClick" << frame << QRect(360, 352, 23, 23);
     QTest::newRow("pctCurrent") << "pctCurrent" << frame << QRect(392, 352, 23, 23);
+}
+
+void TestSpriteEditor::buttonColumn()
+{
+    // The four buttons stand one on the other, from y 144 or higher, between the Saturn
+    // picture and the tools, each tall enough for its caption.
+    int top = -1;
+    for (const char *name : {"cmdSave", "cmdUndo", "cmdCopy", "cmdPaste"}) {
+        QPushButton *each = button(name);
+        const QRect at = each->geometry();
+        QCOMPARE(each->parentWidget()->objectName(), QStringLiteral("frameMain"));
+        QCOMPARE(at.left(), 376);
+        QCOMPARE(at.width(), 113);
+        QVERIFY2(at.height() >= 17 && at.height() >= each->sizeHint().height(), name);
+        if (top < 0)
+            QVERIFY(at.top() <= 144 &&
+                    at.top() > control<QWidget>(QStringLiteral("pctSaturn"))->geometry().bottom());
+        else
+            QCOMPARE(at.top(), top);
+        top = at.bottom() + 1;
+    }
+    QVERIFY(top <= control<QWidget>(QStringLiteral("frameTools"))->geometry().top());
 }
 
 void TestSpriteEditor::layout()
