@@ -65,6 +65,7 @@ frmEnemies::frmEnemies(RomDocument *document, QWidget *parent) : QWidget(parent)
     m_actions = std::make_unique<EnemyActionsTab>(m_frameMain[ActionsTab], labelIndex);
     m_frameMain[GfxTab] = frame(this, GfxTab, QStringLiteral("Gfx / Sound: "), 9135);
     m_gfx = std::make_unique<EnemyGfxTab>(m_frameMain[GfxTab], labelIndex);
+    m_gfx->followDocument(m_document);
     for (int tab : {StatsTab, ActionsTab, GfxTab})
         TypeToFind::install(selectorOf(tab));
 
