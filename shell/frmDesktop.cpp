@@ -118,6 +118,9 @@ frmDesktop::frmDesktop(QWidget *parent)
     m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     connect(m_mdi, &QMdiArea::subWindowActivated, this, &frmDesktop::followFrontWindow);
+    // Closing the window in front brings back the one used before it (and Ctrl+Tab goes to
+    // the windows in the order they were used).
+    m_mdi->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     layout->addWidget(m_mdi, 1);
     setCentralWidget(central);
     statusBar()->setObjectName(QStringLiteral("sbDesktop"));

@@ -272,8 +272,13 @@ void tst_Conventions::ctrlF4ClosesTheEditorInFront()
     QVERIFY(d.desktop.mdiArea()->currentSubWindow()->widget() == stores);
     QTest::keyClick(control<QComboBox>(stores, QStringLiteral("cmbstores")), Qt::Key_F4, Qt::ControlModifier);
     QTRY_VERIFY(!d.desktop.window(QStringLiteral("root|stores")));
-    // The one behind stays.
+    // The window used before it comes to the front.
     QVERIFY(d.desktop.window(QStringLiteral("root|items")) == items);
+    QCOMPARE(d.desktop.mdiArea()->currentSubWindow()->widget(), items);
+    // The keyboard went with it: Ctrl+W, the other close key, closes that one next.
+    QVERIFY(items->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_W, Qt::ControlModifier);
+    QTRY_VERIFY(!d.desktop.window(QStringLiteral("root|items")));
 }
 
 void tst_Conventions::ctrlPageKeysSwitchEnemyTabs()
