@@ -1,7 +1,11 @@
 #include "editors/frmItems.h"
 
 #include "lists/LabelLists.h"
+#include "records/FieldLayout.h"
 #include "records/ItemRecord.h"
+#include "ui/ButtonHeight.h"
+#include "ui/FieldTips.h"
+#include "ui/TypeToFind.h"
 #include "ui/UserMessages.h"
 #include "ui/ValueComboBox.h"
 
@@ -28,6 +32,13 @@ QStringList toStringList(const std::vector<std::string> &texts)
     for (const std::string &text : texts)
         list << QString::fromStdString(text);
     return list;
+}
+
+// A row of the item list: the item number, as the enemy lists show record numbers, and the
+// name the file holds ("012: Candle 1").
+QString itemRow(int item, const std::string &name)
+{
+    return QStringLiteral("%1: %2").arg(item, 3, 10, QLatin1Char('0')).arg(QString::fromStdString(name));
 }
 
 QLineEdit *addBox(QWidget *parent, const char *name, int x, int y, int width)
@@ -84,6 +95,7 @@ frmItems::frmItems(RomDocument *document, QWidget *parent) : QWidget(parent), m_
     m_cbItem = new QComboBox(m_frameItem);
     m_cbItem->setObjectName(QStringLiteral("cbItem"));
     m_cbItem->setGeometry(fieldX, 26, wideWidth, 24);
+    TypeToFind::install(m_cbItem);
     addLabel(m_frameItem, "lblItem", QStringLiteral("Item: "), labelX, 26, labelWidth, m_cbItem);
     m_txtName = addBox(m_frameItem, "txtName", fieldX, 56, wideWidth);
     addLabel(m_frameItem, "lblName", QStringLiteral("Name:"), labelX, 56, labelWidth, m_txtName);
@@ -136,6 +148,7 @@ frmItems::frmItems(RomDocument *document, QWidget *parent) : QWidget(parent), m_
     m_cmdApply = new QPushButton(QStringLiteral("Apply Changes"), page);
     m_cmdApply->setObjectName(QStringLiteral("cmdApply"));
     m_cmdApply->setGeometry(8 + frameWidth - 120, 352, 120, 28);
+    fitCaptionHeight(m_cmdApply);
 
     // The effect list: its row is the stored effect value.
     m_cbEffect->setRows(toStringList(effectLabels()));
@@ -146,7 +159,38 @@ frmItems::frmItems(RomDocument *document, QWidget *parent) : QWidget(parent), m_
     if (m_document)
         connect(m_document, &RomDocument::changed, this, &frmItems::documentChanged);
 
+    describeFields();
     fillList();
+}
+
+void frmItems::describeFields()
+{
+    const std::pair<const char *, QWidget *> fields[] = {
+        {"name", m_txtName},         {"type", m_txtType},         {"cost", m_txtCost},
+        {"effect", m_cbEffect},      {"strength", m_txtStrength}, {"ep_increase", m_txtEP},
+        {"extra_power", m_txtPower}, {"special", m_txtSpecial},   {"help_text_address", m_txtHelp},
+    };
+    for (const FieldPlace &place : FieldLayout::item()) {
+        const QString where = QString::fromStdString(FieldLayout::where("Item", place));
+        for (const auto &[id, control] : fields) {
+            if (qstrcmp(id, place.id) == 0)
+                FieldTips::setWhere(control, where);
+        }
+        if (qstrcmp(place.id, "flags") != 0)
+            continue;
+        // The seven boxes share the flags byte, each its bits of it.
+        const std::pair<QCheckBox *, const char *> bits[] = {
+            {m_chkNess, "bit 0"},
+            {m_chkPaula, "bit 1"},
+            {m_chkJeff, "bit 2"},
+            {m_chkPoo, "bit 3"},
+            {m_chkChicken, "bit 4"},
+            {m_chkPerm, "bits 5 and 6"},
+            {m_chkInfinate, "bit 7, set when the item is used up"},
+        };
+        for (const auto &[box, bit] : bits)
+            FieldTips::setWhere(box, where + QStringLiteral(", ") + QLatin1String(bit));
+    }
 }
 
 void frmItems::documentChanged(quint32 offset, quint32 length)
@@ -160,8 +204,7 @@ void frmItems::documentChanged(quint32 offset, quint32 length)
             continue;
         const int index = item - 1;
         if (index < m_cbItem->count())
-            m_cbItem->setItemText(index,
-                                  QString::fromStdString(ItemRecord::readName(item, m_document->reader())));
+            m_cbItem->setItemText(index, itemRow(item, ItemRecord::readName(item, m_document->reader())));
         if (index == m_shownIndex)
             loadItem(index);
     }
@@ -173,7 +216,7 @@ void frmItems::fillList()
         return;
     QStringList names;
     for (int k = ItemRecord::kFirstItem; k <= ItemRecord::kLastItem; ++k)
-        names << QString::fromStdString(ItemRecord::readName(k, m_document->reader()));
+        names << itemRow(k, ItemRecord::readName(k, m_document->reader()));
     {
         const QSignalBlocker quiet(m_cbItem);
         m_cbItem->clear();
@@ -281,6 +324,9 @@ void frmItems::cmdApply_Click()
     const int item = index + 1;
 
     ItemRecord record = ItemRecord::read(item, m_document->reader());
+    // Messages and the undo step name the item as the file holds it, without its number.
+    const QString name =
+        QStringLiteral("Item %1 (%2)").arg(item).arg(QString::fromStdString(record.name()).trimmed());
     ItemRecord::Typed typed;
     typed.name = m_txtName->text().toStdString();
     typed.cost = m_txtCost->text().toStdString();
@@ -299,12 +345,11 @@ void frmItems::cmdApply_Click()
     record.setFlags(BuildByte8());
     record.setEffect(effectValue());
 
-    const QString name = QStringLiteral("Item %1 (%2)").arg(item).arg(m_cbItem->itemText(index).trimmed());
     if (!applyRecord(this, m_document, name, record.patch(item)))
         return; // the record was put back; the edits stay in the controls
 
     // The document's signal read the record and its name again, as the file now holds
     // them; an Apply that changed nothing reads them here.
     loadItem(index);
-    m_cbItem->setItemText(index, QString::fromStdString(ItemRecord::readName(item, m_document->reader())));
+    m_cbItem->setItemText(index, itemRow(item, ItemRecord::readName(item, m_document->reader())));
 }

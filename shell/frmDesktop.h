@@ -19,6 +19,7 @@ class QMdiSubWindow;
 class PatchTools;
 class TableTransfer;
 class QMenu;
+class QPushButton;
 class RecentRoms;
 class frmMain;
 
@@ -73,6 +74,12 @@ private slots:
 private:
     void navigatorClicked(const QString &key);
     void navigatorOpens(const QString &key);
+    // A write through the document: the status bar says what was written.
+    void documentWritten(const QString &label);
+    // The button of the window in front that writes its record (Apply Changes, Save
+    // Sprite), or nullptr; the Edit menu's entry follows it.
+    QPushButton *frontWriteButton() const;
+    void followFrontWindow();
 
     struct WindowSlot {
         std::function<QWidget *()> create;
@@ -80,6 +87,7 @@ private:
     };
 
     QMdiSubWindow *showChild(QWidget *child);
+    void place(QMdiSubWindow *sub);
     void unload(QWidget *window);
     void focusFirstField(QWidget *window);
     void createHelpMenu();
@@ -94,6 +102,7 @@ private:
     QMenu *m_mnuEdit = nullptr;
     QAction *m_mnuUndo = nullptr;
     QAction *m_mnuRedo = nullptr;
+    QAction *m_mnuApply = nullptr;
     QAction *m_mnuQuit = nullptr;
     RecentRoms *m_recent = nullptr;
     EmptyDesktopHint *m_hint = nullptr;
@@ -105,4 +114,5 @@ private:
     std::unique_ptr<RomDocument> m_document;
     std::map<QString, WindowSlot> m_windows;
     QString m_rememberedKey;
+    bool m_backupShown = false; // the status bar told of this session's backup
 };

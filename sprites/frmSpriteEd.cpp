@@ -25,6 +25,7 @@
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTabWidget>
 #include <QUndoCommand>
 #include <algorithm>
@@ -128,17 +129,21 @@ frmSpriteEd::frmSpriteEd(RomDocument *document, QWidget *parent) : QWidget(paren
     cmdUndo->setToolTip(QStringLiteral("Take back the last stroke of paint not yet saved"));
     cmdCopy->setToolTip(QStringLiteral("Copy this sprite's pixels (also as a picture for other programs)"));
     cmdPaste->setToolTip(QStringLiteral("Paste the copied pixels onto this sprite; Save Sprite keeps them"));
-    // The picture files go above the editing buttons, clear of the empty picture beside the
-    // holder.
-    cmdExport = makeControl<QPushButton>(frameMain, QStringLiteral("cmdExport"), 376, 112, 113, 15);
-    cmdExport->setText(QStringLiteral("Export Sprite..."));
-    cmdExport->setToolTip(QStringLiteral("Save this sprite as a PNG picture at its size, in its palette's 16 "
-                                         "colours, colour 0 transparent"));
-    cmdImport = makeControl<QPushButton>(frameMain, QStringLiteral("cmdImport"), 376, 127, 113, 15);
-    cmdImport->setText(QStringLiteral("Import Sprite..."));
-    cmdImport->setToolTip(
-        QStringLiteral("Paint a PNG picture of this sprite's size and colours onto it; Save "
-                       "Sprite keeps it"));
+    // The picture files have two small buttons of their own in the free corner left of the
+    // Saturn picture: a picture is as tall as any font makes a caption, so the column of
+    // editing buttons below keeps its room. Their names are their captions for screen
+    // readers and tooltips.
+    cmdExport = makeControl<QPushButton>(frameMain, QStringLiteral("cmdExport"), 380, 44, 30, 26);
+    cmdExport->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    cmdExport->setAccessibleName(QStringLiteral("Export Sprite..."));
+    cmdExport->setToolTip(
+        QStringLiteral("Export Sprite...: save this sprite as a PNG picture at its size, in "
+                       "its palette's 16 colours, colour 0 transparent"));
+    cmdImport = makeControl<QPushButton>(frameMain, QStringLiteral("cmdImport"), 380, 72, 30, 26);
+    cmdImport->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
+    cmdImport->setAccessibleName(QStringLiteral("Import Sprite..."));
+    cmdImport->setToolTip(QStringLiteral("Import Sprite...: paint a PNG picture of this sprite's size and "
+                                         "colours onto it; Save Sprite keeps it"));
 
     cdMain = new QFileDialog(this);
     cdMain->setObjectName(QStringLiteral("cdMain"));
@@ -159,6 +164,29 @@ frmSpriteEd::frmSpriteEd(RomDocument *document, QWidget *parent) : QWidget(paren
 
     pctSaturn = makeControl<PictureBox>(frameMain, QStringLiteral("pctSaturn"), 416, 40, 57, 57);
     pctSaturn->setBackColor(QColor()); // holds no picture
+
+    // The four buttons stand one on the other above the tools, each as tall as its caption
+    // needs in the user's font (15 or 17 pixels cut the letters' tails); the column grows
+    // upwards, into the room below the Saturn picture. Where the buttons' own padding does
+    // not fit four times, they give up padding, not caption.
+    {
+        QPushButton *column[] = {cmdSave, cmdUndo, cmdCopy, cmdPaste};
+        constexpr int kCount = sizeof column / sizeof column[0];
+        const int ceiling = pctSaturn->geometry().bottom() + 4;
+        const int floor = frameTools->y() - 4;
+        int height = 17;
+        int caption = 0;
+        for (QPushButton *button : column) {
+            height = std::max(height, button->sizeHint().height());
+            caption = std::max(caption, button->fontMetrics().height() + 6);
+        }
+        height = std::max(caption, std::min(height, (floor - ceiling) / kCount));
+        int top = std::max(std::min(144, floor - kCount * height), ceiling);
+        for (QPushButton *button : column) {
+            button->setGeometry(376, top, 113, height);
+            top += height;
+        }
+    }
 
     for (int i = 0; i < 16; ++i) {
         const int left = 24 + 40 * (i % 8);

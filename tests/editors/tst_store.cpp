@@ -251,7 +251,7 @@ void tst_store::itemNamesStayFixed()
         name->setText(QStringLiteral("Biscuit"));
         clickApply(items);
         QCOMPARE(items.findChild<QComboBox *>(QStringLiteral("cbItem"))->itemText(87),
-                 QStringLiteral("Biscuit"));
+                 QStringLiteral("088: Biscuit"));
     }
     frmStore w;
     QCOMPARE(slotList(w, 1)->currentIndex(), 88);

@@ -68,6 +68,7 @@ private slots:
     void loadState();
     void layout_data();
     void layout();
+    void buttonColumn();
     void arrowKeys_data();
     void arrowKeys();
     void otherKeysReloadTheSprite_data();
@@ -243,11 +244,19 @@ void TestSpriteEditor::loadState()
     QCOMPARE(tabs->count(), 1);
     QCOMPARE(tabs->tabText(0), QStringLiteral("Sprites"));
     QCOMPARE(control<QGroupBox>(QStringLiteral("frameTools"))->title(), QStringLiteral("Tools: "));
-    const std::pair<const char *, const char *> buttons[] = {
-        {"cmdSave", "Save Sprite"},   {"cmdUndo", "Undo Changes"},       {"cmdCopy", "Copy Sprite"},
-        {"cmdPaste", "Paste Sprite"}, {"cmdExport", "Export Sprite..."}, {"cmdImport", "Import Sprite..."}};
+    const std::pair<const char *, const char *> buttons[] = {{"cmdSave", "Save Sprite"},
+                                                             {"cmdUndo", "Undo Changes"},
+                                                             {"cmdCopy", "Copy Sprite"},
+                                                             {"cmdPaste", "Paste Sprite"}};
     for (const auto &[name, text] : buttons)
         QCOMPARE(button(name)->text(), QString::fromLatin1(text));
+    // The picture file's buttons are pictures, named for screen readers and tooltips.
+    for (const auto &[name, text] :
+         {std::pair{"cmdExport", "Export Sprite..."}, std::pair{"cmdImport", "Import Sprite..."}}) {
+        QVERIFY(!button(name)->icon().isNull());
+        QCOMPARE(button(name)->accessibleName(), QString::fromLatin1(text));
+        QVERIFY(button(name)->toolTip().startsWith(QString::fromLatin1(text)));
+    }
     // Nothing painted yet to take back, and nothing copied yet to paste.
     QVERIFY(button("cmdSave")->isEnabled());
     QVERIFY(!button("cmdUndo")->isEnabled());
@@ -267,12 +276,6 @@ void TestSpriteEditor::layout_data()
     QTest::newRow("frameMain") << "frameMain" << window << QRect(8, 24, 537, 393);
     QTest::newRow("pctBorder") << "pctBorder" << frame << QRect(24, 24, 313, 273);
     QTest::newRow("udPicker") << "udPicker" << frame << QRect(24, 296, 313, 25);
-    QTest::newRow("cmdSave") << "cmdSave" << frame << QRect(376, 144, 113, 17);
-    QTest::newRow("cmdUndo") << "cmdUndo" << frame << QRect(376, 160, 113, 17);
-    QTest::newRow("cmdCopy") << "cmdCopy" << frame << QRect(376, 176, 113, 15);
-    QTest::newRow("cmdPaste") << "cmdPaste" << frame << QRect(376, 190, 113, 15);
-    QTest::newRow("cmdExport") << "cmdExport" << frame << QRect(376, 112, 113, 15);
-    QTest::newRow("cmdImport") << "cmdImport" << frame << QRect(376, 127, 113, 15);
     QTest::newRow("frameTools") << "frameTools" << frame << QRect(384, 232, 89, 105);
     QTest::newRow("cmdPen") << "cmdPen"
                             << "frameTools" << QRect(8, 16, 23, 23);
@@ -285,6 +288,28 @@ void TestSpriteEditor::layout_data()
     QTest::newRow("shpLClick") << "shpLClick" << frame << QRect(352, 344, 23, 23);
     QTest::newRow("shpRClick") << "shpRClick" << frame << QRect(360, 352, 23, 23);
     QTest::newRow("pctCurrent") << "pctCurrent" << frame << QRect(392, 352, 23, 23);
+}
+
+void TestSpriteEditor::buttonColumn()
+{
+    // The four buttons stand one on the other, from y 144 or higher, between the Saturn
+    // picture and the tools, each tall enough for its caption.
+    int top = -1;
+    for (const char *name : {"cmdSave", "cmdUndo", "cmdCopy", "cmdPaste"}) {
+        QPushButton *each = button(name);
+        const QRect at = each->geometry();
+        QCOMPARE(each->parentWidget()->objectName(), QStringLiteral("frameMain"));
+        QCOMPARE(at.left(), 376);
+        QCOMPARE(at.width(), 113);
+        QVERIFY2(at.height() >= 17 && at.height() >= each->fontMetrics().height() + 6, name);
+        if (top < 0)
+            QVERIFY(at.top() <= 144 &&
+                    at.top() > control<QWidget>(QStringLiteral("pctSaturn"))->geometry().bottom());
+        else
+            QCOMPARE(at.top(), top);
+        top = at.bottom() + 1;
+    }
+    QVERIFY(top <= control<QWidget>(QStringLiteral("frameTools"))->geometry().top());
 }
 
 void TestSpriteEditor::layout()
@@ -837,8 +862,6 @@ void TestSpriteEditor::pictureButtonsOverlapNothing()
                          qPrintable(
                              QStringLiteral("%1 overlaps %2").arg(QLatin1String(name), other->objectName())));
         }
-        // Its caption fits.
-        QVERIFY(button(name)->fontMetrics().horizontalAdvance(button(name)->text()) < place.width() - 8);
     }
 }
 
