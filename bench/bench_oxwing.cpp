@@ -22,12 +22,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <QUndoStack>
 #include <QtTest>
 #include <memory>
 
@@ -148,14 +150,18 @@ private:
     void showTwin(WindowTwin &twin);
     void checkNoMessages();
     void measureChoice(const QString &measure, const char *key, const char *selector, int a, int b);
-    void measureApply(const QString &measure, const char *key, const char *button);
+    void measureApply(const QString &measure, const char *key, const char *button,
+                      const std::function<void(QWidget *, int)> &edit);
+    // Puts the counter of system calls into the file the desktop has open now.
+    void countCalls();
     // Window coordinates of a point of a widget on the desktop.
     QPoint onDesktop(QWidget *w, QPoint at) const { return w->mapTo(m_desktop.get(), at); }
-    void measureMoves(QWidget *picture, std::vector<double> &times, int &step);
+    void measureMoves(QWidget *picture, const std::vector<QPoint> &pixels, std::vector<double> &times);
 
     std::unique_ptr<TestRom> m_rom;
     std::unique_ptr<frmDesktop> m_desktop;
     std::unique_ptr<FileFloor> m_file;
+    std::shared_ptr<CountingIo> m_io;
 };
 
 void BenchOxwing::initTestCase()
@@ -180,8 +186,16 @@ void BenchOxwing::initTestCase()
     m_desktop->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_desktop.get()));
     QVERIFY(m_desktop->openRom(m_rom->path()));
+    m_io = std::make_shared<CountingIo>(m_rom->path().toStdString());
+    countCalls();
     settle();
     checkNoMessages();
+}
+
+void BenchOxwing::countCalls()
+{
+    m_io->setImage(m_rom->path().toStdString());
+    m_desktop->document()->file()->setFileIo(m_io);
 }
 
 void BenchOxwing::cleanupTestCase()
@@ -440,89 +454,206 @@ void BenchOxwing::chooseAnEntry()
     measureChoice(QStringLiteral("Choose a store"), kStores, "cmbstores", 0, 1);
 }
 
-// Apply: the button clicked, the record checked and written (byte by byte, each write
-// checked), what the window shows again, painted. The floor reads and writes as many bytes
-// in one call each and sets the twin to what the window shows after the Apply.
-void BenchOxwing::measureApply(const QString &measure, const char *key, const char *buttonName)
+// Apply: a value changed in the window (untimed), the button clicked, the record checked
+// and written as one change (its old bytes journalled and synced first, the image synced
+// after), what the window shows again, painted. Runs alternate between two values, so every
+// Apply changes the record and makes an undo step. The floor reads as many bytes in one call,
+// writes the change as safely in the fewest calls (FileFloor::safeWrite: the journal's bytes,
+// the change's bytes, the same four syncs), and sets the twin to what the window shows after
+// the Apply.
+void BenchOxwing::measureApply(const QString &measure, const char *key, const char *buttonName,
+                               const std::function<void(QWidget *, int)> &edit)
 {
     QWidget *w = ensureOpen(key);
     auto *button = w->findChild<QPushButton *>(QLatin1String(buttonName));
     QVERIFY(button);
+    QUndoStack *steps = m_desktop->document()->undoStack();
     // Once first: the first write of a session copies the image as a backup; that is
     // measured on its own.
+    edit(w, 1);
     QTest::mouseClick(button, Qt::LeftButton);
     settle();
     checkNoMessages();
-    const QByteArray fileBefore = m_rom->bytes();
-    const WindowState before = captureWindow(w);
-    std::set<int> refilled;
-    Access access;
-    {
-        RowsAdded rows(w, before);
-        const AccessCount count;
-        QTest::mouseClick(button, Qt::LeftButton);
-        settle();
-        access = count.since();
-        refilled = rows.refilled;
-    }
-    const WindowState after = captureWindow(w);
-    checkNoMessages();
-    QVERIFY2(access.writes > 0, "the Apply wrote nothing");
-    // What the window showed went back as the file held it.
-    QVERIFY2(m_rom->bytes() == fileBefore, "an Apply of the values as shown changed the image");
 
-    WindowTwin twin(before);
+    // Both values once, watched: what each Apply reads and writes, and the window before and
+    // after it.
+    WindowState before[2], after[2];
+    std::set<int> refilled[2];
+    Access access[2];
+    CountingIo::Totals calls[2];
+    QByteArray file[2];
+    for (int p = 0; p < 2; ++p) {
+        edit(w, p);
+        settle();
+        before[p] = captureWindow(w);
+        const int index = steps->index();
+        {
+            RowsAdded rows(w, before[p]);
+            const AccessCount count;
+            const CountingIo::Totals start = m_io->totals();
+            QTest::mouseClick(button, Qt::LeftButton);
+            settle();
+            access[p] = count.since();
+            calls[p] = m_io->totals().since(start);
+            refilled[p] = rows.refilled;
+        }
+        after[p] = captureWindow(w);
+        file[p] = m_rom->bytes();
+        checkNoMessages();
+        QVERIFY2(access[p].writes > 0, "the Apply wrote nothing");
+        QVERIFY2(steps->index() == index + 1, "the Apply made no undo step");
+        QVERIFY2(calls[p].kind[CountingIo::Journal].writeBytes > 0, "the Apply journalled nothing");
+    }
+    QVERIFY2(file[0] != file[1], "the two values write the same bytes");
+
+    WindowTwin twin(before[0]);
     showTwin(twin);
     settle();
-    const auto toAfter = WindowTwin::changesBetween(before, after, refilled);
-    const auto toBefore = WindowTwin::changesBetween(after, before, refilled);
+    WindowTwin::Changes toAfter[2], toBefore[2];
+    for (int p = 0; p < 2; ++p) {
+        toAfter[p] = WindowTwin::changesBetween(before[p], after[p], refilled[p]);
+        toBefore[p] = WindowTwin::changesBetween(after[1 - p], before[p]);
+    }
     auto *twinButton = qobject_cast<QPushButton *>(twin.control(QLatin1String(buttonName)));
     QVERIFY(twinButton);
+    int floorRun = 0;
     QObject::connect(twinButton, &QPushButton::clicked, [&] {
-        m_file->read(access.reads);
-        m_file->write(access.writes);
-        twin.apply(after, toAfter);
+        const int p = floorRun % 2;
+        m_file->read(access[p].reads);
+        m_file->safeWrite(calls[p].kind[CountingIo::Journal].writeBytes, access[p].writes);
+        twin.apply(after[p], toAfter[p]);
     });
+    int run = 0;
+    std::vector<double> safety;
+    CountingIo::Totals start;
     const Medians m = measurePair(kApplyRuns,
-                                  {[&] { front(w); },
+                                  {[&] {
+                                       front(w);
+                                       edit(w, run % 2);
+                                       settle();
+                                       start = m_io->totals();
+                                   },
                                    [&] {
                                        QTest::mouseClick(button, Qt::LeftButton);
                                        settle();
                                    },
-                                   {}},
+                                   [&] {
+                                       safety.push_back(m_io->totals().since(start).safetyMs());
+                                       ++run;
+                                   }},
                                   {[&] {
                                        front(twin.root());
-                                       twin.apply(before, toBefore);
+                                       twin.apply(before[floorRun % 2], toBefore[floorRun % 2]);
                                        settle();
                                    },
                                    [&] {
                                        QTest::mouseClick(twinButton, Qt::LeftButton);
                                        settle();
                                    },
-                                   {}});
+                                   [&] { ++floorRun; }});
     checkNoMessages();
-    QVERIFY2(m_rom->bytes() == fileBefore, "an Apply of the values as shown changed the image");
+    QVERIFY2(m_rom->bytes() == file[(run - 1) % 2], "the last Apply did not leave its value in the file");
     addResult(measure, m.measure, m.floor);
-    addNote(QStringLiteral("%1: %2 bytes read, %3 written; slowest run %4 ms.")
-                .arg(measure)
-                .arg(access.reads)
-                .arg(access.writes)
-                .arg(m.worst, 0, 'f', 2));
+    const CountingIo::Calls &image = calls[0].kind[CountingIo::Image];
+    const CountingIo::Calls &journal = calls[0].kind[CountingIo::Journal];
+    int syncs = 0;
+    for (const CountingIo::Calls &c : calls[0].kind)
+        syncs += static_cast<int>(c.syncs);
+    addNote(
+        QStringLiteral("%1: %2 bytes read, %3 written (%4 write calls); the journal %5 bytes in %6 writes; "
+                       "%7 syncs taking %8 ms of the median (with the journal's writes); the image read "
+                       "afresh: %9 bytes; slowest run %10 ms.")
+            .arg(measure)
+            .arg(access[0].reads)
+            .arg(access[0].writes)
+            .arg(image.writes)
+            .arg(journal.writeBytes)
+            .arg(journal.writes)
+            .arg(syncs)
+            .arg(median(safety), 0, 'f', 2)
+            .arg(image.readBytes)
+            .arg(m.worst, 0, 'f', 2));
 }
+
+namespace
+{
+
+// A number typed in a line edit and the number next to it, turn about.
+std::function<void(QWidget *, int)> numberIn(const char *name)
+{
+    auto first = std::make_shared<QString>();
+    return [first, name](QWidget *w, int p) {
+        auto *edit = w->findChild<QLineEdit *>(QLatin1String(name));
+        QVERIFY(edit);
+        if (first->isEmpty())
+            *first = edit->text();
+        edit->setText(p ? QString::number(first->toInt() ^ 1) : *first);
+    };
+}
+
+// A text with its first letter as it was, or another letter.
+std::function<void(QWidget *, int)> textIn(const char *name)
+{
+    auto first = std::make_shared<QString>();
+    return [first, name](QWidget *w, int p) {
+        auto *edit = w->findChild<QLineEdit *>(QLatin1String(name));
+        QVERIFY(edit);
+        if (first->isEmpty())
+            *first = edit->text();
+        QString other = *first;
+        other[0] = other[0] == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
+        edit->setText(p ? other : *first);
+    };
+}
+
+// A drop-down's row and the row next to it, turn about.
+std::function<void(QWidget *, int)> rowIn(const char *name)
+{
+    auto first = std::make_shared<int>(-1);
+    return [first, name](QWidget *w, int p) {
+        auto *combo = w->findChild<QComboBox *>(QLatin1String(name));
+        QVERIFY(combo);
+        if (*first < 0)
+            *first = std::max(combo->currentIndex(), 0);
+        combo->setCurrentIndex(p ? (*first == 0 ? 1 : *first - 1) : *first);
+    };
+}
+
+// Chooses colour as the left button's in the sprite editor.
+void pickColour(QWidget *w, int colour)
+{
+    QTest::mouseClick(w->findChild<PictureBox *>(QStringLiteral("pctColors(%1)").arg(colour)), Qt::LeftButton,
+                      {}, QPoint(4, 4));
+}
+
+// The top left pixel of the sprite shown, colour 9 or colour 3 in turn.
+void pixelOfSprite(QWidget *w, int p)
+{
+    pickColour(w, p ? 3 : 9);
+    QTest::mouseClick(w->findChild<PictureBox *>(QStringLiteral("pctMain")), Qt::LeftButton, {},
+                      QPoint(1, 1));
+}
+
+} // namespace
 
 void BenchOxwing::applyOnEachEditor()
 {
-    measureApply(QStringLiteral("Apply, items"), kItems, "cmdApply");
-    measureApply(QStringLiteral("Apply, PSI names"), kPsi, "cmdApply");
-    measureApply(QStringLiteral("Apply, stores"), kStores, "cmdApply");
+    measureApply(QStringLiteral("Apply, items"), kItems, "cmdApply", numberIn("txtCost"));
+    measureApply(QStringLiteral("Apply, PSI names"), kPsi, "cmdApply", textIn("txtNames(0)"));
+    measureApply(QStringLiteral("Apply, stores"), kStores, "cmdApply", rowIn("cmbitem1"));
     QWidget *enemies = ensureOpen(kEnemies);
     auto *tabs = enemies->findChild<QTabWidget *>(QStringLiteral("strpMain"));
-    const char *const texts[] = {"Apply, enemy Stats tab", "Apply, enemy Actions tab",
-                                 "Apply, enemy Gfx / Sound tab"};
+    struct Tab {
+        const char *text;
+        std::function<void(QWidget *, int)> edit;
+    };
+    const Tab enemyTabs[] = {{"Apply, enemy Stats tab", numberIn("txtHP")},
+                             {"Apply, enemy Actions tab", rowIn("cbArg1")},
+                             {"Apply, enemy Gfx / Sound tab", rowIn("cbMusic")}};
     for (int t = 0; t < 3; ++t) {
         tabs->setCurrentIndex(t);
         settle();
-        measureApply(QString::fromLatin1(texts[t]), kEnemies, "cmdApply");
+        measureApply(QString::fromLatin1(enemyTabs[t].text), kEnemies, "cmdApply", enemyTabs[t].edit);
         if (QTest::currentTestFailed())
             return;
     }
@@ -530,53 +661,70 @@ void BenchOxwing::applyOnEachEditor()
     QWidget *sprites = ensureOpen(kSprites);
     sprites->findChild<QSpinBox *>(QStringLiteral("udPicker"))->setValue(18);
     settle();
-    measureApply(QStringLiteral("Save Sprite, sprite 18 (80 tiles)"), kSprites, "cmdSave");
+    measureApply(QStringLiteral("Save Sprite, sprite 18 (80 tiles)"), kSprites, "cmdSave", pixelOfSprite);
 }
 
-// The first Apply after an image is opened copies the whole image beside it (NAME.bak) and
-// makes the copy durable before anything is written. The floor copies the image in one read
-// and one write, synced, besides the Apply's own read and write.
+// The first Apply after an image is opened copies the whole image beside it (NAME.bak, the
+// backups of the sessions before moved down one) and makes the copy durable before anything
+// is written. The floor copies the image in one read and one write, synced and renamed into
+// place, besides the Apply's own read and safe write.
 void BenchOxwing::firstApplyMakesTheBackup()
 {
     const QString backup = m_rom->path() + QStringLiteral(".bak");
     QPushButton *button = nullptr;
+    QWidget *psi = nullptr;
+    int run = 0;
+    const auto edit = textIn("txtNames(1)");
     auto reopen = [&] {
-        QFile::remove(backup);
         // A new session: opening the image that is open already would go on with the old one
         // and its backup.
         m_desktop->closeRom();
         QVERIFY(m_desktop->openRom(m_rom->path()));
+        countCalls();
         // Open ROM may have closed the editor windows; the PSI window is opened if so.
-        button = ensureOpen(kPsi)->findChild<QPushButton *>(QStringLiteral("cmdApply"));
+        psi = ensureOpen(kPsi);
+        button = psi->findChild<QPushButton *>(QStringLiteral("cmdApply"));
         QVERIFY(button);
+        edit(psi, ++run % 2); // the other value than the last Apply wrote
+        settle();
     };
     reopen();
     const AccessCount count;
+    const CountingIo::Totals start = m_io->totals();
     QTest::mouseClick(button, Qt::LeftButton);
     settle();
     const Access access = count.since();
+    const CountingIo::Totals calls = m_io->totals().since(start);
     checkNoMessages();
+    QVERIFY(m_desktop->document()->file()->backupMade());
     QVERIFY(QFile::exists(backup));
-    const Medians m = measurePair(kFirstApplyRuns,
-                                  {reopen,
-                                   [&] {
-                                       QTest::mouseClick(button, Qt::LeftButton);
-                                       settle();
-                                   },
-                                   {}},
-                                  {{},
-                                   [&] {
-                                       m_file->backup();
-                                       m_file->read(access.reads);
-                                       m_file->write(access.writes);
-                                   },
-                                   {}});
+    QVERIFY(access.writes > 0);
+    const Medians m =
+        measurePair(kFirstApplyRuns,
+                    {reopen,
+                     [&] {
+                         QTest::mouseClick(button, Qt::LeftButton);
+                         settle();
+                     },
+                     [&] { QVERIFY(m_desktop->document()->file()->backupMade()); }},
+                    {{},
+                     [&] {
+                         m_file->backup();
+                         m_file->read(access.reads);
+                         m_file->safeWrite(calls.kind[CountingIo::Journal].writeBytes, access.writes);
+                     },
+                     {}});
     checkNoMessages();
     QVERIFY(QFile::exists(backup));
     addResult(QStringLiteral("First Apply after Open ROM (PSI names; backup made)"), m.measure, m.floor);
-    addNote(QStringLiteral("First Apply after Open ROM: the backup copies %1 bytes; slowest run %2 ms.")
-                .arg(QFileInfo(m_rom->path()).size())
-                .arg(m.worst, 0, 'f', 2));
+    addNote(
+        QStringLiteral("First Apply after Open ROM: the backup copies %1 bytes (%2 written to backups, %3 "
+                       "syncs in all); slowest run %4 ms.")
+            .arg(QFileInfo(m_rom->path()).size())
+            .arg(calls.kind[CountingIo::Backup].writeBytes)
+            .arg(calls.kind[CountingIo::Image].syncs + calls.kind[CountingIo::Journal].syncs +
+                 calls.kind[CountingIo::Backup].syncs + calls.kind[CountingIo::Folder].syncs)
+            .arg(m.worst, 0, 'f', 2));
 }
 
 // The Right arrow from sprite 0 to sprite 1143, every step timed with its repaint. The
@@ -661,31 +809,28 @@ void BenchOxwing::stepThroughEverySprite()
                 .arg(worst, 0, 'f', 2));
 }
 
-// Moves with the left button held over the picture, each to a new sprite pixel, each timed
-// with its repaint.
-void BenchOxwing::measureMoves(QWidget *picture, std::vector<double> &times, int &step)
+// Moves with the left button held over the picture, each timed with its repaint, to the
+// sprite pixels given (chosen so that each move paints: a pixel of another colour).
+void BenchOxwing::measureMoves(QWidget *picture, const std::vector<QPoint> &pixels,
+                               std::vector<double> &times)
 {
     QWindow *handle = m_desktop->windowHandle();
-    QTest::mousePress(handle, Qt::LeftButton, {}, onDesktop(picture, QPoint(2, 2)));
-    for (int i = 0; i < kMovesPerBlock; ++i) {
-        // A new sprite pixel each time, over the part of the sprite the holder shows.
-        const int x = step % 64, y = (step / 64) % 60;
-        ++step;
-        times.push_back(
-            timeMs([&] { QTest::mouseMove(handle, onDesktop(picture, QPoint(x * 4 + 1, y * 4 + 1))); }));
+    QTest::mousePress(handle, Qt::LeftButton, {}, onDesktop(picture, pixels.front() * 4 + QPoint(1, 1)));
+    for (std::size_t i = 1; i < pixels.size(); ++i) {
+        const QPoint at = onDesktop(picture, pixels[i] * 4 + QPoint(1, 1));
+        times.push_back(timeMs([&] { QTest::mouseMove(handle, at); }));
     }
-    QTest::mouseRelease(handle, Qt::LeftButton, {}, onDesktop(picture, QPoint(2, 2)));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, onDesktop(picture, pixels.back() * 4 + QPoint(1, 1)));
 }
 
 namespace
 {
 
-// Makes sprite 18 the one shown and colour 9 the left button's.
-PictureBox *onSprite18(QWidget *w)
+// Makes sprite 18 the one shown and colour the left button's.
+PictureBox *onSprite18(QWidget *w, int colour)
 {
     w->findChild<QSpinBox *>(QStringLiteral("udPicker"))->setValue(18);
-    QTest::mouseClick(w->findChild<PictureBox *>(QStringLiteral("pctColors(9)")), Qt::LeftButton, {},
-                      QPoint(4, 4));
+    pickColour(w, colour);
     settle();
     return w->findChild<PictureBox *>(QStringLiteral("pctMain"));
 }
@@ -695,8 +840,9 @@ PictureBox *onSprite18(QWidget *w)
 void BenchOxwing::paintMove()
 {
     QWidget *w = ensureOpen(kSprites);
-    PictureBox *picture = onSprite18(w);
+    PictureBox *picture = onSprite18(w, 9);
     QCOMPARE(picture->size(), QSize(256, 320));
+    const clsSprite &sprite = static_cast<frmSpriteEd *>(w)->sprite();
     WindowTwin twin(captureWindow(w));
     showTwin(twin);
     auto *bare = static_cast<BarePicture *>(twin.control(QStringLiteral("pctMain")));
@@ -705,27 +851,44 @@ void BenchOxwing::paintMove()
     picture->installEventFilter(&paints);
     bare->installEventFilter(&barePaints);
 
+    // Each block of moves paints with one colour, 9 and 3 in turn, and goes over pixels of
+    // another colour only: the pen leaves a pixel of its own colour as it is.
     std::vector<double> times, floorTimes;
-    int step = 0, floorStep = 0;
+    int step = 0, painted = 0;
     for (int b = 0; b < kMoveBlocks; ++b) {
+        const int colour = b % 2 ? 3 : 9;
+        std::vector<QPoint> pixels;
+        while (static_cast<int>(pixels.size()) < kMovesPerBlock + 1) {
+            const QPoint pixel(step % 64, (step / 64) % 80);
+            ++step;
+            if (sprite.GetPix(pixel.x(), pixel.y()) != colour)
+                pixels.push_back(pixel);
+        }
         front(w);
-        measureMoves(picture, times, step);
+        pickColour(w, colour);
+        settle();
+        const int before = paints.paints;
+        measureMoves(picture, pixels, times);
+        painted += paints.paints - before;
+        QCOMPARE(int(sprite.GetPix(pixels.back().x(), pixels.back().y())), colour);
         front(twin.root());
-        measureMoves(bare, floorTimes, floorStep);
+        bare->colour = b % 2 ? qRgb(32, 96, 200) : qRgb(240, 144, 144);
+        measureMoves(bare, pixels, floorTimes);
     }
     // Each move was painted within its own timing.
-    QVERIFY(paints.paints >= kMoveBlocks * kMovesPerBlock);
+    QVERIFY(painted >= kMoveBlocks * kMovesPerBlock);
     QVERIFY(barePaints.paints >= kMoveBlocks * kMovesPerBlock);
     QVERIFY(bare->moves >= kMoveBlocks * kMovesPerBlock);
-    QCOMPARE(int(static_cast<frmSpriteEd *>(w)->sprite().GetPix(1, 1)), 9);
     checkNoMessages();
     addResult(QStringLiteral("Paint move on sprite 18"), median(times), median(floorTimes));
 }
 
+// A drag of 200 moves along the diagonal: a new pixel every fourth move. Drags paint with
+// colour 9 and 3 in turn, so each paints the diagonal anew.
 void BenchOxwing::dragOf200Moves()
 {
     QWidget *w = ensureOpen(kSprites);
-    PictureBox *picture = onSprite18(w);
+    PictureBox *picture = onSprite18(w, 9);
     WindowTwin twin(captureWindow(w));
     showTwin(twin);
     auto *bare = static_cast<BarePicture *>(twin.control(QStringLiteral("pctMain")));
@@ -737,12 +900,28 @@ void BenchOxwing::dragOf200Moves()
             QTest::mouseMove(handle, onDesktop(target, QPoint(1 + i, 1 + i)));
         QTest::mouseRelease(handle, Qt::LeftButton, {}, onDesktop(target, QPoint(200, 200)));
     };
-    const Medians m = measurePair(kDrags, {[&] { front(w); }, [&] { drag(picture); }, {}},
-                                  {[&] { front(twin.root()); }, [&] { drag(bare); }, {}});
-    // The drag really painted: the diagonal is colour 9.
-    QCOMPARE(int(static_cast<frmSpriteEd *>(w)->sprite().GetPix(25, 25)), 9);
-    // The first move of a drag is to the point pressed, which makes no move event.
-    QVERIFY(bare->moves >= kDrags * 199);
+    int drags = 0, bareDrags = 0;
+    const Medians m = measurePair(kDrags,
+                                  {[&] {
+                                       front(w);
+                                       pickColour(w, drags++ % 2 ? 3 : 9);
+                                       settle();
+                                   },
+                                   [&] { drag(picture); },
+                                   {}},
+                                  {[&] {
+                                       front(twin.root());
+                                       bare->colour =
+                                           bareDrags++ % 2 ? qRgb(32, 96, 200) : qRgb(240, 144, 144);
+                                   },
+                                   [&] { drag(bare); },
+                                   {}});
+    // The drag really painted: the diagonal has the last drag's colour.
+    const int last = (drags - 1) % 2 ? 3 : 9;
+    QCOMPARE(int(static_cast<frmSpriteEd *>(w)->sprite().GetPix(25, 25)), last);
+    QCOMPARE(int(static_cast<frmSpriteEd *>(w)->sprite().GetPix(49, 49)), last);
+    // Each drag paints the 50 blocks of the diagonal, the first at the press.
+    QVERIFY(bare->moves >= kDrags * 49);
     checkNoMessages();
     addResult(QStringLiteral("Drag of 200 moves on sprite 18"), m.measure, m.floor);
 }
@@ -752,7 +931,7 @@ void BenchOxwing::fullDrawingOfTheLargestSprite()
     // For comparison: drawing all 5120 pixels of sprite 18 anew and repainting the picture,
     // which a paint move avoids. Its floor repaints the same picture already drawn.
     QWidget *w = ensureOpen(kSprites);
-    PictureBox *picture = onSprite18(w);
+    PictureBox *picture = onSprite18(w, 9);
     clsSprite sprite;
     QVERIFY(sprite.Initialize(8, 10, 2, Sprites[18].address, RomDocument::active()->reader()));
     SpriteDrawing drawing(picture);
