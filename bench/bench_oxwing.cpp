@@ -8,9 +8,14 @@
 #include "bench/BenchKit.h"
 #include "bench/WindowTwin.h"
 
+#include "records/ChangeList.h"
 #include "records/EnemyRecord.h"
+#include "records/PatchFile.h"
 #include "records/clsSprite.h"
 #include "records/mdSprite.h"
+#include "rom/EditRegions.h"
+#include "rom/ImageBuffer.h"
+#include "shell/PatchTools.h"
 #include "shell/frmDesktop.h"
 #include "shell/frmMain.h"
 #include "sprites/PictureBox.h"
@@ -31,7 +36,11 @@
 #include <QTreeWidget>
 #include <QUndoStack>
 #include <QtTest>
+#include <fcntl.h>
 #include <memory>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace BenchKit;
 
@@ -47,6 +56,13 @@ constexpr int kSweeps = 5;
 constexpr int kMoveBlocks = 8;
 constexpr int kMovesPerBlock = 500;
 constexpr int kDrags = 31;
+constexpr int kUndoRuns = 51;
+constexpr int kWriteRuns = 101;
+constexpr int kPatchRuns = 21;
+constexpr int kApplyPatchRuns = 15;
+constexpr int kStartRuns = 41;
+// Every table the program edits has one byte in every kStride changed (the checksum aside).
+constexpr std::uint32_t kStride = 37;
 
 // "Call for help": its argument is a row of the enemy list, the heaviest argument there is.
 constexpr std::uint8_t kCallForHelp = 62;
@@ -132,11 +148,16 @@ private slots:
     void openEachWindow();
     void chooseAnEntry();
     void applyOnEachEditor();
+    void undoAndRedoOfTheLargestSteps();
+    void costOfTheJournalAndTheSyncs();
     void firstApplyMakesTheBackup();
     void stepThroughEverySprite();
     void paintMove();
     void dragOf200Moves();
     void fullDrawingOfTheLargestSprite();
+    void makePatchAndChangeList();
+    void applyPatchTouchingEveryTable();
+    void commandLineInfo();
 
 private:
     QWidget *window(const char *key) const { return m_desktop->window(QLatin1String(key)); }
@@ -154,6 +175,9 @@ private:
                       const std::function<void(QWidget *, int)> &edit);
     // Puts the counter of system calls into the file the desktop has open now.
     void countCalls();
+    void measureUndoRedo(const QString &what, const char *key, const char *button,
+                         const std::function<void(QWidget *, int)> &edit);
+    void closeEditors();
     // Window coordinates of a point of a widget on the desktop.
     QPoint onDesktop(QWidget *w, QPoint at) const { return w->mapTo(m_desktop.get(), at); }
     void measureMoves(QWidget *picture, const std::vector<QPoint> &pixels, std::vector<double> &times);
@@ -664,6 +688,157 @@ void BenchOxwing::applyOnEachEditor()
     measureApply(QStringLiteral("Save Sprite, sprite 18 (80 tiles)"), kSprites, "cmdSave", pixelOfSprite);
 }
 
+void BenchOxwing::closeEditors()
+{
+    for (const char *key : {kEnemies, kItems, kStores, kPsi, kSprites})
+        closeWindow(key);
+}
+
+// Edit > Undo and Edit > Redo of a step just made, each with the window showing the bytes
+// again, painted. The floor of each reads as many bytes in one call (the comparison with
+// what the step left is among them), writes the step's bytes back as safely in the fewest
+// calls, and brings the twin to what the window shows.
+void BenchOxwing::measureUndoRedo(const QString &what, const char *key, const char *buttonName,
+                                  const std::function<void(QWidget *, int)> &edit)
+{
+    QWidget *w = ensureOpen(key);
+    auto *button = w->findChild<QPushButton *>(QLatin1String(buttonName));
+    QVERIFY(button);
+    const QByteArray start = m_rom->bytes();
+    for (int p = 0; p < 2 && m_rom->bytes() == start; ++p) {
+        edit(w, p);
+        QTest::mouseClick(button, Qt::LeftButton);
+        settle();
+    }
+    checkNoMessages();
+    QVERIFY2(m_rom->bytes() != start, "no step was made");
+    auto *undo = m_desktop->findChild<QAction *>(QStringLiteral("mnuUndo"));
+    auto *redo = m_desktop->findChild<QAction *>(QStringLiteral("mnuRedo"));
+    QVERIFY(undo && redo);
+
+    const WindowState top = captureWindow(w);
+    const QByteArray fileTop = m_rom->bytes();
+    struct Watched {
+        Access access;
+        CountingIo::Totals calls;
+        WindowState state;
+    } watched[2];
+    QAction *actions[2] = {undo, redo};
+    for (int k = 0; k < 2; ++k) {
+        const AccessCount count;
+        const CountingIo::Totals before = m_io->totals();
+        actions[k]->trigger();
+        settle();
+        watched[k].access = count.since();
+        watched[k].calls = m_io->totals().since(before);
+        watched[k].state = captureWindow(w);
+        checkNoMessages();
+        QVERIFY2(watched[k].access.writes > 0, "the step wrote nothing");
+        QVERIFY2((m_rom->bytes() == fileTop) == (k == 1), "the step did not put back the bytes");
+    }
+
+    WindowTwin twin(top);
+    showTwin(twin);
+    settle();
+    const WindowTwin::Changes toState[2] = {WindowTwin::changesBetween(watched[1].state, watched[0].state),
+                                            WindowTwin::changesBetween(watched[0].state, watched[1].state)};
+    std::vector<double> times[2], floors[2];
+    for (int run = 0; run < kUndoRuns; ++run) {
+        for (int k = 0; k < 2; ++k) {
+            front(w);
+            times[k].push_back(timeMs([&] {
+                actions[k]->trigger();
+                settle();
+            }));
+            front(twin.root());
+            floors[k].push_back(timeMs([&] {
+                m_file->read(watched[k].access.reads);
+                m_file->safeWrite(watched[k].calls.kind[CountingIo::Journal].writeBytes,
+                                  watched[k].access.writes);
+                twin.apply(watched[k].state, toState[k]);
+                settle();
+            }));
+        }
+    }
+    checkNoMessages();
+    QVERIFY2(m_rom->bytes() == fileTop, "the last redo did not write the step again");
+    for (int k = 0; k < 2; ++k) {
+        const QString measure = (k ? QStringLiteral("Redo, ") : QStringLiteral("Undo, ")) + what;
+        addResult(measure, median(times[k]), median(floors[k]));
+        addNote(QStringLiteral("%1: %2 bytes read, %3 written; slowest run %4 ms.")
+                    .arg(measure)
+                    .arg(watched[k].access.reads)
+                    .arg(watched[k].access.writes)
+                    .arg(*std::max_element(times[k].begin(), times[k].end()), 0, 'f', 2));
+    }
+}
+
+void BenchOxwing::undoAndRedoOfTheLargestSteps()
+{
+    QWidget *sprites = ensureOpen(kSprites);
+    sprites->findChild<QSpinBox *>(QStringLiteral("udPicker"))->setValue(18);
+    settle();
+    measureUndoRedo(QStringLiteral("Save Sprite 18 (2560 bytes)"), kSprites, "cmdSave", pixelOfSprite);
+    if (QTest::currentTestFailed())
+        return;
+    QWidget *enemies = ensureOpen(kEnemies);
+    enemies->findChild<QTabWidget *>(QStringLiteral("strpMain"))->setCurrentIndex(0);
+    settle();
+    measureUndoRedo(QStringLiteral("an enemy Stats Apply (94 bytes)"), kEnemies, "cmdApply",
+                    numberIn("txtHP"));
+}
+
+// What the journal and the syncs cost: a record's patch written through the document with
+// no window open (the change checked, journalled, written, synced, kept as an undo step),
+// against one write of the same bytes with no journal and no sync, and against the same
+// bytes written as safely in the fewest calls (FileFloor::safeWrite).
+void BenchOxwing::costOfTheJournalAndTheSyncs()
+{
+    closeEditors();
+    RomDocument *document = m_desktop->document();
+    struct Record {
+        const char *text;
+        std::uint32_t offset;
+        std::size_t size;
+    };
+    const Record records[] = {
+        {"enemy record (94 bytes)", static_cast<std::uint32_t>(EnemyRecord::offsetOf(2)), EnemyRecord::kSize},
+        {"sprite 18 (2560 bytes)", static_cast<std::uint32_t>(Sprites[18].address), 2560},
+    };
+    for (const Record &r : records) {
+        std::vector<std::uint8_t> bytes = document->read(r.offset, r.size);
+        Patch patches[2];
+        for (int p = 0; p < 2; ++p) {
+            bytes[0] ^= static_cast<std::uint8_t>(1 << p);
+            patches[p].add(r.offset, bytes);
+        }
+        int run = 0;
+        std::vector<double> times, bare, safe, safety;
+        std::int64_t journal = 0;
+        for (int i = 0; i < kWriteRuns; ++i) {
+            const CountingIo::Totals before = m_io->totals();
+            RomDocument::Outcome outcome;
+            times.push_back(timeMs(
+                [&] { outcome = document->apply(patches[run % 2], QStringLiteral("Write %1").arg(run)); }));
+            ++run;
+            const CountingIo::Totals calls = m_io->totals().since(before);
+            QVERIFY2(outcome.status == RomDocument::Outcome::Written, outcome.error.c_str());
+            journal = calls.kind[CountingIo::Journal].writeBytes;
+            safety.push_back(calls.safetyMs());
+            settle();
+            bare.push_back(timeMs([&] { m_file->write(static_cast<std::int64_t>(r.size)); }));
+            safe.push_back(timeMs([&] { m_file->safeWrite(journal, static_cast<std::int64_t>(r.size)); }));
+        }
+        checkNoMessages();
+        const QString measure = QStringLiteral("Document write, %1").arg(QLatin1String(r.text));
+        addResult(measure + QStringLiteral("; floor: bare write"), median(times), median(bare));
+        addResult(measure + QStringLiteral("; floor: safe write"), median(times), median(safe));
+        addNote(QStringLiteral("%1: of its median, %2 ms in the journal's writes and the 4 syncs.")
+                    .arg(measure)
+                    .arg(median(safety), 0, 'f', 2));
+    }
+}
+
 // The first Apply after an image is opened copies the whole image beside it (NAME.bak, the
 // backups of the sessions before moved down one) and makes the copy durable before anything
 // is written. The floor copies the image in one read and one write, synced and renamed into
@@ -952,6 +1127,203 @@ void BenchOxwing::fullDrawingOfTheLargestSprite()
                                    },
                                    {}});
     addResult(QStringLiteral("Drawing all of sprite 18 anew (for comparison)"), m.measure, m.floor);
+}
+
+namespace
+{
+
+// The image with one byte in every kStride of every table the program edits changed.
+std::vector<std::uint8_t> everyTableChanged(std::vector<std::uint8_t> file, std::size_t *changed)
+{
+    std::size_t count = 0;
+    for (const EditRegions::Region &region : EditRegions::all()) {
+        if (region.end - region.first < 64)
+            continue; // the checksum is no table
+        for (std::uint32_t at = region.first; at < region.end && at < file.size(); at += kStride) {
+            file[at] ^= 0x01;
+            ++count;
+        }
+    }
+    if (changed)
+        *changed = count;
+    return file;
+}
+
+std::size_t differingBytes(const std::vector<std::uint8_t> &a, const std::vector<std::uint8_t> &b)
+{
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+        n += a[i] != b[i];
+    return n;
+}
+
+std::vector<std::uint8_t> fileBytes(const QByteArray &bytes)
+{
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+}
+
+} // namespace
+
+// Make Patch's work and the change list, on two whole images in memory: the image and the
+// same with one byte in 37 of every table changed. The floor is one comparison of the two.
+void BenchOxwing::makePatchAndChangeList()
+{
+    const ImageBuffer original(fileBytes(m_rom->bytes()));
+    std::size_t changed = 0;
+    const ImageBuffer edited(everyTableChanged(original.file(), &changed));
+    QCOMPARE(differingBytes(original.file(), edited.file()), changed);
+    volatile std::size_t sink = 0;
+    const Run floor{{}, [&] { sink = differingBytes(original.file(), edited.file()); }, {}};
+    const struct {
+        PatchFile::Format format;
+        const char *text;
+    } formats[] = {{PatchFile::Format::Ips, "Make Patch (IPS) of a 3 MiB image, in memory"},
+                   {PatchFile::Format::Bps, "Make Patch (BPS) of a 3 MiB image, in memory"}};
+    for (const auto &f : formats) {
+        ByteResult patch;
+        const Medians m = measurePair(
+            kPatchRuns, {{}, [&] { patch = PatchFile::make(f.format, original, edited); }, {}}, floor);
+        QVERIFY2(patch.ok(), patch.error.c_str());
+        // The patch made turns the one into the other.
+        const ByteResult applied = PatchFile::apply(f.format, patch.bytes, original);
+        QVERIFY(applied.ok() && applied.bytes == edited.file());
+        addResult(QString::fromLatin1(f.text), m.measure, m.floor);
+        addNote(QStringLiteral("%1: %2 bytes changed, a patch of %3 bytes.")
+                    .arg(QString::fromLatin1(f.text))
+                    .arg(changed)
+                    .arg(patch.bytes.size()));
+    }
+    ChangeList list;
+    const Medians m =
+        measurePair(kPatchRuns, {{}, [&] { list = ChangeList::compare(original, edited); }, {}}, floor);
+    QCOMPARE(list.bytesChanged, changed);
+    QVERIFY(!list.lines.empty());
+    addResult(QStringLiteral("Change list of a 3 MiB image, in memory"), m.measure, m.floor);
+    addNote(QStringLiteral("Change list: %1 lines.").arg(list.lines.size()));
+    (void)sink;
+}
+
+// Tools > Apply Patch once the file is chosen: an IPS patch changing one byte in 37 of every
+// table read, checked, listed for the question (answered yes), written as one undo step, the
+// checksum in the status bar worked out again; the editor windows are closed. Each run after
+// the first starts from Undo (untimed). The floor reads the patch file and the image in one
+// call each, and writes the changed runs as safely in the fewest calls (one write a run).
+void BenchOxwing::applyPatchTouchingEveryTable()
+{
+    closeEditors();
+    RomDocument *document = m_desktop->document();
+    const ImageBuffer current(fileBytes(m_rom->bytes()));
+    const std::vector<std::uint8_t> edited = everyTableChanged(current.file(), nullptr);
+    const ByteResult patch = PatchFile::make(PatchFile::Format::Ips, current, ImageBuffer(edited));
+    QVERIFY(patch.ok());
+    const QString patchFile = m_rom->folder() + QStringLiteral("/every-table.ips");
+    {
+        QFile out(patchFile);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(reinterpret_cast<const char *>(patch.bytes.data()),
+                  static_cast<qint64>(patch.bytes.size()));
+    }
+    std::vector<FileFloor::Run> runs;
+    const Patch difference = PatchFile::difference(current, edited);
+    for (const PatchRun &run : difference.runs())
+        runs.push_back({run.offset, static_cast<std::uint32_t>(run.bytes.size())});
+
+    PatchTools *tools = m_desktop->patchTools();
+    auto applied = [&] {
+        // The one message is the question before it is written.
+        QCOMPARE(m_rom->messages().texts.size(), 1);
+        m_rom->messages().texts.clear();
+        QVERIFY(fileBytes(m_rom->bytes()) == edited);
+    };
+    const AccessCount count;
+    const CountingIo::Totals start = m_io->totals();
+    QVERIFY(tools->applyPatch(patchFile));
+    settle();
+    const Access access = count.since();
+    const CountingIo::Totals calls = m_io->totals().since(start);
+    applied();
+    const Medians m = measurePair(kApplyPatchRuns,
+                                  {[&] {
+                                       QVERIFY(document->undo().status == RomDocument::Outcome::Written);
+                                       settle();
+                                       QVERIFY(fileBytes(m_rom->bytes()) == current.file());
+                                   },
+                                   [&] {
+                                       tools->applyPatch(patchFile);
+                                       settle();
+                                   },
+                                   applied},
+                                  {{},
+                                   [&] {
+                                       const int fd = ::open(QFile::encodeName(patchFile).constData(),
+                                                             O_RDONLY | O_CLOEXEC);
+                                       std::vector<std::uint8_t> buffer(patch.bytes.size());
+                                       if (fd < 0 || ::pread(fd, buffer.data(), buffer.size(), 0) !=
+                                                         static_cast<ssize_t>(buffer.size()))
+                                           QFAIL("floor patch read failed");
+                                       ::close(fd);
+                                       m_file->read(access.reads);
+                                       m_file->safeWrite(calls.kind[CountingIo::Journal].writeBytes, runs);
+                                   },
+                                   {}});
+    addResult(QStringLiteral("Apply Patch touching every table (IPS, %1 bytes)").arg(patch.bytes.size()),
+              m.measure, m.floor);
+    addNote(
+        QStringLiteral("Apply Patch: %1 bytes read (the image %2 times over), %3 written in %4 runs; the "
+                       "journal %5 bytes; slowest run %6 ms.")
+            .arg(access.reads)
+            .arg(static_cast<double>(access.reads) / static_cast<double>(current.file().size()), 0, 'f', 1)
+            .arg(access.writes)
+            .arg(runs.size())
+            .arg(calls.kind[CountingIo::Journal].writeBytes)
+            .arg(m.worst, 0, 'f', 2));
+}
+
+namespace
+{
+
+// Starts a program with its output thrown away and waits for it; its exit status.
+int runProgram(const std::vector<std::string> &words)
+{
+    std::vector<char *> argv;
+    for (const std::string &w : words)
+        argv.push_back(const_cast<char *>(w.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return -1;
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+} // namespace
+
+// oxwing-cli info IMAGE from its start to its exit, against a bare Qt program's (a core
+// application that reads the same image in one call and exits).
+void BenchOxwing::commandLineInfo()
+{
+    const std::string image = m_rom->path().toStdString();
+    const std::vector<std::string> info{OXWING_CLI, "info", image};
+    const std::vector<std::string> bare{BARE_START, image};
+    QProcess check;
+    check.start(QString::fromLatin1(OXWING_CLI), {QStringLiteral("info"), m_rom->path()});
+    QVERIFY(check.waitForFinished());
+    QCOMPARE(check.exitCode(), 0);
+    QVERIFY(check.readAllStandardOutput().contains("checksum: "));
+    QCOMPARE(runProgram(bare), 0);
+    int failures = 0;
+    const Medians m = measurePair(kStartRuns, {{}, [&] { failures += runProgram(info) != 0; }, {}},
+                                  {{}, [&] { failures += runProgram(bare) != 0; }, {}});
+    QCOMPARE(failures, 0);
+    addResult(QStringLiteral("oxwing-cli info, start to exit"), m.measure, m.floor);
 }
 
 QTEST_MAIN(BenchOxwing)
