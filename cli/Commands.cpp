@@ -35,6 +35,21 @@ const std::vector<Command> &commands()
          "The checksum is the sum of the game data's bytes modulo 65536, as emulators compute it;\n"
          "--fix writes it and its complement when they do not match.",
          Commands::checksum},
+        {{"sprite", "export"},
+         "IMAGE N|all OUT",
+         "sprite N as a PNG picture OUT, or every sprite into the folder OUT",
+         "A sprite's picture is its size in pixels, indexed with its palette's 16 colours in order\n"
+         "and colour 0 transparent. A folder gets sprite-0000.png to sprite-1143.png and\n"
+         "sprites-sheet.png, one picture of them all for looking at.",
+         Commands::spriteExport},
+        {{"sprite", "import"},
+         "IMAGE N|all IN",
+         "sprite N from the PNG picture IN, or every sprite picture in the folder IN",
+         "A picture must be the sprite's size, each pixel one of its palette's 16 colours (matched by\n"
+         "colour, so a re-ordered palette or an RGB picture will do) or fully transparent for colour\n"
+         "0. A folder's sprite-NNNN.png files are all checked before anything is written, and\n"
+         "written as one step; its other files are ignored.",
+         Commands::spriteImport},
     };
     return all;
 }

@@ -94,6 +94,7 @@ private:
     friend class Step;
 
     Outcome step(bool back);
+    QAction *stepAction(bool back, QObject *parent);
     Outcome writeChecked(const Patch &patch);
     void announce(const Patch &patch);
     std::uint64_t fingerprint() const;

@@ -4,10 +4,16 @@
 #include "sprites/ShapeSquare.h"
 
 #include "records/mdSprite.h"
+#include "records/png/SpritePng.h"
+#include "ui/ProgramSettings.h"
 #include "ui/UserMessages.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QIcon>
 #include <QKeyEvent>
@@ -30,6 +36,8 @@ namespace
 const QString kFrameCaption = QStringLiteral("Sprite Stats: ");
 const char *const kPenTool = "pen";
 const QString kPenPicture = QStringLiteral(":/assets/pen.xpm");
+const QString kFolderKey = QStringLiteral("spriteFolder");
+const QString kPngFilter = QStringLiteral("PNG pictures (*.png)");
 
 template <typename T>
 T *makeControl(QWidget *parent, const QString &name, int left, int top, int width, int height)
@@ -120,6 +128,22 @@ frmSpriteEd::frmSpriteEd(RomDocument *document, QWidget *parent) : QWidget(paren
     cmdUndo->setToolTip(QStringLiteral("Take back the last stroke of paint not yet saved"));
     cmdCopy->setToolTip(QStringLiteral("Copy this sprite's pixels (also as a picture for other programs)"));
     cmdPaste->setToolTip(QStringLiteral("Paste the copied pixels onto this sprite; Save Sprite keeps them"));
+    // The picture files go above the editing buttons, clear of the empty picture beside the
+    // holder.
+    cmdExport = makeControl<QPushButton>(frameMain, QStringLiteral("cmdExport"), 376, 112, 113, 15);
+    cmdExport->setText(QStringLiteral("Export Sprite..."));
+    cmdExport->setToolTip(QStringLiteral("Save this sprite as a PNG picture at its size, in its palette's 16 "
+                                         "colours, colour 0 transparent"));
+    cmdImport = makeControl<QPushButton>(frameMain, QStringLiteral("cmdImport"), 376, 127, 113, 15);
+    cmdImport->setText(QStringLiteral("Import Sprite..."));
+    cmdImport->setToolTip(
+        QStringLiteral("Paint a PNG picture of this sprite's size and colours onto it; Save "
+                       "Sprite keeps it"));
+
+    cdMain = new QFileDialog(this);
+    cdMain->setObjectName(QStringLiteral("cdMain"));
+    cdMain->setOption(QFileDialog::DontUseNativeDialog);
+    cdMain->setModal(true);
 
     frameTools = makeControl<QGroupBox>(frameMain, QStringLiteral("frameTools"), 384, 232, 89, 105);
     frameTools->setTitle(QStringLiteral("Tools: "));
@@ -170,6 +194,8 @@ frmSpriteEd::frmSpriteEd(RomDocument *document, QWidget *parent) : QWidget(paren
     connect(cmdUndo, &QPushButton::clicked, this, &frmSpriteEd::cmdUndo_Click);
     connect(cmdCopy, &QPushButton::clicked, this, &frmSpriteEd::cmdCopy_Click);
     connect(cmdPaste, &QPushButton::clicked, this, &frmSpriteEd::cmdPaste_Click);
+    connect(cmdExport, &QPushButton::clicked, this, &frmSpriteEd::cmdExport_Click);
+    connect(cmdImport, &QPushButton::clicked, this, &frmSpriteEd::cmdImport_Click);
     connect(&m_paint, &QUndoStack::cleanChanged, this, &frmSpriteEd::updateCaption);
     connect(&m_paint, &QUndoStack::canUndoChanged, this, &frmSpriteEd::updateButtons);
     if (m_document)
@@ -264,6 +290,8 @@ void frmSpriteEd::updateButtons()
     cmdUndo->setEnabled(m_paint.canUndo());
     cmdCopy->setEnabled(m_sprite.isLoaded());
     cmdPaste->setEnabled(m_sprite.isLoaded() && m_copied.has_value());
+    cmdExport->setEnabled(m_sprite.isLoaded());
+    cmdImport->setEnabled(m_sprite.isLoaded());
 }
 
 void frmSpriteEd::udPicker_Change(int value)
@@ -407,6 +435,79 @@ void frmSpriteEd::cmdPaste_Click()
         }
     }
     // A stroke of its own, never merged with the paint before it.
+    ++m_stroke;
+    paint(std::move(changes));
+    ++m_stroke;
+}
+
+QString frmSpriteEd::choosePicture(bool save)
+{
+    cdMain->setWindowTitle(QStringLiteral("%1 Sprite %2")
+                               .arg(save ? QStringLiteral("Export") : QStringLiteral("Import"))
+                               .arg(m_shown));
+    cdMain->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    cdMain->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    cdMain->setNameFilters(save ? QStringList{kPngFilter}
+                                : QStringList{kPngFilter, QStringLiteral("All files (*)")});
+    cdMain->selectNameFilter(kPngFilter);
+    cdMain->setDefaultSuffix(QStringLiteral("png"));
+    const QString folder = ProgramSettings().value(kFolderKey).toString();
+    if (!folder.isEmpty())
+        cdMain->setDirectory(folder);
+    cdMain->selectFile(save ? SpritePng::fileName(m_shown) : QString());
+    if (cdMain->exec() != QDialog::Accepted)
+        return {};
+    const QStringList chosen = cdMain->selectedFiles();
+    if (chosen.isEmpty() || chosen.first().isEmpty())
+        return {};
+    ProgramSettings().setValue(kFolderKey, QFileInfo(chosen.first()).absolutePath());
+    return chosen.first();
+}
+
+void frmSpriteEd::cmdExport_Click()
+{
+    if (!m_sprite.isLoaded())
+        return;
+    const QString path = choosePicture(true);
+    if (path.isEmpty())
+        return;
+    // What the window shows goes out, unsaved paint included, as Copy Sprite takes it.
+    const SpritePng::Outcome outcome = SpritePng::write(m_sprite, path);
+    if (!outcome.ok())
+        UserMessages::failure(
+            this, QStringLiteral("Export Sprite"),
+            QStringLiteral("Sprite %1 could not be exported: %2 %3")
+                .arg(m_shown)
+                .arg(QString::fromStdString(outcome.file), QString::fromStdString(outcome.error)));
+}
+
+void frmSpriteEd::cmdImport_Click()
+{
+    if (!imageOpen() || !m_sprite.isLoaded())
+        return;
+    const QString path = choosePicture(false);
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    std::vector<std::uint8_t> pixels;
+    std::string error;
+    if (!file.open(QIODevice::ReadOnly))
+        error = "cannot be read: " + file.errorString().toStdString();
+    else
+        error = SpritePng::indexes(file.readAll(), m_shown, m_sprite, pixels);
+    if (!error.empty()) {
+        UserMessages::refuse(this, QStringLiteral("%1: %2.\n\nSprite %3 is left as it was.")
+                                       .arg(QDir::toNativeSeparators(path), QString::fromStdString(error))
+                                       .arg(m_shown));
+        return;
+    }
+    const int width = m_sprite.pixelWidth();
+    std::vector<PixelChange> changes;
+    for (int y = 0; y < m_sprite.pixelHeight(); ++y) {
+        for (int x = 0; x < width; ++x)
+            changes.push_back({x, y, m_sprite.GetPix(x, y), pixels[static_cast<std::size_t>(y * width + x)]});
+    }
+    // Unsaved paint like a paste: one stroke of its own, kept by Save Sprite.
     ++m_stroke;
     paint(std::move(changes));
     ++m_stroke;

@@ -13,6 +13,7 @@
 #include <vector>
 
 class PictureBox;
+class QFileDialog;
 class QGroupBox;
 class QLabel;
 class QPushButton;
@@ -30,7 +31,8 @@ class ShapeSquare;
 // back with Undo Changes, and reading the sprite again (another number, any key, a change
 // of its bytes in the document such as an undone save) drops it. Copy Sprite keeps the
 // shown sprite's colour indexes for Paste Sprite, which pastes them onto a sprite of the
-// same size as one more stroke.
+// same size as one more stroke. Export Sprite writes the shown sprite (its unsaved paint
+// too) as a PNG picture; Import Sprite reads one in as one more stroke.
 //
 // It stays open when the image is closed; it then keeps what it shows but refuses to load
 // or save until an image is open again.
@@ -63,6 +65,11 @@ private:
     void cmdUndo_Click();
     void cmdCopy_Click();
     void cmdPaste_Click();
+    void cmdExport_Click();
+    void cmdImport_Click();
+    // Asks for a PNG file in the folder last used (remembered for next time); empty when
+    // the user cancels.
+    QString choosePicture(bool save);
     void pctColors_MouseDown(int Index, int Button);
     void pctMain_MouseDown(int Button, Qt::KeyboardModifiers Shift, QPointF position);
     void pctMain_MouseMove(int Button, Qt::KeyboardModifiers Shift, QPointF position);
@@ -114,6 +121,9 @@ private:
     QPushButton *cmdUndo = nullptr;
     QPushButton *cmdCopy = nullptr;
     QPushButton *cmdPaste = nullptr;
+    QPushButton *cmdExport = nullptr;
+    QPushButton *cmdImport = nullptr;
+    QFileDialog *cdMain = nullptr;
     QGroupBox *frameTools = nullptr;
     QPushButton *cmdPen = nullptr;
     PictureBox *pctSaturn = nullptr;

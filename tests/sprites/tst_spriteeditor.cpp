@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +20,7 @@
 #include <QSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 #include <set>
@@ -88,6 +90,10 @@ private slots:
     void copyPutsThePictureOnTheClipboard();
     void saveIsOneDocumentStep();
     void closedImageIsNeitherReadNorWritten();
+    void pictureButtonsOverlapNothing();
+    void exportThenImportAsUnsavedPaint();
+    void refusedImportLeavesTheSpriteAlone_data();
+    void refusedImportLeavesTheSpriteAlone();
 
 private:
     template <typename T> T *control(const QString &name) { return m_window->findChild<T *>(name); }
@@ -134,6 +140,38 @@ private:
     {
         QTest::mouseClick(control<PictureBox>(QStringLiteral("pctColors(%1)").arg(i)), button, {},
                           QPoint(5, 5));
+    }
+
+    // Clicks button and answers the file dialog it opens with path (typed into the name
+    // box), or cancels it for an empty path. The dialog's title and folder as it showed.
+    struct Dialog {
+        QString title;
+        QString folder;
+        bool shown = false;
+    };
+    Dialog clickAndAnswer(QPushButton *button, const QString &path)
+    {
+        Dialog seen;
+        QTimer poll;
+        poll.setInterval(10);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto *dialog = m_window->findChild<QFileDialog *>(QStringLiteral("cdMain"));
+            if (!dialog || !dialog->isVisible())
+                return;
+            poll.stop();
+            seen.shown = dialog->isModal();
+            seen.title = dialog->windowTitle();
+            seen.folder = dialog->directory().absolutePath();
+            if (path.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(path);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        poll.start();
+        QTest::mouseClick(button, Qt::LeftButton);
+        return seen;
     }
 
     std::unique_ptr<TestRom> m_rom;
@@ -205,10 +243,9 @@ void TestSpriteEditor::loadState()
     QCOMPARE(tabs->count(), 1);
     QCOMPARE(tabs->tabText(0), QStringLiteral("Sprites"));
     QCOMPARE(control<QGroupBox>(QStringLiteral("frameTools"))->title(), QStringLiteral("Tools: "));
-    const std::pair<const char *, const char *> buttons[] = {{"cmdSave", "Save Sprite"},
-                                                             {"cmdUndo", "Undo Changes"},
-                                                             {"cmdCopy", "Copy Sprite"},
-                                                             {"cmdPaste", "Paste Sprite"}};
+    const std::pair<const char *, const char *> buttons[] = {
+        {"cmdSave", "Save Sprite"},   {"cmdUndo", "Undo Changes"},       {"cmdCopy", "Copy Sprite"},
+        {"cmdPaste", "Paste Sprite"}, {"cmdExport", "Export Sprite..."}, {"cmdImport", "Import Sprite..."}};
     for (const auto &[name, text] : buttons)
         QCOMPARE(button(name)->text(), QString::fromLatin1(text));
     // Nothing painted yet to take back, and nothing copied yet to paste.
@@ -234,6 +271,8 @@ void TestSpriteEditor::layout_data()
     QTest::newRow("cmdUndo") << "cmdUndo" << frame << QRect(376, 160, 113, 17);
     QTest::newRow("cmdCopy") << "cmdCopy" << frame << QRect(376, 176, 113, 15);
     QTest::newRow("cmdPaste") << "cmdPaste" << frame << QRect(376, 190, 113, 15);
+    QTest::newRow("cmdExport") << "cmdExport" << frame << QRect(376, 112, 113, 15);
+    QTest::newRow("cmdImport") << "cmdImport" << frame << QRect(376, 127, 113, 15);
     QTest::newRow("frameTools") << "frameTools" << frame << QRect(384, 232, 89, 105);
     QTest::newRow("cmdPen") << "cmdPen"
                             << "frameTools" << QRect(8, 16, 23, 23);
@@ -785,6 +824,139 @@ void TestSpriteEditor::saveIsOneDocumentStep()
     shown = pictureShows(18);
     QVERIFY2(shown.isEmpty(), qPrintable(shown));
     QVERIFY(m_rom->messages().texts.isEmpty());
+}
+
+void TestSpriteEditor::pictureButtonsOverlapNothing()
+{
+    auto *frame = control<QGroupBox>(QStringLiteral("frameMain"));
+    for (const char *name : {"cmdExport", "cmdImport"}) {
+        const QRect place = button(name)->geometry();
+        for (QWidget *other : frame->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (other != button(name) && other->isVisible())
+                QVERIFY2(!other->geometry().intersects(place),
+                         qPrintable(
+                             QStringLiteral("%1 overlaps %2").arg(QLatin1String(name), other->objectName())));
+        }
+        // Its caption fits.
+        QVERIFY(button(name)->fontMetrics().horizontalAdvance(button(name)->text()) < place.width() - 8);
+    }
+}
+
+void TestSpriteEditor::exportThenImportAsUnsavedPaint()
+{
+    picker()->setValue(20);
+    const QByteArray file = m_rom->bytes();
+    // Unsaved paint goes out with the sprite, as it is shown.
+    const int first = filePixel(file, 20, 0, 0) == 9 ? 10 : 9;
+    stroke(first, Qt::LeftButton, {QPoint(1, 1)});
+    const std::vector<int> shown = spritePixels();
+    const QString path = m_rom->folder() + QStringLiteral("/out/twenty.png");
+    QVERIFY(QDir().mkpath(m_rom->folder() + QStringLiteral("/out")));
+    Dialog seen = clickAndAnswer(button("cmdExport"), path);
+    QVERIFY(seen.shown);
+    QCOMPARE(seen.title, QStringLiteral("Export Sprite 20"));
+    QVERIFY2(m_rom->messages().texts.isEmpty(), qPrintable(m_rom->messages().texts.join('\n')));
+    QImage exported(path);
+    QCOMPARE(exported.size(), QSize(32, 32));
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            QCOMPARE(exported.pixelIndex(x, y), shown[std::size_t(y * 32 + x)]);
+    QVERIFY(m_rom->bytes() == file);
+
+    // Read again, the paint is gone; the picture, redrawn in a few pixels, comes back in.
+    QTest::keyClick(m_window.get(), Qt::Key_A);
+    const std::vector<int> asRead = spritePixels();
+    // A stroke of paint before the import stays a stroke of its own.
+    stroke(filePixel(file, 20, 1, 1) == 9 ? 10 : 9, Qt::LeftButton, {QPoint(5, 5)});
+    const std::vector<int> stroked = spritePixels();
+    QVERIFY(stroked != asRead);
+    QImage edited = exported.convertToFormat(QImage::Format_ARGB32);
+    std::vector<int> expected = shown;
+    for (const QPoint p : {QPoint(31, 31), QPoint(8, 17), QPoint(16, 0)}) {
+        const int index = expected[std::size_t(p.y() * 32 + p.x())] == 12 ? 13 : 12;
+        edited.setPixel(p, clsSprite::ColorTable[std::size_t(index)][std::size_t(Sprites[20].palette)]);
+        expected[std::size_t(p.y() * 32 + p.x())] = index;
+    }
+    QVERIFY(edited.save(path, "PNG"));
+    seen = clickAndAnswer(button("cmdImport"), path);
+    QCOMPARE(seen.title, QStringLiteral("Import Sprite 20"));
+    // The dialog opens where the last picture went.
+    QCOMPARE(seen.folder, QFileInfo(path).absolutePath());
+    QVERIFY2(m_rom->messages().texts.isEmpty(), qPrintable(m_rom->messages().texts.join('\n')));
+    QCOMPARE(spritePixels(), expected);
+    std::map<std::pair<int, int>, int> painted;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            painted[{x, y}] = expected[std::size_t(y * 32 + x)];
+    const QString fault = pictureShows(20, painted);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    // Unsaved paint: nothing written, one stroke that Undo Changes takes back whole.
+    QCOMPARE(frameCaption(), QStringLiteral("Sprite Stats: Sprite #20*"));
+    QVERIFY(m_rom->bytes() == file);
+    QCOMPARE(m_rom->document().undoStack()->count(), 0);
+    QTest::mouseClick(button("cmdUndo"), Qt::LeftButton);
+    QCOMPARE(spritePixels(), stroked);
+    QTest::mouseClick(button("cmdUndo"), Qt::LeftButton);
+    QCOMPARE(spritePixels(), asRead);
+    QVERIFY(!button("cmdUndo")->isEnabled());
+    QCOMPARE(frameCaption(), QStringLiteral("Sprite Stats: Sprite #20"));
+
+    // Imported again and saved: one document step, the file holding the picture's pixels.
+    clickAndAnswer(button("cmdImport"), path);
+    QTest::mouseClick(button("cmdSave"), Qt::LeftButton);
+    QVERIFY2(m_rom->messages().texts.isEmpty(), qPrintable(m_rom->messages().texts.join('\n')));
+    QCOMPARE(filePixels(20), expected);
+    QCOMPARE(m_rom->document().undoStack()->count(), 1);
+    QCOMPARE(m_rom->document().undoStack()->text(0), QStringLiteral("Save Sprite 20"));
+    const QByteArray saved = m_rom->bytes();
+    const int at = Sprites[20].address;
+    QVERIFY(saved.left(at) == file.left(at));
+    QVERIFY(saved.mid(at + spriteBytes(20)) == file.mid(at + spriteBytes(20)));
+
+    // A cancelled dialog does nothing.
+    seen = clickAndAnswer(button("cmdImport"), QString());
+    QVERIFY(seen.shown);
+    QVERIFY(!button("cmdUndo")->isEnabled());
+}
+
+void TestSpriteEditor::refusedImportLeavesTheSpriteAlone_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QPoint>("spoiled"); // a pixel given a colour of no palette, or (-1, -1)
+    QTest::addColumn<QString>("message");
+    QTest::newRow("the size of another sprite")
+        << QSize(32, 48) << QPoint(-1, -1)
+        << ": the picture is 32 x 48 pixels, but sprite 20 is 32 x 32 pixels (4 x 4 tiles).";
+    QTest::newRow("a colour of no palette")
+        << QSize(32, 32) << QPoint(30, 2)
+        << ": pixel (30, 2) is #FF00FF with alpha 255, not one of the 16 colours";
+}
+
+void TestSpriteEditor::refusedImportLeavesTheSpriteAlone()
+{
+    QFETCH(QSize, size);
+    QFETCH(QPoint, spoiled);
+    QFETCH(QString, message);
+    picker()->setValue(20);
+    QImage picture(size, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    if (spoiled.x() >= 0)
+        picture.setPixel(spoiled, qRgb(255, 0, 255));
+    const QString path = m_rom->folder() + QStringLiteral("/bad.png");
+    QVERIFY(picture.save(path, "PNG"));
+    stroke(7, Qt::LeftButton, {QPoint(1, 1), QPoint(9, 1)});
+    const std::vector<int> before = spritePixels();
+
+    clickAndAnswer(button("cmdImport"), path);
+    QCOMPARE(m_rom->messages().texts.size(), 1);
+    const QString text = m_rom->messages().texts.first();
+    QVERIFY2(text.startsWith(path + message), qPrintable(text));
+    QVERIFY2(text.endsWith(QStringLiteral("Sprite 20 is left as it was.")), qPrintable(text));
+    QCOMPARE(spritePixels(), before);
+    // The paint before it is still one stroke to take back.
+    QTest::mouseClick(button("cmdUndo"), Qt::LeftButton);
+    QCOMPARE(spritePixels(), filePixels(20));
+    QVERIFY(!button("cmdUndo")->isEnabled());
 }
 
 QTEST_MAIN(TestSpriteEditor)
