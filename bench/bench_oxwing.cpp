@@ -13,6 +13,7 @@
 #include "records/PatchFile.h"
 #include "records/clsSprite.h"
 #include "records/mdSprite.h"
+#include "records/png/SpritePng.h"
 #include "rom/EditRegions.h"
 #include "rom/ImageBuffer.h"
 #include "shell/PatchTools.h"
@@ -24,6 +25,7 @@
 #include "tests/fixtures/TestRom.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -61,6 +63,7 @@ constexpr int kWriteRuns = 101;
 constexpr int kPatchRuns = 21;
 constexpr int kApplyPatchRuns = 15;
 constexpr int kStartRuns = 41;
+constexpr int kExportRuns = 7;
 // Every table the program edits has one byte in every kStride changed (the checksum aside).
 constexpr std::uint32_t kStride = 37;
 
@@ -158,6 +161,7 @@ private slots:
     void makePatchAndChangeList();
     void applyPatchTouchingEveryTable();
     void commandLineInfo();
+    void exportEverySprite();
 
 private:
     QWidget *window(const char *key) const { return m_desktop->window(QLatin1String(key)); }
@@ -1324,6 +1328,58 @@ void BenchOxwing::commandLineInfo()
                                   {{}, [&] { failures += runProgram(bare) != 0; }, {}});
     QCOMPARE(failures, 0);
     addResult(QStringLiteral("oxwing-cli info, start to exit"), m.measure, m.floor);
+}
+
+// Every sprite to a folder (1144 pictures and the sheet of them all), read from the open
+// image through the document. The floor reads as many bytes in one call and writes the same
+// pictures, made beforehand, as PNG files by QImage alone.
+void BenchOxwing::exportEverySprite()
+{
+    const ByteReader rom = m_desktop->document()->reader();
+    std::vector<QImage> pictures;
+    for (int n = 0; n <= frmSpriteEd::kMaxSprite; ++n)
+        pictures.push_back(SpritePng::picture(SpritePng::load(n, rom)));
+    const QImage sheet = SpritePng::sheet(rom);
+    const QString folder = m_rom->folder() + QStringLiteral("/sprites");
+    const QString floorFolder = m_rom->folder() + QStringLiteral("/sprites-floor");
+    SpritePng::Outcome outcome;
+    Access access;
+    {
+        const AccessCount count;
+        outcome = SpritePng::exportFolder(rom, folder);
+        access = count.since();
+    }
+    QVERIFY2(outcome.ok(), outcome.error.c_str());
+    QCOMPARE(outcome.sprites, frmSpriteEd::kMaxSprite + 1);
+    // What was written is what the pictures show.
+    QCOMPARE(QImage(QDir(folder).filePath(SpritePng::fileName(18))).convertToFormat(QImage::Format_ARGB32),
+             pictures[18].convertToFormat(QImage::Format_ARGB32));
+    const int files = static_cast<int>(QDir(folder).entryList(QDir::Files).size());
+    QDir(folder).removeRecursively();
+    bool saved = true;
+    const Medians m = measurePair(
+        kExportRuns,
+        {{},
+         [&] { outcome = SpritePng::exportFolder(rom, folder); },
+         [&] {
+             QVERIFY(outcome.ok());
+             QDir(folder).removeRecursively();
+         }},
+        {[&] { QDir().mkpath(floorFolder); },
+         [&] {
+             m_file->read(access.reads);
+             const QDir into(floorFolder);
+             for (std::size_t n = 0; n < pictures.size(); ++n)
+                 saved = pictures[n].save(into.filePath(SpritePng::fileName(static_cast<int>(n))), "PNG") &&
+                         saved;
+             saved = sheet.save(into.filePath(SpritePng::kSheetName), "PNG") && saved;
+         },
+         [&] { QDir(floorFolder).removeRecursively(); }});
+    QVERIFY(saved);
+    addResult(QStringLiteral("Export every sprite to a folder (%1 files)").arg(files), m.measure, m.floor);
+    addNote(QStringLiteral("Export every sprite: %1 bytes read; slowest run %2 ms.")
+                .arg(access.reads)
+                .arg(m.worst, 0, 'f', 1));
 }
 
 QTEST_MAIN(BenchOxwing)
