@@ -162,6 +162,7 @@ private slots:
     void applyPatchTouchingEveryTable();
     void commandLineInfo();
     void exportEverySprite();
+    void checksumAfterAChange();
 
 private:
     QWidget *window(const char *key) const { return m_desktop->window(QLatin1String(key)); }
@@ -1380,6 +1381,35 @@ void BenchOxwing::exportEverySprite()
     addNote(QStringLiteral("Export every sprite: %1 bytes read; slowest run %2 ms.")
                 .arg(access.reads)
                 .arg(m.worst, 0, 'f', 1));
+}
+
+// For comparison: the checksum the status bar shows, worked out again after every change
+// (the whole image read through the document and summed). The floor reads the image in one
+// call and sums it.
+void BenchOxwing::checksumAfterAChange()
+{
+    PatchTools *tools = m_desktop->patchTools();
+    std::vector<std::uint8_t> whole(static_cast<std::size_t>(QFileInfo(m_rom->path()).size()));
+    const int fd = ::open(QFile::encodeName(m_rom->path()).constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(fd >= 0);
+    volatile std::uint32_t sink = 0;
+    QString text;
+    const Medians m =
+        measurePair(kApplyRuns, {{}, [&] { text = tools->checksumText(); }, {}},
+                    {{},
+                     [&] {
+                         if (::pread(fd, whole.data(), whole.size(), 0) != static_cast<ssize_t>(whole.size()))
+                             QFAIL("floor read failed");
+                         std::uint32_t sum = 0;
+                         for (std::size_t i = 0x200; i < whole.size(); ++i)
+                             sum += whole[i];
+                         sink = sum;
+                     },
+                     {}});
+    ::close(fd);
+    QVERIFY(text.startsWith(QLatin1String("Checksum")));
+    (void)sink;
+    addResult(QStringLiteral("Status bar checksum after a change (for comparison)"), m.measure, m.floor);
 }
 
 QTEST_MAIN(BenchOxwing)
