@@ -272,6 +272,16 @@ void FileFloor::backup()
         throw std::runtime_error("floor backup write failed");
 }
 
+void FileFloor::durableFile(const QString &path, std::size_t bytes)
+{
+    const QByteArray temporary = QFile::encodeName(path + QStringLiteral(".tmp"));
+    const int out = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const std::size_t n = std::min(bytes, m_buffer.size());
+    if (out < 0 || ::write(out, m_buffer.data(), n) != static_cast<ssize_t>(n) || ::fsync(out) != 0 ||
+        ::close(out) != 0 || ::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0)
+        throw std::runtime_error("floor file write failed");
+}
+
 double median(std::vector<double> values)
 {
     if (values.empty())

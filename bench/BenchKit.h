@@ -105,6 +105,9 @@ public:
     // A copy of the whole image in one read and one write to a new file, synced, renamed
     // into place and the folder synced: the least a backup before the first write can cost.
     void backup();
+    // A new file of as many bytes at path, as a file is written safely: a temporary file
+    // beside it, written in one call and synced, renamed over path.
+    void durableFile(const QString &path, std::size_t bytes);
 
 private:
     void journalled(std::int64_t journalBytes, const std::function<void()> &change);

@@ -11,12 +11,14 @@
 #include "records/ChangeList.h"
 #include "records/EnemyRecord.h"
 #include "records/PatchFile.h"
+#include "records/TableIo.h"
 #include "records/clsSprite.h"
 #include "records/mdSprite.h"
 #include "records/png/SpritePng.h"
 #include "rom/EditRegions.h"
 #include "rom/ImageBuffer.h"
 #include "shell/PatchTools.h"
+#include "shell/TableTransfer.h"
 #include "shell/frmDesktop.h"
 #include "shell/frmMain.h"
 #include "sprites/PictureBox.h"
@@ -162,6 +164,8 @@ private slots:
     void applyPatchTouchingEveryTable();
     void commandLineInfo();
     void exportEverySprite();
+    void exportEveryTable();
+    void importTheWholeEnemyTable();
     void checksumAfterAChange();
 
 private:
@@ -1410,6 +1414,128 @@ void BenchOxwing::checksumAfterAChange()
     QVERIFY(text.startsWith(QLatin1String("Checksum")));
     (void)sink;
     addResult(QStringLiteral("Status bar checksum after a change (for comparison)"), m.measure, m.floor);
+}
+
+// File > Export of each table once the table and the file are chosen: every record read
+// through the document, written as CSV or JSON, the file written safely. The floor reads as
+// many bytes in one call and writes a file of as many bytes as safely, in one write.
+void BenchOxwing::exportEveryTable()
+{
+    closeEditors();
+    TableTransfer *transfer = m_desktop->tableTransfer();
+    for (const TableIo::Table table : TableIo::tables()) {
+        for (const char *extension : {"csv", "json"}) {
+            const QString file =
+                m_rom->folder() + QStringLiteral("/%1.%2").arg(QString::fromStdString(TableIo::name(table)),
+                                                               QLatin1String(extension));
+            const QString floorFile = m_rom->folder() + QStringLiteral("/floor-table");
+            Access access;
+            {
+                const AccessCount count;
+                QVERIFY(transfer->exportTable(table, file));
+                access = count.since();
+            }
+            const qint64 size = QFileInfo(file).size();
+            QVERIFY(size > 0);
+            bool done = true;
+            const Medians m =
+                measurePair(kApplyRuns, {{}, [&] { done = transfer->exportTable(table, file) && done; }, {}},
+                            {{},
+                             [&] {
+                                 m_file->read(access.reads);
+                                 m_file->durableFile(floorFile, static_cast<std::size_t>(size));
+                             },
+                             {}});
+            QVERIFY(done);
+            checkNoMessages();
+            const QString measure = QStringLiteral("Export %1 (%2, %3 bytes)")
+                                        .arg(QString::fromStdString(TableIo::title(table)),
+                                             QString::fromLatin1(extension).toUpper())
+                                        .arg(size);
+            addResult(measure, m.measure, m.floor);
+            addNote(QStringLiteral("%1: %2 bytes read; slowest run %3 ms.")
+                        .arg(measure)
+                        .arg(access.reads)
+                        .arg(m.worst, 0, 'f', 2));
+        }
+    }
+}
+
+// File > Import of the whole enemy table as CSV once the file is chosen: the file read,
+// every cell of the 230 records checked, one patch of what changed written as one undo
+// step. Two files take turns, one with every enemy's HP one apart from the other's, so
+// every import writes all 230 records. The floor reads the file and the bytes the import
+// read in one call each, and writes the changed bytes as safely in the fewest calls.
+void BenchOxwing::importTheWholeEnemyTable()
+{
+    closeEditors();
+    TableTransfer *transfer = m_desktop->tableTransfer();
+    RomDocument *document = m_desktop->document();
+    const QString files[2] = {m_rom->folder() + QStringLiteral("/enemies-a.csv"),
+                              m_rom->folder() + QStringLiteral("/enemies-b.csv")};
+    QVERIFY(transfer->exportTable(TableIo::Table::Enemies, files[0]));
+    Patch hp;
+    for (int k = 0; k < EnemyRecord::kCount; ++k) {
+        const auto at = static_cast<std::uint32_t>(EnemyRecord::offsetOf(k) + EnemyRecord::Offset::HP);
+        hp.add(at, {static_cast<std::uint8_t>(document->read(at) ^ 0x01)});
+    }
+    QVERIFY(document->apply(hp, QStringLiteral("Every HP")).status == RomDocument::Outcome::Written);
+    QVERIFY(transfer->exportTable(TableIo::Table::Enemies, files[1]));
+    QVERIFY(document->undo().status == RomDocument::Outcome::Written);
+    settle();
+    checkNoMessages();
+    const QByteArray fileA = m_rom->bytes();
+    QVERIFY(transfer->importTable(TableIo::Table::Enemies, files[1]));
+    settle();
+    checkNoMessages();
+    const QByteArray fileB = m_rom->bytes();
+    QVERIFY(fileA != fileB);
+
+    // The import from A back, watched.
+    const AccessCount count;
+    const CountingIo::Totals start = m_io->totals();
+    QVERIFY(transfer->importTable(TableIo::Table::Enemies, files[0]));
+    settle();
+    const Access access = count.since();
+    const CountingIo::Totals calls = m_io->totals().since(start);
+    checkNoMessages();
+    QVERIFY(m_rom->bytes() == fileA);
+    QVERIFY(access.writes > 0);
+    const qint64 fileSize = QFileInfo(files[0]).size();
+    std::vector<FileFloor::Run> runs;
+    for (int k = 0; k < EnemyRecord::kCount; ++k)
+        runs.push_back({static_cast<std::uint32_t>(EnemyRecord::offsetOf(k) + EnemyRecord::Offset::HP), 1});
+
+    int run = 1;
+    bool done = true;
+    const Medians m =
+        measurePair(kApplyPatchRuns,
+                    {{},
+                     [&] {
+                         done = transfer->importTable(TableIo::Table::Enemies, files[run % 2]) && done;
+                         settle();
+                     },
+                     [&] {
+                         QVERIFY(m_rom->bytes() == (run % 2 ? fileB : fileA));
+                         ++run;
+                     }},
+                    {{},
+                     [&] {
+                         m_file->read(fileSize);
+                         m_file->read(access.reads);
+                         m_file->safeWrite(calls.kind[CountingIo::Journal].writeBytes, runs);
+                     },
+                     {}});
+    QVERIFY(done);
+    checkNoMessages();
+    addResult(QStringLiteral("Import the whole enemy table (CSV, 230 records)"), m.measure, m.floor);
+    addNote(
+        QStringLiteral("Import the enemy table: a file of %1 bytes; %2 bytes read, %3 written; slowest run "
+                       "%4 ms.")
+            .arg(fileSize)
+            .arg(access.reads)
+            .arg(access.writes)
+            .arg(m.worst, 0, 'f', 2));
 }
 
 QTEST_MAIN(BenchOxwing)
