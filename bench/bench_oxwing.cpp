@@ -595,7 +595,7 @@ void BenchOxwing::measureApply(const QString &measure, const char *key, const ch
     addNote(
         QStringLiteral("%1: %2 bytes read, %3 written (%4 write calls); the journal %5 bytes in %6 writes; "
                        "%7 syncs taking %8 ms of the median (with the journal's writes); the image read "
-                       "afresh: %9 bytes; slowest run %10 ms.")
+                       "afresh: %9 bytes in %10 ms; slowest run %11 ms.")
             .arg(measure)
             .arg(access[0].reads)
             .arg(access[0].writes)
@@ -605,6 +605,7 @@ void BenchOxwing::measureApply(const QString &measure, const char *key, const ch
             .arg(syncs)
             .arg(median(safety), 0, 'f', 2)
             .arg(image.readBytes)
+            .arg(image.readMs, 0, 'f', 2)
             .arg(m.worst, 0, 'f', 2));
 }
 
