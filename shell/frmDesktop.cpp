@@ -10,6 +10,8 @@
 #include "shell/HelpDialogs.h"
 #include "shell/PatchTools.h"
 #include "shell/RecentRoms.h"
+#include "shell/SpriteFolderTransfer.h"
+#include "shell/TableTransfer.h"
 #include "shell/frmMain.h"
 #include "sprites/frmSpriteEd.h"
 #include "ui/Twips.h"
@@ -158,6 +160,8 @@ frmDesktop::frmDesktop(QWidget *parent)
     FillSprites();
 
     m_patchTools = new PatchTools(this, m_document.get());
+    m_tableTransfer = new TableTransfer(this, m_document.get(), m_mnuFile, m_mnuQuit);
+    SpriteFolderTransfer::addTo(*m_tableTransfer, this, m_document.get());
     createHelpMenu();
     showRomState();
 }

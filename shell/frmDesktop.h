@@ -17,6 +17,7 @@ class QFrame;
 class QMdiArea;
 class QMdiSubWindow;
 class PatchTools;
+class TableTransfer;
 class QMenu;
 class RecentRoms;
 class frmMain;
@@ -50,6 +51,8 @@ public:
     frmMain *navigator() const;
     // The Tools menu's work: patches, the change list, the checksum.
     PatchTools *patchTools() const { return m_patchTools; }
+    // File > Export... and Import...; more things to transfer add themselves to it.
+    TableTransfer *tableTransfer() const { return m_tableTransfer; }
 
     // The key of the navigator node clicked last; it outlives the navigator.
     QString &rememberedKey() { return m_rememberedKey; }
@@ -95,6 +98,7 @@ private:
     RecentRoms *m_recent = nullptr;
     EmptyDesktopHint *m_hint = nullptr;
     PatchTools *m_patchTools = nullptr;
+    TableTransfer *m_tableTransfer = nullptr;
     QFileDialog *m_cdMain = nullptr;
     QPointer<frmMain> m_navigator;
     std::unique_ptr<RomFile> m_rom;
