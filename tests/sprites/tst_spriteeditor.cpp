@@ -550,7 +550,7 @@ void TestSpriteEditor::ctrlSSaves_data()
 void TestSpriteEditor::ctrlSSaves()
 {
     QFETCH(QString, focus);
-    QApplication::setActiveWindow(m_window.get());
+    m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     const QByteArray before = m_rom->bytes();
     const int painted = paintSprite20();
@@ -568,7 +568,7 @@ void TestSpriteEditor::ctrlSSaves()
 
 void TestSpriteEditor::clickOnThePictureKeepsTheFocus()
 {
-    QApplication::setActiveWindow(m_window.get());
+    m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     picker()->setValue(20);
     const QByteArray before = m_rom->bytes();
@@ -590,7 +590,7 @@ void TestSpriteEditor::clickOnThePictureKeepsTheFocus()
 
 void TestSpriteEditor::swatchesByKeyboard()
 {
-    QApplication::setActiveWindow(m_window.get());
+    m_window->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     auto swatch = [this](int i) { return control<PictureBox>(QStringLiteral("pctColors(%1)").arg(i)); };
     picker()->setValue(18); // palette 2
