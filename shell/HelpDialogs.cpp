@@ -39,6 +39,8 @@ constexpr Key kKeys[] = {
     {"Sprite editor", "Ctrl+S", "Save Sprite"},
     {"Sprite editor", "Right|Left", "Next / previous sprite"},
     {"Sprite editor", "Up|Down", "25 sprites on / back"},
+    {"Sprite editor", "Space|Shift+Space",
+     "On a swatch (Tab reaches them, arrows move): left / right button's colour"},
 };
 
 QString keyNames(const char *keys)

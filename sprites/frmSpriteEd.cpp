@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -17,12 +18,15 @@
 #include <QGroupBox>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
 #include <QPoint>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStyle>
@@ -40,6 +44,8 @@ const QString kPenPicture = QStringLiteral(":/assets/pen.xpm");
 const QString kFolderKey = QStringLiteral("spriteFolder");
 const QString kPngFilter = QStringLiteral("PNG pictures (*.png)");
 
+const QString kEditorTitle = QStringLiteral("Sprite Editor");
+
 template <typename T>
 T *makeControl(QWidget *parent, const QString &name, int left, int top, int width, int height)
 {
@@ -48,6 +54,39 @@ T *makeControl(QWidget *parent, const QString &name, int left, int top, int widt
     control->setGeometry(left, top, width, height);
     return control;
 }
+
+// A colour swatch: a picture box that the keyboard reaches with Tab (a click leaves the
+// focus where it was, as the picture does) and that shows a frame while it has the focus.
+class SwatchBox : public PictureBox
+{
+public:
+    explicit SwatchBox(QWidget *parent) : PictureBox(parent) { setFocusPolicy(Qt::TabFocus); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        PictureBox::paintEvent(event);
+        if (!hasFocus())
+            return;
+        // Two rings, one dark and one light, so that the frame shows on every colour.
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::Highlight));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        painter.drawRect(rect().adjusted(1, 1, -2, -2));
+        painter.setPen(Qt::white);
+        painter.drawRect(rect().adjusted(2, 2, -3, -3));
+    }
+    void focusInEvent(QFocusEvent *event) override
+    {
+        PictureBox::focusInEvent(event);
+        update();
+    }
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        PictureBox::focusOutEvent(event);
+        update();
+    }
+};
 
 } // namespace
 
@@ -82,7 +121,7 @@ private:
 frmSpriteEd::frmSpriteEd(RomDocument *document, QWidget *parent) : QWidget(parent), m_document(document)
 {
     setObjectName(QStringLiteral("frmSpriteEd"));
-    setWindowTitle(QStringLiteral("Sprite Editor"));
+    setWindowTitle(kEditorTitle);
     // Where the desktop first places the window.
     setProperty("desktopPosition", QPoint(4, 30));
     setWindowIcon(QIcon(QStringLiteral(":/assets/spriteeditor.xpm")));
@@ -104,6 +143,9 @@ frmSpriteEd::frmSpriteEd(RomDocument *document, QWidget *parent) : QWidget(paren
     // The largest sprite is taller than the holder; the user scrolls to its lower rows.
     pctBorder->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     pctBorder->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // A click on the picture paints; the keyboard stays with the control that had it (Space
+    // on a focused Save Sprite still saves).
+    pctBorder->setFocusPolicy(Qt::NoFocus);
     pctMain = new PictureBox;
     pctMain->setObjectName(QStringLiteral("pctMain"));
     pctMain->setBackColor(Qt::black);
@@ -192,11 +234,12 @@ frmSpriteEd::frmSpriteEd(RomDocument *document, QWidget *parent) : QWidget(paren
         const int left = 24 + 40 * (i % 8);
         const int top = i < 8 ? 336 : 360;
         PictureBox *swatch =
-            makeControl<PictureBox>(frameMain, QStringLiteral("pctColors(%1)").arg(i), left, top, 33, 17);
+            makeControl<SwatchBox>(frameMain, QStringLiteral("pctColors(%1)").arg(i), left, top, 33, 17);
         swatch->setFramed(true);
         swatch->setCursor(Qt::PointingHandCursor);
         swatch->setToolTip(QStringLiteral("Colour %1: left click for the left button, right click for "
-                                          "the right button")
+                                          "the right button (from the keyboard: Space or Enter, "
+                                          "Shift+Space or Shift+Enter)")
                                .arg(i));
         connect(swatch, &PictureBox::mouseDown, this,
                 [this, i](int button, Qt::KeyboardModifiers, QPointF) { pctColors_MouseDown(i, button); });
@@ -230,6 +273,10 @@ frmSpriteEd::frmSpriteEd(RomDocument *document, QWidget *parent) : QWidget(paren
         connect(m_document, &RomDocument::changed, this, &frmSpriteEd::documentChanged);
     connect(pctMain, &PictureBox::mouseDown, this, &frmSpriteEd::pctMain_MouseDown);
     connect(pctMain, &PictureBox::mouseMoved, this, &frmSpriteEd::pctMain_MouseMove);
+    auto *saveKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
+    saveKey->setObjectName(QStringLiteral("scSave"));
+    saveKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(saveKey, &QShortcut::activated, this, &frmSpriteEd::cmdSave_Click);
 
     // The window sees every key before the control that has the focus.
     installEventFilter(this);
@@ -282,6 +329,7 @@ bool frmSpriteEd::showSprite(int n)
     if (!m_sprite.Initialize(entry.width, entry.height, entry.palette, entry.address, m_document->reader()))
         return false;
     m_shown = n;
+    m_read = m_document->read(m_sprite.address(), m_sprite.byteCount());
     m_paint.clear();
     m_drawing.DrawSprite(m_sprite);
     ChangePalette(entry.palette);
@@ -324,14 +372,86 @@ void frmSpriteEd::updateButtons()
 
 void frmSpriteEd::udPicker_Change(int value)
 {
-    showSprite(value);
+    if (value == m_shown && m_sprite.isLoaded())
+        return;
+    // Unsaved paint is asked about only when there is an image to read the next sprite from.
+    if (m_document && m_document->isOpen() &&
+        !leaveUnsavedPaint(QStringLiteral("showing sprite %1").arg(value))) {
+        putNumberBack();
+        return;
+    }
+    if (!showSprite(value))
+        putNumberBack();
+}
+
+void frmSpriteEd::putNumberBack()
+{
+    if (m_shown < 0 || udPicker->value() == m_shown)
+        return;
+    const QSignalBlocker blocker(udPicker);
+    udPicker->setValue(m_shown);
+}
+
+bool frmSpriteEd::leaveUnsavedPaint(const QString &leaving)
+{
+    if (m_paint.isClean())
+        return true;
+    enum { Save, Discard, Cancel };
+    const int answer = UserMessages::choose(
+        this, kEditorTitle,
+        QStringLiteral("Sprite %1 has unsaved paint.\n\nSave it before %2?").arg(m_shown).arg(leaving),
+        {QStringLiteral("Save"), QStringLiteral("Discard"), QStringLiteral("Cancel")});
+    switch (answer) {
+    case Save:
+        return saveSprite();
+    case Discard:
+        discardPaint();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void frmSpriteEd::discardPaint()
+{
+    if (m_paint.isClean())
+        return;
+    while (m_paint.canUndo() && !m_paint.isClean())
+        m_paint.undo();
+    m_paint.clear();
+}
+
+void frmSpriteEd::closeEvent(QCloseEvent *event)
+{
+    if (leaveUnsavedPaint(QStringLiteral("closing the sprite editor")))
+        event->accept();
+    else
+        event->ignore();
+}
+
+void frmSpriteEd::imageReopened()
+{
+    if (m_shown < 0 || !m_sprite.isLoaded() || !m_document || !m_document->isOpen())
+        return;
+    if (m_document->read(m_sprite.address(), m_sprite.byteCount()) == m_read)
+        return; // the paint lies on the very bytes the file holds
+    // Another file under the same name, or the same one changed while it was closed (a
+    // backup copied over it, say): paint laid on other bytes must not be written into it.
+    const bool painted = hasUnsavedPaint();
+    if (!showSprite(m_shown) || !painted)
+        return;
+    UserMessages::information(
+        this, kEditorTitle,
+        QStringLiteral("Sprite %1 in the file just opened is not what the sprite editor "
+                       "had read, so its unsaved paint was dropped. Sprite %1 is shown as "
+                       "the file holds it now.")
+            .arg(m_shown));
 }
 
 bool frmSpriteEd::Form_KeyDown(int KeyCode, Qt::KeyboardModifiers)
 {
     const int value = udPicker->value();
     int next = value;
-    bool arrow = true;
     switch (KeyCode) {
     case Qt::Key_Right:
         if (value < kMaxSprite)
@@ -348,41 +468,62 @@ bool frmSpriteEd::Form_KeyDown(int KeyCode, Qt::KeyboardModifiers)
         next = value - kBigStep > 0 ? value - kBigStep : 0;
         break;
     default:
-        arrow = false;
-        break;
-    }
-    // With no image open there is nothing to reload: other keys (Ctrl of Ctrl+O, a Tab)
-    // pass quietly, and only a step asks for an image.
-    if (!arrow && !(m_document && m_document->isOpen()))
+        // Modifiers, shortcuts, Space on a button, digits in the number box: theirs, and
+        // the sprite and its paint stay.
         return false;
-    if (next != value) {
-        const QSignalBlocker blocker(udPicker);
-        udPicker->setValue(next);
     }
-    // Every key reloads the sprite, so a key press also throws away unsaved paint.
-    showSprite(next);
+    // The number box shows the sprite it is given, asking first about unsaved paint; an arrow
+    // that steps nowhere (Right at the last sprite) reads nothing again.
+    if (next != value)
+        udPicker->setValue(next);
     // Let a repeated key or a click be handled before this one returns, so holding an
     // arrow key shows each sprite it passes.
     QCoreApplication::processEvents();
-    return arrow;
+    return true;
+}
+
+bool frmSpriteEd::swatchKey(int Index, const QKeyEvent &key)
+{
+    int next = Index;
+    switch (key.key()) {
+    case Qt::Key_Left:
+        next = Index > 0 ? Index - 1 : Index;
+        break;
+    case Qt::Key_Right:
+        next = Index < 15 ? Index + 1 : Index;
+        break;
+    case Qt::Key_Up:
+        next = Index >= 8 ? Index - 8 : Index;
+        break;
+    case Qt::Key_Down:
+        next = Index < 8 ? Index + 8 : Index;
+        break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        pctColors_MouseDown(Index, key.modifiers() & Qt::ShiftModifier ? PictureBox::RightButton
+                                                                       : PictureBox::LeftButton);
+        return true;
+    default:
+        return false;
+    }
+    pctColors[static_cast<std::size_t>(next)]->setFocus(Qt::OtherFocusReason);
+    return true;
 }
 
 bool frmSpriteEd::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::KeyPress || m_forwardingKey)
+    if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);
-    QPointer<frmSpriteEd> self(this);
-    QPointer<QObject> receiver(watched);
-    const bool arrow = Form_KeyDown(key->key(), key->modifiers());
-    if (self && !arrow && receiver) {
-        // Other keys still reach the control (a digit typed into the sprite number), once:
-        // the flag keeps this filter out of the key's way up the parent chain.
-        m_forwardingKey = true;
-        QCoreApplication::instance()->notify(receiver, event);
-        if (self)
-            m_forwardingKey = false;
+    // A focused swatch keeps the arrows for moving among the swatches.
+    const auto swatch = std::find(pctColors.begin(), pctColors.end(), watched);
+    if (swatch != pctColors.end() && swatchKey(static_cast<int>(swatch - pctColors.begin()), *key)) {
+        event->accept();
+        return true;
     }
+    if (!Form_KeyDown(key->key(), key->modifiers()))
+        return QWidget::eventFilter(watched, event);
     // Arrow keys belong to the window alone: the sprite number must not step twice.
     event->accept();
     return true;
@@ -397,21 +538,28 @@ void frmSpriteEd::cmdPen_Click()
 
 void frmSpriteEd::cmdSave_Click()
 {
+    saveSprite();
+}
+
+bool frmSpriteEd::saveSprite()
+{
     if (!imageOpen())
-        return;
+        return false;
     if (!m_sprite.isLoaded()) {
         UserMessages::refuse(this,
                              QStringLiteral("No sprite is shown yet. Choose a sprite number, then "
                                             "paint and save it."),
                              udPicker);
-        return;
+        return false;
     }
     if (!applyRecord(this, m_document, QStringLiteral("Sprite %1").arg(m_shown), m_sprite.patch(),
                      QStringLiteral("Save")))
-        return; // the paint stays, to be saved again
+        return false; // the paint stays, to be saved again
     // The file now holds what the window shows (the change of its bytes usually read it
     // again already; a save that changed no byte did not).
     m_paint.clear();
+    m_read = m_document->read(m_sprite.address(), m_sprite.byteCount());
+    return true;
 }
 
 void frmSpriteEd::cmdUndo_Click()

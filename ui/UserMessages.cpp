@@ -6,6 +6,7 @@
 #include "rom/RomFile.h"
 
 #include <QMessageBox>
+#include <QPushButton>
 #include <QWidget>
 
 namespace
@@ -55,6 +56,26 @@ bool confirm(QWidget *parent, const QString &title, const QString &text)
     }
     return QMessageBox::question(parent, title, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
            QMessageBox::Yes;
+}
+
+int choose(QWidget *parent, const QString &title, const QString &text, const QStringList &buttons)
+{
+    const int last = static_cast<int>(buttons.size()) - 1;
+    if (g_recorder) {
+        g_recorder->texts << text;
+        return g_recorder->choice >= 0 && g_recorder->choice <= last ? g_recorder->choice : last;
+    }
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
+    QList<QAbstractButton *> made;
+    for (int i = 0; i <= last; ++i)
+        made << box.addButton(buttons.at(i), i == last ? QMessageBox::RejectRole : QMessageBox::AcceptRole);
+    if (made.isEmpty())
+        return -1;
+    box.setDefaultButton(qobject_cast<QPushButton *>(made.first()));
+    box.setEscapeButton(made.last());
+    box.exec();
+    const int chosen = static_cast<int>(made.indexOf(box.clickedButton()));
+    return chosen >= 0 ? chosen : last;
 }
 
 } // namespace UserMessages
