@@ -1,11 +1,16 @@
 #include "bench/BenchKit.h"
 
+#include "rom/Patch.h"
+#include "rom/RomFile.h"
+
 #include <QFile>
+#include <QFileInfo>
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <stdexcept>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace
@@ -14,22 +19,41 @@ std::int64_t g_reads = 0;
 std::int64_t g_writes = 0;
 } // namespace
 
-// The benchmark is linked with --wrap for these two (see CMakeLists.txt): every call the
-// program makes passes here, is counted, and goes on to the real function.
+// The benchmark is linked with --wrap for these four (see CMakeLists.txt): every call into
+// the file from outside RomFile.cpp passes here, is counted, and goes on to the real member.
+// Calls inside RomFile.cpp (readRange's own read, writePatch's writes) are not routed, so
+// a byte is counted once, where it crosses into the file. The object comes first, as it
+// does in a member's call.
 extern "C" {
-std::uint8_t __real__Z11ReadROMBytel(long offset);
-bool __real__Z12WriteROMBytelh(long offset, std::uint8_t value);
+std::uint8_t __real__ZNK7RomFile4readEj(const RomFile *rom, std::uint32_t offset);
+std::vector<std::uint8_t> __real__ZNK7RomFile9readRangeEjm(const RomFile *rom, std::uint32_t offset,
+                                                           std::size_t count);
+bool __real__ZN7RomFile5writeEjh(RomFile *rom, std::uint32_t offset, std::uint8_t value);
+bool __real__ZN7RomFile10writePatchERK5Patch(RomFile *rom, const Patch &patch);
 
-std::uint8_t __wrap__Z11ReadROMBytel(long offset)
+std::uint8_t __wrap__ZNK7RomFile4readEj(const RomFile *rom, std::uint32_t offset)
 {
     ++g_reads;
-    return __real__Z11ReadROMBytel(offset);
+    return __real__ZNK7RomFile4readEj(rom, offset);
 }
 
-bool __wrap__Z12WriteROMBytelh(long offset, std::uint8_t value)
+std::vector<std::uint8_t> __wrap__ZNK7RomFile9readRangeEjm(const RomFile *rom, std::uint32_t offset,
+                                                           std::size_t count)
+{
+    g_reads += static_cast<std::int64_t>(count);
+    return __real__ZNK7RomFile9readRangeEjm(rom, offset, count);
+}
+
+bool __wrap__ZN7RomFile5writeEjh(RomFile *rom, std::uint32_t offset, std::uint8_t value)
 {
     ++g_writes;
-    return __real__Z12WriteROMBytelh(offset, value);
+    return __real__ZN7RomFile5writeEjh(rom, offset, value);
+}
+
+bool __wrap__ZN7RomFile10writePatchERK5Patch(RomFile *rom, const Patch &patch)
+{
+    g_writes += static_cast<std::int64_t>(patch.byteCount());
+    return __real__ZN7RomFile10writePatchERK5Patch(rom, patch);
 }
 }
 
@@ -46,20 +70,128 @@ std::int64_t bytesWritten()
     return g_writes;
 }
 
+CountingIo::Totals CountingIo::Totals::since(const Totals &start) const
+{
+    Totals d;
+    for (int k = 0; k < Kinds; ++k) {
+        const Calls &a = kind[k], &b = start.kind[k];
+        d.kind[k] = {a.reads - b.reads,           a.readBytes - b.readBytes, a.writes - b.writes,
+                     a.writeBytes - b.writeBytes, a.syncs - b.syncs,         a.syncMs - b.syncMs,
+                     a.writeMs - b.writeMs,       a.readMs - b.readMs};
+    }
+    return d;
+}
+
+double CountingIo::Totals::safetyMs() const
+{
+    double ms = kind[Journal].writeMs;
+    for (const Calls &c : kind)
+        ms += c.syncMs;
+    return ms;
+}
+
+CountingIo::CountingIo(const std::string &image)
+{
+    setImage(image);
+}
+
+void CountingIo::setImage(const std::string &image)
+{
+    struct stat info {
+    };
+    if (::stat(image.c_str(), &info) != 0)
+        throw std::runtime_error("cannot look at the image " + image);
+    m_device = info.st_dev;
+    m_inode = info.st_ino;
+    m_kinds.clear();
+}
+
+CountingIo::Kind CountingIo::kindOf(int fd)
+{
+    const auto it = m_kinds.find(fd);
+    if (it != m_kinds.end())
+        return it->second;
+    struct stat info {
+    };
+    const Kind kind =
+        ::fstat(fd, &info) == 0 && info.st_dev == m_device && info.st_ino == m_inode ? Image : Other;
+    m_kinds[fd] = kind;
+    return kind;
+}
+
+int CountingIo::open(const std::string &path, int flags, mode_t mode)
+{
+    const int fd = FileIo::open(path, flags, mode);
+    if (fd >= 0) {
+        Kind kind = Backup;
+        if (flags & O_DIRECTORY)
+            kind = Folder;
+        else if (path.size() > 4 && path.compare(path.size() - 4, 4, ".oxj") == 0)
+            kind = Journal;
+        m_kinds[fd] = kind;
+        struct stat info {
+        };
+        if (kind == Backup && ::fstat(fd, &info) == 0 && info.st_dev == m_device && info.st_ino == m_inode)
+            m_kinds[fd] = Image;
+    }
+    return fd;
+}
+
+int CountingIo::close(int fd)
+{
+    m_kinds.erase(fd);
+    return FileIo::close(fd);
+}
+
+ssize_t CountingIo::pread(int fd, void *buffer, std::size_t count, off_t position)
+{
+    Calls &c = m_totals.kind[kindOf(fd)];
+    const auto start = Clock::now();
+    const ssize_t got = FileIo::pread(fd, buffer, count, position);
+    c.readMs += msSince(start);
+    ++c.reads;
+    c.readBytes += std::max<ssize_t>(got, 0);
+    return got;
+}
+
+ssize_t CountingIo::pwrite(int fd, const void *buffer, std::size_t count, off_t position)
+{
+    Calls &c = m_totals.kind[kindOf(fd)];
+    const auto start = Clock::now();
+    const ssize_t put = FileIo::pwrite(fd, buffer, count, position);
+    c.writeMs += msSince(start);
+    ++c.writes;
+    c.writeBytes += std::max<ssize_t>(put, 0);
+    return put;
+}
+
+int CountingIo::fsync(int fd)
+{
+    Calls &c = m_totals.kind[kindOf(fd)];
+    const auto start = Clock::now();
+    const int result = FileIo::fsync(fd);
+    c.syncMs += msSince(start);
+    ++c.syncs;
+    return result;
+}
+
 namespace
 {
 // Where the floors read and write: the start of the game data, past the copier header.
 constexpr off_t kFloorOffset = 0x200;
 } // namespace
 
-FileFloor::FileFloor(const QString &image, const QString &scratch, const QString &backup) : m_backup(backup)
+FileFloor::FileFloor(const QString &image, const QString &scratch, const QString &backup)
+    : m_backup(backup), m_journal(scratch + QStringLiteral(".oxj"))
 {
     QFile::remove(scratch);
     if (!QFile::copy(image, scratch))
         throw std::runtime_error("cannot copy the image for the floors");
     m_image = ::open(QFile::encodeName(image).constData(), O_RDONLY | O_CLOEXEC);
     m_scratch = ::open(QFile::encodeName(scratch).constData(), O_RDWR | O_CLOEXEC);
-    if (m_image < 0 || m_scratch < 0)
+    const QByteArray folder = QFile::encodeName(QFileInfo(scratch).absolutePath());
+    m_folder = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (m_image < 0 || m_scratch < 0 || m_folder < 0)
         throw std::runtime_error("cannot open the image for the floors");
     const off_t size = ::lseek(m_image, 0, SEEK_END);
     m_whole.resize(static_cast<std::size_t>(size));
@@ -72,7 +204,9 @@ FileFloor::~FileFloor()
 {
     ::close(m_image);
     ::close(m_scratch);
+    ::close(m_folder);
     QFile::remove(m_backup);
+    QFile::remove(m_journal);
 }
 
 void FileFloor::read(std::int64_t bytes)
@@ -93,15 +227,59 @@ void FileFloor::write(std::int64_t bytes)
         throw std::runtime_error("floor write failed");
 }
 
+void FileFloor::journalled(std::int64_t journalBytes, const std::function<void()> &change)
+{
+    const QByteArray name = QFile::encodeName(m_journal);
+    const int journal = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    const auto n = std::min<std::size_t>(static_cast<std::size_t>(std::max<std::int64_t>(journalBytes, 0)),
+                                         m_buffer.size());
+    if (journal < 0 || ::pwrite(journal, m_buffer.data(), n, 0) != static_cast<ssize_t>(n) ||
+        ::fsync(journal) != 0 || ::fsync(m_folder) != 0)
+        throw std::runtime_error("floor journal failed");
+    change();
+    if (::fsync(m_scratch) != 0 || ::close(journal) != 0 || ::unlink(name.constData()) != 0 ||
+        ::fsync(m_folder) != 0)
+        throw std::runtime_error("floor journal removal failed");
+}
+
+void FileFloor::safeWrite(std::int64_t journalBytes, std::int64_t bytes)
+{
+    journalled(journalBytes, [&] { write(bytes); });
+}
+
+void FileFloor::safeWrite(std::int64_t journalBytes, const std::vector<Run> &runs)
+{
+    journalled(journalBytes, [&] {
+        for (const Run &run : runs) {
+            if (run.offset + run.length > m_buffer.size() ||
+                ::pwrite(m_scratch, m_buffer.data() + run.offset, run.length, run.offset) !=
+                    static_cast<ssize_t>(run.length))
+                throw std::runtime_error("floor write failed");
+        }
+    });
+}
+
 void FileFloor::backup()
 {
     if (::pread(m_image, m_whole.data(), m_whole.size(), 0) != static_cast<ssize_t>(m_whole.size()))
         throw std::runtime_error("floor backup read failed");
-    const int out =
-        ::open(QFile::encodeName(m_backup).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const QByteArray temporary = QFile::encodeName(m_backup + QStringLiteral(".tmp"));
+    const int out = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (out < 0 || ::write(out, m_whole.data(), m_whole.size()) != static_cast<ssize_t>(m_whole.size()) ||
-        ::fsync(out) != 0 || ::close(out) != 0)
+        ::fsync(out) != 0 || ::close(out) != 0 ||
+        ::rename(temporary.constData(), QFile::encodeName(m_backup).constData()) != 0 ||
+        ::fsync(m_folder) != 0)
         throw std::runtime_error("floor backup write failed");
+}
+
+void FileFloor::durableFile(const QString &path, std::size_t bytes)
+{
+    const QByteArray temporary = QFile::encodeName(path + QStringLiteral(".tmp"));
+    const int out = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const std::size_t n = std::min(bytes, m_buffer.size());
+    if (out < 0 || ::write(out, m_buffer.data(), n) != static_cast<ssize_t>(n) || ::fsync(out) != 0 ||
+        ::close(out) != 0 || ::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0)
+        throw std::runtime_error("floor file write failed");
 }
 
 double median(std::vector<double> values)

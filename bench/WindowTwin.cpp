@@ -182,8 +182,9 @@ void BarePicture::mouseMoveEvent(QMouseEvent *event)
     const int x = at.x() / 4 * 4, y = at.y() / 4 * 4;
     if (x < 0 || y < 0 || x + 4 > image.width() || y + 4 > image.height())
         return;
+    if (reinterpret_cast<const QRgb *>(image.constScanLine(y))[x] == colour)
+        return;
     ++moves;
-    const QRgb colour = qRgb(240, 144, 144) ^ static_cast<QRgb>(moves & 0xFF);
     for (int dy = 0; dy < 4; ++dy) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y + dy)) + x;
         for (int dx = 0; dx < 4; ++dx)

@@ -47,8 +47,9 @@ struct WindowState {
 WindowState captureWindow(const QWidget *window);
 
 // A picture box without the program's drawing: it shows an image on a background colour.
-// With paintOnMove it fills the 4 x 4 block under a dragged mouse, as the sprite editor's
-// pen does, in the least work that takes.
+// With paintOnMove it fills the 4 x 4 block under a dragged mouse with colour, as the sprite
+// editor's pen does, in the least work that takes: a block already of that colour (a move
+// within the pixel painted last, say) is left alone, as the pen leaves it.
 class BarePicture : public QWidget
 {
 public:
@@ -56,7 +57,8 @@ public:
     QImage image;
     QColor backColor;
     bool paintOnMove = false;
-    int moves = 0;
+    QRgb colour = qRgb(240, 144, 144);
+    int moves = 0; // moves that painted a block
 
 protected:
     void paintEvent(QPaintEvent *event) override;

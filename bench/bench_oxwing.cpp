@@ -8,9 +8,17 @@
 #include "bench/BenchKit.h"
 #include "bench/WindowTwin.h"
 
+#include "records/ChangeList.h"
 #include "records/EnemyRecord.h"
+#include "records/PatchFile.h"
+#include "records/TableIo.h"
 #include "records/clsSprite.h"
 #include "records/mdSprite.h"
+#include "records/png/SpritePng.h"
+#include "rom/EditRegions.h"
+#include "rom/ImageBuffer.h"
+#include "shell/PatchTools.h"
+#include "shell/TableTransfer.h"
 #include "shell/frmDesktop.h"
 #include "shell/frmMain.h"
 #include "sprites/PictureBox.h"
@@ -19,17 +27,24 @@
 #include "tests/fixtures/TestRom.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTreeWidget>
+#include <QUndoStack>
 #include <QtTest>
+#include <fcntl.h>
 #include <memory>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace BenchKit;
 
@@ -45,6 +60,14 @@ constexpr int kSweeps = 5;
 constexpr int kMoveBlocks = 8;
 constexpr int kMovesPerBlock = 500;
 constexpr int kDrags = 31;
+constexpr int kUndoRuns = 51;
+constexpr int kWriteRuns = 101;
+constexpr int kPatchRuns = 21;
+constexpr int kApplyPatchRuns = 15;
+constexpr int kStartRuns = 41;
+constexpr int kExportRuns = 7;
+// Every table the program edits has one byte in every kStride changed (the checksum aside).
+constexpr std::uint32_t kStride = 37;
 
 // "Call for help": its argument is a row of the enemy list, the heaviest argument there is.
 constexpr std::uint8_t kCallForHelp = 62;
@@ -130,11 +153,20 @@ private slots:
     void openEachWindow();
     void chooseAnEntry();
     void applyOnEachEditor();
+    void undoAndRedoOfTheLargestSteps();
+    void costOfTheJournalAndTheSyncs();
     void firstApplyMakesTheBackup();
     void stepThroughEverySprite();
     void paintMove();
     void dragOf200Moves();
     void fullDrawingOfTheLargestSprite();
+    void makePatchAndChangeList();
+    void applyPatchTouchingEveryTable();
+    void commandLineInfo();
+    void exportEverySprite();
+    void exportEveryTable();
+    void importTheWholeEnemyTable();
+    void checksumAfterAChange();
 
 private:
     QWidget *window(const char *key) const { return m_desktop->window(QLatin1String(key)); }
@@ -148,14 +180,21 @@ private:
     void showTwin(WindowTwin &twin);
     void checkNoMessages();
     void measureChoice(const QString &measure, const char *key, const char *selector, int a, int b);
-    void measureApply(const QString &measure, const char *key, const char *button);
+    void measureApply(const QString &measure, const char *key, const char *button,
+                      const std::function<void(QWidget *, int)> &edit);
+    // Puts the counter of system calls into the file the desktop has open now.
+    void countCalls();
+    void measureUndoRedo(const QString &what, const char *key, const char *button,
+                         const std::function<void(QWidget *, int)> &edit);
+    void closeEditors();
     // Window coordinates of a point of a widget on the desktop.
     QPoint onDesktop(QWidget *w, QPoint at) const { return w->mapTo(m_desktop.get(), at); }
-    void measureMoves(QWidget *picture, std::vector<double> &times, int &step);
+    void measureMoves(QWidget *picture, const std::vector<QPoint> &pixels, std::vector<double> &times);
 
     std::unique_ptr<TestRom> m_rom;
     std::unique_ptr<frmDesktop> m_desktop;
     std::unique_ptr<FileFloor> m_file;
+    std::shared_ptr<CountingIo> m_io;
 };
 
 void BenchOxwing::initTestCase()
@@ -180,8 +219,16 @@ void BenchOxwing::initTestCase()
     m_desktop->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_desktop.get()));
     QVERIFY(m_desktop->openRom(m_rom->path()));
+    m_io = std::make_shared<CountingIo>(m_rom->path().toStdString());
+    countCalls();
     settle();
     checkNoMessages();
+}
+
+void BenchOxwing::countCalls()
+{
+    m_io->setImage(m_rom->path().toStdString());
+    m_desktop->document()->file()->setFileIo(m_io);
 }
 
 void BenchOxwing::cleanupTestCase()
@@ -440,89 +487,207 @@ void BenchOxwing::chooseAnEntry()
     measureChoice(QStringLiteral("Choose a store"), kStores, "cmbstores", 0, 1);
 }
 
-// Apply: the button clicked, the record checked and written (byte by byte, each write
-// checked), what the window shows again, painted. The floor reads and writes as many bytes
-// in one call each and sets the twin to what the window shows after the Apply.
-void BenchOxwing::measureApply(const QString &measure, const char *key, const char *buttonName)
+// Apply: a value changed in the window (untimed), the button clicked, the record checked
+// and written as one change (its old bytes journalled and synced first, the image synced
+// after), what the window shows again, painted. Runs alternate between two values, so every
+// Apply changes the record and makes an undo step. The floor reads as many bytes in one call,
+// writes the change as safely in the fewest calls (FileFloor::safeWrite: the journal's bytes,
+// the change's bytes, the same four syncs), and sets the twin to what the window shows after
+// the Apply.
+void BenchOxwing::measureApply(const QString &measure, const char *key, const char *buttonName,
+                               const std::function<void(QWidget *, int)> &edit)
 {
     QWidget *w = ensureOpen(key);
     auto *button = w->findChild<QPushButton *>(QLatin1String(buttonName));
     QVERIFY(button);
+    QUndoStack *steps = m_desktop->document()->undoStack();
     // Once first: the first write of a session copies the image as a backup; that is
     // measured on its own.
+    edit(w, 1);
     QTest::mouseClick(button, Qt::LeftButton);
     settle();
     checkNoMessages();
-    const QByteArray fileBefore = m_rom->bytes();
-    const WindowState before = captureWindow(w);
-    std::set<int> refilled;
-    Access access;
-    {
-        RowsAdded rows(w, before);
-        const AccessCount count;
-        QTest::mouseClick(button, Qt::LeftButton);
-        settle();
-        access = count.since();
-        refilled = rows.refilled;
-    }
-    const WindowState after = captureWindow(w);
-    checkNoMessages();
-    QVERIFY2(access.writes > 0, "the Apply wrote nothing");
-    // What the window showed went back as the file held it.
-    QVERIFY2(m_rom->bytes() == fileBefore, "an Apply of the values as shown changed the image");
 
-    WindowTwin twin(before);
+    // Both values once, watched: what each Apply reads and writes, and the window before and
+    // after it.
+    WindowState before[2], after[2];
+    std::set<int> refilled[2];
+    Access access[2];
+    CountingIo::Totals calls[2];
+    QByteArray file[2];
+    for (int p = 0; p < 2; ++p) {
+        edit(w, p);
+        settle();
+        before[p] = captureWindow(w);
+        const int index = steps->index();
+        {
+            RowsAdded rows(w, before[p]);
+            const AccessCount count;
+            const CountingIo::Totals start = m_io->totals();
+            QTest::mouseClick(button, Qt::LeftButton);
+            settle();
+            access[p] = count.since();
+            calls[p] = m_io->totals().since(start);
+            refilled[p] = rows.refilled;
+        }
+        after[p] = captureWindow(w);
+        file[p] = m_rom->bytes();
+        checkNoMessages();
+        QVERIFY2(access[p].writes > 0, "the Apply wrote nothing");
+        QVERIFY2(steps->index() == index + 1, "the Apply made no undo step");
+        QVERIFY2(calls[p].kind[CountingIo::Journal].writeBytes > 0, "the Apply journalled nothing");
+    }
+    QVERIFY2(file[0] != file[1], "the two values write the same bytes");
+
+    WindowTwin twin(before[0]);
     showTwin(twin);
     settle();
-    const auto toAfter = WindowTwin::changesBetween(before, after, refilled);
-    const auto toBefore = WindowTwin::changesBetween(after, before, refilled);
+    WindowTwin::Changes toAfter[2], toBefore[2];
+    for (int p = 0; p < 2; ++p) {
+        toAfter[p] = WindowTwin::changesBetween(before[p], after[p], refilled[p]);
+        toBefore[p] = WindowTwin::changesBetween(after[1 - p], before[p]);
+    }
     auto *twinButton = qobject_cast<QPushButton *>(twin.control(QLatin1String(buttonName)));
     QVERIFY(twinButton);
+    int floorRun = 0;
     QObject::connect(twinButton, &QPushButton::clicked, [&] {
-        m_file->read(access.reads);
-        m_file->write(access.writes);
-        twin.apply(after, toAfter);
+        const int p = floorRun % 2;
+        m_file->read(access[p].reads);
+        m_file->safeWrite(calls[p].kind[CountingIo::Journal].writeBytes, access[p].writes);
+        twin.apply(after[p], toAfter[p]);
     });
+    int run = 0;
+    std::vector<double> safety;
+    CountingIo::Totals start;
     const Medians m = measurePair(kApplyRuns,
-                                  {[&] { front(w); },
+                                  {[&] {
+                                       front(w);
+                                       edit(w, run % 2);
+                                       settle();
+                                       start = m_io->totals();
+                                   },
                                    [&] {
                                        QTest::mouseClick(button, Qt::LeftButton);
                                        settle();
                                    },
-                                   {}},
+                                   [&] {
+                                       safety.push_back(m_io->totals().since(start).safetyMs());
+                                       ++run;
+                                   }},
                                   {[&] {
                                        front(twin.root());
-                                       twin.apply(before, toBefore);
+                                       twin.apply(before[floorRun % 2], toBefore[floorRun % 2]);
                                        settle();
                                    },
                                    [&] {
                                        QTest::mouseClick(twinButton, Qt::LeftButton);
                                        settle();
                                    },
-                                   {}});
+                                   [&] { ++floorRun; }});
     checkNoMessages();
-    QVERIFY2(m_rom->bytes() == fileBefore, "an Apply of the values as shown changed the image");
+    QVERIFY2(m_rom->bytes() == file[(run - 1) % 2], "the last Apply did not leave its value in the file");
     addResult(measure, m.measure, m.floor);
-    addNote(QStringLiteral("%1: %2 bytes read, %3 written; slowest run %4 ms.")
-                .arg(measure)
-                .arg(access.reads)
-                .arg(access.writes)
-                .arg(m.worst, 0, 'f', 2));
+    const CountingIo::Calls &image = calls[0].kind[CountingIo::Image];
+    const CountingIo::Calls &journal = calls[0].kind[CountingIo::Journal];
+    int syncs = 0;
+    for (const CountingIo::Calls &c : calls[0].kind)
+        syncs += static_cast<int>(c.syncs);
+    addNote(
+        QStringLiteral("%1: %2 bytes read, %3 written (%4 write calls); the journal %5 bytes in %6 writes; "
+                       "%7 syncs taking %8 ms of the median (with the journal's writes); the image read "
+                       "afresh: %9 bytes in %10 ms; slowest run %11 ms.")
+            .arg(measure)
+            .arg(access[0].reads)
+            .arg(access[0].writes)
+            .arg(image.writes)
+            .arg(journal.writeBytes)
+            .arg(journal.writes)
+            .arg(syncs)
+            .arg(median(safety), 0, 'f', 2)
+            .arg(image.readBytes)
+            .arg(image.readMs, 0, 'f', 2)
+            .arg(m.worst, 0, 'f', 2));
 }
+
+namespace
+{
+
+// A number typed in a line edit and the number next to it, turn about.
+std::function<void(QWidget *, int)> numberIn(const char *name)
+{
+    auto first = std::make_shared<QString>();
+    return [first, name](QWidget *w, int p) {
+        auto *edit = w->findChild<QLineEdit *>(QLatin1String(name));
+        QVERIFY(edit);
+        if (first->isEmpty())
+            *first = edit->text();
+        edit->setText(p ? QString::number(first->toInt() ^ 1) : *first);
+    };
+}
+
+// A text with its first letter as it was, or another letter.
+std::function<void(QWidget *, int)> textIn(const char *name)
+{
+    auto first = std::make_shared<QString>();
+    return [first, name](QWidget *w, int p) {
+        auto *edit = w->findChild<QLineEdit *>(QLatin1String(name));
+        QVERIFY(edit);
+        if (first->isEmpty())
+            *first = edit->text();
+        QString other = *first;
+        other[0] = other[0] == QLatin1Char('A') ? QLatin1Char('B') : QLatin1Char('A');
+        edit->setText(p ? other : *first);
+    };
+}
+
+// A drop-down's row and the row next to it, turn about.
+std::function<void(QWidget *, int)> rowIn(const char *name)
+{
+    auto first = std::make_shared<int>(-1);
+    return [first, name](QWidget *w, int p) {
+        auto *combo = w->findChild<QComboBox *>(QLatin1String(name));
+        QVERIFY(combo);
+        if (*first < 0)
+            *first = std::max(combo->currentIndex(), 0);
+        combo->setCurrentIndex(p ? (*first == 0 ? 1 : *first - 1) : *first);
+    };
+}
+
+// Chooses colour as the left button's in the sprite editor.
+void pickColour(QWidget *w, int colour)
+{
+    QTest::mouseClick(w->findChild<PictureBox *>(QStringLiteral("pctColors(%1)").arg(colour)), Qt::LeftButton,
+                      {}, QPoint(4, 4));
+}
+
+// The top left pixel of the sprite shown, colour 9 or colour 3 in turn.
+void pixelOfSprite(QWidget *w, int p)
+{
+    pickColour(w, p ? 3 : 9);
+    QTest::mouseClick(w->findChild<PictureBox *>(QStringLiteral("pctMain")), Qt::LeftButton, {},
+                      QPoint(1, 1));
+}
+
+} // namespace
 
 void BenchOxwing::applyOnEachEditor()
 {
-    measureApply(QStringLiteral("Apply, items"), kItems, "cmdApply");
-    measureApply(QStringLiteral("Apply, PSI names"), kPsi, "cmdApply");
-    measureApply(QStringLiteral("Apply, stores"), kStores, "cmdApply");
+    measureApply(QStringLiteral("Apply, items"), kItems, "cmdApply", numberIn("txtCost"));
+    measureApply(QStringLiteral("Apply, PSI names"), kPsi, "cmdApply", textIn("txtNames(0)"));
+    measureApply(QStringLiteral("Apply, stores"), kStores, "cmdApply", rowIn("cmbitem1"));
     QWidget *enemies = ensureOpen(kEnemies);
     auto *tabs = enemies->findChild<QTabWidget *>(QStringLiteral("strpMain"));
-    const char *const texts[] = {"Apply, enemy Stats tab", "Apply, enemy Actions tab",
-                                 "Apply, enemy Gfx / Sound tab"};
+    struct Tab {
+        const char *text;
+        std::function<void(QWidget *, int)> edit;
+    };
+    const Tab enemyTabs[] = {{"Apply, enemy Stats tab", numberIn("txtHP")},
+                             {"Apply, enemy Actions tab", rowIn("cbArg1")},
+                             {"Apply, enemy Gfx / Sound tab", rowIn("cbMusic")}};
     for (int t = 0; t < 3; ++t) {
         tabs->setCurrentIndex(t);
         settle();
-        measureApply(QString::fromLatin1(texts[t]), kEnemies, "cmdApply");
+        measureApply(QString::fromLatin1(enemyTabs[t].text), kEnemies, "cmdApply", enemyTabs[t].edit);
         if (QTest::currentTestFailed())
             return;
     }
@@ -530,53 +695,221 @@ void BenchOxwing::applyOnEachEditor()
     QWidget *sprites = ensureOpen(kSprites);
     sprites->findChild<QSpinBox *>(QStringLiteral("udPicker"))->setValue(18);
     settle();
-    measureApply(QStringLiteral("Save Sprite, sprite 18 (80 tiles)"), kSprites, "cmdSave");
+    measureApply(QStringLiteral("Save Sprite, sprite 18 (80 tiles)"), kSprites, "cmdSave", pixelOfSprite);
 }
 
-// The first Apply after an image is opened copies the whole image beside it (NAME.bak) and
-// makes the copy durable before anything is written. The floor copies the image in one read
-// and one write, synced, besides the Apply's own read and write.
+void BenchOxwing::closeEditors()
+{
+    for (const char *key : {kEnemies, kItems, kStores, kPsi, kSprites})
+        closeWindow(key);
+}
+
+// Edit > Undo and Edit > Redo of a step just made, each with the window showing the bytes
+// again, painted. The floor of each reads as many bytes in one call (the comparison with
+// what the step left is among them), writes the step's bytes back as safely in the fewest
+// calls, and brings the twin to what the window shows.
+void BenchOxwing::measureUndoRedo(const QString &what, const char *key, const char *buttonName,
+                                  const std::function<void(QWidget *, int)> &edit)
+{
+    QWidget *w = ensureOpen(key);
+    auto *button = w->findChild<QPushButton *>(QLatin1String(buttonName));
+    QVERIFY(button);
+    const QByteArray start = m_rom->bytes();
+    for (int p = 0; p < 2 && m_rom->bytes() == start; ++p) {
+        edit(w, p);
+        QTest::mouseClick(button, Qt::LeftButton);
+        settle();
+    }
+    checkNoMessages();
+    QVERIFY2(m_rom->bytes() != start, "no step was made");
+    auto *undo = m_desktop->findChild<QAction *>(QStringLiteral("mnuUndo"));
+    auto *redo = m_desktop->findChild<QAction *>(QStringLiteral("mnuRedo"));
+    QVERIFY(undo && redo);
+
+    const WindowState top = captureWindow(w);
+    const QByteArray fileTop = m_rom->bytes();
+    struct Watched {
+        Access access;
+        CountingIo::Totals calls;
+        WindowState state;
+    } watched[2];
+    QAction *actions[2] = {undo, redo};
+    for (int k = 0; k < 2; ++k) {
+        const AccessCount count;
+        const CountingIo::Totals before = m_io->totals();
+        actions[k]->trigger();
+        settle();
+        watched[k].access = count.since();
+        watched[k].calls = m_io->totals().since(before);
+        watched[k].state = captureWindow(w);
+        checkNoMessages();
+        QVERIFY2(watched[k].access.writes > 0, "the step wrote nothing");
+        QVERIFY2((m_rom->bytes() == fileTop) == (k == 1), "the step did not put back the bytes");
+    }
+
+    WindowTwin twin(top);
+    showTwin(twin);
+    settle();
+    const WindowTwin::Changes toState[2] = {WindowTwin::changesBetween(watched[1].state, watched[0].state),
+                                            WindowTwin::changesBetween(watched[0].state, watched[1].state)};
+    std::vector<double> times[2], floors[2];
+    for (int run = 0; run < kUndoRuns; ++run) {
+        for (int k = 0; k < 2; ++k) {
+            front(w);
+            times[k].push_back(timeMs([&] {
+                actions[k]->trigger();
+                settle();
+            }));
+            front(twin.root());
+            floors[k].push_back(timeMs([&] {
+                m_file->read(watched[k].access.reads);
+                m_file->safeWrite(watched[k].calls.kind[CountingIo::Journal].writeBytes,
+                                  watched[k].access.writes);
+                twin.apply(watched[k].state, toState[k]);
+                settle();
+            }));
+        }
+    }
+    checkNoMessages();
+    QVERIFY2(m_rom->bytes() == fileTop, "the last redo did not write the step again");
+    for (int k = 0; k < 2; ++k) {
+        const QString measure = (k ? QStringLiteral("Redo, ") : QStringLiteral("Undo, ")) + what;
+        addResult(measure, median(times[k]), median(floors[k]));
+        addNote(QStringLiteral("%1: %2 bytes read, %3 written; slowest run %4 ms.")
+                    .arg(measure)
+                    .arg(watched[k].access.reads)
+                    .arg(watched[k].access.writes)
+                    .arg(*std::max_element(times[k].begin(), times[k].end()), 0, 'f', 2));
+    }
+}
+
+void BenchOxwing::undoAndRedoOfTheLargestSteps()
+{
+    QWidget *sprites = ensureOpen(kSprites);
+    sprites->findChild<QSpinBox *>(QStringLiteral("udPicker"))->setValue(18);
+    settle();
+    measureUndoRedo(QStringLiteral("Save Sprite 18 (2560 bytes)"), kSprites, "cmdSave", pixelOfSprite);
+    if (QTest::currentTestFailed())
+        return;
+    QWidget *enemies = ensureOpen(kEnemies);
+    enemies->findChild<QTabWidget *>(QStringLiteral("strpMain"))->setCurrentIndex(0);
+    settle();
+    measureUndoRedo(QStringLiteral("an enemy Stats Apply (94 bytes)"), kEnemies, "cmdApply",
+                    numberIn("txtHP"));
+}
+
+// What the journal and the syncs cost: a record's patch written through the document with
+// no window open (the change checked, journalled, written, synced, kept as an undo step),
+// against one write of the same bytes with no journal and no sync, and against the same
+// bytes written as safely in the fewest calls (FileFloor::safeWrite).
+void BenchOxwing::costOfTheJournalAndTheSyncs()
+{
+    closeEditors();
+    RomDocument *document = m_desktop->document();
+    struct Record {
+        const char *text;
+        std::uint32_t offset;
+        std::size_t size;
+    };
+    const Record records[] = {
+        {"enemy record (94 bytes)", static_cast<std::uint32_t>(EnemyRecord::offsetOf(2)), EnemyRecord::kSize},
+        {"sprite 18 (2560 bytes)", static_cast<std::uint32_t>(Sprites[18].address), 2560},
+    };
+    for (const Record &r : records) {
+        std::vector<std::uint8_t> bytes = document->read(r.offset, r.size);
+        Patch patches[2];
+        for (int p = 0; p < 2; ++p) {
+            bytes[0] ^= static_cast<std::uint8_t>(1 << p);
+            patches[p].add(r.offset, bytes);
+        }
+        int run = 0;
+        std::vector<double> times, bare, safe, safety;
+        std::int64_t journal = 0;
+        for (int i = 0; i < kWriteRuns; ++i) {
+            const CountingIo::Totals before = m_io->totals();
+            RomDocument::Outcome outcome;
+            times.push_back(timeMs(
+                [&] { outcome = document->apply(patches[run % 2], QStringLiteral("Write %1").arg(run)); }));
+            ++run;
+            const CountingIo::Totals calls = m_io->totals().since(before);
+            QVERIFY2(outcome.status == RomDocument::Outcome::Written, outcome.error.c_str());
+            journal = calls.kind[CountingIo::Journal].writeBytes;
+            safety.push_back(calls.safetyMs());
+            settle();
+            bare.push_back(timeMs([&] { m_file->write(static_cast<std::int64_t>(r.size)); }));
+            safe.push_back(timeMs([&] { m_file->safeWrite(journal, static_cast<std::int64_t>(r.size)); }));
+        }
+        checkNoMessages();
+        const QString measure = QStringLiteral("Document write, %1").arg(QLatin1String(r.text));
+        addResult(measure + QStringLiteral("; floor: bare write"), median(times), median(bare));
+        addResult(measure + QStringLiteral("; floor: safe write"), median(times), median(safe));
+        addNote(QStringLiteral("%1: of its median, %2 ms in the journal's writes and the 4 syncs.")
+                    .arg(measure)
+                    .arg(median(safety), 0, 'f', 2));
+    }
+}
+
+// The first Apply after an image is opened copies the whole image beside it (NAME.bak, the
+// backups of the sessions before moved down one) and makes the copy durable before anything
+// is written. The floor copies the image in one read and one write, synced and renamed into
+// place, besides the Apply's own read and safe write.
 void BenchOxwing::firstApplyMakesTheBackup()
 {
     const QString backup = m_rom->path() + QStringLiteral(".bak");
     QPushButton *button = nullptr;
+    QWidget *psi = nullptr;
+    int run = 0;
+    const auto edit = textIn("txtNames(1)");
     auto reopen = [&] {
-        QFile::remove(backup);
         // A new session: opening the image that is open already would go on with the old one
         // and its backup.
         m_desktop->closeRom();
         QVERIFY(m_desktop->openRom(m_rom->path()));
+        countCalls();
         // Open ROM may have closed the editor windows; the PSI window is opened if so.
-        button = ensureOpen(kPsi)->findChild<QPushButton *>(QStringLiteral("cmdApply"));
+        psi = ensureOpen(kPsi);
+        button = psi->findChild<QPushButton *>(QStringLiteral("cmdApply"));
         QVERIFY(button);
+        edit(psi, ++run % 2); // the other value than the last Apply wrote
+        settle();
     };
     reopen();
     const AccessCount count;
+    const CountingIo::Totals start = m_io->totals();
     QTest::mouseClick(button, Qt::LeftButton);
     settle();
     const Access access = count.since();
+    const CountingIo::Totals calls = m_io->totals().since(start);
     checkNoMessages();
+    QVERIFY(m_desktop->document()->file()->backupMade());
     QVERIFY(QFile::exists(backup));
-    const Medians m = measurePair(kFirstApplyRuns,
-                                  {reopen,
-                                   [&] {
-                                       QTest::mouseClick(button, Qt::LeftButton);
-                                       settle();
-                                   },
-                                   {}},
-                                  {{},
-                                   [&] {
-                                       m_file->backup();
-                                       m_file->read(access.reads);
-                                       m_file->write(access.writes);
-                                   },
-                                   {}});
+    QVERIFY(access.writes > 0);
+    const Medians m =
+        measurePair(kFirstApplyRuns,
+                    {reopen,
+                     [&] {
+                         QTest::mouseClick(button, Qt::LeftButton);
+                         settle();
+                     },
+                     [&] { QVERIFY(m_desktop->document()->file()->backupMade()); }},
+                    {{},
+                     [&] {
+                         m_file->backup();
+                         m_file->read(access.reads);
+                         m_file->safeWrite(calls.kind[CountingIo::Journal].writeBytes, access.writes);
+                     },
+                     {}});
     checkNoMessages();
     QVERIFY(QFile::exists(backup));
     addResult(QStringLiteral("First Apply after Open ROM (PSI names; backup made)"), m.measure, m.floor);
-    addNote(QStringLiteral("First Apply after Open ROM: the backup copies %1 bytes; slowest run %2 ms.")
-                .arg(QFileInfo(m_rom->path()).size())
-                .arg(m.worst, 0, 'f', 2));
+    addNote(
+        QStringLiteral("First Apply after Open ROM: the backup copies %1 bytes (%2 written to backups, %3 "
+                       "syncs in all); slowest run %4 ms.")
+            .arg(QFileInfo(m_rom->path()).size())
+            .arg(calls.kind[CountingIo::Backup].writeBytes)
+            .arg(calls.kind[CountingIo::Image].syncs + calls.kind[CountingIo::Journal].syncs +
+                 calls.kind[CountingIo::Backup].syncs + calls.kind[CountingIo::Folder].syncs)
+            .arg(m.worst, 0, 'f', 2));
 }
 
 // The Right arrow from sprite 0 to sprite 1143, every step timed with its repaint. The
@@ -661,31 +994,28 @@ void BenchOxwing::stepThroughEverySprite()
                 .arg(worst, 0, 'f', 2));
 }
 
-// Moves with the left button held over the picture, each to a new sprite pixel, each timed
-// with its repaint.
-void BenchOxwing::measureMoves(QWidget *picture, std::vector<double> &times, int &step)
+// Moves with the left button held over the picture, each timed with its repaint, to the
+// sprite pixels given (chosen so that each move paints: a pixel of another colour).
+void BenchOxwing::measureMoves(QWidget *picture, const std::vector<QPoint> &pixels,
+                               std::vector<double> &times)
 {
     QWindow *handle = m_desktop->windowHandle();
-    QTest::mousePress(handle, Qt::LeftButton, {}, onDesktop(picture, QPoint(2, 2)));
-    for (int i = 0; i < kMovesPerBlock; ++i) {
-        // A new sprite pixel each time, over the part of the sprite the holder shows.
-        const int x = step % 64, y = (step / 64) % 60;
-        ++step;
-        times.push_back(
-            timeMs([&] { QTest::mouseMove(handle, onDesktop(picture, QPoint(x * 4 + 1, y * 4 + 1))); }));
+    QTest::mousePress(handle, Qt::LeftButton, {}, onDesktop(picture, pixels.front() * 4 + QPoint(1, 1)));
+    for (std::size_t i = 1; i < pixels.size(); ++i) {
+        const QPoint at = onDesktop(picture, pixels[i] * 4 + QPoint(1, 1));
+        times.push_back(timeMs([&] { QTest::mouseMove(handle, at); }));
     }
-    QTest::mouseRelease(handle, Qt::LeftButton, {}, onDesktop(picture, QPoint(2, 2)));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, onDesktop(picture, pixels.back() * 4 + QPoint(1, 1)));
 }
 
 namespace
 {
 
-// Makes sprite 18 the one shown and colour 9 the left button's.
-PictureBox *onSprite18(QWidget *w)
+// Makes sprite 18 the one shown and colour the left button's.
+PictureBox *onSprite18(QWidget *w, int colour)
 {
     w->findChild<QSpinBox *>(QStringLiteral("udPicker"))->setValue(18);
-    QTest::mouseClick(w->findChild<PictureBox *>(QStringLiteral("pctColors(9)")), Qt::LeftButton, {},
-                      QPoint(4, 4));
+    pickColour(w, colour);
     settle();
     return w->findChild<PictureBox *>(QStringLiteral("pctMain"));
 }
@@ -695,8 +1025,9 @@ PictureBox *onSprite18(QWidget *w)
 void BenchOxwing::paintMove()
 {
     QWidget *w = ensureOpen(kSprites);
-    PictureBox *picture = onSprite18(w);
+    PictureBox *picture = onSprite18(w, 9);
     QCOMPARE(picture->size(), QSize(256, 320));
+    const clsSprite &sprite = static_cast<frmSpriteEd *>(w)->sprite();
     WindowTwin twin(captureWindow(w));
     showTwin(twin);
     auto *bare = static_cast<BarePicture *>(twin.control(QStringLiteral("pctMain")));
@@ -705,27 +1036,44 @@ void BenchOxwing::paintMove()
     picture->installEventFilter(&paints);
     bare->installEventFilter(&barePaints);
 
+    // Each block of moves paints with one colour, 9 and 3 in turn, and goes over pixels of
+    // another colour only: the pen leaves a pixel of its own colour as it is.
     std::vector<double> times, floorTimes;
-    int step = 0, floorStep = 0;
+    int step = 0, painted = 0;
     for (int b = 0; b < kMoveBlocks; ++b) {
+        const int colour = b % 2 ? 3 : 9;
+        std::vector<QPoint> pixels;
+        while (static_cast<int>(pixels.size()) < kMovesPerBlock + 1) {
+            const QPoint pixel(step % 64, (step / 64) % 80);
+            ++step;
+            if (sprite.GetPix(pixel.x(), pixel.y()) != colour)
+                pixels.push_back(pixel);
+        }
         front(w);
-        measureMoves(picture, times, step);
+        pickColour(w, colour);
+        settle();
+        const int before = paints.paints;
+        measureMoves(picture, pixels, times);
+        painted += paints.paints - before;
+        QCOMPARE(int(sprite.GetPix(pixels.back().x(), pixels.back().y())), colour);
         front(twin.root());
-        measureMoves(bare, floorTimes, floorStep);
+        bare->colour = b % 2 ? qRgb(32, 96, 200) : qRgb(240, 144, 144);
+        measureMoves(bare, pixels, floorTimes);
     }
     // Each move was painted within its own timing.
-    QVERIFY(paints.paints >= kMoveBlocks * kMovesPerBlock);
+    QVERIFY(painted >= kMoveBlocks * kMovesPerBlock);
     QVERIFY(barePaints.paints >= kMoveBlocks * kMovesPerBlock);
     QVERIFY(bare->moves >= kMoveBlocks * kMovesPerBlock);
-    QCOMPARE(int(static_cast<frmSpriteEd *>(w)->sprite().GetPix(1, 1)), 9);
     checkNoMessages();
     addResult(QStringLiteral("Paint move on sprite 18"), median(times), median(floorTimes));
 }
 
+// A drag of 200 moves along the diagonal: a new pixel every fourth move. Drags paint with
+// colour 9 and 3 in turn, so each paints the diagonal anew.
 void BenchOxwing::dragOf200Moves()
 {
     QWidget *w = ensureOpen(kSprites);
-    PictureBox *picture = onSprite18(w);
+    PictureBox *picture = onSprite18(w, 9);
     WindowTwin twin(captureWindow(w));
     showTwin(twin);
     auto *bare = static_cast<BarePicture *>(twin.control(QStringLiteral("pctMain")));
@@ -737,12 +1085,28 @@ void BenchOxwing::dragOf200Moves()
             QTest::mouseMove(handle, onDesktop(target, QPoint(1 + i, 1 + i)));
         QTest::mouseRelease(handle, Qt::LeftButton, {}, onDesktop(target, QPoint(200, 200)));
     };
-    const Medians m = measurePair(kDrags, {[&] { front(w); }, [&] { drag(picture); }, {}},
-                                  {[&] { front(twin.root()); }, [&] { drag(bare); }, {}});
-    // The drag really painted: the diagonal is colour 9.
-    QCOMPARE(int(static_cast<frmSpriteEd *>(w)->sprite().GetPix(25, 25)), 9);
-    // The first move of a drag is to the point pressed, which makes no move event.
-    QVERIFY(bare->moves >= kDrags * 199);
+    int drags = 0, bareDrags = 0;
+    const Medians m = measurePair(kDrags,
+                                  {[&] {
+                                       front(w);
+                                       pickColour(w, drags++ % 2 ? 3 : 9);
+                                       settle();
+                                   },
+                                   [&] { drag(picture); },
+                                   {}},
+                                  {[&] {
+                                       front(twin.root());
+                                       bare->colour =
+                                           bareDrags++ % 2 ? qRgb(32, 96, 200) : qRgb(240, 144, 144);
+                                   },
+                                   [&] { drag(bare); },
+                                   {}});
+    // The drag really painted: the diagonal has the last drag's colour.
+    const int last = (drags - 1) % 2 ? 3 : 9;
+    QCOMPARE(int(static_cast<frmSpriteEd *>(w)->sprite().GetPix(25, 25)), last);
+    QCOMPARE(int(static_cast<frmSpriteEd *>(w)->sprite().GetPix(49, 49)), last);
+    // Each drag paints the 50 blocks of the diagonal, the first at the press.
+    QVERIFY(bare->moves >= kDrags * 49);
     checkNoMessages();
     addResult(QStringLiteral("Drag of 200 moves on sprite 18"), m.measure, m.floor);
 }
@@ -752,7 +1116,7 @@ void BenchOxwing::fullDrawingOfTheLargestSprite()
     // For comparison: drawing all 5120 pixels of sprite 18 anew and repainting the picture,
     // which a paint move avoids. Its floor repaints the same picture already drawn.
     QWidget *w = ensureOpen(kSprites);
-    PictureBox *picture = onSprite18(w);
+    PictureBox *picture = onSprite18(w, 9);
     clsSprite sprite;
     QVERIFY(sprite.Initialize(8, 10, 2, Sprites[18].address, RomDocument::active()->reader()));
     SpriteDrawing drawing(picture);
@@ -773,6 +1137,406 @@ void BenchOxwing::fullDrawingOfTheLargestSprite()
                                    },
                                    {}});
     addResult(QStringLiteral("Drawing all of sprite 18 anew (for comparison)"), m.measure, m.floor);
+}
+
+namespace
+{
+
+// The image with one byte in every kStride of every table the program edits changed.
+std::vector<std::uint8_t> everyTableChanged(std::vector<std::uint8_t> file, std::size_t *changed)
+{
+    std::size_t count = 0;
+    for (const EditRegions::Region &region : EditRegions::all()) {
+        if (region.end - region.first < 64)
+            continue; // the checksum is no table
+        for (std::uint32_t at = region.first; at < region.end && at < file.size(); at += kStride) {
+            file[at] ^= 0x01;
+            ++count;
+        }
+    }
+    if (changed)
+        *changed = count;
+    return file;
+}
+
+std::size_t differingBytes(const std::vector<std::uint8_t> &a, const std::vector<std::uint8_t> &b)
+{
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < a.size() && i < b.size(); ++i)
+        n += a[i] != b[i];
+    return n;
+}
+
+std::vector<std::uint8_t> fileBytes(const QByteArray &bytes)
+{
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+}
+
+} // namespace
+
+// Make Patch's work and the change list, on two whole images in memory: the image and the
+// same with one byte in 37 of every table changed. The floor is one comparison of the two.
+void BenchOxwing::makePatchAndChangeList()
+{
+    const ImageBuffer original(fileBytes(m_rom->bytes()));
+    std::size_t changed = 0;
+    const ImageBuffer edited(everyTableChanged(original.file(), &changed));
+    QCOMPARE(differingBytes(original.file(), edited.file()), changed);
+    volatile std::size_t sink = 0;
+    const Run floor{{}, [&] { sink = differingBytes(original.file(), edited.file()); }, {}};
+    const struct {
+        PatchFile::Format format;
+        const char *text;
+    } formats[] = {{PatchFile::Format::Ips, "Make Patch (IPS) of a 3 MiB image, in memory"},
+                   {PatchFile::Format::Bps, "Make Patch (BPS) of a 3 MiB image, in memory"}};
+    for (const auto &f : formats) {
+        ByteResult patch;
+        const Medians m = measurePair(
+            kPatchRuns, {{}, [&] { patch = PatchFile::make(f.format, original, edited); }, {}}, floor);
+        QVERIFY2(patch.ok(), patch.error.c_str());
+        // The patch made turns the one into the other.
+        const ByteResult applied = PatchFile::apply(f.format, patch.bytes, original);
+        QVERIFY(applied.ok() && applied.bytes == edited.file());
+        addResult(QString::fromLatin1(f.text), m.measure, m.floor);
+        addNote(QStringLiteral("%1: %2 bytes changed, a patch of %3 bytes.")
+                    .arg(QString::fromLatin1(f.text))
+                    .arg(changed)
+                    .arg(patch.bytes.size()));
+    }
+    ChangeList list;
+    const Medians m =
+        measurePair(kPatchRuns, {{}, [&] { list = ChangeList::compare(original, edited); }, {}}, floor);
+    QCOMPARE(list.bytesChanged, changed);
+    QVERIFY(!list.lines.empty());
+    addResult(QStringLiteral("Change list of a 3 MiB image, in memory"), m.measure, m.floor);
+    addNote(QStringLiteral("Change list: %1 lines.").arg(list.lines.size()));
+    (void)sink;
+}
+
+// Tools > Apply Patch once the file is chosen: an IPS patch changing one byte in 37 of every
+// table read, checked, listed for the question (answered yes), written as one undo step, the
+// checksum in the status bar worked out again; the editor windows are closed. Each run after
+// the first starts from Undo (untimed). The floor reads the patch file and the image in one
+// call each, and writes the changed runs as safely in the fewest calls (one write a run).
+void BenchOxwing::applyPatchTouchingEveryTable()
+{
+    closeEditors();
+    RomDocument *document = m_desktop->document();
+    const ImageBuffer current(fileBytes(m_rom->bytes()));
+    const std::vector<std::uint8_t> edited = everyTableChanged(current.file(), nullptr);
+    const ByteResult patch = PatchFile::make(PatchFile::Format::Ips, current, ImageBuffer(edited));
+    QVERIFY(patch.ok());
+    const QString patchFile = m_rom->folder() + QStringLiteral("/every-table.ips");
+    {
+        QFile out(patchFile);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(reinterpret_cast<const char *>(patch.bytes.data()),
+                  static_cast<qint64>(patch.bytes.size()));
+    }
+    std::vector<FileFloor::Run> runs;
+    const Patch difference = PatchFile::difference(current, edited);
+    for (const PatchRun &run : difference.runs())
+        runs.push_back({run.offset, static_cast<std::uint32_t>(run.bytes.size())});
+
+    PatchTools *tools = m_desktop->patchTools();
+    auto applied = [&] {
+        // The one message is the question before it is written.
+        QCOMPARE(m_rom->messages().texts.size(), 1);
+        m_rom->messages().texts.clear();
+        QVERIFY(fileBytes(m_rom->bytes()) == edited);
+    };
+    const AccessCount count;
+    const CountingIo::Totals start = m_io->totals();
+    QVERIFY(tools->applyPatch(patchFile));
+    settle();
+    const Access access = count.since();
+    const CountingIo::Totals calls = m_io->totals().since(start);
+    applied();
+    const Medians m = measurePair(kApplyPatchRuns,
+                                  {[&] {
+                                       QVERIFY(document->undo().status == RomDocument::Outcome::Written);
+                                       settle();
+                                       QVERIFY(fileBytes(m_rom->bytes()) == current.file());
+                                   },
+                                   [&] {
+                                       tools->applyPatch(patchFile);
+                                       settle();
+                                   },
+                                   applied},
+                                  {{},
+                                   [&] {
+                                       const int fd = ::open(QFile::encodeName(patchFile).constData(),
+                                                             O_RDONLY | O_CLOEXEC);
+                                       std::vector<std::uint8_t> buffer(patch.bytes.size());
+                                       if (fd < 0 || ::pread(fd, buffer.data(), buffer.size(), 0) !=
+                                                         static_cast<ssize_t>(buffer.size()))
+                                           QFAIL("floor patch read failed");
+                                       ::close(fd);
+                                       m_file->read(access.reads);
+                                       m_file->safeWrite(calls.kind[CountingIo::Journal].writeBytes, runs);
+                                   },
+                                   {}});
+    addResult(QStringLiteral("Apply Patch touching every table (IPS, %1 bytes)").arg(patch.bytes.size()),
+              m.measure, m.floor);
+    addNote(
+        QStringLiteral("Apply Patch: %1 bytes read (the image %2 times over), %3 written in %4 runs; the "
+                       "journal %5 bytes; slowest run %6 ms.")
+            .arg(access.reads)
+            .arg(static_cast<double>(access.reads) / static_cast<double>(current.file().size()), 0, 'f', 1)
+            .arg(access.writes)
+            .arg(runs.size())
+            .arg(calls.kind[CountingIo::Journal].writeBytes)
+            .arg(m.worst, 0, 'f', 2));
+}
+
+namespace
+{
+
+// Starts a program with its output thrown away and waits for it; its exit status.
+int runProgram(const std::vector<std::string> &words)
+{
+    std::vector<char *> argv;
+    for (const std::string &w : words)
+        argv.push_back(const_cast<char *>(w.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0)
+        return -1;
+    int status = 0;
+    if (::waitpid(pid, &status, 0) != pid || !WIFEXITED(status))
+        return -1;
+    return WEXITSTATUS(status);
+}
+
+} // namespace
+
+// oxwing-cli info IMAGE from its start to its exit, against a bare Qt program's (a core
+// application that reads the same image in one call and exits).
+void BenchOxwing::commandLineInfo()
+{
+    const std::string image = m_rom->path().toStdString();
+    const std::vector<std::string> info{OXWING_CLI, "info", image};
+    const std::vector<std::string> bare{BARE_START, image};
+    QProcess check;
+    check.start(QString::fromLatin1(OXWING_CLI), {QStringLiteral("info"), m_rom->path()});
+    QVERIFY(check.waitForFinished());
+    QCOMPARE(check.exitCode(), 0);
+    QVERIFY(check.readAllStandardOutput().contains("checksum: "));
+    QCOMPARE(runProgram(bare), 0);
+    int failures = 0;
+    const Medians m = measurePair(kStartRuns, {{}, [&] { failures += runProgram(info) != 0; }, {}},
+                                  {{}, [&] { failures += runProgram(bare) != 0; }, {}});
+    QCOMPARE(failures, 0);
+    addResult(QStringLiteral("oxwing-cli info, start to exit"), m.measure, m.floor);
+}
+
+// Every sprite to a folder (1144 pictures and the sheet of them all), read from the open
+// image through the document. The floor reads as many bytes in one call and writes the same
+// pictures, made beforehand, as PNG files by QImage alone.
+void BenchOxwing::exportEverySprite()
+{
+    const ByteReader rom = m_desktop->document()->reader();
+    std::vector<QImage> pictures;
+    for (int n = 0; n <= frmSpriteEd::kMaxSprite; ++n)
+        pictures.push_back(SpritePng::picture(SpritePng::load(n, rom)));
+    const QImage sheet = SpritePng::sheet(rom);
+    const QString folder = m_rom->folder() + QStringLiteral("/sprites");
+    const QString floorFolder = m_rom->folder() + QStringLiteral("/sprites-floor");
+    SpritePng::Outcome outcome;
+    Access access;
+    {
+        const AccessCount count;
+        outcome = SpritePng::exportFolder(rom, folder);
+        access = count.since();
+    }
+    QVERIFY2(outcome.ok(), outcome.error.c_str());
+    QCOMPARE(outcome.sprites, frmSpriteEd::kMaxSprite + 1);
+    // What was written is what the pictures show.
+    QCOMPARE(QImage(QDir(folder).filePath(SpritePng::fileName(18))).convertToFormat(QImage::Format_ARGB32),
+             pictures[18].convertToFormat(QImage::Format_ARGB32));
+    const int files = static_cast<int>(QDir(folder).entryList(QDir::Files).size());
+    QDir(folder).removeRecursively();
+    bool saved = true;
+    const Medians m = measurePair(
+        kExportRuns,
+        {{},
+         [&] { outcome = SpritePng::exportFolder(rom, folder); },
+         [&] {
+             QVERIFY(outcome.ok());
+             QDir(folder).removeRecursively();
+         }},
+        {[&] { QDir().mkpath(floorFolder); },
+         [&] {
+             m_file->read(access.reads);
+             const QDir into(floorFolder);
+             for (std::size_t n = 0; n < pictures.size(); ++n)
+                 saved = pictures[n].save(into.filePath(SpritePng::fileName(static_cast<int>(n))), "PNG") &&
+                         saved;
+             saved = sheet.save(into.filePath(SpritePng::kSheetName), "PNG") && saved;
+         },
+         [&] { QDir(floorFolder).removeRecursively(); }});
+    QVERIFY(saved);
+    addResult(QStringLiteral("Export every sprite to a folder (%1 files)").arg(files), m.measure, m.floor);
+    addNote(QStringLiteral("Export every sprite: %1 bytes read; slowest run %2 ms.")
+                .arg(access.reads)
+                .arg(m.worst, 0, 'f', 1));
+}
+
+// For comparison: the checksum the status bar shows, worked out again after every change
+// (the whole image read through the document and summed). The floor reads the image in one
+// call and sums it.
+void BenchOxwing::checksumAfterAChange()
+{
+    PatchTools *tools = m_desktop->patchTools();
+    std::vector<std::uint8_t> whole(static_cast<std::size_t>(QFileInfo(m_rom->path()).size()));
+    const int fd = ::open(QFile::encodeName(m_rom->path()).constData(), O_RDONLY | O_CLOEXEC);
+    QVERIFY(fd >= 0);
+    volatile std::uint32_t sink = 0;
+    QString text;
+    const Medians m =
+        measurePair(kApplyRuns, {{}, [&] { text = tools->checksumText(); }, {}},
+                    {{},
+                     [&] {
+                         if (::pread(fd, whole.data(), whole.size(), 0) != static_cast<ssize_t>(whole.size()))
+                             QFAIL("floor read failed");
+                         std::uint32_t sum = 0;
+                         for (std::size_t i = 0x200; i < whole.size(); ++i)
+                             sum += whole[i];
+                         sink = sum;
+                     },
+                     {}});
+    ::close(fd);
+    QVERIFY(text.startsWith(QLatin1String("Checksum")));
+    (void)sink;
+    addResult(QStringLiteral("Status bar checksum after a change (for comparison)"), m.measure, m.floor);
+}
+
+// File > Export of each table once the table and the file are chosen: every record read
+// through the document, written as CSV or JSON, the file written safely. The floor reads as
+// many bytes in one call and writes a file of as many bytes as safely, in one write.
+void BenchOxwing::exportEveryTable()
+{
+    closeEditors();
+    TableTransfer *transfer = m_desktop->tableTransfer();
+    for (const TableIo::Table table : TableIo::tables()) {
+        for (const char *extension : {"csv", "json"}) {
+            const QString file =
+                m_rom->folder() + QStringLiteral("/%1.%2").arg(QString::fromStdString(TableIo::name(table)),
+                                                               QLatin1String(extension));
+            const QString floorFile = m_rom->folder() + QStringLiteral("/floor-table");
+            Access access;
+            {
+                const AccessCount count;
+                QVERIFY(transfer->exportTable(table, file));
+                access = count.since();
+            }
+            const qint64 size = QFileInfo(file).size();
+            QVERIFY(size > 0);
+            bool done = true;
+            const Medians m =
+                measurePair(kApplyRuns, {{}, [&] { done = transfer->exportTable(table, file) && done; }, {}},
+                            {{},
+                             [&] {
+                                 m_file->read(access.reads);
+                                 m_file->durableFile(floorFile, static_cast<std::size_t>(size));
+                             },
+                             {}});
+            QVERIFY(done);
+            checkNoMessages();
+            const QString measure = QStringLiteral("Export %1 (%2, %3 bytes)")
+                                        .arg(QString::fromStdString(TableIo::title(table)),
+                                             QString::fromLatin1(extension).toUpper())
+                                        .arg(size);
+            addResult(measure, m.measure, m.floor);
+            addNote(QStringLiteral("%1: %2 bytes read; slowest run %3 ms.")
+                        .arg(measure)
+                        .arg(access.reads)
+                        .arg(m.worst, 0, 'f', 2));
+        }
+    }
+}
+
+// File > Import of the whole enemy table as CSV once the file is chosen: the file read,
+// every cell of the 230 records checked, one patch of what changed written as one undo
+// step. Two files take turns, one with every enemy's HP one apart from the other's, so
+// every import writes all 230 records. The floor reads the file and the bytes the import
+// read in one call each, and writes the changed bytes as safely in the fewest calls.
+void BenchOxwing::importTheWholeEnemyTable()
+{
+    closeEditors();
+    TableTransfer *transfer = m_desktop->tableTransfer();
+    RomDocument *document = m_desktop->document();
+    const QString files[2] = {m_rom->folder() + QStringLiteral("/enemies-a.csv"),
+                              m_rom->folder() + QStringLiteral("/enemies-b.csv")};
+    QVERIFY(transfer->exportTable(TableIo::Table::Enemies, files[0]));
+    Patch hp;
+    for (int k = 0; k < EnemyRecord::kCount; ++k) {
+        const auto at = static_cast<std::uint32_t>(EnemyRecord::offsetOf(k) + EnemyRecord::Offset::HP);
+        hp.add(at, {static_cast<std::uint8_t>(document->read(at) ^ 0x01)});
+    }
+    QVERIFY(document->apply(hp, QStringLiteral("Every HP")).status == RomDocument::Outcome::Written);
+    QVERIFY(transfer->exportTable(TableIo::Table::Enemies, files[1]));
+    QVERIFY(document->undo().status == RomDocument::Outcome::Written);
+    settle();
+    checkNoMessages();
+    const QByteArray fileA = m_rom->bytes();
+    QVERIFY(transfer->importTable(TableIo::Table::Enemies, files[1]));
+    settle();
+    checkNoMessages();
+    const QByteArray fileB = m_rom->bytes();
+    QVERIFY(fileA != fileB);
+
+    // The import from A back, watched.
+    const AccessCount count;
+    const CountingIo::Totals start = m_io->totals();
+    QVERIFY(transfer->importTable(TableIo::Table::Enemies, files[0]));
+    settle();
+    const Access access = count.since();
+    const CountingIo::Totals calls = m_io->totals().since(start);
+    checkNoMessages();
+    QVERIFY(m_rom->bytes() == fileA);
+    QVERIFY(access.writes > 0);
+    const qint64 fileSize = QFileInfo(files[0]).size();
+    std::vector<FileFloor::Run> runs;
+    for (int k = 0; k < EnemyRecord::kCount; ++k)
+        runs.push_back({static_cast<std::uint32_t>(EnemyRecord::offsetOf(k) + EnemyRecord::Offset::HP), 1});
+
+    int run = 1;
+    bool done = true;
+    const Medians m =
+        measurePair(kApplyPatchRuns,
+                    {{},
+                     [&] {
+                         done = transfer->importTable(TableIo::Table::Enemies, files[run % 2]) && done;
+                         settle();
+                     },
+                     [&] {
+                         QVERIFY(m_rom->bytes() == (run % 2 ? fileB : fileA));
+                         ++run;
+                     }},
+                    {{},
+                     [&] {
+                         m_file->read(fileSize);
+                         m_file->read(access.reads);
+                         m_file->safeWrite(calls.kind[CountingIo::Journal].writeBytes, runs);
+                     },
+                     {}});
+    QVERIFY(done);
+    checkNoMessages();
+    addResult(QStringLiteral("Import the whole enemy table (CSV, 230 records)"), m.measure, m.floor);
+    addNote(
+        QStringLiteral("Import the enemy table: a file of %1 bytes; %2 bytes read, %3 written; slowest run "
+                       "%4 ms.")
+            .arg(fileSize)
+            .arg(access.reads)
+            .arg(access.writes)
+            .arg(m.worst, 0, 'f', 2));
 }
 
 QTEST_MAIN(BenchOxwing)

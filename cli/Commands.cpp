@@ -35,6 +35,37 @@ const std::vector<Command> &commands()
          "The checksum is the sum of the game data's bytes modulo 65536, as emulators compute it;\n"
          "--fix writes it and its complement when they do not match.",
          Commands::checksum},
+        {{"export"},
+         "TABLE IMAGE OUT",
+         "write a table (enemies, items, stores, psi) as OUT, .csv or .json (- for CSV on stdout)",
+         "Every record of the table, one row (or JSON object) each: its number, then one column per\n"
+         "field, and after a field chosen from a list a column NAME_label with the row's text.\n"
+         "Numbers are decimal, text addresses $ and six hex digits ($C5000A).",
+         Commands::tableExport},
+        {{"import"},
+         "TABLE IMAGE IN",
+         "read a table from IN (.csv or .json) into IMAGE as one step",
+         "Any of the records in any order and any of the columns besides the number; a missing\n"
+         "column keeps the field as it is, and the label columns are ignored. Every cell is checked\n"
+         "as the editor checks what is typed, and nothing is written unless all of them fit; a\n"
+         "refusal names the line, the column, the value and what the column accepts. IMAGE is\n"
+         "backed up first (IMAGE.bak).",
+         Commands::tableImport},
+        {{"sprite", "export"},
+         "IMAGE N|all OUT",
+         "sprite N as a PNG picture OUT, or every sprite into the folder OUT",
+         "A sprite's picture is its size in pixels, indexed with its palette's 16 colours in order\n"
+         "and colour 0 transparent. A folder gets sprite-0000.png to sprite-1143.png and\n"
+         "sprites-sheet.png, one picture of them all for looking at.",
+         Commands::spriteExport},
+        {{"sprite", "import"},
+         "IMAGE N|all IN",
+         "sprite N from the PNG picture IN, or every sprite picture in the folder IN",
+         "A picture must be the sprite's size, each pixel one of its palette's 16 colours (matched by\n"
+         "colour, so a re-ordered palette or an RGB picture will do) or fully transparent for colour\n"
+         "0. A folder's sprite-NNNN.png files are all checked before anything is written, and\n"
+         "written as one step; its other files are ignored.",
+         Commands::spriteImport},
     };
     return all;
 }

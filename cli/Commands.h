@@ -11,5 +11,9 @@ Cli::Status diff(const std::vector<std::string> &args, Cli::Io &io);
 Cli::Status checksum(const std::vector<std::string> &args, Cli::Io &io);
 Cli::Status patchMake(const std::vector<std::string> &args, Cli::Io &io);
 Cli::Status patchApply(const std::vector<std::string> &args, Cli::Io &io);
+Cli::Status tableExport(const std::vector<std::string> &args, Cli::Io &io);
+Cli::Status tableImport(const std::vector<std::string> &args, Cli::Io &io);
+Cli::Status spriteExport(const std::vector<std::string> &args, Cli::Io &io);
+Cli::Status spriteImport(const std::vector<std::string> &args, Cli::Io &io);
 
 } // namespace Commands

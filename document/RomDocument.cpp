@@ -166,6 +166,8 @@ RomDocument::Outcome RomDocument::writeChecked(const Patch &patch)
     outcome.status = Outcome::Failed;
     outcome.error = m_rom->lastError();
     outcome.restored = !m_rom->restoreFailed();
+    if (m_rom->lastFailure() == RomFile::Failure::PathChanged)
+        emit fileReplaced(QString::fromStdString(m_rom->path()));
     return outcome;
 }
 
@@ -265,34 +267,32 @@ RomDocument::Outcome RomDocument::step(bool back)
 
 QAction *RomDocument::createUndoAction(QObject *parent)
 {
-    QAction *action = m_stack.createUndoAction(parent, QStringLiteral("&Undo"));
-    // The stack's own undo() would move before anything is checked.
-    QObject::disconnect(action, &QAction::triggered, &m_stack, &QUndoStack::undo);
-    connect(action, &QAction::triggered, this, [this] {
-        const QString text = m_stack.undoText();
-        const Outcome outcome = undo();
-        if (!outcome.ok())
-            emit stepFailed(
-                QStringLiteral("Undo"),
-                QStringLiteral("Undo %1 could not be done: %2.%3")
-                    .arg(text, QString::fromStdString(outcome.error),
-                         outcome.restored ? QString() : QStringLiteral(" Part of it may still be written.")));
-    });
-    return action;
+    return stepAction(true, parent);
 }
 
 QAction *RomDocument::createRedoAction(QObject *parent)
 {
-    QAction *action = m_stack.createRedoAction(parent, QStringLiteral("&Redo"));
-    QObject::disconnect(action, &QAction::triggered, &m_stack, &QUndoStack::redo);
-    connect(action, &QAction::triggered, this, [this] {
-        const QString text = m_stack.redoText();
-        const Outcome outcome = redo();
+    return stepAction(false, parent);
+}
+
+QAction *RomDocument::stepAction(bool back, QObject *parent)
+{
+    QAction *action = back ? m_stack.createUndoAction(parent, QStringLiteral("&Undo"))
+                           : m_stack.createRedoAction(parent, QStringLiteral("&Redo"));
+    // The stack's own undo() and redo() would move before anything is checked.
+    if (back)
+        QObject::disconnect(action, &QAction::triggered, &m_stack, &QUndoStack::undo);
+    else
+        QObject::disconnect(action, &QAction::triggered, &m_stack, &QUndoStack::redo);
+    connect(action, &QAction::triggered, this, [this, back] {
+        const QString verb = back ? QStringLiteral("Undo") : QStringLiteral("Redo");
+        const QString text = back ? m_stack.undoText() : m_stack.redoText();
+        const Outcome outcome = step(back);
         if (!outcome.ok())
             emit stepFailed(
-                QStringLiteral("Redo"),
-                QStringLiteral("Redo %1 could not be done: %2.%3")
-                    .arg(text, QString::fromStdString(outcome.error),
+                verb,
+                QStringLiteral("%1 %2 could not be done: %3.%4")
+                    .arg(verb, text, QString::fromStdString(outcome.error),
                          outcome.restored ? QString() : QStringLiteral(" Part of it may still be written.")));
     });
     return action;

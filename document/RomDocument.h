@@ -88,6 +88,9 @@ signals:
     void changed(quint32 offset, quint32 length);
     // An undo or redo chosen from the menu did not happen; text says why.
     void stepFailed(const QString &title, const QString &text);
+    // A write found that the path no longer names the open file (another program saved a
+    // new file over it, or deleted it); nothing was written.
+    void fileReplaced(const QString &path);
     // A step was written: "Apply to Item 12 (Candle 1)", "Undo Save Sprite 18".
     void written(const QString &what);
 
@@ -96,6 +99,7 @@ private:
     friend class Step;
 
     Outcome step(bool back);
+    QAction *stepAction(bool back, QObject *parent);
     Outcome writeChecked(const Patch &patch);
     void announce(const Patch &patch);
     std::uint64_t fingerprint() const;

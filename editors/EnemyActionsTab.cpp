@@ -68,6 +68,7 @@ EnemyActionsTab::EnemyActionsTab(QGroupBox *frame, int &labelIndex)
         {"order", m_cbOrder},       {"start_text", m_txtStartText}, {"death_text", m_txtDeathText},
         {"max_call", m_txtMaxCall},
     };
+    describeFields(m_fields);
 }
 
 ValueComboBox *EnemyActionsTab::selector() const

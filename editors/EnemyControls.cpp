@@ -1,6 +1,8 @@
 #include "editors/EnemyControls.h"
 
 #include "records/EnemyRecord.h"
+#include "records/FieldLayout.h"
+#include "ui/FieldTips.h"
 #include "ui/Twips.h"
 #include "ui/ValueComboBox.h"
 
@@ -103,6 +105,17 @@ QWidget *controlOf(const std::vector<FieldControl> &table, const std::string &id
             return field.control;
     }
     return nullptr;
+}
+
+void describeFields(const std::vector<FieldControl> &table)
+{
+    for (const FieldControl &field : table) {
+        for (const FieldPlace &place : FieldLayout::enemy()) {
+            if (field.id == std::string(place.id))
+                FieldTips::setWhere(field.control,
+                                    QString::fromStdString(FieldLayout::where("Enemy", place)));
+        }
+    }
 }
 
 } // namespace EnemyControls

@@ -34,5 +34,7 @@ struct FieldControl {
 };
 // The control of an id in a tab's table, or nullptr.
 QWidget *controlOf(const std::vector<FieldControl> &table, const std::string &id);
+// Every control's tooltip says where its field lies in the enemy record.
+void describeFields(const std::vector<FieldControl> &table);
 
 } // namespace EnemyControls

@@ -1,7 +1,12 @@
 #include "editors/EnemyGfxTab.h"
 
+#include "document/RomDocument.h"
 #include "editors/EnemyControls.h"
 #include "lists/LabelLists.h"
+#include "records/clsSprite.h"
+#include "records/mdSprite.h"
+#include "sprites/SpriteDrawing.h"
+#include "ui/Twips.h"
 #include "ui/ValueComboBox.h"
 
 #include <QComboBox>
@@ -9,6 +14,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPixmap>
 
 using namespace EnemyControls;
 namespace Offset = EnemyRecord::Offset;
@@ -24,6 +30,16 @@ EnemyGfxTab::EnemyGfxTab(QGroupBox *frame, int &labelIndex)
     // font whose characters are all one width.
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     m_cbOutSide->setFont(fixed);
+    // The picture stands in the room right of the list, above the battle sprite's column.
+    m_pctOutSide = new QLabel(frame);
+    m_pctOutSide->setObjectName(QStringLiteral("pctOutSide"));
+    placeTwips(m_pctOutSide, 5520, 960, 2160, 1500);
+    m_pctOutSide->setFrameShape(QFrame::StyledPanel);
+    m_pctOutSide->setFrameShadow(QFrame::Sunken);
+    m_pctOutSide->setAlignment(Qt::AlignCenter);
+    m_pctOutSide->setAutoFillBackground(true);
+    m_pctOutSide->setBackgroundRole(QPalette::Dark);
+    QObject::connect(m_cbOutSide, &QComboBox::currentIndexChanged, m_pctOutSide, [this] { drawPicture(); });
     m_txtMovement = lineEdit(frame, "txtMovement", 1440, 1560, 1935, 315);
     caption(frame, labelIndex, QStringLiteral("Movement:"), 360, m_txtMovement);
     m_cbInside = comboBox(frame, "cbInside", 6240, 2760, 2415, 315);
@@ -42,6 +58,71 @@ EnemyGfxTab::EnemyGfxTab(QGroupBox *frame, int &labelIndex)
         {"outside_pic", m_cbOutSide}, {"movement", m_txtMovement},     {"battle_sprite", m_cbInside},
         {"palette", m_txtPal},        {"death_sound", m_cbDeathSound}, {"music", m_cbMusic},
     };
+    describeFields(m_fields);
+}
+
+EnemyGfxTab::~EnemyGfxTab()
+{
+    // The picture's connections call into this tab, which goes before the window's controls.
+    QObject::disconnect(m_cbOutSide, nullptr, m_pctOutSide, nullptr);
+    if (m_document)
+        QObject::disconnect(m_document, nullptr, m_pctOutSide, nullptr);
+}
+
+int EnemyGfxTab::pictureSprite(int row)
+{
+    // The game finds the pictures of an overworld sprite value through tables of its own
+    // that this program does not read; the picture is the sprite table's entry of the same
+    // number, as the sprite editor shows it under that number.
+    if (row < 0 || row >= static_cast<int>(overworldSpriteLabels().size()) || row >= kSpriteCount)
+        return -1;
+    return row;
+}
+
+void EnemyGfxTab::followDocument(RomDocument *document)
+{
+    m_document = document;
+    if (document) {
+        QObject::connect(document, &RomDocument::changed, m_pctOutSide,
+                         [this](quint32 offset, quint32 length) {
+                             if (m_pictureSprite < 0)
+                                 return;
+                             const SpriteEntry &entry = Sprites[static_cast<std::size_t>(m_pictureSprite)];
+                             const std::uint64_t first = static_cast<std::uint32_t>(entry.address);
+                             const std::uint64_t end = first + std::uint64_t{32} * entry.width * entry.height;
+                             if (offset < end && std::uint64_t{offset} + length > first)
+                                 drawPicture();
+                         });
+    }
+    drawPicture();
+}
+
+void EnemyGfxTab::drawPicture()
+{
+    const int row = m_cbOutSide->choice();
+    const int number = pictureSprite(row);
+    clsSprite sprite;
+    if (number >= 0 && m_document && m_document->isOpen()) {
+        const SpriteEntry &entry = Sprites[static_cast<std::size_t>(number)];
+        sprite.Initialize(entry.width, entry.height, entry.palette, entry.address, m_document->reader());
+    }
+    m_pictureSprite = sprite.isLoaded() ? number : -1;
+    if (!sprite.isLoaded()) {
+        m_pctOutSide->setPixmap(QPixmap());
+        m_pctOutSide->setText(row == ValueComboBox::kKeepStored ? QStringLiteral("No picture\nfor this value")
+                                                                : QString());
+        m_pctOutSide->setToolTip(QString());
+        return;
+    }
+    // Twice the size where the room allows it, each sprite pixel a block of its colour.
+    const QSize room = m_pctOutSide->contentsRect().size();
+    const int scale =
+        sprite.pixelWidth() * 2 <= room.width() && sprite.pixelHeight() * 2 <= room.height() ? 2 : 1;
+    const QImage picture = SpriteDrawing::Picture(sprite);
+    m_pctOutSide->setPixmap(QPixmap::fromImage(
+        picture.scaled(picture.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
+    m_pctOutSide->setProperty("scale", scale);
+    m_pctOutSide->setToolTip(QStringLiteral("Sprite #%1 of the sprite editor, in its palette").arg(number));
 }
 
 ValueComboBox *EnemyGfxTab::selector() const

@@ -1,6 +1,7 @@
 #include "editors/EnemyStatsTab.h"
 
 #include "editors/EnemyControls.h"
+#include "ui/FieldTips.h"
 #include "ui/Twips.h"
 #include "ui/ValueComboBox.h"
 
@@ -65,7 +66,7 @@ EnemyStatsTab::EnemyStatsTab(QGroupBox *frame, int &labelIndex)
     QObject::connect(m_chkThe, &QCheckBox::clicked, m_chkThe, [box = m_chkThe] {
         if (box->isTristate() && box->checkState() != Qt::PartiallyChecked) {
             box->setTristate(false);
-            box->setToolTip(QString());
+            FieldTips::setNote(box, QString());
         }
     });
 
@@ -90,6 +91,7 @@ EnemyStatsTab::EnemyStatsTab(QGroupBox *frame, int &labelIndex)
         {"iq", m_txtIQ},          {"item", m_cbItem},        {"item_freq", m_cbItemFreq},
         {"miss_rate", m_txtMiss}, {"type", m_cbType},
     };
+    describeFields(m_fields);
 }
 
 void EnemyStatsTab::FillFreqList()
@@ -125,13 +127,14 @@ void EnemyStatsTab::show(const EnemyRecord::Bytes &record)
     if (the <= 1) {
         m_chkThe->setTristate(false);
         m_chkThe->setChecked(the == 1);
-        m_chkThe->setToolTip(QString());
+        FieldTips::setNote(m_chkThe, QString());
     } else {
         m_chkThe->setTristate(true);
         m_chkThe->setCheckState(Qt::PartiallyChecked);
-        m_chkThe->setToolTip(QStringLiteral("The record holds %1 here, neither 0 nor 1. It is written "
-                                            "back unchanged unless you tick or clear the box.")
-                                 .arg(the));
+        FieldTips::setNote(m_chkThe,
+                           QStringLiteral("The record holds %1 here, neither 0 nor 1. It is "
+                                          "written back unchanged unless you tick or clear the box.")
+                               .arg(the));
     }
     m_txtName->setText(QString::fromStdString(EnemyRecord::name(record)));
     m_txtHP->setText(QString::number(EnemyRecord::word(record, Offset::HP)));

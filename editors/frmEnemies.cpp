@@ -5,7 +5,9 @@
 #include "editors/EnemyGfxTab.h"
 #include "editors/EnemyStatsTab.h"
 #include "records/ItemRecord.h"
+#include "ui/ButtonHeight.h"
 #include "ui/Twips.h"
+#include "ui/TypeToFind.h"
 #include "ui/UserMessages.h"
 #include "ui/ValueComboBox.h"
 
@@ -16,6 +18,7 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QTabWidget>
 #include <algorithm>
@@ -63,14 +66,31 @@ frmEnemies::frmEnemies(RomDocument *document, QWidget *parent) : QWidget(parent)
     m_actions = std::make_unique<EnemyActionsTab>(m_frameMain[ActionsTab], labelIndex);
     m_frameMain[GfxTab] = frame(this, GfxTab, QStringLiteral("Gfx / Sound: "), 9135);
     m_gfx = std::make_unique<EnemyGfxTab>(m_frameMain[GfxTab], labelIndex);
+    m_gfx->followDocument(m_document);
+    for (int tab : {StatsTab, ActionsTab, GfxTab})
+        TypeToFind::install(selectorOf(tab));
 
     // The button belongs to no frame and stays above whichever one is shown.
     m_cmdApply = new QPushButton(QStringLiteral("Apply Changes"), this);
     m_cmdApply->setObjectName(QStringLiteral("cmdApply"));
     placeTwips(m_cmdApply, 7080, 5400, 1695, 495);
+    fitCaptionHeight(m_cmdApply);
     m_cmdApply->raise();
 
     connect(m_strpMain, &QTabWidget::currentChanged, this, &frmEnemies::strpMain_Click);
+    // The frames lie on the window, not in the tab strip, so its own keys never see a key
+    // typed in a field: the window steps through the tabs itself, from any of its fields.
+    const std::pair<QKeySequence, int> steps[] = {{QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
+                                                  {QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1}};
+    for (const auto &[keys, step] : steps) {
+        auto *shortcut = new QShortcut(keys, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this, step = step] {
+            const int count = m_strpMain->count();
+            m_strpMain->setCurrentIndex((m_strpMain->currentIndex() + step + count) % count);
+            selectorOf(m_strpMain->currentIndex())->setFocus(Qt::ShortcutFocusReason);
+        });
+    }
     connect(m_stats->selector(), &QComboBox::currentIndexChanged, this, &frmEnemies::ShowStats);
     connect(m_actions->selector(), &QComboBox::currentIndexChanged, this, &frmEnemies::ShowActions);
     connect(m_gfx->selector(), &QComboBox::currentIndexChanged, this, &frmEnemies::ShowGfx);

@@ -1,7 +1,11 @@
 #include "editors/frmItems.h"
 
 #include "lists/LabelLists.h"
+#include "records/FieldLayout.h"
 #include "records/ItemRecord.h"
+#include "ui/ButtonHeight.h"
+#include "ui/FieldTips.h"
+#include "ui/TypeToFind.h"
 #include "ui/UserMessages.h"
 #include "ui/ValueComboBox.h"
 
@@ -30,6 +34,13 @@ QStringList toStringList(const std::vector<std::string> &texts)
     for (const std::string &text : texts)
         list << QString::fromStdString(text);
     return list;
+}
+
+// A row of the item list: the item number, as the enemy lists show record numbers, and the
+// name the file holds ("012: Candle 1").
+QString itemRow(int item, const std::string &name)
+{
+    return QStringLiteral("%1: %2").arg(item, 3, 10, QLatin1Char('0')).arg(QString::fromStdString(name));
 }
 
 QLineEdit *addBox(QWidget *parent, const char *name, int x, int y, int width)
@@ -86,6 +97,7 @@ frmItems::frmItems(RomDocument *document, QWidget *parent) : QWidget(parent), m_
     m_cbItem = new QComboBox(m_frameItem);
     m_cbItem->setObjectName(QStringLiteral("cbItem"));
     m_cbItem->setGeometry(fieldX, 26, wideWidth, 24);
+    TypeToFind::install(m_cbItem);
     addLabel(m_frameItem, "lblItem", QStringLiteral("Item: "), labelX, 26, labelWidth, m_cbItem);
     m_txtName = addBox(m_frameItem, "txtName", fieldX, 56, wideWidth);
     addLabel(m_frameItem, "lblName", QStringLiteral("Name:"), labelX, 56, labelWidth, m_txtName);
@@ -138,6 +150,7 @@ frmItems::frmItems(RomDocument *document, QWidget *parent) : QWidget(parent), m_
     m_cmdApply = new QPushButton(QStringLiteral("Apply Changes"), page);
     m_cmdApply->setObjectName(QStringLiteral("cmdApply"));
     m_cmdApply->setGeometry(8 + frameWidth - 120, 352, 120, 28);
+    fitCaptionHeight(m_cmdApply);
 
     // The effect list: its row is the stored effect value.
     m_cbEffect->setRows(toStringList(effectLabels()));
@@ -153,7 +166,38 @@ frmItems::frmItems(RomDocument *document, QWidget *parent) : QWidget(parent), m_
     EditorState::showModifiedMark(this);
     EditorState::watchControls(m_frameItem, m_cbItem, this, [this] { updateMarks(); });
 
+    describeFields();
     fillList();
+}
+
+void frmItems::describeFields()
+{
+    const std::pair<const char *, QWidget *> fields[] = {
+        {"name", m_txtName},         {"type", m_txtType},         {"cost", m_txtCost},
+        {"effect", m_cbEffect},      {"strength", m_txtStrength}, {"ep_increase", m_txtEP},
+        {"extra_power", m_txtPower}, {"special", m_txtSpecial},   {"help_text_address", m_txtHelp},
+    };
+    for (const FieldPlace &place : FieldLayout::item()) {
+        const QString where = QString::fromStdString(FieldLayout::where("Item", place));
+        for (const auto &[id, control] : fields) {
+            if (qstrcmp(id, place.id) == 0)
+                FieldTips::setWhere(control, where);
+        }
+        if (qstrcmp(place.id, "flags") != 0)
+            continue;
+        // The seven boxes share the flags byte, each its bits of it.
+        const std::pair<QCheckBox *, const char *> bits[] = {
+            {m_chkNess, "bit 0"},
+            {m_chkPaula, "bit 1"},
+            {m_chkJeff, "bit 2"},
+            {m_chkPoo, "bit 3"},
+            {m_chkChicken, "bit 4"},
+            {m_chkPerm, "bits 5 and 6"},
+            {m_chkInfinate, "bit 7, set when the item is used up"},
+        };
+        for (const auto &[box, bit] : bits)
+            FieldTips::setWhere(box, where + QStringLiteral(", ") + QLatin1String(bit));
+    }
 }
 
 void frmItems::documentChanged(quint32 offset, quint32 length)
@@ -167,8 +211,7 @@ void frmItems::documentChanged(quint32 offset, quint32 length)
             continue;
         const int index = item - 1;
         if (index < m_cbItem->count())
-            m_cbItem->setItemText(index,
-                                  QString::fromStdString(ItemRecord::readName(item, m_document->reader())));
+            m_cbItem->setItemText(index, itemRow(item, ItemRecord::readName(item, m_document->reader())));
         // Edits typed into the item shown stay: its next Apply finds the record changed and
         // asks whether to read it again or write over it.
         if (index == m_shownIndex && !m_applying && !hasEdits())
@@ -182,7 +225,7 @@ void frmItems::fillList()
         return;
     QStringList names;
     for (int k = ItemRecord::kFirstItem; k <= ItemRecord::kLastItem; ++k)
-        names << QString::fromStdString(ItemRecord::readName(k, m_document->reader()));
+        names << itemRow(k, ItemRecord::readName(k, m_document->reader()));
     {
         const QSignalBlocker quiet(m_cbItem);
         m_cbItem->clear();
@@ -445,6 +488,6 @@ bool frmItems::applyShown()
 
     // The record and its name as the file now holds them.
     loadItem(index);
-    m_cbItem->setItemText(index, QString::fromStdString(ItemRecord::readName(item, m_document->reader())));
+    m_cbItem->setItemText(index, itemRow(item, ItemRecord::readName(item, m_document->reader())));
     return true;
 }

@@ -58,6 +58,8 @@ private:
 
     void documentChanged(quint32 offset, quint32 length);
     void fillList();
+    // Every field's tooltip says where it lies in the item record.
+    void describeFields();
     void loadItem(int index);
     std::uint16_t effectValue() const;
     QWidget *fieldWidget(ItemRecord::Field field) const;

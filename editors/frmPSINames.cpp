@@ -1,6 +1,7 @@
 #include "editors/frmPSINames.h"
 
 #include "records/PsiNameTable.h"
+#include "ui/ButtonHeight.h"
 #include "ui/UserMessages.h"
 
 #include <QCloseEvent>
@@ -59,12 +60,16 @@ frmPSINames::frmPSINames(RomDocument *document, QWidget *parent) : QWidget(paren
         const int column = p < kColumnRows ? 0 : 1;
         const int row = p < kColumnRows ? p : p - kColumnRows;
         box->setGeometry(12 + column * (boxWidth + 12), top + row * step, boxWidth, 24);
+        const int first = PsiNameTable::kSlotSize * p;
+        box->setToolTip(
+            QStringLiteral("PSI name table bytes %1-%2").arg(first).arg(first + PsiNameTable::kSlotSize - 1));
         m_txtNames[p] = box;
     }
 
     m_cmdApply = new QPushButton(QStringLiteral("Apply Changes"), page);
     m_cmdApply->setObjectName(QStringLiteral("cmdApply"));
     m_cmdApply->setGeometry(8 + frameWidth - 120, 350, 120, 28);
+    fitCaptionHeight(m_cmdApply);
     connect(m_cmdApply, &QPushButton::clicked, this, &frmPSINames::cmdApply_Click);
     if (m_document)
         connect(m_document, &RomDocument::changed, this, &frmPSINames::documentChanged);

@@ -1,7 +1,9 @@
 #include "editors/frmStore.h"
 
 #include "records/mdStore.h"
+#include "ui/ButtonHeight.h"
 #include "ui/EditorState.h"
+#include "ui/TypeToFind.h"
 #include "ui/UserMessages.h"
 
 #include <QCloseEvent>
@@ -52,6 +54,7 @@ frmStore::frmStore(RomDocument *document, QWidget *parent) : QWidget(parent), m_
     m_cmbstores = new QComboBox(m_frameMain);
     m_cmbstores->setObjectName(QStringLiteral("cmbstores"));
     m_cmbstores->setGeometry(14, 28, listWidth, 24);
+    TypeToFind::install(m_cmbstores);
 
     // Every slot list holds all 256 item names: its row is the slot's item number.
     const QStringList items = toStringList(mdStore::itemList());
@@ -61,12 +64,14 @@ frmStore::frmStore(RomDocument *document, QWidget *parent) : QWidget(parent), m_
         slot->setGeometry(14, 74 + j * 32, listWidth, 24);
         const QSignalBlocker quiet(slot);
         slot->addItems(items);
+        slot->setToolTip(QStringLiteral("Store record byte %1 (slot %2)").arg(j).arg(j + 1));
         m_cmbitem[j] = slot;
     }
 
     m_cmdApply = new QPushButton(QStringLiteral("Apply Changes"), page);
     m_cmdApply->setObjectName(QStringLiteral("cmdApply"));
     m_cmdApply->setGeometry(8 + frameWidth - 120, 332, 120, 28);
+    fitCaptionHeight(m_cmdApply);
 
     {
         const QSignalBlocker quiet(m_cmbstores);

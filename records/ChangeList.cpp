@@ -1,9 +1,13 @@
 #include "records/ChangeList.h"
 
 #include "lists/StoreLists.h"
+#include "records/Checksum.h"
+#include "records/EnemyRecord.h"
 #include "records/FieldLayout.h"
 #include "records/ItemRecord.h"
+#include "records/PsiNameTable.h"
 #include "records/mdSprite.h"
+#include "records/mdStore.h"
 #include "rom/ASCIIControl.h"
 
 #include <algorithm>
@@ -14,16 +18,16 @@ namespace
 {
 
 // The tables as file offsets (copier header counted).
-constexpr long kEnemyTable = 0x1597E7;
-constexpr int kEnemySize = 94;
-constexpr int kEnemyCount = 230;
-constexpr long kStoreTable = 0x1578B9;
-constexpr int kStoreSlots = 7;
-constexpr int kStoreCount = 65;
-constexpr long kPsiTable = 0x158F7A;
-constexpr int kPsiSlot = 25;
-constexpr int kPsiCount = 17;
-constexpr long kChecksumBytes = 0x101DC; // complement and checksum, 4 bytes
+constexpr long kEnemyTable = EnemyRecord::kTable;
+constexpr int kEnemySize = EnemyRecord::kSize;
+constexpr int kEnemyCount = EnemyRecord::kCount;
+constexpr long kStoreTable = mdStore::kTableOffset;
+constexpr int kStoreSlots = mdStore::kSlotCount;
+constexpr int kStoreCount = mdStore::kStoreCount;
+constexpr long kPsiTable = PsiNameTable::kTableOffset;
+constexpr int kPsiSlot = PsiNameTable::kSlotSize;
+constexpr int kPsiCount = PsiNameTable::kSlotCount;
+constexpr long kChecksumBytes = 0x200 + Checksum::kComplementOffset; // complement and checksum
 
 std::string trimmed(std::string text)
 {
@@ -152,11 +156,8 @@ ChangeList ChangeList::compare(const ImageBuffer &original, const ImageBuffer &e
     }
 
     for (const auto &[k, bytes] : enemies) {
-        std::string text;
-        const long r = kEnemyTable + static_cast<long>(kEnemySize) * k;
-        for (int i = 1; i <= 25; ++i)
-            text += GameByteToChar(name(r + i));
-        list.lines.push_back(named("Enemy", k, text) + ": " + fieldNames(FieldLayout::enemy(), bytes));
+        list.lines.push_back(named("Enemy", k, EnemyRecord::readName(k, name)) + ": " +
+                             fieldNames(FieldLayout::enemy(), bytes));
     }
     for (const auto &[item, bytes] : items)
         list.lines.push_back(named("Item", item, ItemRecord::readName(item, name)) + ": " +

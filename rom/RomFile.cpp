@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -17,6 +16,13 @@ namespace
 std::string systemReason(int error)
 {
     return std::strerror(error);
+}
+
+std::string hex(std::uint32_t value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "%X", value);
+    return text;
 }
 
 } // namespace
@@ -42,50 +48,143 @@ bool RomFile::open(const std::string &path, std::string &error)
         error = "it is not a regular file";
         return false;
     }
-    const int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
+    // Not blocking, in case something other than a file has taken the name since.
+    const int fd = m_io->open(path, O_RDWR | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
-        error = errno == EACCES || errno == EROFS || errno == EPERM
-                    ? "it cannot be opened for writing (" + systemReason(errno) + ")"
-                    : systemReason(errno);
+        const int reason = errno;
+        if (reason == EACCES || reason == EPERM || reason == EROFS) {
+            error = ::faccessat(AT_FDCWD, path.c_str(), R_OK, AT_EACCESS) != 0
+                        ? "it cannot be read (" + systemReason(reason) + ")"
+                        : "it cannot be opened for writing (" + systemReason(reason) + ")";
+        } else {
+            error = systemReason(reason);
+        }
         return false;
     }
+    const auto refuse = [&](const std::string &reason) {
+        m_io->close(fd);
+        error = reason;
+        return false;
+    };
+    // From here on everything is judged by the file that was opened: another one may have
+    // been saved over the name since it was looked at.
+    if (m_io->fstat(fd, info) != 0)
+        return refuse(systemReason(errno));
+    if (!S_ISREG(info.st_mode))
+        return refuse("it is not a regular file");
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     const auto size = static_cast<std::uint64_t>(info.st_size);
     const Layout layout = size % 0x8000 == 0 ? Layout::Headerless : Layout::Headered;
     const std::uint64_t needed = kEditedEnd - (layout == Layout::Headerless ? kHeaderSize : 0);
     if (size < needed) {
-        ::close(fd);
-        error = "it is too short to be an Earthbound ROM (" + std::to_string(size) +
-                " bytes; the edited tables need at least " + std::to_string(needed) + ")";
-        return false;
+        return refuse("it is too short to be an Earthbound ROM (" + std::to_string(size) +
+                      " bytes; the edited tables need at least " + std::to_string(needed) + ")");
     }
-    // The largest cartridge images are 8 MiB; anything far larger is not one (and would all
-    // be copied into memory).
-    constexpr std::uint64_t kLargest = 16u << 20;
-    if (size > kLargest) {
-        ::close(fd);
-        error = "it is too large to be an Earthbound ROM (" + std::to_string(size) + " bytes)";
-        return false;
+    if (size > kLargestImage)
+        return refuse("it is too large to be an Earthbound ROM (" + std::to_string(size) + " bytes)");
+
+    std::shared_ptr<SessionLock> lock;
+    std::string reason;
+    const SessionLock::Result locked = SessionLock::take(fd, info.st_dev, info.st_ino, lock, reason);
+    if (locked == SessionLock::Result::Held)
+        return refuse(reason);
+    if (locked == SessionLock::Result::Failed)
+        return refuse("it cannot be locked for editing (" + reason + ")");
+
+    const ImageSiblings names(path, info);
+    BackupSet backups(names);
+    RollbackJournal journal(names.named(".oxj"));
+    std::string notice;
+    // Another RomFile of this program has the file open already, and with it the session:
+    // what lies beside the file is its business.
+    if (locked != SessionLock::Result::Shared) {
+        backups.removeLeftover();
+        if (!putBackJournal(journal, path, fd, info.st_size, reason, notice))
+            return refuse(reason);
     }
+
     close();
     m_fd = fd;
     m_path = path;
     m_device = info.st_dev;
     m_inode = info.st_ino;
-    m_seen = FileState{};
-    if (!loadCopy(static_cast<std::int64_t>(size))) {
+    m_lock = std::move(lock);
+    m_backups = backups;
+    m_journal = std::move(journal);
+    if (!m_copy.load(*m_io, fd)) {
         error = "it cannot be read (" + systemReason(errno) + ")";
-        ::close(fd);
-        m_fd = -1;
+        close();
         return false;
     }
-    m_checked = std::chrono::steady_clock::now();
     m_layout = layout;
+    m_recovered = notice;
     m_lastError.clear();
+    m_failure = Failure::None;
     m_backupChecked = false;
     m_backupMade = false;
+    m_readOnlyConfirmed = false;
+    m_journalPending = false;
     m_editing = false;
     m_editFailed = false;
-    m_journal.clear();
+    m_undo.clear();
+    return true;
+}
+
+bool RomFile::putBackJournal(const RollbackJournal &file, const std::string &image, int fd, std::int64_t size,
+                             std::string &reason, std::string &notice)
+{
+    const std::string &journal = file.path();
+    const RollbackJournal::Leftover left = file.read(*m_io);
+    switch (left.found) {
+    case RollbackJournal::Found::Nothing:
+        return true;
+    case RollbackJournal::Found::Unreadable:
+        reason = "the journal " + journal + " of an unfinished change lies beside it and cannot be read (" +
+                 left.reason + "); nothing was changed";
+        return false;
+    case RollbackJournal::Found::Unused:
+        // Cut short while it was being written, so before any byte of its change was.
+        if (!file.remove(*m_io, reason))
+            return false;
+        notice = "The last change to " + image + " was cut off before it reached the file (its journal " +
+                 journal + " was incomplete). The file is as it was before that change.";
+        return true;
+    case RollbackJournal::Found::Runs:
+        break;
+    }
+    for (const RollbackJournal::Run &run : left.runs) {
+        if (left.imageSize != static_cast<std::uint64_t>(size) ||
+            run.position + run.old.size() > static_cast<std::uint64_t>(size)) {
+            reason = "the journal " + journal +
+                     " of an unfinished change lies beside it, but it was made for a "
+                     "file of " +
+                     std::to_string(left.imageSize) + " bytes and this one has " + std::to_string(size) +
+                     "; nothing was changed (move the journal away to open the file as "
+                     "it is)";
+            return false;
+        }
+    }
+    // Newest first, so a byte written twice ends as it was before the change.
+    std::size_t bytes = 0;
+    for (auto it = left.runs.rbegin(); it != left.runs.rend(); ++it) {
+        std::size_t done = 0;
+        if (!m_io->writeAll(fd, it->old.data(), it->old.size(), static_cast<off_t>(it->position), done)) {
+            reason = "the change cut off in it could not be taken back from the journal " + journal + " (" +
+                     systemReason(errno) + ")";
+            return false;
+        }
+        bytes += it->old.size();
+    }
+    if (m_io->fsync(fd) != 0) {
+        reason = "the change cut off in it could not be taken back from the journal " + journal + " (" +
+                 systemReason(errno) + ")";
+        return false;
+    }
+    if (!file.remove(*m_io, reason))
+        return false;
+    notice = "The last change to " + image + " was cut off before it was wholly written (the program " +
+             "stopped or the power went). The " + std::to_string(bytes) +
+             " bytes it was changing were put back as they were before it, from its journal " + journal + ".";
     return true;
 }
 
@@ -100,97 +199,54 @@ void RomFile::continueSessionOf(const RomFile &other)
         return;
     m_backupChecked = other.m_backupChecked;
     m_backupMade = other.m_backupMade;
+    m_readOnlyConfirmed = other.m_readOnlyConfirmed;
+    m_journalPending = other.m_journalPending;
+}
+
+bool RomFile::pathStillNamesFile() const
+{
+    struct stat info {
+    };
+    return m_fd >= 0 && ::stat(m_path.c_str(), &info) == 0 && info.st_dev == m_device &&
+           info.st_ino == m_inode;
 }
 
 void RomFile::close()
 {
     if (m_fd >= 0 && m_editing && !m_editFailed)
         writeRun(); // an edit cut short by closing keeps what it wrote, as byte writes did
+    if (m_fd >= 0 && m_journal.isOpen()) {
+        std::string ignored;
+        // A failed edit that was never finished is left to the journal: the next open puts
+        // it back.
+        if (!m_editFailed && m_io->fsync(m_fd) == 0)
+            m_journal.finish(*m_io, ignored);
+        else
+            m_journal.abandon(*m_io);
+    }
     m_run.clear();
     if (m_fd >= 0)
-        ::close(m_fd);
+        m_io->close(m_fd);
     m_fd = -1;
+    m_lock.reset();
     m_editing = false;
-    m_journal.clear();
-    m_journalWritten = 0;
+    m_editFailed = false;
+    m_journalCovers = false;
+    m_undo.clear();
+    m_undoWritten = 0;
     m_copy.clear();
-    m_copy.shrink_to_fit();
-}
-
-namespace
-{
-
-bool sameTime(const std::timespec &a, const std::timespec &b)
-{
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
-} // namespace
-
-bool RomFile::loadCopy(std::int64_t size) const
-{
-    struct stat info {
-    };
-    if (::fstat(m_fd, &info) != 0)
-        return false;
-    size = info.st_size;
-    m_copy.resize(static_cast<std::size_t>(size)); // every byte is read over next
-    std::int64_t done = 0;
-    while (done < size) {
-        const ssize_t got = ::pread(m_fd, m_copy.data() + done, static_cast<std::size_t>(size - done), done);
-        if (got < 0)
-            return false;
-        if (got == 0) {
-            m_copy.resize(static_cast<std::size_t>(done)); // shortened while we read
-            break;
-        }
-        done += got;
-    }
-    // The run of an open edit is not in the file yet, but reads must see it.
-    for (std::size_t i = 0; i < m_run.size(); ++i) {
-        if (m_runStart + i < m_copy.size())
-            m_copy[m_runStart + i] = m_run[i];
-    }
-    m_seen.size = info.st_size;
-    m_seen.modified = info.st_mtim;
-    m_seen.changed = info.st_ctim;
-    m_staleCopy = false;
-    // File times tick coarsely: a change made in the same tick as the one just read would
-    // leave them as they are. So a copy of a file changed only just now is read again at
-    // the next check, until the file has been still for longer than a tick.
-    std::timespec now{};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    const auto nanoseconds = [](const std::timespec &t) {
-        return std::int64_t{t.tv_sec} * 1000000000 + t.tv_nsec;
-    };
-    const std::int64_t lastChange = std::max(nanoseconds(info.st_mtim), nanoseconds(info.st_ctim));
-    m_copySettled = nanoseconds(now) - lastChange > 20 * 1000000;
-    return true;
 }
 
 std::int64_t RomFile::checkFile(bool beforeWrite) const
 {
-    struct stat info {
-    };
-    if (::fstat(m_fd, &info) != 0)
-        return -1;
-    m_checked = std::chrono::steady_clock::now();
-    const bool sameSize = info.st_size == m_seen.size;
-    const bool sameTimes = sameTime(info.st_mtim, m_seen.modified) && sameTime(info.st_ctim, m_seen.changed);
-    // Our own writes keep the copy up to date and change only the file's times, so before
-    // a write only a new size or an announced change makes the copy be read again.
-    const bool current = beforeWrite ? sameSize : sameSize && sameTimes && m_copySettled;
-    if (current && !m_staleCopy)
-        return info.st_size;
-    if (!loadCopy(info.st_size)) {
-        // Reads give 0 from now on, and no write goes on from bytes that could not be read.
-        const int reason = errno;
-        m_copy.clear();
-        m_staleCopy = true;
-        errno = reason;
-        return -1;
+    bool reloaded = false;
+    const std::int64_t size = m_copy.check(*m_io, m_fd, beforeWrite, reloaded);
+    // The run of an open edit is not in the file yet, but reads must see it.
+    if (reloaded && size >= 0) {
+        for (std::size_t i = 0; i < m_run.size(); ++i)
+            m_copy.set(m_runStart + i, m_run[i]);
     }
-    return info.st_size;
+    return size;
 }
 
 std::string RomFile::internalTitle() const
@@ -215,45 +271,96 @@ std::uint8_t RomFile::read(std::uint32_t offset) const
     const std::int64_t pos = position(offset);
     if (m_fd < 0 || pos < 0)
         return 0;
-    if (m_staleCopy || std::chrono::steady_clock::now() - m_checked > std::chrono::milliseconds(1))
+    if (m_copy.due())
         checkFile(false);
-    return static_cast<std::uint64_t>(pos) < m_copy.size() ? m_copy[static_cast<std::size_t>(pos)] : 0;
+    return m_copy.holds(static_cast<std::uint64_t>(pos)) ? m_copy.at(static_cast<std::uint64_t>(pos)) : 0;
+}
+
+bool RomFile::fail(Failure kind, const std::string &message)
+{
+    m_failure = kind;
+    m_lastError = message;
+    return false;
+}
+
+bool RomFile::checkBeforeWrite()
+{
+    struct stat named {
+    };
+    if (::stat(m_path.c_str(), &named) != 0) {
+        return fail(Failure::PathChanged,
+                    m_path + " is no longer there (another program deleted or renamed it while it was open), "
+                             "so nothing was written");
+    }
+    if (named.st_dev != m_device || named.st_ino != m_inode) {
+        return fail(Failure::PathChanged,
+                    m_path + " is no longer the file that was opened: another file has taken its name (saved "
+                             "over it by another program?), so nothing was written to either");
+    }
+    struct stat info {
+    };
+    if (m_io->fstat(m_fd, info) != 0)
+        return fail(Failure::System, systemReason(errno));
+    if (static_cast<std::uint64_t>(info.st_size) > kLargestImage) {
+        return fail(Failure::Grown, "the file has grown to " + std::to_string(info.st_size) +
+                                        " bytes since it was opened (another program changed it), more than "
+                                        "any cartridge image holds, so nothing was written");
+    }
+    if ((info.st_mode & 0222) == 0 && !m_readOnlyConfirmed) {
+        const std::string reason = m_path + " is read-only: its permissions allow no one to write it";
+        if (!confirmReadOnlyWrite || !confirmReadOnlyWrite(reason))
+            return fail(Failure::ReadOnly, reason + ", so nothing was written");
+        m_readOnlyConfirmed = true;
+    }
+    if (m_journalPending) {
+        // An earlier edit could not put its bytes back; its journal can, before anything
+        // new is written over them.
+        std::string reason;
+        std::string notice;
+        if (!putBackJournal(m_journal, m_path, m_fd, info.st_size, reason, notice)) {
+            return fail(Failure::Journal, "an earlier change that failed is still not taken back (" + reason +
+                                              "), so nothing was written");
+        }
+        m_journalPending = false;
+        m_copy.markStale();
+    }
+    if (!m_backupChecked) {
+        std::string reason;
+        if (m_backups.make(*m_io, m_fd, kLargestImage, reason)) {
+            m_backupMade = true;
+        } else if (!confirmWithoutBackup || !confirmWithoutBackup(reason)) {
+            return fail(Failure::NoBackup,
+                        "no backup could be made (" + reason + "), so nothing was written");
+        }
+        m_backupChecked = true;
+    }
+    return true;
 }
 
 bool RomFile::write(std::uint32_t offset, std::uint8_t value)
 {
-    if (m_fd < 0) {
-        m_lastError = "no ROM is open";
-        return false;
-    }
+    if (m_fd < 0)
+        return fail(Failure::NotOpen, "no ROM is open");
     if (m_editing && m_editFailed)
         return false;
     const std::int64_t pos = position(offset);
     const std::int64_t size = checkFile(true);
     if (size < 0) {
-        m_lastError = systemReason(errno);
         m_editFailed = m_editing;
-        return false;
+        return fail(Failure::System, systemReason(errno));
     }
     if (pos < 0 || pos >= size) {
-        m_lastError = "offset 0x" + [offset] {
-            char text[16];
-            std::snprintf(text, sizeof text, "%X", offset);
-            return std::string(text);
-        }() + " lies past the end of the file (it may have been shortened by another program)";
         m_editFailed = m_editing;
-        return false;
+        return fail(Failure::PastEnd, "offset 0x" + hex(offset) +
+                                          " lies past the end of the file (it may have been shortened by "
+                                          "another program)");
     }
-    if (!m_backupChecked) {
-        std::string reason;
-        if (makeBackup(reason)) {
-            m_backupMade = true;
-        } else if (!confirmWithoutBackup || !confirmWithoutBackup(reason)) {
-            m_lastError = "no backup could be made (" + reason + "), so nothing was written";
+    if (!m_editing || !m_editChecked) {
+        if (!checkBeforeWrite()) {
             m_editFailed = m_editing;
             return false;
         }
-        m_backupChecked = true;
+        m_editChecked = m_editing;
     }
     const std::uint8_t before = read(offset);
     if (!m_editing)
@@ -266,153 +373,70 @@ bool RomFile::write(std::uint32_t offset, std::uint8_t value)
     if (m_run.empty())
         m_runStart = at;
     m_run.push_back(value);
-    if (at < m_copy.size())
-        m_copy[at] = value;
-    m_journal.emplace_back(offset, before);
+    m_copy.set(at, value);
+    m_undo.emplace_back(offset, before);
+    return true;
+}
+
+bool RomFile::journalRuns(const std::vector<RollbackJournal::Run> &runs)
+{
+    std::string reason;
+    if (!m_journal.isOpen() && !m_journal.start(*m_io, static_cast<std::uint64_t>(m_copy.fileSize()), reason))
+        return fail(Failure::Journal, reason + ", so nothing was written");
+    if (!m_journal.add(*m_io, runs, reason))
+        return fail(Failure::Journal, reason + ", so nothing more was written");
     return true;
 }
 
 bool RomFile::writeRun()
 {
-    // For tests, the n-th byte from now fails: the bytes before it in the run are written.
-    std::size_t count = m_run.size();
-    bool failHere = false;
-    if (m_failCountdown > 0) {
-        if (static_cast<std::size_t>(m_failCountdown) > count) {
-            m_failCountdown -= static_cast<int>(count);
-        } else {
-            count = static_cast<std::size_t>(m_failCountdown - 1);
-            failHere = true;
-        }
-    }
-    std::size_t done = 0;
+    const std::size_t count = m_run.size();
     bool ok = true;
     // Each byte was inside the file when it was taken, but another program may have cut the
     // file since; pwrite past the end would make it longer again.
-    struct stat info;
-    if (::fstat(m_fd, &info) != 0) {
-        m_lastError = systemReason(errno);
-        ok = false;
-        count = 0;
-    } else if (static_cast<std::int64_t>(m_runStart) + static_cast<std::int64_t>(m_run.size()) >
-               info.st_size) {
-        m_lastError = "the file was shortened while the record was being written (by another "
-                      "program?), and nothing is written past the end of the file";
-        ok = false;
-        count = 0;
+    struct stat info {
+    };
+    if (m_io->fstat(m_fd, info) != 0) {
+        ok = fail(Failure::System, systemReason(errno));
+    } else if (static_cast<std::int64_t>(m_runStart) + static_cast<std::int64_t>(count) > info.st_size) {
+        ok = fail(Failure::PastEnd, "the file was shortened while the record was being written (by another "
+                                    "program?), and nothing is written past the end of the file");
     }
-    while (ok && done < count) {
-        const ssize_t written = ::pwrite(m_fd, m_run.data() + done, count - done, m_runStart + done);
-        if (written <= 0) {
-            m_lastError = written < 0 ? systemReason(errno) : "the disk took no data";
-            ok = false;
-            break;
-        }
-        done += static_cast<std::size_t>(written);
+    if (ok && !m_journalCovers) {
+        RollbackJournal::Run run;
+        run.position = m_runStart;
+        for (std::size_t i = m_undoWritten; i < m_undo.size(); ++i)
+            run.old.push_back(m_undo[i].second);
+        ok = journalRuns({run});
     }
-    if (ok && failHere) {
-        m_failCountdown = 0;
-        if (m_failRepeat > 1) {
-            --m_failRepeat;
-            m_failCountdown = 1; // the next one fails too
-        }
-        m_lastError = systemReason(EIO);
-        ok = false;
-    }
+    std::size_t done = 0;
+    if (ok && !m_io->writeAll(m_fd, m_run.data(), count, m_runStart, done))
+        ok = fail(Failure::System, systemReason(errno));
     // A call that fails writes nothing; what the calls before it wrote is put back.
-    m_journalWritten += done;
+    m_undoWritten += done;
     m_run.clear();
     return ok;
 }
 
 bool RomFile::systemWrite(std::uint32_t pos, std::uint8_t value)
 {
-    if (m_failCountdown > 0 && --m_failCountdown == 0) {
-        if (m_failRepeat > 1) {
-            --m_failRepeat;
-            m_failCountdown = 1; // the next one fails too
-        }
-        m_lastError = systemReason(EIO);
-        return false;
-    }
-    const ssize_t written = ::pwrite(m_fd, &value, 1, pos);
-    if (written != 1) {
-        m_lastError = written < 0 ? systemReason(errno) : "the disk took no data";
-        return false;
-    }
-    if (pos < m_copy.size())
-        m_copy[pos] = value;
+    const ssize_t written = m_io->pwrite(m_fd, &value, 1, pos);
+    if (written != 1)
+        return fail(Failure::System, written < 0 ? systemReason(errno) : "the disk took no data");
+    m_copy.set(pos, value);
     return true;
-}
-
-bool RomFile::makeBackup(std::string &reason) const
-{
-    // The copy is made under a name of its own and only then renamed over NAME.bak: an
-    // existing NAME.bak that is a link to the image itself is replaced, never written
-    // through (truncating it would empty the image), and an older backup stays until the
-    // new one is complete.
-    const std::string target = backupPath();
-    std::string temporary = target + ".XXXXXX";
-    const int out = ::mkstemp(temporary.data());
-    if (out < 0) {
-        reason = "cannot create " + target + ": " + systemReason(errno);
-        return false;
-    }
-    char buffer[1 << 16];
-    off_t pos = 0;
-    bool ok = true;
-    for (;;) {
-        const ssize_t got = ::pread(m_fd, buffer, sizeof buffer, pos);
-        if (got < 0) {
-            reason = "cannot read the ROM: " + systemReason(errno);
-            ok = false;
-            break;
-        }
-        if (got == 0)
-            break;
-        ssize_t done = 0;
-        while (done < got) {
-            const ssize_t put = ::write(out, buffer + done, static_cast<size_t>(got - done));
-            if (put <= 0) {
-                reason = "cannot write " + target + ": " + systemReason(put < 0 ? errno : ENOSPC);
-                ok = false;
-                break;
-            }
-            done += put;
-        }
-        if (!ok)
-            break;
-        pos += got;
-    }
-    // The backup may be read by whoever may read the image.
-    struct stat info;
-    if (ok && ::fstat(m_fd, &info) == 0)
-        ::fchmod(out, info.st_mode & 0777);
-    if (ok && ::fsync(out) != 0) {
-        reason = "cannot write " + target + ": " + systemReason(errno);
-        ok = false;
-    }
-    if (::close(out) != 0 && ok) {
-        reason = "cannot write " + target + ": " + systemReason(errno);
-        ok = false;
-    }
-    if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) {
-        reason = "cannot replace " + target + ": " + systemReason(errno);
-        ok = false;
-    }
-    if (!ok)
-        ::unlink(temporary.c_str());
-    return ok;
 }
 
 void RomFile::beginEdit()
 {
     // An Apply reads what it writes back: let it see the file as it is now.
-    m_staleCopy = true;
+    m_copy.markStale();
     m_editing = true;
     m_editFailed = false;
-    m_journal.clear();
-    m_journalWritten = 0;
+    m_editChecked = false;
+    m_journalCovers = false;
+    m_undo.clear();
+    m_undoWritten = 0;
     m_run.clear();
 }
 
@@ -420,46 +444,71 @@ bool RomFile::finishEdit()
 {
     if (m_editing && !m_editFailed && !m_run.empty() && !writeRun())
         m_editFailed = true;
+    // The change must be on the disk before its journal goes.
+    if (m_editing && !m_editFailed && m_journal.isOpen() && m_io->fsync(m_fd) != 0) {
+        fail(Failure::System,
+             "the change could not be made to last on the disk (" + systemReason(errno) + ")");
+        m_editFailed = true;
+    }
     const bool failed = m_editFailed;
     m_editing = false;
     m_editFailed = false;
+    m_journalCovers = false;
     m_restoreFailed = false;
     if (failed) {
         // Bytes of the run that never reached the file only have the copy to put back
         // (newest first, as below).
         m_run.clear();
-        for (std::size_t i = m_journal.size(); i > m_journalWritten; --i) {
-            const std::int64_t pos = position(m_journal[i - 1].first);
-            if (pos >= 0 && static_cast<std::uint64_t>(pos) < m_copy.size())
-                m_copy[static_cast<std::size_t>(pos)] = m_journal[i - 1].second;
+        for (std::size_t i = m_undo.size(); i > m_undoWritten; --i) {
+            const std::int64_t pos = position(m_undo[i - 1].first);
+            if (pos >= 0)
+                m_copy.set(static_cast<std::uint64_t>(pos), m_undo[i - 1].second);
         }
-        m_journal.resize(m_journalWritten);
+        m_undo.resize(m_undoWritten);
         const std::string reason = m_lastError;
+        const Failure kind = m_failure;
         // What another program cut off cannot be put back, and writing there would make the
         // file longer again.
-        struct stat info;
-        const std::int64_t size = ::fstat(m_fd, &info) == 0 ? info.st_size : -1;
+        struct stat info {
+        };
+        const std::int64_t size = m_io->fstat(m_fd, info) == 0 ? info.st_size : -1;
         std::string restoreError;
-        if (size < 0 && m_journalWritten > 0)
+        if (size < 0 && m_undoWritten > 0)
             restoreError = systemReason(errno);
         // Put back, newest first, so a byte written twice ends as it was before the edit.
-        for (auto it = m_journal.rbegin(); it != m_journal.rend(); ++it) {
+        for (auto it = m_undo.rbegin(); it != m_undo.rend(); ++it) {
             const std::int64_t pos = position(it->first);
             if (pos < 0 || pos >= size)
                 continue;
             if (!systemWrite(static_cast<std::uint32_t>(pos), it->second) && restoreError.empty())
                 restoreError = m_lastError;
         }
+        if (restoreError.empty() && m_undoWritten > 0 && m_io->fsync(m_fd) != 0)
+            restoreError = systemReason(errno);
         m_lastError = reason;
+        m_failure = kind;
         // Reads then see the file as the put-back left it, also where it could not.
-        m_staleCopy = true;
+        m_copy.markStale();
         if (!restoreError.empty()) {
             m_restoreFailed = true;
             m_lastError += "; putting back the bytes already written also failed (" + restoreError + ")";
         }
     }
-    m_journal.clear();
-    m_journalWritten = 0;
+    if (m_journal.isOpen()) {
+        std::string reason;
+        if (m_restoreFailed) {
+            // The journal still holds what the edit overwrote: the next write, or the next
+            // open, puts it back from there.
+            m_journal.abandon(*m_io);
+            m_journalPending = true;
+        } else if (!m_journal.finish(*m_io, reason) && !failed) {
+            // Left behind, the journal would take the change back at the next open.
+            fail(Failure::Journal, reason);
+            m_journalPending = true;
+        }
+    }
+    m_undo.clear();
+    m_undoWritten = 0;
     return !failed;
 }
 
@@ -471,8 +520,8 @@ std::vector<std::uint8_t> RomFile::readRange(std::uint32_t offset, std::size_t c
     read(offset); // brings the copy up to date
     for (std::size_t i = 0; i < count; ++i) {
         const std::int64_t pos = position(static_cast<std::uint32_t>(offset + i));
-        bytes[i] = m_fd >= 0 && pos >= 0 && static_cast<std::uint64_t>(pos) < m_copy.size()
-                       ? m_copy[static_cast<std::size_t>(pos)]
+        bytes[i] = m_fd >= 0 && pos >= 0 && m_copy.holds(static_cast<std::uint64_t>(pos))
+                       ? m_copy.at(static_cast<std::uint64_t>(pos))
                        : 0;
     }
     return bytes;
@@ -481,6 +530,42 @@ std::vector<std::uint8_t> RomFile::readRange(std::uint32_t offset, std::size_t c
 bool RomFile::writePatch(const Patch &patch)
 {
     beginEdit();
+    if (patch.empty())
+        return finishEdit();
+    if (m_fd < 0) {
+        finishEdit();
+        return fail(Failure::NotOpen, "no ROM is open");
+    }
+    // Every check before the first byte, so the journal is made of the file as it is then
+    // (checking may have put back an earlier change).
+    if (!checkBeforeWrite()) {
+        m_editFailed = true;
+        return finishEdit();
+    }
+    m_editChecked = true;
+    const std::int64_t size = checkFile(true);
+    if (size < 0) {
+        fail(Failure::System, systemReason(errno));
+        m_editFailed = true;
+        return finishEdit();
+    }
+    std::vector<RollbackJournal::Run> runs;
+    for (const PatchRun &run : patch.runs()) {
+        for (std::size_t i = 0; i < run.bytes.size(); ++i) {
+            const std::int64_t pos = position(static_cast<std::uint32_t>(run.offset + i));
+            if (pos < 0 || pos >= size || !m_copy.holds(static_cast<std::uint64_t>(pos)))
+                continue; // refused when it is written
+            const auto at = static_cast<std::uint64_t>(pos);
+            if (runs.empty() || runs.back().position + runs.back().old.size() != at)
+                runs.push_back(RollbackJournal::Run{at, {}});
+            runs.back().old.push_back(m_copy.at(at));
+        }
+    }
+    if (!runs.empty() && !journalRuns(runs)) {
+        m_editFailed = true;
+        return finishEdit();
+    }
+    m_journalCovers = true;
     for (const PatchRun &run : patch.runs()) {
         for (std::size_t i = 0; i < run.bytes.size(); ++i) {
             if (!write(static_cast<std::uint32_t>(run.offset + i), run.bytes[i]))

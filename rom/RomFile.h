@@ -1,11 +1,16 @@
 #pragma once
 
+#include "rom/BackupSet.h"
+#include "rom/FileIo.h"
+#include "rom/ImageCopy.h"
+#include "rom/ImageSiblings.h"
 #include "rom/Patch.h"
+#include "rom/RollbackJournal.h"
+#include "rom/SessionLock.h"
 
-#include <chrono>
 #include <cstdint>
-#include <ctime>
 #include <functional>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -18,19 +23,31 @@
 // Within an edit (one Apply), a run of writes to consecutive bytes goes to the file in one
 // system call, when the run ends or the edit finishes: a system call per byte made saving
 // the largest sprite (2560 bytes) take longer than a frame. Each byte is still checked as
-// it is written (the file open, the offset inside it, the backup made), and so is each
-// run's system call; a run that fails fails the edit, which then puts back what reached
-// the file. Outside an edit each write is a system call of its own.
+// it is written (the file open, the offset inside it), and so is each run's system call;
+// a run that fails fails the edit, which then puts back what reached the file. Outside an
+// edit each write is a system call of its own.
 //
-// Reads are served from a copy of the file's bytes that every write updates, since a
-// system call per byte made the windows that read hundreds of names slow. The copy is
-// checked against the file's size and times whenever a millisecond has passed since the
-// last check, and read afresh at the start of every edit: a file that another program
-// shortens or rewrites is read again, so reads past its new end give 0.
+// What keeps the file safe lives in units of its own: the copy reads are served from
+// (ImageCopy), the backups (BackupSet), the rollback journal that takes back a change cut
+// off by a crash (RollbackJournal) and the lock held for the session (SessionLock). All
+// of them reach the disk through one FileIo, which tests replace.
 class RomFile
 {
 public:
     enum class Layout { Headered, Headerless };
+
+    // Why the last write was refused or failed, for callers that offer a way out.
+    enum class Failure {
+        None,
+        NotOpen,
+        PastEnd,     // the offset lies past the end of the file (it may have been shortened)
+        System,      // the system failed a write or a sync
+        NoBackup,    // no backup could be made and writing without one was not confirmed
+        PathChanged, // the path no longer names the open file (replaced, deleted, renamed)
+        Grown,       // the file grew past kLargestImage while open
+        ReadOnly,    // the file's permissions allow no writing and that was not overridden
+        Journal      // the rollback journal could not be written, or an earlier change put back
+    };
 
     static constexpr std::uint32_t kHeaderSize = 0x200;
     // One past the last byte the program edits (the end of the enemy table), a file offset.
@@ -39,6 +56,9 @@ public:
     static constexpr std::uint32_t kTitleOffset = 0x101C0;
     static constexpr int kTitleLength = 21;
     static const char *const kExpectedTitle;
+    // The largest cartridge images are 8 MiB; anything far larger is not one, and is
+    // neither opened nor ever copied into memory or into a backup.
+    static constexpr std::uint64_t kLargestImage = 16u << 20;
 
     RomFile() = default;
     ~RomFile();
@@ -46,8 +66,14 @@ public:
     RomFile &operator=(const RomFile &) = delete;
 
     // Opens the file for reading and writing. Refuses (false, with the reason in error) a
-    // file that is missing, a directory, not writable, or too short to hold every region
-    // the program edits. A file whose size is a multiple of 0x8000 has no copier header.
+    // file that is missing, a directory, cannot be read, is not writable, is too short to
+    // hold every region the program edits or too large to be an image, or that another
+    // program holds the lock of. A file whose size is a multiple of 0x8000 has no copier
+    // header.
+    //
+    // Before anything else it looks for a rollback journal left by a change that was cut
+    // off (a crash, a power cut) and puts back what that change overwrote; then
+    // recoveredMessage() says so. A journal that cannot be put back refuses the open.
     bool open(const std::string &path, std::string &error);
     void close();
     bool isOpen() const { return m_fd >= 0; }
@@ -56,8 +82,15 @@ public:
     // True when both were opened on one and the same file (whatever names led to it).
     bool isSameFile(const RomFile &other) const;
     // Opened again on the file that other still has open: the session goes on, and with it
-    // the backup already made (NAME.bak keeps the state before the first edit).
+    // the backup already made (NAME.bak keeps the state before the first edit) and the
+    // answer to writing a read-only file.
     void continueSessionOf(const RomFile &other);
+    // Empty, or what the last open() found and put back: a change cut off before it was
+    // wholly written, or one cut off before it reached the file. For the user to read.
+    const std::string &recoveredMessage() const { return m_recovered; }
+    // Whether the path still names the file that is open (device and inode); false once
+    // another program has saved a new file over it, renamed or deleted it.
+    bool pathStillNamesFile() const;
 
     // The cartridge title as the file holds it (bytes outside printable ASCII as '?').
     std::string internalTitle() const;
@@ -69,83 +102,100 @@ public:
     // count bytes from a file offset, each as read() gives it.
     std::vector<std::uint8_t> readRange(std::uint32_t offset, std::size_t count) const;
     // Stores one byte. Refused (false, with lastError()) when no file is open, the offset
-    // lies past the end of the file (it is never extended) or the system fails the write.
+    // lies past the end of the file (it is never extended), the path no longer names the
+    // open file, the file grew too large, or the system fails the write.
     // Within an edit a byte that continues the run before it is written with that run:
     // true then says it was taken, and finishEdit says whether it reached the file.
     bool write(std::uint32_t offset, std::uint8_t value);
     const std::string &lastError() const { return m_lastError; }
+    Failure lastFailure() const { return m_failure; }
 
-    // Before the first write after open, the whole file is copied beside it as NAME.bak.
+    // Before the first write after open, the whole file is copied beside it as NAME.bak,
+    // and the backups of the sessions before move down to NAME.bak.1 ... NAME.bak.5.
     // When that copy fails, this asks (with the reason) whether to write anyway; without
     // an answer, nothing is written.
     std::function<bool(const std::string &reason)> confirmWithoutBackup;
-    std::string backupPath() const { return m_path + ".bak"; }
+    // Before the first write of a session to a file whose permissions allow no one to write
+    // it (root may write it all the same), this asks (with the reason) whether to write
+    // anyway; without an answer, nothing is written. A no is asked again at the next write.
+    std::function<bool(const std::string &reason)> confirmReadOnlyWrite;
+    std::string backupPath() const { return m_backups.path(0); }
+    // NAME.bak for 0, NAME.bak.n for the backup of n sessions before.
+    std::string backupPath(int generation) const { return m_backups.path(generation); }
+    static constexpr int kBackupsKept = BackupSet::kKept;
     bool backupMade() const { return m_backupMade; }
+    // Where the rollback journal of a change lies while the change is written (NAME.oxj).
+    std::string journalPath() const { return m_journal.path(); }
 
-    // One Apply's writes: while an edit is open every write is journaled; after the first
-    // failed write the rest are refused, and finishEdit puts the written bytes back.
+    // One Apply's writes: while an edit is open every write is kept to be put back; after
+    // the first failed write the rest are refused, and finishEdit puts the written bytes
+    // back. Each run's old bytes reach the rollback journal before the run reaches the file.
     void beginEdit();
-    // True when every write of the edit went through. Otherwise restores what was written
-    // and returns false; lastError() keeps the reason of the first failure.
+    // True when every write of the edit went through and the file was synced. Otherwise
+    // restores what was written and returns false; lastError() keeps the reason of the
+    // first failure.
     bool finishEdit();
     // After a failed edit: true when some written byte could not be put back as it was.
     bool restoreFailed() const { return m_restoreFailed; }
     // Every run of the patch as one edit, in the patch's order: true when all of it reached
-    // the file; otherwise what was written is put back as finishEdit does.
+    // the file; otherwise what was written is put back as finishEdit does. The old bytes of
+    // every run are in the rollback journal, synced, before the first of them is written.
     bool writePatch(const Patch &patch);
 
-    // For tests: the n-th write from now fails as a disk error would, and so do the
-    // count - 1 writes after it (0: none fails).
-    void failNthWrite(int n, int count = 1)
-    {
-        m_failCountdown = n;
-        m_failRepeat = count;
-    }
+    // The system calls every part of the file goes through (for tests: a double that fails
+    // or stops at a given write). Null puts back the system's own.
+    void setFileIo(std::shared_ptr<FileIo> io) { m_io = io ? std::move(io) : FileIo::system(); }
     // The file was changed behind the program's back just now: read it afresh at the next
     // read. (The file's times tell of most changes, but they tick coarsely.)
-    void noticeOutsideChanges() { m_staleCopy = true; }
+    void noticeOutsideChanges() { m_copy.markStale(); }
 
 private:
-    struct FileState {
-        std::int64_t size = -1;
-        std::timespec modified{};
-        std::timespec changed{};
-    };
+    bool fail(Failure kind, const std::string &message);
+    // The checks made before the first write of an edit, and before every write outside
+    // one: the path, the size, the permissions, the backup, an earlier journal.
+    bool checkBeforeWrite();
     bool systemWrite(std::uint32_t position, std::uint8_t value);
     // Writes the run of an edit taken so far; false (with lastError()) when the system
     // did not take all of it.
     bool writeRun();
-    // Compares the file with what the copy was made from; reloads the copy when another
-    // program changed it. Gives the file's size now (-1 when it cannot be told).
+    bool journalRuns(const std::vector<RollbackJournal::Run> &runs);
+    // Puts back what a journal left at its path holds; false with the reason.
+    bool putBackJournal(const RollbackJournal &journal, const std::string &image, int fd, std::int64_t size,
+                        std::string &reason, std::string &notice);
     std::int64_t checkFile(bool beforeWrite) const;
-    bool loadCopy(std::int64_t size) const;
-    bool makeBackup(std::string &reason) const;
     std::int64_t position(std::uint32_t offset) const;
 
+    std::shared_ptr<FileIo> m_io = FileIo::system();
     int m_fd = -1;
     std::string m_path;
     std::uint64_t m_device = 0;
     std::uint64_t m_inode = 0;
     Layout m_layout = Layout::Headered;
+    std::shared_ptr<SessionLock> m_lock;
+    BackupSet m_backups;
+    RollbackJournal m_journal;
+    std::string m_recovered;
     std::string m_lastError;
+    Failure m_failure = Failure::None;
     bool m_backupChecked = false;
     bool m_backupMade = false;
+    bool m_readOnlyConfirmed = false;
+    // A journal of a failed edit whose bytes could not all be put back lies beside the file.
+    bool m_journalPending = false;
+
     bool m_editing = false;
     bool m_editFailed = false;
-    std::vector<std::pair<std::uint32_t, std::uint8_t>> m_journal;
-    // How many of the journal's bytes have reached the file; the rest are the run.
-    std::size_t m_journalWritten = 0;
+    bool m_editChecked = false;
+    // writePatch put every run into the journal before the first write.
+    bool m_journalCovers = false;
+    // Every byte taken in the edit with what it replaced, to put back newest first.
+    std::vector<std::pair<std::uint32_t, std::uint8_t>> m_undo;
+    // How many of those bytes have reached the file; the rest are the run.
+    std::size_t m_undoWritten = 0;
     // The run: bytes taken for consecutive file positions from m_runStart, not yet written.
     std::vector<std::uint8_t> m_run;
     std::uint32_t m_runStart = 0;
     bool m_restoreFailed = false;
-    int m_failCountdown = 0;
-    int m_failRepeat = 1;
 
-    mutable std::vector<std::uint8_t> m_copy;
-    mutable FileState m_seen;
-    // False while the copy was made from a file changed too recently to trust its times.
-    mutable bool m_copySettled = false;
-    mutable bool m_staleCopy = false;
-    mutable std::chrono::steady_clock::time_point m_checked{};
+    mutable ImageCopy m_copy{kLargestImage};
 };

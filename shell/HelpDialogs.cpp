@@ -32,12 +32,15 @@ constexpr Key kKeys[] = {
     {"Desktop", "Ctrl+Z", "Undo"},
     {"Desktop", "Ctrl+Shift+Z|Ctrl+Y", "Redo"},
     {"Navigator", "Return|Enter", "Opens the selected branch"},
-    {"Editors", "Ctrl+Return", "Apply Changes in the window in front (in the sprite editor: Save Sprite)"},
+    {"Editors", "Ctrl+Return|Ctrl+Enter",
+     "Apply Changes in the window in front (in the sprite editor: Save Sprite)"},
     {"Editors", "Ctrl+F4|Ctrl+W", "Closes the window in front"},
     {"Editors", "Ctrl+PgDown|Ctrl+PgUp", "Next / previous tab of the enemy window"},
     {"Sprite editor", "Ctrl+S", "Save Sprite"},
     {"Sprite editor", "Right|Left", "Next / previous sprite"},
     {"Sprite editor", "Up|Down", "25 sprites on / back"},
+    {"Sprite editor", "Space|Shift+Space",
+     "On a swatch (Tab reaches them, arrows move): left / right button's colour"},
 };
 
 QString keyNames(const char *keys)

@@ -383,8 +383,7 @@ bool PatchTools::applyPatch(const QString &patchFile)
                                                             "was opened.")));
         return false;
     }
-    rememberFolder(patchFile);
-    m_desktop->statusBar()->showMessage(QStringLiteral("Patch applied: %1").arg(name), 10000);
+    rememberFolder(patchFile); // the desktop's status bar says what was written
     return true;
 }
 
@@ -464,7 +463,6 @@ bool PatchTools::fixChecksum()
                                   .arg(QString::fromStdString(outcome.error)));
         return false;
     }
-    refreshChecksum();
-    m_desktop->statusBar()->showMessage(QStringLiteral("Checksum written"), 10000);
+    refreshChecksum(); // the desktop's status bar says what was written
     return true;
 }

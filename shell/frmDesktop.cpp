@@ -10,6 +10,10 @@
 #include "shell/HelpDialogs.h"
 #include "shell/PatchTools.h"
 #include "shell/RecentRoms.h"
+#include "shell/SpriteFolderTransfer.h"
+#include "shell/TableTransfer.h"
+#include "shell/WindowPlacement.h"
+#include "shell/WrittenText.h"
 #include "shell/frmMain.h"
 #include "sprites/frmSpriteEd.h"
 #include "ui/EditorState.h"
@@ -27,12 +31,18 @@
 #include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+namespace
+{
+const QString kApplyCaption = QStringLiteral("Apply Changes");
+}
 
 frmDesktop::frmDesktop(QWidget *parent)
     : QMainWindow(parent), m_rom(std::make_unique<RomFile>()), m_document(std::make_unique<RomDocument>())
@@ -78,8 +88,20 @@ frmDesktop::frmDesktop(QWidget *parent)
         {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), QKeySequence(Qt::CTRL | Qt::Key_Y)});
     m_mnuEdit->addAction(m_mnuUndo);
     m_mnuEdit->addAction(m_mnuRedo);
+    m_mnuEdit->addSeparator();
+    // Runs the button that writes in the window in front: Apply Changes, or Save Sprite.
+    m_mnuApply = m_mnuEdit->addAction(kApplyCaption);
+    m_mnuApply->setObjectName(QStringLiteral("mnuApplyChanges"));
+    m_mnuApply->setShortcuts(
+        {QKeySequence(Qt::CTRL | Qt::Key_Return), QKeySequence(Qt::CTRL | Qt::Key_Enter)});
+    m_mnuApply->setEnabled(false);
+    connect(m_mnuApply, &QAction::triggered, this, [this] {
+        if (QPushButton *button = frontWriteButton(); button && button->isEnabled())
+            button->click();
+    });
     connect(m_document.get(), &RomDocument::stepFailed, this,
             [this](const QString &title, const QString &text) { UserMessages::failure(this, title, text); });
+    connect(m_document.get(), &RomDocument::written, this, &frmDesktop::documentWritten);
 
     auto *central = new QWidget(this);
     auto *layout = new QVBoxLayout(central);
@@ -99,6 +121,10 @@ frmDesktop::frmDesktop(QWidget *parent)
     m_mdi->setObjectName(QStringLiteral("mdiMain"));
     m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    connect(m_mdi, &QMdiArea::subWindowActivated, this, &frmDesktop::followFrontWindow);
+    // Closing the window in front brings back the one used before it (and Ctrl+Tab goes to
+    // the windows in the order they were used).
+    m_mdi->setActivationOrder(QMdiArea::ActivationHistoryOrder);
     layout->addWidget(m_mdi, 1);
     setCentralWidget(central);
     statusBar()->setObjectName(QStringLiteral("sbDesktop"));
@@ -123,9 +149,32 @@ frmDesktop::frmDesktop(QWidget *parent)
                 .arg(QString::fromStdString(m_rom->path()), QString::fromStdString(m_rom->backupPath()),
                      QString::fromStdString(reason)));
     };
+    // A file the user made read-only says they do not want it changed: ask, even when the
+    // system would let the program write it.
+    m_rom->confirmReadOnlyWrite = [this](const std::string &reason) {
+        return UserMessages::confirm(
+            this, QStringLiteral("Read-only file"),
+            QStringLiteral("%1.\n\nWrite to it anyway?").arg(QString::fromStdString(reason)));
+    };
     SetROMFile(m_rom.get());
     m_document->setFile(m_rom.get());
     RomDocument::setActive(m_document.get());
+    // Another program saved a new file over the image's name, or deleted it: nothing was
+    // written, and what is at the path now may be opened instead. Later, not from inside the
+    // window's Apply, since opening another image closes the windows.
+    connect(m_document.get(), &RomDocument::fileReplaced, this, [this](const QString &path) {
+        QTimer::singleShot(0, this, [this, path] {
+            if (!QFileInfo::exists(path))
+                return;
+            if (UserMessages::confirm(
+                    this, QStringLiteral("The file was replaced"),
+                    QStringLiteral("%1 is no longer the file that was opened: another "
+                                   "program saved a new file under its name, and nothing was "
+                                   "written to it.\n\nOpen the file that is there now?")
+                        .arg(QDir::toNativeSeparators(path))))
+                openRom(path);
+        });
+    });
 
     setWindowFactory(QStringLiteral("root|enemies"), [this] { return new frmEnemies(m_document.get()); });
     setWindowFactory(QStringLiteral("root|items"), [this] { return new frmItems(m_document.get()); });
@@ -137,6 +186,8 @@ frmDesktop::frmDesktop(QWidget *parent)
     FillSprites();
 
     m_patchTools = new PatchTools(this, m_document.get());
+    m_tableTransfer = new TableTransfer(this, m_document.get(), m_mnuFile, m_mnuQuit);
+    SpriteFolderTransfer::addTo(*m_tableTransfer, this, m_document.get());
     createHelpMenu();
     showRomState();
 }
@@ -182,6 +233,10 @@ bool frmDesktop::openRom(const QString &fileName)
                                   .arg(QDir::toNativeSeparators(fileName), QString::fromStdString(error)));
         return false;
     }
+    // A change cut off by a crash was rolled back while the file was opened: say so first.
+    if (!rom->recoveredMessage().empty())
+        UserMessages::information(this, QStringLiteral("Open ROM"),
+                                  QString::fromStdString(rom->recoveredMessage()));
     if (!rom->hasExpectedTitle()) {
         const QString question =
             QStringLiteral("%1 does not look like an Earthbound ROM: its internal title reads \"%2\" where "
@@ -193,6 +248,7 @@ bool frmDesktop::openRom(const QString &fileName)
             return false;
     }
     rom->confirmWithoutBackup = std::move(m_rom->confirmWithoutBackup);
+    rom->confirmReadOnlyWrite = std::move(m_rom->confirmReadOnlyWrite);
     // Editor windows still open show what they read from the earlier file; an Apply there
     // would write it into another one (the PSI window writes all seventeen names). They are
     // closed, and open afresh from the navigator. Opening the same file again (after Close
@@ -210,6 +266,7 @@ bool frmDesktop::openRom(const QString &fileName)
     // The earlier file is closed: every window reads and writes the new one from now on.
     m_rom->close();
     m_rom = std::move(rom);
+    m_backupShown = m_rom->backupMade(); // a session that goes on has told of its backup
     SetROMFile(m_rom.get());
     m_document->setFile(m_rom.get());
     // The undo history belongs to one image: another one starts afresh, and the same one
@@ -240,6 +297,13 @@ bool frmDesktop::openRom(const QString &fileName)
     m_navigator->tree()->setFocus();
     m_recent->add(fileName);
     showRomState();
+    // The sprite editor stayed open with what it read: its paint is kept only when the shown
+    // sprite's bytes are still those it was laid on ("the same file" by its inode alone may
+    // be a new file, or a backup copied over it).
+    if (sameImage) {
+        if (auto *sprites = qobject_cast<frmSpriteEd *>(window(QStringLiteral("root|sprites"))))
+            sprites->imageReopened();
+    }
     return true;
 }
 
@@ -363,12 +427,29 @@ QMdiSubWindow *frmDesktop::showChild(QWidget *child)
     sub->setWindowIcon(child->windowIcon());
     sub->show();
     sub->setFixedSize(sub->sizeHint());
-    const QVariant position = child->property("desktopPosition");
-    if (position.isValid())
-        sub->move(position.toPoint());
+    place(sub);
     m_mdi->setActiveSubWindow(sub);
     focusFirstField(child);
     return sub;
+}
+
+void frmDesktop::place(QMdiSubWindow *sub)
+{
+    // A new window goes where it covers neither the navigator nor another window, while the
+    // desktop has room; a window that asks for a place of its own gets it when that is free.
+    QList<QRect> taken;
+    for (QMdiSubWindow *other : m_mdi->subWindowList()) {
+        if (other != sub && other->isVisible())
+            taken << other->geometry();
+    }
+    const QVariant position = sub->widget()->property("desktopPosition");
+    std::optional<QPoint> wanted;
+    if (position.isValid())
+        wanted = position.toPoint();
+    if (const auto free = WindowPlacement::freePlace(sub->size(), taken, m_mdi->viewport()->rect(), wanted))
+        sub->move(*free);
+    else if (wanted)
+        sub->move(*wanted);
 }
 
 frmMain *frmDesktop::navigator() const
@@ -437,6 +518,36 @@ void frmDesktop::showRomState()
 void frmDesktop::showWritten(const QString &text)
 {
     statusBar()->showMessage(text, kWrittenShownMs);
+}
+
+QPushButton *frmDesktop::frontWriteButton() const
+{
+    QMdiSubWindow *sub = m_mdi->currentSubWindow();
+    if (!sub || !sub->widget())
+        return nullptr;
+    for (const char *name : {"cmdApply", "cmdSave"}) {
+        if (auto *button = sub->widget()->findChild<QPushButton *>(QLatin1String(name)))
+            return button;
+    }
+    return nullptr;
+}
+
+void frmDesktop::followFrontWindow()
+{
+    QPushButton *button = frontWriteButton();
+    m_mnuApply->setEnabled(button != nullptr);
+    m_mnuApply->setText(button ? button->text() : kApplyCaption);
+}
+
+void frmDesktop::documentWritten(const QString &label)
+{
+    QString text = WrittenText::describe(label);
+    // The first write of a session copies the image beside it; the user hears of it once.
+    if (!m_backupShown && m_rom->backupMade()) {
+        m_backupShown = true;
+        text += QStringLiteral(". ") + WrittenText::backupMade(QString::fromStdString(m_rom->backupPath()));
+    }
+    showWritten(text);
 }
 
 void frmDesktop::openRecent(const QString &fileName)

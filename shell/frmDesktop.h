@@ -17,7 +17,9 @@ class QFrame;
 class QMdiArea;
 class QMdiSubWindow;
 class PatchTools;
+class TableTransfer;
 class QMenu;
+class QPushButton;
 class RecentRoms;
 class frmMain;
 
@@ -54,6 +56,8 @@ public:
     frmMain *navigator() const;
     // The Tools menu's work: patches, the change list, the checksum.
     PatchTools *patchTools() const { return m_patchTools; }
+    // File > Export... and Import...; more things to transfer add themselves to it.
+    TableTransfer *tableTransfer() const { return m_tableTransfer; }
 
     // The key of the navigator node clicked last; it outlives the navigator.
     QString &rememberedKey() { return m_rememberedKey; }
@@ -76,6 +80,12 @@ private slots:
 private:
     void navigatorClicked(const QString &key);
     void navigatorOpens(const QString &key);
+    // A write through the document: the status bar says what was written.
+    void documentWritten(const QString &label);
+    // The button of the window in front that writes its record (Apply Changes, Save
+    // Sprite), or nullptr; the Edit menu's entry follows it.
+    QPushButton *frontWriteButton() const;
+    void followFrontWindow();
 
     struct WindowSlot {
         std::function<QWidget *()> create;
@@ -88,6 +98,7 @@ private:
     // Asks about the edits not yet applied in each window, brought to the front first; false
     // as soon as the user keeps one.
     bool settleEdits(const QList<QWidget *> &windows);
+    void place(QMdiSubWindow *sub);
     void unload(QWidget *window);
     void focusFirstField(QWidget *window);
     void createHelpMenu();
@@ -102,14 +113,17 @@ private:
     QMenu *m_mnuEdit = nullptr;
     QAction *m_mnuUndo = nullptr;
     QAction *m_mnuRedo = nullptr;
+    QAction *m_mnuApply = nullptr;
     QAction *m_mnuQuit = nullptr;
     RecentRoms *m_recent = nullptr;
     EmptyDesktopHint *m_hint = nullptr;
     PatchTools *m_patchTools = nullptr;
+    TableTransfer *m_tableTransfer = nullptr;
     QFileDialog *m_cdMain = nullptr;
     QPointer<frmMain> m_navigator;
     std::unique_ptr<RomFile> m_rom;
     std::unique_ptr<RomDocument> m_document;
     std::map<QString, WindowSlot> m_windows;
     QString m_rememberedKey;
+    bool m_backupShown = false; // the status bar told of this session's backup
 };

@@ -4,21 +4,32 @@
 #include "sprites/ShapeSquare.h"
 
 #include "records/mdSprite.h"
+#include "records/png/SpritePng.h"
+#include "ui/ProgramSettings.h"
 #include "ui/UserMessages.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QIcon>
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
 #include <QPoint>
 #include <QPointer>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStyle>
 #include <QTabWidget>
 #include <QUndoCommand>
 #include <algorithm>
@@ -30,6 +41,10 @@ namespace
 const QString kFrameCaption = QStringLiteral("Sprite Stats: ");
 const char *const kPenTool = "pen";
 const QString kPenPicture = QStringLiteral(":/assets/pen.xpm");
+const QString kFolderKey = QStringLiteral("spriteFolder");
+const QString kPngFilter = QStringLiteral("PNG pictures (*.png)");
+
+const QString kEditorTitle = QStringLiteral("Sprite Editor");
 
 template <typename T>
 T *makeControl(QWidget *parent, const QString &name, int left, int top, int width, int height)
@@ -39,6 +54,39 @@ T *makeControl(QWidget *parent, const QString &name, int left, int top, int widt
     control->setGeometry(left, top, width, height);
     return control;
 }
+
+// A colour swatch: a picture box that the keyboard reaches with Tab (a click leaves the
+// focus where it was, as the picture does) and that shows a frame while it has the focus.
+class SwatchBox : public PictureBox
+{
+public:
+    explicit SwatchBox(QWidget *parent) : PictureBox(parent) { setFocusPolicy(Qt::TabFocus); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        PictureBox::paintEvent(event);
+        if (!hasFocus())
+            return;
+        // Two rings, one dark and one light, so that the frame shows on every colour.
+        QPainter painter(this);
+        painter.setPen(palette().color(QPalette::Highlight));
+        painter.drawRect(rect().adjusted(0, 0, -1, -1));
+        painter.drawRect(rect().adjusted(1, 1, -2, -2));
+        painter.setPen(Qt::white);
+        painter.drawRect(rect().adjusted(2, 2, -3, -3));
+    }
+    void focusInEvent(QFocusEvent *event) override
+    {
+        PictureBox::focusInEvent(event);
+        update();
+    }
+    void focusOutEvent(QFocusEvent *event) override
+    {
+        PictureBox::focusOutEvent(event);
+        update();
+    }
+};
 
 } // namespace
 
@@ -73,7 +121,7 @@ private:
 frmSpriteEd::frmSpriteEd(RomDocument *document, QWidget *parent) : QWidget(parent), m_document(document)
 {
     setObjectName(QStringLiteral("frmSpriteEd"));
-    setWindowTitle(QStringLiteral("Sprite Editor"));
+    setWindowTitle(kEditorTitle);
     // Where the desktop first places the window.
     setProperty("desktopPosition", QPoint(4, 30));
     setWindowIcon(QIcon(QStringLiteral(":/assets/spriteeditor.xpm")));
@@ -95,6 +143,9 @@ frmSpriteEd::frmSpriteEd(RomDocument *document, QWidget *parent) : QWidget(paren
     // The largest sprite is taller than the holder; the user scrolls to its lower rows.
     pctBorder->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     pctBorder->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // A click on the picture paints; the keyboard stays with the control that had it (Space
+    // on a focused Save Sprite still saves).
+    pctBorder->setFocusPolicy(Qt::NoFocus);
     pctMain = new PictureBox;
     pctMain->setObjectName(QStringLiteral("pctMain"));
     pctMain->setBackColor(Qt::black);
@@ -120,6 +171,26 @@ frmSpriteEd::frmSpriteEd(RomDocument *document, QWidget *parent) : QWidget(paren
     cmdUndo->setToolTip(QStringLiteral("Take back the last stroke of paint not yet saved"));
     cmdCopy->setToolTip(QStringLiteral("Copy this sprite's pixels (also as a picture for other programs)"));
     cmdPaste->setToolTip(QStringLiteral("Paste the copied pixels onto this sprite; Save Sprite keeps them"));
+    // The picture files have two small buttons of their own in the free corner left of the
+    // Saturn picture: a picture is as tall as any font makes a caption, so the column of
+    // editing buttons below keeps its room. Their names are their captions for screen
+    // readers and tooltips.
+    cmdExport = makeControl<QPushButton>(frameMain, QStringLiteral("cmdExport"), 380, 44, 30, 26);
+    cmdExport->setIcon(style()->standardIcon(QStyle::SP_DialogSaveButton));
+    cmdExport->setAccessibleName(QStringLiteral("Export Sprite..."));
+    cmdExport->setToolTip(
+        QStringLiteral("Export Sprite...: save this sprite as a PNG picture at its size, in "
+                       "its palette's 16 colours, colour 0 transparent"));
+    cmdImport = makeControl<QPushButton>(frameMain, QStringLiteral("cmdImport"), 380, 72, 30, 26);
+    cmdImport->setIcon(style()->standardIcon(QStyle::SP_DialogOpenButton));
+    cmdImport->setAccessibleName(QStringLiteral("Import Sprite..."));
+    cmdImport->setToolTip(QStringLiteral("Import Sprite...: paint a PNG picture of this sprite's size and "
+                                         "colours onto it; Save Sprite keeps it"));
+
+    cdMain = new QFileDialog(this);
+    cdMain->setObjectName(QStringLiteral("cdMain"));
+    cdMain->setOption(QFileDialog::DontUseNativeDialog);
+    cdMain->setModal(true);
 
     frameTools = makeControl<QGroupBox>(frameMain, QStringLiteral("frameTools"), 384, 232, 89, 105);
     frameTools->setTitle(QStringLiteral("Tools: "));
@@ -136,15 +207,39 @@ frmSpriteEd::frmSpriteEd(RomDocument *document, QWidget *parent) : QWidget(paren
     pctSaturn = makeControl<PictureBox>(frameMain, QStringLiteral("pctSaturn"), 416, 40, 57, 57);
     pctSaturn->setBackColor(QColor()); // holds no picture
 
+    // The four buttons stand one on the other above the tools, each as tall as its caption
+    // needs in the user's font (15 or 17 pixels cut the letters' tails); the column grows
+    // upwards, into the room below the Saturn picture. Where the buttons' own padding does
+    // not fit four times, they give up padding, not caption.
+    {
+        QPushButton *column[] = {cmdSave, cmdUndo, cmdCopy, cmdPaste};
+        constexpr int kCount = sizeof column / sizeof column[0];
+        const int ceiling = pctSaturn->geometry().bottom() + 4;
+        const int floor = frameTools->y() - 4;
+        int height = 17;
+        int caption = 0;
+        for (QPushButton *button : column) {
+            height = std::max(height, button->sizeHint().height());
+            caption = std::max(caption, button->fontMetrics().height() + 6);
+        }
+        height = std::max(caption, std::min(height, (floor - ceiling) / kCount));
+        int top = std::max(std::min(144, floor - kCount * height), ceiling);
+        for (QPushButton *button : column) {
+            button->setGeometry(376, top, 113, height);
+            top += height;
+        }
+    }
+
     for (int i = 0; i < 16; ++i) {
         const int left = 24 + 40 * (i % 8);
         const int top = i < 8 ? 336 : 360;
         PictureBox *swatch =
-            makeControl<PictureBox>(frameMain, QStringLiteral("pctColors(%1)").arg(i), left, top, 33, 17);
+            makeControl<SwatchBox>(frameMain, QStringLiteral("pctColors(%1)").arg(i), left, top, 33, 17);
         swatch->setFramed(true);
         swatch->setCursor(Qt::PointingHandCursor);
         swatch->setToolTip(QStringLiteral("Colour %1: left click for the left button, right click for "
-                                          "the right button")
+                                          "the right button (from the keyboard: Space or Enter, "
+                                          "Shift+Space or Shift+Enter)")
                                .arg(i));
         connect(swatch, &PictureBox::mouseDown, this,
                 [this, i](int button, Qt::KeyboardModifiers, QPointF) { pctColors_MouseDown(i, button); });
@@ -170,12 +265,18 @@ frmSpriteEd::frmSpriteEd(RomDocument *document, QWidget *parent) : QWidget(paren
     connect(cmdUndo, &QPushButton::clicked, this, &frmSpriteEd::cmdUndo_Click);
     connect(cmdCopy, &QPushButton::clicked, this, &frmSpriteEd::cmdCopy_Click);
     connect(cmdPaste, &QPushButton::clicked, this, &frmSpriteEd::cmdPaste_Click);
+    connect(cmdExport, &QPushButton::clicked, this, &frmSpriteEd::cmdExport_Click);
+    connect(cmdImport, &QPushButton::clicked, this, &frmSpriteEd::cmdImport_Click);
     connect(&m_paint, &QUndoStack::cleanChanged, this, &frmSpriteEd::updateCaption);
     connect(&m_paint, &QUndoStack::canUndoChanged, this, &frmSpriteEd::updateButtons);
     if (m_document)
         connect(m_document, &RomDocument::changed, this, &frmSpriteEd::documentChanged);
     connect(pctMain, &PictureBox::mouseDown, this, &frmSpriteEd::pctMain_MouseDown);
     connect(pctMain, &PictureBox::mouseMoved, this, &frmSpriteEd::pctMain_MouseMove);
+    auto *saveKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
+    saveKey->setObjectName(QStringLiteral("scSave"));
+    saveKey->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(saveKey, &QShortcut::activated, this, &frmSpriteEd::cmdSave_Click);
 
     // The window sees every key before the control that has the focus.
     installEventFilter(this);
@@ -228,6 +329,7 @@ bool frmSpriteEd::showSprite(int n)
     if (!m_sprite.Initialize(entry.width, entry.height, entry.palette, entry.address, m_document->reader()))
         return false;
     m_shown = n;
+    m_read = m_document->read(m_sprite.address(), m_sprite.byteCount());
     m_paint.clear();
     m_drawing.DrawSprite(m_sprite);
     ChangePalette(entry.palette);
@@ -264,18 +366,92 @@ void frmSpriteEd::updateButtons()
     cmdUndo->setEnabled(m_paint.canUndo());
     cmdCopy->setEnabled(m_sprite.isLoaded());
     cmdPaste->setEnabled(m_sprite.isLoaded() && m_copied.has_value());
+    cmdExport->setEnabled(m_sprite.isLoaded());
+    cmdImport->setEnabled(m_sprite.isLoaded());
 }
 
 void frmSpriteEd::udPicker_Change(int value)
 {
-    showSprite(value);
+    if (value == m_shown && m_sprite.isLoaded())
+        return;
+    // Unsaved paint is asked about only when there is an image to read the next sprite from.
+    if (m_document && m_document->isOpen() &&
+        !leaveUnsavedPaint(QStringLiteral("showing sprite %1").arg(value))) {
+        putNumberBack();
+        return;
+    }
+    if (!showSprite(value))
+        putNumberBack();
+}
+
+void frmSpriteEd::putNumberBack()
+{
+    if (m_shown < 0 || udPicker->value() == m_shown)
+        return;
+    const QSignalBlocker blocker(udPicker);
+    udPicker->setValue(m_shown);
+}
+
+bool frmSpriteEd::leaveUnsavedPaint(const QString &leaving)
+{
+    if (m_paint.isClean())
+        return true;
+    enum { Save, Discard, Cancel };
+    const int answer = UserMessages::choose(
+        this, kEditorTitle,
+        QStringLiteral("Sprite %1 has unsaved paint.\n\nSave it before %2?").arg(m_shown).arg(leaving),
+        {QStringLiteral("Save"), QStringLiteral("Discard"), QStringLiteral("Cancel")});
+    switch (answer) {
+    case Save:
+        return saveSprite();
+    case Discard:
+        discardPaint();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void frmSpriteEd::discardPaint()
+{
+    if (m_paint.isClean())
+        return;
+    while (m_paint.canUndo() && !m_paint.isClean())
+        m_paint.undo();
+    m_paint.clear();
+}
+
+void frmSpriteEd::closeEvent(QCloseEvent *event)
+{
+    if (leaveUnsavedPaint(QStringLiteral("closing the sprite editor")))
+        event->accept();
+    else
+        event->ignore();
+}
+
+void frmSpriteEd::imageReopened()
+{
+    if (m_shown < 0 || !m_sprite.isLoaded() || !m_document || !m_document->isOpen())
+        return;
+    if (m_document->read(m_sprite.address(), m_sprite.byteCount()) == m_read)
+        return; // the paint lies on the very bytes the file holds
+    // Another file under the same name, or the same one changed while it was closed (a
+    // backup copied over it, say): paint laid on other bytes must not be written into it.
+    const bool painted = hasUnsavedPaint();
+    if (!showSprite(m_shown) || !painted)
+        return;
+    UserMessages::information(
+        this, kEditorTitle,
+        QStringLiteral("Sprite %1 in the file just opened is not what the sprite editor "
+                       "had read, so its unsaved paint was dropped. Sprite %1 is shown as "
+                       "the file holds it now.")
+            .arg(m_shown));
 }
 
 bool frmSpriteEd::Form_KeyDown(int KeyCode, Qt::KeyboardModifiers)
 {
     const int value = udPicker->value();
     int next = value;
-    bool arrow = true;
     switch (KeyCode) {
     case Qt::Key_Right:
         if (value < kMaxSprite)
@@ -292,41 +468,62 @@ bool frmSpriteEd::Form_KeyDown(int KeyCode, Qt::KeyboardModifiers)
         next = value - kBigStep > 0 ? value - kBigStep : 0;
         break;
     default:
-        arrow = false;
-        break;
-    }
-    // With no image open there is nothing to reload: other keys (Ctrl of Ctrl+O, a Tab)
-    // pass quietly, and only a step asks for an image.
-    if (!arrow && !(m_document && m_document->isOpen()))
+        // Modifiers, shortcuts, Space on a button, digits in the number box: theirs, and
+        // the sprite and its paint stay.
         return false;
-    if (next != value) {
-        const QSignalBlocker blocker(udPicker);
-        udPicker->setValue(next);
     }
-    // Every key reloads the sprite, so a key press also throws away unsaved paint.
-    showSprite(next);
+    // The number box shows the sprite it is given, asking first about unsaved paint; an arrow
+    // that steps nowhere (Right at the last sprite) reads nothing again.
+    if (next != value)
+        udPicker->setValue(next);
     // Let a repeated key or a click be handled before this one returns, so holding an
     // arrow key shows each sprite it passes.
     QCoreApplication::processEvents();
-    return arrow;
+    return true;
+}
+
+bool frmSpriteEd::swatchKey(int Index, const QKeyEvent &key)
+{
+    int next = Index;
+    switch (key.key()) {
+    case Qt::Key_Left:
+        next = Index > 0 ? Index - 1 : Index;
+        break;
+    case Qt::Key_Right:
+        next = Index < 15 ? Index + 1 : Index;
+        break;
+    case Qt::Key_Up:
+        next = Index >= 8 ? Index - 8 : Index;
+        break;
+    case Qt::Key_Down:
+        next = Index < 8 ? Index + 8 : Index;
+        break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        pctColors_MouseDown(Index, key.modifiers() & Qt::ShiftModifier ? PictureBox::RightButton
+                                                                       : PictureBox::LeftButton);
+        return true;
+    default:
+        return false;
+    }
+    pctColors[static_cast<std::size_t>(next)]->setFocus(Qt::OtherFocusReason);
+    return true;
 }
 
 bool frmSpriteEd::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::KeyPress || m_forwardingKey)
+    if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);
-    QPointer<frmSpriteEd> self(this);
-    QPointer<QObject> receiver(watched);
-    const bool arrow = Form_KeyDown(key->key(), key->modifiers());
-    if (self && !arrow && receiver) {
-        // Other keys still reach the control (a digit typed into the sprite number), once:
-        // the flag keeps this filter out of the key's way up the parent chain.
-        m_forwardingKey = true;
-        QCoreApplication::instance()->notify(receiver, event);
-        if (self)
-            m_forwardingKey = false;
+    // A focused swatch keeps the arrows for moving among the swatches.
+    const auto swatch = std::find(pctColors.begin(), pctColors.end(), watched);
+    if (swatch != pctColors.end() && swatchKey(static_cast<int>(swatch - pctColors.begin()), *key)) {
+        event->accept();
+        return true;
     }
+    if (!Form_KeyDown(key->key(), key->modifiers()))
+        return QWidget::eventFilter(watched, event);
     // Arrow keys belong to the window alone: the sprite number must not step twice.
     event->accept();
     return true;
@@ -341,21 +538,28 @@ void frmSpriteEd::cmdPen_Click()
 
 void frmSpriteEd::cmdSave_Click()
 {
+    saveSprite();
+}
+
+bool frmSpriteEd::saveSprite()
+{
     if (!imageOpen())
-        return;
+        return false;
     if (!m_sprite.isLoaded()) {
         UserMessages::refuse(this,
                              QStringLiteral("No sprite is shown yet. Choose a sprite number, then "
                                             "paint and save it."),
                              udPicker);
-        return;
+        return false;
     }
     if (!applyRecord(this, m_document, QStringLiteral("Sprite %1").arg(m_shown), m_sprite.patch(),
                      QStringLiteral("Save")))
-        return; // the paint stays, to be saved again
+        return false; // the paint stays, to be saved again
     // The file now holds what the window shows (the change of its bytes usually read it
     // again already; a save that changed no byte did not).
     m_paint.clear();
+    m_read = m_document->read(m_sprite.address(), m_sprite.byteCount());
+    return true;
 }
 
 void frmSpriteEd::cmdUndo_Click()
@@ -407,6 +611,79 @@ void frmSpriteEd::cmdPaste_Click()
         }
     }
     // A stroke of its own, never merged with the paint before it.
+    ++m_stroke;
+    paint(std::move(changes));
+    ++m_stroke;
+}
+
+QString frmSpriteEd::choosePicture(bool save)
+{
+    cdMain->setWindowTitle(QStringLiteral("%1 Sprite %2")
+                               .arg(save ? QStringLiteral("Export") : QStringLiteral("Import"))
+                               .arg(m_shown));
+    cdMain->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    cdMain->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    cdMain->setNameFilters(save ? QStringList{kPngFilter}
+                                : QStringList{kPngFilter, QStringLiteral("All files (*)")});
+    cdMain->selectNameFilter(kPngFilter);
+    cdMain->setDefaultSuffix(QStringLiteral("png"));
+    const QString folder = ProgramSettings().value(kFolderKey).toString();
+    if (!folder.isEmpty())
+        cdMain->setDirectory(folder);
+    cdMain->selectFile(save ? SpritePng::fileName(m_shown) : QString());
+    if (cdMain->exec() != QDialog::Accepted)
+        return {};
+    const QStringList chosen = cdMain->selectedFiles();
+    if (chosen.isEmpty() || chosen.first().isEmpty())
+        return {};
+    ProgramSettings().setValue(kFolderKey, QFileInfo(chosen.first()).absolutePath());
+    return chosen.first();
+}
+
+void frmSpriteEd::cmdExport_Click()
+{
+    if (!m_sprite.isLoaded())
+        return;
+    const QString path = choosePicture(true);
+    if (path.isEmpty())
+        return;
+    // What the window shows goes out, unsaved paint included, as Copy Sprite takes it.
+    const SpritePng::Outcome outcome = SpritePng::write(m_sprite, path);
+    if (!outcome.ok())
+        UserMessages::failure(
+            this, QStringLiteral("Export Sprite"),
+            QStringLiteral("Sprite %1 could not be exported: %2 %3")
+                .arg(m_shown)
+                .arg(QString::fromStdString(outcome.file), QString::fromStdString(outcome.error)));
+}
+
+void frmSpriteEd::cmdImport_Click()
+{
+    if (!imageOpen() || !m_sprite.isLoaded())
+        return;
+    const QString path = choosePicture(false);
+    if (path.isEmpty())
+        return;
+    QFile file(path);
+    std::vector<std::uint8_t> pixels;
+    std::string error;
+    if (!file.open(QIODevice::ReadOnly))
+        error = "cannot be read: " + file.errorString().toStdString();
+    else
+        error = SpritePng::indexes(file.readAll(), m_shown, m_sprite, pixels);
+    if (!error.empty()) {
+        UserMessages::refuse(this, QStringLiteral("%1: %2.\n\nSprite %3 is left as it was.")
+                                       .arg(QDir::toNativeSeparators(path), QString::fromStdString(error))
+                                       .arg(m_shown));
+        return;
+    }
+    const int width = m_sprite.pixelWidth();
+    std::vector<PixelChange> changes;
+    for (int y = 0; y < m_sprite.pixelHeight(); ++y) {
+        for (int x = 0; x < width; ++x)
+            changes.push_back({x, y, m_sprite.GetPix(x, y), pixels[static_cast<std::size_t>(y * width + x)]});
+    }
+    // Unsaved paint like a paste: one stroke of its own, kept by Save Sprite.
     ++m_stroke;
     paint(std::move(changes));
     ++m_stroke;

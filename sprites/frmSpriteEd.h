@@ -13,7 +13,10 @@
 #include <vector>
 
 class PictureBox;
+class QFileDialog;
+class QCloseEvent;
 class QGroupBox;
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -27,13 +30,17 @@ class ShapeSquare;
 // the document's history.
 //
 // Paint stays in the window until it is saved: each stroke (press to release) can be taken
-// back with Undo Changes, and reading the sprite again (another number, any key, a change
-// of its bytes in the document such as an undone save) drops it. Copy Sprite keeps the
-// shown sprite's colour indexes for Paste Sprite, which pastes them onto a sprite of the
-// same size as one more stroke.
+// back with Undo Changes. Only stepping to another sprite (the arrow keys, the number box)
+// reads a sprite again, and with paint unsaved it asks first: save, discard or stay; other
+// keys never touch the paint. A change of the shown sprite's bytes in the document (an
+// undone save) shows the new bytes. Copy Sprite keeps the shown sprite's colour indexes for
+// Paste Sprite, which pastes them onto a sprite of the same size as one more stroke. Export
+// Sprite writes the shown sprite (its unsaved paint too) as a PNG picture; Import Sprite
+// reads one in as one more stroke.
 //
 // It stays open when the image is closed; it then keeps what it shows but refuses to load
-// or save until an image is open again.
+// or save until an image is open again. Opened again, the image keeps the paint only if
+// the sprite's bytes in it are still those the paint was laid on.
 class frmSpriteEd : public QWidget
 {
     Q_OBJECT
@@ -50,19 +57,46 @@ public:
     // The sprite being edited, as the window holds it (for tests and the benchmark).
     const clsSprite &sprite() const { return m_sprite; }
 
+    // True while the shown sprite has paint that Save Sprite has not written.
+    bool hasUnsavedPaint() const { return !m_paint.isClean(); }
+    // Save Sprite; false (the paint kept, the user told why) when nothing could be written.
+    bool saveSprite();
+    // Drops the unsaved paint: the sprite as it was read.
+    void discardPaint();
+
+    // The image this window read was opened again (after Close ROM). The paint stays when
+    // the shown sprite's bytes in the file are exactly those it was read from; otherwise the
+    // sprite is read again, and the user told when that dropped paint.
+    void imageReopened();
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     void Form_Load();
-    // Steps the sprite number for the arrow keys, then reloads the sprite for every key.
-    // True when the key was an arrow (which then belongs to the window, not the control).
+    // Steps the sprite number for the arrow keys (which shows the sprite it reaches); every
+    // other key is left to the control that has the focus. True for an arrow, which then
+    // belongs to the window, not the control.
     bool Form_KeyDown(int KeyCode, Qt::KeyboardModifiers Shift);
+    // The keys of a focused swatch: the arrows move to its neighbours, Space or Enter
+    // chooses it for the left button, with Shift for the right. True when the key was one.
+    bool swatchKey(int Index, const QKeyEvent &key);
+    // Asks what becomes of unsaved paint before `leaving` ("showing sprite 19"): true to go
+    // on (saved, or discarded), false to stay with the paint.
+    bool leaveUnsavedPaint(const QString &leaving);
+    // The number box shows the sprite shown again (a step that did not happen).
+    void putNumberBack();
     void cmdPen_Click();
     void cmdSave_Click();
     void cmdUndo_Click();
     void cmdCopy_Click();
     void cmdPaste_Click();
+    void cmdExport_Click();
+    void cmdImport_Click();
+    // Asks for a PNG file in the folder last used (remembered for next time); empty when
+    // the user cancels.
+    QString choosePicture(bool save);
     void pctColors_MouseDown(int Index, int Button);
     void pctMain_MouseDown(int Button, Qt::KeyboardModifiers Shift, QPointF position);
     void pctMain_MouseMove(int Button, Qt::KeyboardModifiers Shift, QPointF position);
@@ -94,6 +128,8 @@ private:
     clsSprite m_sprite;
     SpriteDrawing m_drawing;
     int m_shown = -1; // the sprite number last read, -1 before the first
+    // The shown sprite's bytes as they were read: what its paint was laid on.
+    std::vector<std::uint8_t> m_read;
     // The unsaved paint, stroke by stroke; clean when the sprite is as read or saved.
     QUndoStack m_paint;
     int m_stroke = 0; // number of the stroke in progress; a press starts the next
@@ -114,6 +150,9 @@ private:
     QPushButton *cmdUndo = nullptr;
     QPushButton *cmdCopy = nullptr;
     QPushButton *cmdPaste = nullptr;
+    QPushButton *cmdExport = nullptr;
+    QPushButton *cmdImport = nullptr;
+    QFileDialog *cdMain = nullptr;
     QGroupBox *frameTools = nullptr;
     QPushButton *cmdPen = nullptr;
     PictureBox *pctSaturn = nullptr;
@@ -121,6 +160,4 @@ private:
     ShapeSquare *shpLClick = nullptr;
     ShapeSquare *shpRClick = nullptr;
     QLabel *pctCurrent = nullptr;
-
-    bool m_forwardingKey = false;
 };

@@ -210,13 +210,14 @@ void fillEnemies(std::vector<std::uint8_t> &image)
         putByte(image, r + 53, static_cast<std::uint8_t>(k % 32));             // palette
         putByte(image, r + 54, static_cast<std::uint8_t>(1 + k % 70));         // level
         putByte(image, r + 55, static_cast<std::uint8_t>(k % 192));            // music
-        putByte(image, r + 56, static_cast<std::uint8_t>(5 + k % 200));        // offense
-        putByte(image, r + 58, static_cast<std::uint8_t>(3 + k % 180));        // defense
-        putByte(image, r + 60, static_cast<std::uint8_t>(2 + k % 90));         // speed
-        putByte(image, r + 61, static_cast<std::uint8_t>(k % 100));            // guts
-        putByte(image, r + 62, static_cast<std::uint8_t>(k % 40));             // IQ
-        putByte(image, r + 68, static_cast<std::uint8_t>(k % 16));             // miss rate
-        putByte(image, r + 69, static_cast<std::uint8_t>(k % 4));              // order
+        put16(image, r + 56, static_cast<unsigned>(5 + k % 200));              // offense
+        // A few enemies defend above 255, as some of the game's own do.
+        put16(image, r + 58, static_cast<unsigned>(k % 46 == 45 ? 262 + k % 40 : 3 + k % 180)); // defense
+        putByte(image, r + 60, static_cast<std::uint8_t>(2 + k % 90));                          // speed
+        putByte(image, r + 61, static_cast<std::uint8_t>(k % 100));                             // guts
+        putByte(image, r + 62, static_cast<std::uint8_t>(k % 40));                              // IQ
+        putByte(image, r + 68, static_cast<std::uint8_t>(k % 16));                              // miss rate
+        putByte(image, r + 69, static_cast<std::uint8_t>(k % 4));                               // order
         for (std::size_t a = 0; a < 5; ++a)
             put16(image, r + 70 + 2 * a, static_cast<unsigned>((k * 5 + a * 61) % 319));
         for (std::size_t a = 0; a < 4; ++a)

@@ -53,10 +53,11 @@ Leave ask(QWidget *parent, const QStringList &records, bool canApply)
         text += QStringLiteral("\n\nNo ROM is open to apply them to.");
         answers.removeFirst();
     }
-    const QString answer = UserMessages::choose(parent, QStringLiteral("Unapplied changes"), text, answers);
-    if (answer == QLatin1String("Apply"))
+    const int answer = UserMessages::choose(parent, QStringLiteral("Unapplied changes"), text, answers);
+    const QString chosen = answer >= 0 && answer < answers.size() ? answers.at(answer) : QString();
+    if (chosen == QLatin1String("Apply"))
         return Leave::Apply;
-    if (answer == QLatin1String("Discard"))
+    if (chosen == QLatin1String("Discard"))
         return Leave::Discard;
     return Leave::Cancel;
 }
@@ -80,16 +81,16 @@ bool settle(QWidget *parent, UnappliedEdits &editor, bool canApply)
 
 Stale askStale(QWidget *parent, const QString &record)
 {
-    const QString answer = UserMessages::choose(
+    const int answer = UserMessages::choose(
         parent, QStringLiteral("Apply Changes"),
         QStringLiteral("%1 was changed in the file since this window read it (by another window, an undo or "
                        "another program).\n\nReload it and drop the changes made here, or overwrite it with "
                        "what this window shows?")
             .arg(record),
         {QStringLiteral("Reload"), QStringLiteral("Overwrite"), QStringLiteral("Cancel")});
-    if (answer == QLatin1String("Reload"))
+    if (answer == 0)
         return Stale::Reload;
-    if (answer == QLatin1String("Overwrite"))
+    if (answer == 1)
         return Stale::Overwrite;
     return Stale::Cancel;
 }

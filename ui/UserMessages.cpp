@@ -58,28 +58,24 @@ bool confirm(QWidget *parent, const QString &title, const QString &text)
            QMessageBox::Yes;
 }
 
-QString choose(QWidget *parent, const QString &title, const QString &text, const QStringList &answers)
+int choose(QWidget *parent, const QString &title, const QString &text, const QStringList &buttons)
 {
-    if (answers.isEmpty())
-        return QString();
+    const int last = static_cast<int>(buttons.size()) - 1;
     if (g_recorder) {
         g_recorder->texts << text;
-        const QString given = g_recorder->choices.isEmpty() ? QString() : g_recorder->choices.takeFirst();
-        return answers.contains(given) ? given : answers.last();
+        return g_recorder->choice >= 0 && g_recorder->choice <= last ? g_recorder->choice : last;
     }
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
-    QList<QAbstractButton *> buttons;
-    for (int i = 0; i < answers.size(); ++i) {
-        const QMessageBox::ButtonRole role = i == 0                    ? QMessageBox::AcceptRole
-                                             : i == answers.size() - 1 ? QMessageBox::RejectRole
-                                                                       : QMessageBox::DestructiveRole;
-        buttons << box.addButton(answers.at(i), role);
-    }
-    box.setDefaultButton(static_cast<QPushButton *>(buttons.first()));
-    box.setEscapeButton(buttons.last());
+    QList<QAbstractButton *> made;
+    for (int i = 0; i <= last; ++i)
+        made << box.addButton(buttons.at(i), i == last ? QMessageBox::RejectRole : QMessageBox::AcceptRole);
+    if (made.isEmpty())
+        return -1;
+    box.setDefaultButton(qobject_cast<QPushButton *>(made.first()));
+    box.setEscapeButton(made.last());
     box.exec();
-    const int chosen = buttons.indexOf(box.clickedButton());
-    return chosen < 0 ? answers.last() : answers.at(chosen);
+    const int chosen = static_cast<int>(made.indexOf(box.clickedButton()));
+    return chosen >= 0 ? chosen : last;
 }
 
 } // namespace UserMessages

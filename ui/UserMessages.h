@@ -21,16 +21,15 @@ void failure(QWidget *parent, const QString &title, const QString &text);
 void information(QWidget *parent, const QString &title, const QString &text);
 // A yes/no question; true for yes.
 bool confirm(QWidget *parent, const QString &title, const QString &text);
-// A question with answers of its own ("Apply", "Discard", "Cancel"): gives the answer
-// chosen. The first is the default; the last calls it off, and Escape chooses it.
-QString choose(QWidget *parent, const QString &title, const QString &text, const QStringList &answers);
+// A question with answers of its own, one button each ({"Save", "Discard", "Cancel"}). The
+// first is the default; the last is what Escape or closing the box gives, so it should be
+// the answer that changes nothing. Returns the index of the answer chosen.
+int choose(QWidget *parent, const QString &title, const QString &text, const QStringList &buttons);
 
 struct Recorder {
     QStringList texts;  // every message shown, in order
     bool answer = true; // what confirm() answers
-    // What choose() answers, one per question, first to last. An answer that was not
-    // offered, or none left, answers with the last one offered (the one that calls it off).
-    QStringList choices;
+    int choice = -1;    // what choose() answers; -1 (or out of range): the last button
 };
 // Tests route messages to a recorder (nullptr: show them again).
 void setRecorder(Recorder *recorder);

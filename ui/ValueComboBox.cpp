@@ -1,5 +1,7 @@
 #include "ui/ValueComboBox.h"
 
+#include "ui/FieldTips.h"
+
 #include <QSignalBlocker>
 
 ValueComboBox::ValueComboBox(QWidget *parent) : QComboBox(parent) {}
@@ -23,6 +25,8 @@ void ValueComboBox::dropUnlisted()
 {
     while (count() > m_rows)
         removeItem(count() - 1);
+    if (m_unlisted)
+        FieldTips::setNote(this, QString());
     m_unlisted.reset();
 }
 
@@ -45,11 +49,13 @@ void ValueComboBox::showUnlisted(std::uint32_t value)
 {
     dropUnlisted();
     addItem(unlistedText(value));
-    setItemData(m_rows,
-                QStringLiteral("The record holds %1, which this list has no row for. It is written back "
-                               "unchanged unless you choose a row.")
-                    .arg(value),
-                Qt::ToolTipRole);
+    const QString note =
+        QStringLiteral("The record holds %1, which this list has no row for. It is written back "
+                       "unchanged unless you choose a row.")
+            .arg(value);
+    setItemData(m_rows, note, Qt::ToolTipRole);
+    // Also while the list is closed: the control's own tooltip says it first.
+    FieldTips::setNote(this, note);
     m_unlisted = value;
     setCurrentIndex(m_rows);
 }

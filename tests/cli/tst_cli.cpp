@@ -2,6 +2,9 @@
 #include "tests/fixtures/TestRom.h"
 #include "tools/SampleRom.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QtTest>
 
@@ -58,6 +61,15 @@ private slots:
     void infoTellsTheLayout_data();
     void infoTellsTheLayout();
     void infoOfAMissingFile();
+    void patchRoundTrip_data();
+    void patchRoundTrip();
+    void refusedPatchWritesNothing();
+    void diffNamesRecords();
+    void checksumFix();
+    void tableExportThenImport_data();
+    void tableExportThenImport();
+    void tableImportRefused_data();
+    void tableImportRefused();
 };
 
 void tst_Cli::usage_data()
@@ -136,6 +148,283 @@ void tst_Cli::infoOfAMissingFile()
     QCOMPARE(run.status, 1);
     QCOMPARE(run.err.trimmed(), QStringLiteral("oxwing-cli: %1: No such file or directory").arg(missing));
     QVERIFY(run.out.isEmpty());
+}
+
+namespace
+{
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void poke(const QString &path, qint64 offset, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    file.seek(offset);
+    file.write(bytes);
+}
+
+constexpr qint64 kItem5Cost = 0x155200 + 39 * 5 + 26;
+
+} // namespace
+
+void tst_Cli::patchRoundTrip_data()
+{
+    QTest::addColumn<bool>("headered");
+    QTest::addColumn<QString>("patchName");
+    QTest::addColumn<bool>("inPlace");
+    QTest::newRow("headered, IPS, in place") << true << "p.ips" << true;
+    QTest::newRow("headered, BPS, into a new file") << true << "p.bps" << false;
+    QTest::newRow("headerless, IPS, into a new file") << false << "p.ips" << false;
+    QTest::newRow("headerless, BPS, in place") << false << "p.bps" << true;
+}
+
+void tst_Cli::patchRoundTrip()
+{
+    QFETCH(bool, headered);
+    QFETCH(QString, patchName);
+    QFETCH(bool, inPlace);
+    QTemporaryDir dir;
+    const QString original = writeSample(dir, QStringLiteral("original.smc"), 1, headered);
+    const QString edited = writeSample(dir, QStringLiteral("edited.smc"), 1, headered);
+    const qint64 shift = headered ? 0 : 0x200;
+    poke(edited, kItem5Cost - shift, QByteArray("\x10\x27", 2));
+    poke(edited, 0x110200 - shift, QByteArray(300, 'x'));
+    const QString patch = dir.filePath(patchName);
+
+    Run run = cli({QStringLiteral("patch"), QStringLiteral("make"), original, edited, patch});
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+    QVERIFY(QFile::exists(patch));
+
+    const QString target = inPlace ? original : dir.filePath(QStringLiteral("out.smc"));
+    QStringList args{QStringLiteral("patch"), QStringLiteral("apply"), original, patch};
+    if (!inPlace)
+        args << QStringLiteral("-o") << target;
+    const QByteArray originalBytes = readFile(original);
+    run = cli(args);
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+    QCOMPARE(readFile(target), readFile(edited));
+    if (inPlace) // backed up first, as the editor does
+        QCOMPARE(readFile(original + QStringLiteral(".bak")), originalBytes);
+    else
+        QCOMPARE(readFile(original), originalBytes);
+}
+
+void tst_Cli::refusedPatchWritesNothing()
+{
+    QTemporaryDir dir;
+    const QString image = writeSample(dir, QStringLiteral("game.smc"));
+    const QByteArray before = readFile(image);
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        int status;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"no-header.ips", QByteArray("IPS!!EOF"), 1, "PATCH"},
+        {"no-eof.ips", QByteArray("PATCH\x00\x10\x00\x00\x01x", 11), 1, "EOF"},
+        {"grows.ips", QByteArray("PATCH\x3F\xFF\xFF\x00\x02xyEOF", 15), 1, "expand"},
+        {"bad.bps", QByteArray("BPS1garbage-and-more"), 1, ""},
+        {"patch.zip", QByteArray("PK"), 1, ".ips or .bps"},
+    };
+    for (const Case &c : cases) {
+        const QString path = dir.filePath(QLatin1String(c.name));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+        const Run run = cli({QStringLiteral("patch"), QStringLiteral("apply"), image, path});
+        QCOMPARE(run.status, c.status);
+        QVERIFY2(run.err.startsWith(QStringLiteral("oxwing-cli: %1: ").arg(path)) &&
+                     run.err.contains(QLatin1String(c.reason)),
+                 qPrintable(run.err));
+        QCOMPARE(readFile(image), before);
+        QVERIFY(!QFile::exists(image + QStringLiteral(".bak")));
+    }
+    // OUT must say which format it is.
+    const Run run =
+        cli({QStringLiteral("patch"), QStringLiteral("make"), image, image, dir.filePath("p.txt")});
+    QCOMPARE(run.status, 2);
+}
+
+void tst_Cli::diffNamesRecords()
+{
+    QTemporaryDir dir;
+    const QString a = writeSample(dir, QStringLiteral("a.smc"));
+    const QString b = writeSample(dir, QStringLiteral("b.smc"));
+    Run run = cli({QStringLiteral("diff"), a, b});
+    QCOMPARE(run.status, 0);
+    QVERIFY(run.out.isEmpty());
+    poke(b, kItem5Cost, QByteArray("\x10\x27", 2));
+    poke(b, 0x158F7A + 25 * 7, QByteArray("\x71"));
+    poke(b, 0x200, QByteArray("\x01"));
+    run = cli({QStringLiteral("diff"), a, b});
+    QCOMPARE(run.status, 0);
+    const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 3);
+    QVERIFY2(lines[0].startsWith(QLatin1String("Item 5 (")) && lines[0].endsWith(QLatin1String("): Cost")),
+             qPrintable(run.out));
+    QCOMPARE(lines[1], QStringLiteral("PSI name 7"));
+    QCOMPARE(lines[2], QStringLiteral("1 byte changed outside the tables this program edits"));
+}
+
+void tst_Cli::checksumFix()
+{
+    QTemporaryDir dir;
+    const QString image = writeSample(dir, QStringLiteral("game.smc"));
+    Run run = cli({QStringLiteral("checksum"), image});
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.out.endsWith(QLatin1String(": matches\n")), qPrintable(run.out));
+    poke(image, kItem5Cost, QByteArray("\x10\x27", 2));
+    run = cli({QStringLiteral("checksum"), image});
+    QVERIFY2(run.out.contains(QLatin1String("does not match")), qPrintable(run.out));
+    run = cli({QStringLiteral("checksum"), image, QStringLiteral("--fix")});
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.out.contains(QLatin1String("matches; written")), qPrintable(run.out));
+    // Against a sum worked out here: the first 2 MiB once, the last 1 MiB twice.
+    const QByteArray file = readFile(image);
+    quint32 sum = 0;
+    for (int i = 0x200; i < file.size(); ++i)
+        sum += quint8(file[i]) * (i - 0x200 >= (2 << 20) ? 2u : 1u);
+    QCOMPARE(quint8(file[0x200 + 0xFFDE]) | quint8(file[0x200 + 0xFFDF]) << 8, int(sum & 0xFFFF));
+    QCOMPARE(cli({QStringLiteral("checksum"), image, QStringLiteral("--fox")}).status, 2);
+}
+
+namespace
+{
+
+// A file of exactly these bytes.
+bool writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+void tst_Cli::tableExportThenImport_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::newRow("CSV") << "items.csv";
+    QTest::newRow("JSON") << "items.json";
+}
+
+// Export, import unchanged (nothing written), then a change made with Qt's own JSON reader
+// or a text edit: only that field's bytes change, as one step.
+void tst_Cli::tableExportThenImport()
+{
+    QFETCH(QString, file);
+    QTemporaryDir dir;
+    const QString image = writeSample(dir, QStringLiteral("game.smc"));
+    const QString table = dir.filePath(file);
+    const QByteArray original = readFile(image);
+
+    Run run = cli({"export", "items", image, table});
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+    QCOMPARE(run.out.trimmed(),
+             QStringLiteral("%1: the items table as %2").arg(table, file.endsWith("csv") ? "CSV" : "JSON"));
+
+    run = cli({"import", "items", image, table});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out.trimmed(), QStringLiteral("%1: %2 changes nothing; nothing written").arg(image, table));
+    QCOMPARE(readFile(image), original);
+    QVERIFY(!QFile::exists(image + ".bak"));
+
+    // Item 12's cost becomes 4660 (0x1234).
+    const QByteArray exported = readFile(table);
+    QByteArray edited;
+    if (file.endsWith("json")) {
+        QJsonParseError error;
+        QJsonArray items = QJsonDocument::fromJson(exported, &error).array();
+        QCOMPARE(error.error, QJsonParseError::NoError);
+        QCOMPARE(items.size(), 253);
+        QJsonObject item = items[11].toObject();
+        QCOMPARE(item["item"].toInt(), 12);
+        item["cost"] = 4660;
+        items[11] = item;
+        edited = QJsonDocument(items).toJson();
+    } else {
+        QList<QByteArray> lines = exported.split('\n');
+        QCOMPARE(lines.size(), 255); // the header, 253 rows, and nothing after the last line end
+        QVERIFY(lines[0].startsWith("item,name,effect,effect_label,cost,"));
+        // The sample's names and effect labels hold no comma or quote before the cost.
+        QList<QByteArray> cells = lines[12].split(',');
+        QCOMPARE(cells[0], QByteArray("12"));
+        cells[4] = "4660";
+        lines[12] = cells.join(',');
+        edited = lines.join('\n');
+    }
+    QVERIFY(writeFile(table, edited));
+    run = cli({"import", "items", image, table});
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+    const QByteArray after = readFile(image);
+    const int cost = 0x155200 + 39 * 12 + 26;
+    QCOMPARE(after.mid(cost, 2), QByteArray("\x34\x12"));
+    int changed = 0;
+    for (int i = 0; i < after.size(); ++i)
+        changed += after[i] != original[i] ? 1 : 0;
+    const int expected = (original[cost] != '\x34' ? 1 : 0) + (original[cost + 1] != '\x12' ? 1 : 0);
+    QCOMPARE(changed, expected);
+    QCOMPARE(run.out.trimmed(), QStringLiteral("%1: %2 bytes changed").arg(image).arg(expected));
+    QCOMPARE(readFile(image + ".bak"), original);
+
+    // "-" is the CSV on standard output.
+    run = cli({"export", "items", image, "-"});
+    QCOMPARE(run.status, 0);
+    QVERIFY(run.out.startsWith("item,name,effect,effect_label,cost,"));
+    QVERIFY(run.out.contains("\r\n12,"));
+}
+
+void tst_Cli::tableImportRefused_data()
+{
+    QTest::addColumn<QStringList>("args"); // TABLE IN; IN is written with the content below
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("err");
+
+    QTest::newRow("a value out of range")
+        << QStringList{"items", "bad.csv"} << QByteArray("item,cost\r\n12,70000\r\n") << 1
+        << "oxwing-cli: %1: line 2, column 2 (cost): \"70000\": accepts a whole number from 0 to 65535; "
+           "nothing was written";
+    QTest::newRow("a good row, then a bad one")
+        << QStringList{"enemies", "bad.json"}
+        << QByteArray("[{\"enemy\": 1, \"hp\": 5},\n {\"enemy\": 2, \"hp\": -5}]") << 1
+        << "oxwing-cli: %1: line 2, column 21 (hp): -5: accepts a whole number from 0 to 65535; nothing was "
+           "written";
+    QTest::newRow("malformed") << QStringList{"psi", "bad.csv"} << QByteArray("psi,name\r\n1,\"PSI Fire\r\n")
+                               << 1 << "oxwing-cli: %1: line 2, column 2";
+    QTest::newRow("unknown table")
+        << QStringList{"monsters", "t.csv"} << QByteArray("x\n") << 2
+        << "oxwing-cli: unknown TABLE 'monsters'; choose enemies, items, stores or psi";
+    QTest::newRow("unknown format") << QStringList{"stores", "t.txt"} << QByteArray("x\n") << 2
+                                    << "oxwing-cli: IN must end in .csv or .json";
+}
+
+void tst_Cli::tableImportRefused()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, content);
+    QFETCH(int, status);
+    QFETCH(QString, err);
+    QTemporaryDir dir;
+    const QString image = writeSample(dir, QStringLiteral("game.smc"));
+    const QByteArray original = readFile(image);
+    const QString in = dir.filePath(args[1]);
+    QVERIFY(writeFile(in, content));
+    const Run run = cli({"import", args[0], image, in});
+    QCOMPARE(run.status, status);
+    QVERIFY2(run.err.startsWith(QString(err).replace("%1", in)), qPrintable(run.err));
+    QVERIFY(run.out.isEmpty());
+    QCOMPARE(readFile(image), original);
+    QVERIFY(!QFile::exists(image + ".bak"));
 }
 
 QTEST_GUILESS_MAIN(tst_Cli)

@@ -3,6 +3,7 @@
 #include "document/RomDocument.h"
 #include "rom/RomFile.h"
 #include "tests/fixtures/TestRom.h"
+#include "tests/rom/FaultyIo.h"
 
 #include <QAction>
 #include <QFile>
@@ -307,7 +308,7 @@ void tst_document::failedWriteDuringAStepIsPutBack()
     const int index = document.undoStack()->index();
     QSignalSpy changed(&document, &RomDocument::changed);
 
-    rom.rom().failNthWrite(failAt);
+    failNthWrite(rom.rom(), failAt);
     const RomDocument::Outcome outcome = back ? document.undo() : document.redo();
     QCOMPARE(outcome.status, RomDocument::Outcome::Failed);
     QVERIFY(outcome.restored);
@@ -387,7 +388,7 @@ void tst_document::menuActionReportsARefusal()
     // A failed write is told the same way, and the stack stays.
     changeBehindTheBack(rom.path(), kStore3 + 1, 8);
     QVERIFY(document.undo().ok());
-    rom.rom().failNthWrite(2);
+    failNthWrite(rom.rom(), 2);
     redo->trigger();
     QCOMPARE(document.undoStack()->index(), 0);
     QCOMPARE(failed.count(), 2);
@@ -399,9 +400,9 @@ void tst_document::menuActionReportsARefusal()
 
     // When putting back fails too, the message says part of it may be written, and the step
     // stays where it was: the bytes in the file are now neither side of it.
-    rom.rom().failNthWrite(2, 100);
+    failNthWrite(rom.rom(), 2, 100);
     redo->trigger();
-    rom.rom().failNthWrite(0);
+    failNthWrite(rom.rom(), 0);
     QCOMPARE(document.undoStack()->index(), 0);
     QCOMPARE(failed.count(), 3);
     QVERIFY2(failed.at(2).at(1).toString().endsWith(QLatin1String(" Part of it may still be written.")),

@@ -7,6 +7,7 @@
 #include "rom/ASCIIControl.h"
 #include "tests/editors/WindowLayout.h"
 #include "tests/fixtures/TestRom.h"
+#include "tests/rom/FaultyIo.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -960,7 +961,7 @@ void EnemiesTest::failedWriteLeavesTheRecord()
     const QString row = selectorOf(w, tab)->itemText(3);
     const int argumentRows = combo(w, "cbArg1")->count();
     const QByteArray before = rom.bytes();
-    rom.rom().failNthWrite(failing);
+    failNthWrite(rom.rom(), failing);
     apply(w);
     QCOMPARE(rom.bytes(), before);
     QCOMPARE(rom.messages().texts.size(), 1);

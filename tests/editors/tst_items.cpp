@@ -5,6 +5,7 @@
 #include "rom/RomAccess.h"
 #include "tests/editors/WindowLayout.h"
 #include "tests/fixtures/TestRom.h"
+#include "tests/rom/FaultyIo.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -56,6 +57,12 @@ void apply(QWidget &window)
 void choose(frmItems &window, int item)
 {
     combo(window, "cbItem")->setCurrentIndex(item - 1);
+}
+
+// The item list's row of an item: its number in three digits, then its name.
+QString row(int item, const QString &name)
+{
+    return QStringLiteral("%1: %2").arg(item, 3, 10, QLatin1Char('0')).arg(name);
 }
 
 std::uint32_t recordOf(int item)
@@ -209,15 +216,16 @@ void tst_items::listHoldsItems1To253()
     frmItems w;
     QComboBox *list = combo(w, "cbItem");
     QCOMPARE(list->count(), 253);
-    QCOMPARE(list->itemText(0).left(3), QStringLiteral("Abc"));
-    QCOMPARE(list->itemText(252).left(2), QStringLiteral("JJ"));
+    QCOMPARE(list->itemText(0).left(8), QStringLiteral("001: Abc"));
+    QCOMPARE(list->itemText(252).left(7), QStringLiteral("253: JJ"));
     for (int i = 0; i < list->count(); ++i)
-        QCOMPARE(list->itemText(i), QString::fromStdString(ItemRecord::readName(i + 1, ReadROMByte)));
-    QVERIFY(!list->itemText(0).startsWith(QLatin1String("ZZZ")));
+        QCOMPARE(list->itemText(i),
+                 row(i + 1, QString::fromStdString(ItemRecord::readName(i + 1, ReadROMByte))));
+    QVERIFY(!list->itemText(0).contains(QLatin1String("ZZZ")));
 
     // The window opens on item 1.
     QCOMPARE(list->currentIndex(), 0);
-    QCOMPARE(box(w, "txtName")->text(), list->itemText(0));
+    QCOMPARE(row(1, box(w, "txtName")->text()), list->itemText(0));
 
     QComboBox *effects = combo(w, "cbEffect");
     QCOMPARE(effects->count(), 319);
@@ -330,7 +338,7 @@ void tst_items::applyWritesEveryField()
     // The item is read again, and its list entry renamed.
     QCOMPARE(box(w, "txtType")->text(), QStringLiteral("123"));
     QCOMPARE(box(w, "txtHelp")->text(), QStringLiteral("EF1234"));
-    QCOMPARE(combo(w, "cbItem")->itemText(49), QStringLiteral("Magic Rock"));
+    QCOMPARE(combo(w, "cbItem")->itemText(49), QStringLiteral("050: Magic Rock"));
     QCOMPARE(combo(w, "cbItem")->currentIndex(), 49);
 }
 
@@ -394,7 +402,7 @@ void tst_items::names()
     QCOMPARE(field.mid(kept), QByteArray(25 - kept, '\0'));
     QCOMPARE(int(rom.byte(recordOf(60) + 25)), typeBefore);
     QCOMPARE(box(w, "txtName")->text(), shown);
-    QCOMPARE(combo(w, "cbItem")->itemText(59), shown);
+    QCOMPARE(combo(w, "cbItem")->itemText(59), row(60, shown));
 }
 
 void tst_items::refusedInput_data()
@@ -517,13 +525,13 @@ void tst_items::discardedEditsAreNotWritten()
     const QString cost = box(w, "txtCost")->text();
     typeInto(box(w, "txtName"), QStringLiteral("Other"));
     typeInto(box(w, "txtCost"), QStringLiteral("1"));
-    rom.messages().choices = QStringList{QStringLiteral("Discard")};
+    rom.messages().choice = 1; // Apply, Discard, Cancel
     choose(w, 91);
     QCOMPARE(rom.messages().texts.size(), 1); // the question, answered Discard
     choose(w, 90);
     QCOMPARE(box(w, "txtName")->text(), name);
     QCOMPARE(box(w, "txtCost")->text(), cost);
-    QCOMPARE(combo(w, "cbItem")->itemText(89), name);
+    QCOMPARE(combo(w, "cbItem")->itemText(89), row(90, name));
     QCOMPARE(rom.bytes(), before);
 
     // Choosing an item reads the file again.
@@ -550,14 +558,15 @@ void tst_items::failedWrite()
     w.show();
     choose(w, 12);
     const QString listed = combo(w, "cbItem")->itemText(11);
+    const QString stored = box(w, "txtName")->text();
     typeInto(box(w, "txtName"), QStringLiteral("Renamed"));
     typeInto(box(w, "txtCost"), QStringLiteral("999"));
-    rom.rom().failNthWrite(failing);
+    failNthWrite(rom.rom(), failing);
     apply(w);
 
     QCOMPARE(rom.bytes(), before);
     QCOMPARE(rom.messages().texts.size(), 1);
-    QVERIFY2(rom.messages().texts.at(0).contains(QStringLiteral("Item 12 (%1)").arg(listed)),
+    QVERIFY2(rom.messages().texts.at(0).contains(QStringLiteral("Item 12 (%1)").arg(stored.trimmed())),
              qPrintable(rom.messages().texts.at(0)));
     QCOMPARE(box(w, "txtName")->text(), QStringLiteral("Renamed"));
     QCOMPARE(box(w, "txtCost")->text(), QStringLiteral("999"));
@@ -567,7 +576,7 @@ void tst_items::failedWrite()
     apply(w);
     QCOMPARE(QString::fromStdString(ItemRecord::readName(12, ReadROMByte)), QStringLiteral("Renamed"));
     QCOMPARE(rom.bytes(recordOf(12) + 26, 2), bytesOf({0xE7, 0x03}));
-    QCOMPARE(combo(w, "cbItem")->itemText(11), QStringLiteral("Renamed"));
+    QCOMPARE(combo(w, "cbItem")->itemText(11), QStringLiteral("012: Renamed"));
 }
 
 void tst_items::closedRom()
@@ -610,7 +619,7 @@ void tst_items::renamedItemShowsInTheNextList()
         apply(w);
     }
     frmItems next;
-    QCOMPARE(combo(next, "cbItem")->itemText(119), QStringLiteral("Blue Moon"));
+    QCOMPARE(combo(next, "cbItem")->itemText(119), QStringLiteral("120: Blue Moon"));
     QCOMPARE(QString::fromStdString(ItemRecord::readName(120, ReadROMByte)), QStringLiteral("Blue Moon"));
 }
 

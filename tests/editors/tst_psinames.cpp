@@ -5,6 +5,7 @@
 #include "rom/ASCIIControl.h"
 #include "tests/editors/WindowLayout.h"
 #include "tests/fixtures/TestRom.h"
+#include "tests/rom/FaultyIo.h"
 
 #include <QGroupBox>
 #include <QLabel>
@@ -197,7 +198,7 @@ void tst_psinames::applyWithoutChangesRewritesEverySlot()
     rom.poke(slotOf(3), {0x71});
     QCOMPARE(nameBox(w, 3)->text(), QStringLiteral("PSI Frost"));
 
-    rom.messages().choices = QStringList{QStringLiteral("Overwrite")};
+    rom.messages().choice = 1; // Reload, Overwrite, Cancel
     clickApply(w);
     QCOMPARE(rom.messages().texts.size(), 1);
     QByteArray expected;
@@ -219,7 +220,7 @@ void tst_psinames::failedWrite()
     w.show();
     typeInto(nameBox(w, 0), QStringLiteral("Sparkle"));
     typeInto(nameBox(w, 16), QStringLiteral("Hop"));
-    rom.rom().failNthWrite(300); // in slot 11, after eleven slots went in
+    failNthWrite(rom.rom(), 300); // in slot 11, after eleven slots went in
     clickApply(w);
 
     QCOMPARE(rom.bytes(), before);

@@ -4,6 +4,7 @@
 #include "editors/frmStore.h"
 #include "tests/editors/WindowLayout.h"
 #include "tests/fixtures/TestRom.h"
+#include "tests/rom/FaultyIo.h"
 
 #include <QComboBox>
 #include <QGroupBox>
@@ -205,7 +206,7 @@ void tst_store::discardedChoicesAreNotWritten()
     stores(w)->setCurrentIndex(20);
     const QList<int> stored = shownSlots(w);
     slotList(w, 3)->setCurrentIndex(99);
-    rom.messages().choices = QStringList{QStringLiteral("Discard")};
+    rom.messages().choice = 1; // Apply, Discard, Cancel
     stores(w)->setCurrentIndex(21);
     QCOMPARE(rom.messages().texts.size(), 1); // the question, answered Discard
     stores(w)->setCurrentIndex(20);
@@ -227,7 +228,7 @@ void tst_store::failedWrite()
     stores(w)->setCurrentIndex(3);
     slotList(w, 1)->setCurrentIndex(200);
     slotList(w, 7)->setCurrentIndex(201);
-    rom.rom().failNthWrite(7);
+    failNthWrite(rom.rom(), 7);
     clickApply(w);
 
     QCOMPARE(rom.bytes(), before);
@@ -254,7 +255,7 @@ void tst_store::itemNamesStayFixed()
         name->setText(QStringLiteral("Biscuit"));
         clickApply(items);
         QCOMPARE(items.findChild<QComboBox *>(QStringLiteral("cbItem"))->itemText(87),
-                 QStringLiteral("Biscuit"));
+                 QStringLiteral("088: Biscuit"));
     }
     frmStore w;
     QCOMPARE(slotList(w, 1)->currentIndex(), 88);

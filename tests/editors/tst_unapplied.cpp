@@ -166,6 +166,10 @@ bool holdsEdit(QWidget *window, const Editor &e)
     return fieldValue(window, e.field) == e.value;
 }
 
+// The questions' answers, in the order they are offered.
+const QStringList kLeaving = {QStringLiteral("Apply"), QStringLiteral("Discard"), QStringLiteral("Cancel")};
+const QStringList kStale = {QStringLiteral("Reload"), QStringLiteral("Overwrite"), QStringLiteral("Cancel")};
+
 void addEditorRows()
 {
     QTest::addColumn<int>("editor");
@@ -283,7 +287,7 @@ void tst_Unapplied::leavingAsks()
     const QByteArray before = rom.bytes();
     std::unique_ptr<QWidget> w(edited(e));
 
-    rom.messages().choices = QStringList{answer};
+    rom.messages().choice = int(kLeaving.indexOf(answer));
     if (closing)
         w->close();
     else
@@ -378,7 +382,7 @@ void tst_Unapplied::staleRecord()
     }
     const QByteArray changed = rom.bytes();
 
-    rom.messages().choices = QStringList{answer};
+    rom.messages().choice = int(kStale.indexOf(answer));
     apply(w.get());
     QCOMPARE(rom.messages().texts.size(), 1);
     const QString question = rom.messages().texts.at(0);
@@ -435,7 +439,7 @@ void tst_Unapplied::secondItemWindowAndUndo()
     apply(&first);
     QCOMPARE(rom.messages().texts.size(), 1);
     QCOMPARE(rom.bytes(item(12), 25), gameText(QStringLiteral("Lantern"), 25));
-    rom.messages().choices = QStringList{QStringLiteral("Overwrite")};
+    rom.messages().choice = int(kStale.indexOf(QStringLiteral("Overwrite")));
     apply(&first);
     QCOMPARE(rom.messages().texts.size(), 2);
     QCOMPARE(rom.bytes(item(12), 25), gameText(firstName, 25));
@@ -446,7 +450,7 @@ void tst_Unapplied::secondItemWindowAndUndo()
     QVERIFY(rom.document().undo().ok());
     QCOMPARE(control<QLineEdit>(&first, "txtCost")->text(), QStringLiteral("7"));
     const QByteArray undone = rom.bytes();
-    rom.messages().choices = QStringList{QStringLiteral("Reload")};
+    rom.messages().choice = int(kStale.indexOf(QStringLiteral("Reload")));
     apply(&first);
     QCOMPARE(rom.messages().texts.size(), 3);
     QCOMPARE(rom.bytes(), undone);
@@ -477,7 +481,7 @@ void tst_Unapplied::enemyTabsCountTheirOwnFields()
     control<QTabWidget>(&first, "strpMain")->setCurrentIndex(0);
     control<QLineEdit>(&first, "txtPP")->setText(QStringLiteral("55"));
     QCOMPARE(first.unappliedRecords().size(), 2);
-    rom.messages().choices = QStringList{QStringLiteral("Apply")};
+    rom.messages().choice = int(kLeaving.indexOf(QStringLiteral("Apply")));
     first.close();
     QVERIFY(!first.isVisible());
     QCOMPARE(rom.messages().texts.size(), 1);

@@ -1,6 +1,7 @@
 #include "rom/RomAccess.h"
 #include "rom/RomFile.h"
 #include "tests/fixtures/TestRom.h"
+#include "tests/rom/FaultyIo.h"
 #include "tests/rom/ImmutableFile.h"
 #include "tools/SampleRom.h"
 
@@ -260,7 +261,7 @@ void tst_RomFile::failedWriteIsPutBack()
 {
     TestRom rom;
     const QByteArray before = rom.bytes(kItem1, 39);
-    rom.rom().failNthWrite(4);
+    failNthWrite(rom.rom(), 4);
     ROMEdit edit;
     for (int i = 0; i < 10; ++i)
         WriteROMByte(kItem1 + i, 0xAB);
@@ -293,7 +294,7 @@ void tst_RomFile::editIsWrittenInRuns()
     const QByteArray original = rom.bytes();
     QByteArray expected = original;
     const std::vector<std::uint32_t> runs = {kItem1, kItem1 + 100}; // 8 and 4 bytes, apart
-    rom.rom().failNthWrite(failing);
+    failNthWrite(rom.rom(), failing);
     ROMEdit edit;
     for (int i = 0; i < 8; ++i) {
         WriteROMByte(runs[0] + i, std::uint8_t(0x40 + i));
@@ -319,7 +320,7 @@ void tst_RomFile::failedPutBackIsReported()
 {
     TestRom rom;
     const QByteArray before = rom.bytes(kItem1, 39);
-    rom.rom().failNthWrite(4, 2); // the fourth write, then the first byte put back
+    failNthWrite(rom.rom(), 4, 2); // the fourth write, then the first byte put back
     ROMEdit edit;
     for (int i = 0; i < 10; ++i)
         WriteROMByte(kItem1 + i, 0xAB);

@@ -13,6 +13,7 @@
 #include "sprites/frmSpriteEd.h"
 #include "records/mdSprite.h"
 #include "tests/fixtures/TestRom.h"
+#include "tests/rom/FaultyIo.h"
 #include "tests/rom/ImmutableFile.h"
 #include "tools/SampleRom.h"
 
@@ -256,10 +257,11 @@ void tst_Safety::backupIsTheImageAsThisSessionOpenedIt()
     stores.make(w);
     apply(w, stores);
     QCOMPARE(fileBytes(backup), original);
+    QVERIFY(!QFile::exists(backup + QStringLiteral(".1"))); // the same session, no new backup
 
     // After Close ROM, Open ROM starts a new session: its first write backs up the image as
-    // it is now, with the edits of the session before. (An Apply that changes no byte
-    // writes nothing, so this one changes the cost once more.)
+    // it is now, with the edits of the session before, and keeps the older backup as .bak.1.
+    // (An Apply that changes no byte writes nothing, so this one changes the cost once more.)
     s.desktop().closeRom();
     const QByteArray reopened = s.rom().bytes();
     QVERIFY(s.desktop().openRom(s.rom().path()));
@@ -268,6 +270,7 @@ void tst_Safety::backupIsTheImageAsThisSessionOpenedIt()
     child<QLineEdit>(w, QStringLiteral("txtCost"))->setText(QStringLiteral("4322"));
     QTest::mouseClick(child<QPushButton>(w, QStringLiteral("cmdApply")), Qt::LeftButton);
     QCOMPARE(fileBytes(backup), reopened);
+    QCOMPARE(fileBytes(backup + QStringLiteral(".1")), original);
     QVERIFY(s.messages().isEmpty());
 }
 
@@ -377,7 +380,7 @@ void tst_Safety::putBackThatFails()
     QVERIFY(s.ok());
     QWidget *w = s.open(e);
     e.make(w);
-    ROMFile()->failNthWrite(5, 2);
+    failNthWrite(*ROMFile(), 5, 2);
     apply(w, e);
     QCOMPARE(s.messages().size(), 1);
     const QString text = s.messages().at(0);

@@ -62,7 +62,15 @@ public:
     TestRom &rom() { return m_rom; }
     frmDesktop &desktop() { return m_desktop; }
     QStringList &messages() { return m_rom.messages().texts; }
-    void answer(const QString &choice) { m_rom.messages().choices = QStringList{choice}; }
+    // Answers the questions about edits with one of the answers offered: Apply, Discard and
+    // Cancel, or only the last two while no image is open.
+    void answer(const QString &choice)
+    {
+        QStringList offered{QStringLiteral("Apply"), QStringLiteral("Discard"), QStringLiteral("Cancel")};
+        if (!m_desktop.isRomOpen())
+            offered.removeFirst();
+        m_rom.messages().choice = int(offered.indexOf(choice));
+    }
 
     QWidget *open(const char *key)
     {
@@ -206,7 +214,7 @@ void tst_UnappliedDesktop::quittingAsks_data()
     for (const char *answer : {"Apply", "Discard", "Cancel"})
         QTest::addRow("image open, %s", answer) << true << QString::fromLatin1(answer);
     // With no image open, nothing can be applied: only Discard and Cancel are offered.
-    for (const char *answer : {"Discard", "Cancel", "Apply"})
+    for (const char *answer : {"Discard", "Cancel"})
         QTest::addRow("no image open, %s", answer) << false << QString::fromLatin1(answer);
 }
 
@@ -229,12 +237,11 @@ void tst_UnappliedDesktop::quittingAsks()
     QVERIFY2(s.messages().at(0).startsWith(QLatin1String("Item 12 (")), qPrintable(s.messages().at(0)));
     QCOMPARE(s.messages().at(0).contains(QLatin1String("No ROM is open")), !romOpen);
 
-    // Apply is no answer without an image: it calls the quitting off.
-    const bool quits = answer == QLatin1String("Discard") || (romOpen && answer == QLatin1String("Apply"));
+    const bool quits = answer != QLatin1String("Cancel");
     QCOMPARE(s.desktop().isVisible(), !quits);
     if (!quits)
         QVERIFY(hasEdits(items));
-    if (romOpen && answer == QLatin1String("Apply"))
+    if (answer == QLatin1String("Apply"))
         QCOMPARE(s.rom().bytes(itemCost(12), 2), bytes({0xE1, 0x10}));
     else
         QCOMPARE(s.rom().bytes(), before);

@@ -6,9 +6,11 @@
 #include "sprites/ShapeSquare.h"
 #include "sprites/frmSpriteEd.h"
 #include "tests/fixtures/TestRom.h"
+#include "tests/rom/FaultyIo.h"
 
 #include <QAction>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -16,8 +18,11 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionSpinBox>
 #include <QTabBar>
 #include <QTabWidget>
+#include <QTimer>
 #include <QtTest>
 #include <memory>
 #include <set>
@@ -65,10 +70,21 @@ private slots:
     void loadState();
     void layout_data();
     void layout();
+    void buttonColumn();
     void arrowKeys_data();
     void arrowKeys();
-    void otherKeysReloadTheSprite_data();
-    void otherKeysReloadTheSprite();
+    void keysKeepThePaint_data();
+    void keysKeepThePaint();
+    void steppingAwayFromPaintAsks_data();
+    void steppingAwayFromPaintAsks();
+    void closingWithPaintAsks_data();
+    void closingWithPaintAsks();
+    void ctrlSSaves_data();
+    void ctrlSSaves();
+    void clickOnThePictureKeepsTheFocus();
+    void swatchesByKeyboard();
+    void reopenedImageKeepsPaintOnlyOnTheSameBytes_data();
+    void reopenedImageKeepsPaintOnlyOnTheSameBytes();
     void digitsStillReachTheNumberBox();
     void clickPaintsOnePixel_data();
     void clickPaintsOnePixel();
@@ -87,6 +103,10 @@ private slots:
     void copyPutsThePictureOnTheClipboard();
     void saveIsOneDocumentStep();
     void closedImageIsNeitherReadNorWritten();
+    void pictureButtonsOverlapNothing();
+    void exportThenImportAsUnsavedPaint();
+    void refusedImportLeavesTheSpriteAlone_data();
+    void refusedImportLeavesTheSpriteAlone();
 
 private:
     template <typename T> T *control(const QString &name) { return m_window->findChild<T *>(name); }
@@ -126,6 +146,7 @@ private:
         QTest::mouseRelease(picture(), button, {}, points.back());
     }
     QString tag(const QString &name) { return control<QWidget>(name)->property("tag").toString(); }
+    int paintSprite20();
     // Every pixel of the picture is the 4 x 4 block of sprite n's pixel as the file holds it
     // (or as `expected` says for the pixels it names). Empty when so, else the first fault.
     QString pictureShows(int n, const std::map<std::pair<int, int>, int> &expected = {});
@@ -133,6 +154,38 @@ private:
     {
         QTest::mouseClick(control<PictureBox>(QStringLiteral("pctColors(%1)").arg(i)), button, {},
                           QPoint(5, 5));
+    }
+
+    // Clicks button and answers the file dialog it opens with path (typed into the name
+    // box), or cancels it for an empty path. The dialog's title and folder as it showed.
+    struct Dialog {
+        QString title;
+        QString folder;
+        bool shown = false;
+    };
+    Dialog clickAndAnswer(QPushButton *button, const QString &path)
+    {
+        Dialog seen;
+        QTimer poll;
+        poll.setInterval(10);
+        connect(&poll, &QTimer::timeout, this, [&] {
+            auto *dialog = m_window->findChild<QFileDialog *>(QStringLiteral("cdMain"));
+            if (!dialog || !dialog->isVisible())
+                return;
+            poll.stop();
+            seen.shown = dialog->isModal();
+            seen.title = dialog->windowTitle();
+            seen.folder = dialog->directory().absolutePath();
+            if (path.isEmpty()) {
+                dialog->reject();
+                return;
+            }
+            dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(path);
+            QMetaObject::invokeMethod(dialog, "accept");
+        });
+        poll.start();
+        QTest::mouseClick(button, Qt::LeftButton);
+        return seen;
     }
 
     std::unique_ptr<TestRom> m_rom;
@@ -210,6 +263,13 @@ void TestSpriteEditor::loadState()
                                                              {"cmdPaste", "Paste Sprite"}};
     for (const auto &[name, text] : buttons)
         QCOMPARE(button(name)->text(), QString::fromLatin1(text));
+    // The picture file's buttons are pictures, named for screen readers and tooltips.
+    for (const auto &[name, text] :
+         {std::pair{"cmdExport", "Export Sprite..."}, std::pair{"cmdImport", "Import Sprite..."}}) {
+        QVERIFY(!button(name)->icon().isNull());
+        QCOMPARE(button(name)->accessibleName(), QString::fromLatin1(text));
+        QVERIFY(button(name)->toolTip().startsWith(QString::fromLatin1(text)));
+    }
     // Nothing painted yet to take back, and nothing copied yet to paste.
     QVERIFY(button("cmdSave")->isEnabled());
     QVERIFY(!button("cmdUndo")->isEnabled());
@@ -229,10 +289,6 @@ void TestSpriteEditor::layout_data()
     QTest::newRow("frameMain") << "frameMain" << window << QRect(8, 24, 537, 393);
     QTest::newRow("pctBorder") << "pctBorder" << frame << QRect(24, 24, 313, 273);
     QTest::newRow("udPicker") << "udPicker" << frame << QRect(24, 296, 313, 25);
-    QTest::newRow("cmdSave") << "cmdSave" << frame << QRect(376, 144, 113, 17);
-    QTest::newRow("cmdUndo") << "cmdUndo" << frame << QRect(376, 160, 113, 17);
-    QTest::newRow("cmdCopy") << "cmdCopy" << frame << QRect(376, 176, 113, 15);
-    QTest::newRow("cmdPaste") << "cmdPaste" << frame << QRect(376, 190, 113, 15);
     QTest::newRow("frameTools") << "frameTools" << frame << QRect(384, 232, 89, 105);
     QTest::newRow("cmdPen") << "cmdPen"
                             << "frameTools" << QRect(8, 16, 23, 23);
@@ -245,6 +301,28 @@ void TestSpriteEditor::layout_data()
     QTest::newRow("shpLClick") << "shpLClick" << frame << QRect(352, 344, 23, 23);
     QTest::newRow("shpRClick") << "shpRClick" << frame << QRect(360, 352, 23, 23);
     QTest::newRow("pctCurrent") << "pctCurrent" << frame << QRect(392, 352, 23, 23);
+}
+
+void TestSpriteEditor::buttonColumn()
+{
+    // The four buttons stand one on the other, from y 144 or higher, between the Saturn
+    // picture and the tools, each tall enough for its caption.
+    int top = -1;
+    for (const char *name : {"cmdSave", "cmdUndo", "cmdCopy", "cmdPaste"}) {
+        QPushButton *each = button(name);
+        const QRect at = each->geometry();
+        QCOMPARE(each->parentWidget()->objectName(), QStringLiteral("frameMain"));
+        QCOMPARE(at.left(), 376);
+        QCOMPARE(at.width(), 113);
+        QVERIFY2(at.height() >= 17 && at.height() >= each->fontMetrics().height() + 6, name);
+        if (top < 0)
+            QVERIFY(at.top() <= 144 &&
+                    at.top() > control<QWidget>(QStringLiteral("pctSaturn"))->geometry().bottom());
+        else
+            QCOMPARE(at.top(), top);
+        top = at.bottom() + 1;
+    }
+    QVERIFY(top <= control<QWidget>(QStringLiteral("frameTools"))->geometry().top());
 }
 
 void TestSpriteEditor::layout()
@@ -302,6 +380,7 @@ void TestSpriteEditor::arrowKeys()
     QTest::keyClick(receiver, Qt::Key(key));
 
     QCOMPARE(picker()->value(), expected);
+    QVERIFY2(m_rom->messages().texts.isEmpty(), qPrintable(m_rom->messages().texts.join('\n')));
     QCOMPARE(frameCaption(), QStringLiteral("Sprite Stats: Sprite #%1").arg(expected));
     QCOMPARE(m_window->sprite().address(), Sprites[std::size_t(expected)].address);
     const QString shown = pictureShows(expected);
@@ -310,38 +389,336 @@ void TestSpriteEditor::arrowKeys()
              paletteColor(Sprites[std::size_t(expected)].palette, 1));
 }
 
-void TestSpriteEditor::otherKeysReloadTheSprite_data()
+// Sprite 20 with pixel (3, 4) painted in a colour it does not have; the colour index.
+int TestSpriteEditor::paintSprite20()
 {
-    QTest::addColumn<int>("key");
-    QTest::addColumn<QString>("target");
-    QTest::newRow("a letter on the window") << int(Qt::Key_A) << "frmSpriteEd";
-    QTest::newRow("Shift in the number box") << int(Qt::Key_Shift) << "udPicker";
-    QTest::newRow("F5 on the picture") << int(Qt::Key_F5) << "pctMain";
+    picker()->setValue(20);
+    const int index = filePixel(m_rom->bytes(), 20, 3, 4) == 9 ? 10 : 9;
+    clickSwatch(index, Qt::LeftButton);
+    QTest::mouseClick(picture(), Qt::LeftButton, {}, QPoint(3 * 4 + 1, 4 * 4 + 2));
+    return index;
 }
 
-void TestSpriteEditor::otherKeysReloadTheSprite()
+void TestSpriteEditor::keysKeepThePaint_data()
+{
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("target"); // given the focus first, when it takes it
+    const int none = Qt::NoModifier, ctrl = Qt::ControlModifier;
+    QTest::newRow("Shift alone") << int(Qt::Key_Shift) << int(Qt::ShiftModifier) << "udPicker";
+    QTest::newRow("Ctrl alone") << int(Qt::Key_Control) << ctrl << "frmSpriteEd";
+    QTest::newRow("Alt alone") << int(Qt::Key_Alt) << int(Qt::AltModifier) << "cmdSave";
+    QTest::newRow("Ctrl+Z on the picture") << int(Qt::Key_Z) << ctrl << "pctMain";
+    QTest::newRow("Ctrl+C in the number box") << int(Qt::Key_C) << ctrl << "udPicker";
+    QTest::newRow("Ctrl+V on a button") << int(Qt::Key_V) << ctrl << "cmdCopy";
+    QTest::newRow("Space on the focused pen") << int(Qt::Key_Space) << none << "cmdPen";
+    QTest::newRow("Return on a focused button") << int(Qt::Key_Return) << none << "cmdCopy";
+    QTest::newRow("a letter on the window") << int(Qt::Key_A) << none << "frmSpriteEd";
+    QTest::newRow("a letter in the number box") << int(Qt::Key_Q) << none << "udPicker";
+    QTest::newRow("Shift+letter on the tab strip") << int(Qt::Key_X) << int(Qt::ShiftModifier) << "strpMain";
+    QTest::newRow("F5 on the picture") << int(Qt::Key_F5) << none << "pctMain";
+    QTest::newRow("Escape on the holder") << int(Qt::Key_Escape) << none << "pctBorder";
+    QTest::newRow("Tab from the number box") << int(Qt::Key_Tab) << none << "udPicker";
+}
+
+void TestSpriteEditor::keysKeepThePaint()
 {
     QFETCH(int, key);
+    QFETCH(int, modifiers);
     QFETCH(QString, target);
-    picker()->setValue(20);
     const QByteArray before = m_rom->bytes();
-    const int old = filePixel(before, 20, 3, 4);
-    clickSwatch(old == 9 ? 10 : 9, Qt::LeftButton);
-    QTest::mouseClick(picture(), Qt::LeftButton, {}, QPoint(3 * 4 + 1, 4 * 4 + 2));
-    QVERIFY(m_window->sprite().GetPix(3, 4) != old);
+    const int painted = paintSprite20();
     QCOMPARE(frameCaption(), QStringLiteral("Sprite Stats: Sprite #20*"));
 
     QWidget *receiver = target == m_window->objectName() ? m_window.get() : control<QWidget>(target);
-    QTest::keyClick(receiver, Qt::Key(key));
-    // The unsaved paint is gone; the sprite is as the file has it, and the file is as it was.
-    QCOMPARE(int(m_window->sprite().GetPix(3, 4)), old);
+    if (auto *tabs = qobject_cast<QTabWidget *>(receiver))
+        receiver = tabs->tabBar();
+    receiver->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(receiver, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+    // Still sprite 20, paint and all, unsaved, with nothing asked or written.
     QCOMPARE(picker()->value(), 20);
+    QCOMPARE(int(m_window->sprite().GetPix(3, 4)), painted);
+    const QString shown = pictureShows(20, {{{3, 4}, painted}});
+    QVERIFY2(shown.isEmpty(), qPrintable(shown));
+    QCOMPARE(frameCaption(), QStringLiteral("Sprite Stats: Sprite #20*"));
+    QVERIFY(button("cmdUndo")->isEnabled());
+    QVERIFY2(m_rom->messages().texts.isEmpty(), qPrintable(m_rom->messages().texts.join('\n')));
+    QVERIFY(m_rom->bytes() == before);
+}
+
+void TestSpriteEditor::steppingAwayFromPaintAsks_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("answer"); // 0 Save, 1 Discard, 2 Cancel
+    QTest::addColumn<bool>("saveFails");
+    QTest::addColumn<int>("next"); // the sprite the step goes to
+    QTest::newRow("Right, Save") << "Right" << 0 << false << 21;
+    QTest::newRow("Up, Discard") << "Up" << 1 << false << 45;
+    QTest::newRow("Left, Cancel") << "Left" << 2 << false << 19;
+    QTest::newRow("Down on a button, Discard") << "Down on cmdSave" << 1 << false << 0;
+    QTest::newRow("the up-down control's arrow, Save") << "control arrow" << 0 << false << 21;
+    QTest::newRow("the up-down control's arrow, Cancel") << "control arrow" << 2 << false << 21;
+    QTest::newRow("Page Up in the number box, Discard") << "PageUp" << 1 << false << 30;
+    QTest::newRow("a number typed, Cancel") << "typed 7" << 2 << false << 7;
+    QTest::newRow("a number given, Save") << "setValue 300" << 0 << false << 300;
+    QTest::newRow("Right, Save that fails") << "Right" << 0 << true << 21;
+}
+
+void TestSpriteEditor::steppingAwayFromPaintAsks()
+{
+    QFETCH(QString, how);
+    QFETCH(int, answer);
+    QFETCH(bool, saveFails);
+    QFETCH(int, next);
+    const QByteArray before = m_rom->bytes();
+    const int painted = paintSprite20();
+    m_rom->messages().choice = answer;
+    if (saveFails)
+        failNthWrite(m_rom->rom(), 10);
+
+    if (how == QLatin1String("Right") || how == QLatin1String("Up") || how == QLatin1String("Left")) {
+        const Qt::Key key = how == QLatin1String("Right") ? Qt::Key_Right
+                            : how == QLatin1String("Up")  ? Qt::Key_Up
+                                                          : Qt::Key_Left;
+        QTest::keyClick(picker(), key);
+    } else if (how == QLatin1String("Down on cmdSave")) {
+        button("cmdSave")->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(button("cmdSave"), Qt::Key_Down);
+    } else if (how == QLatin1String("control arrow")) {
+        QStyleOptionSpinBox option;
+        option.initFrom(picker());
+        option.subControls = QStyle::SC_All;
+        option.stepEnabled = QAbstractSpinBox::StepUpEnabled | QAbstractSpinBox::StepDownEnabled;
+        const QRect up =
+            picker()->style()->subControlRect(QStyle::CC_SpinBox, &option, QStyle::SC_SpinBoxUp, picker());
+        QTest::mouseClick(picker(), Qt::LeftButton, {}, up.center());
+    } else if (how == QLatin1String("PageUp")) {
+        QTest::keyClick(picker(), Qt::Key_PageUp);
+    } else if (how == QLatin1String("typed 7")) {
+        picker()->selectAll();
+        QTest::keyClick(picker(), Qt::Key_7);
+    } else {
+        picker()->setValue(300);
+    }
+
+    // One question, naming the sprite the paint is on.
+    const QStringList texts = m_rom->messages().texts;
+    QVERIFY2(!texts.isEmpty(), "nothing was asked");
+    QVERIFY2(texts.first().startsWith(QStringLiteral("Sprite 20 has unsaved paint.")),
+             qPrintable(texts.first()));
+    QVERIFY2(texts.first().contains(QStringLiteral("sprite %1").arg(next)), qPrintable(texts.first()));
+    QCOMPARE(texts.size(), saveFails ? 2 : 1); // a failed save tells why as well
+
+    const bool stays = answer == 2 || saveFails;
+    const int shownNumber = stays ? 20 : next;
+    QCOMPARE(picker()->value(), shownNumber);
+    QCOMPARE(picker()->text(), QString::number(shownNumber));
+    QCOMPARE(m_window->sprite().address(), Sprites[std::size_t(shownNumber)].address);
+    if (stays) {
+        // Still on sprite 20 with its paint, nothing written.
+        const QString shown = pictureShows(20, {{{3, 4}, painted}});
+        QVERIFY2(shown.isEmpty(), qPrintable(shown));
+        QCOMPARE(frameCaption(), QStringLiteral("Sprite Stats: Sprite #20*"));
+        QVERIFY(m_rom->bytes() == before);
+        return;
+    }
+    const QString shown = pictureShows(next);
+    QVERIFY2(shown.isEmpty(), qPrintable(shown));
+    QCOMPARE(frameCaption(), QStringLiteral("Sprite Stats: Sprite #%1").arg(next));
+    const QByteArray after = m_rom->bytes();
+    if (answer == 1) {
+        QVERIFY(after == before);
+        QCOMPARE(m_rom->document().undoStack()->count(), 0);
+        return;
+    }
+    // Saved: sprite 20's pixel as painted, every other byte as it was.
+    QCOMPARE(filePixel(after, 20, 3, 4), painted);
+    const int at = Sprites[20].address;
+    QVERIFY(after.left(at) == before.left(at));
+    QVERIFY(after.mid(at + spriteBytes(20)) == before.mid(at + spriteBytes(20)));
+    QCOMPARE(m_rom->document().undoStack()->text(0), QStringLiteral("Save Sprite 20"));
+}
+
+void TestSpriteEditor::closingWithPaintAsks_data()
+{
+    QTest::addColumn<int>("answer"); // 0 Save, 1 Discard, 2 Cancel
+    QTest::newRow("Save") << 0;
+    QTest::newRow("Discard") << 1;
+    QTest::newRow("Cancel") << 2;
+}
+
+void TestSpriteEditor::closingWithPaintAsks()
+{
+    QFETCH(int, answer);
+    const QByteArray before = m_rom->bytes();
+    const int painted = paintSprite20();
+    m_rom->messages().choice = answer;
+    const bool closed = m_window->close();
+    QCOMPARE(m_rom->messages().texts.size(), 1);
+    QVERIFY(m_rom->messages().texts.first().startsWith(QStringLiteral("Sprite 20 has unsaved paint.")));
+    QCOMPARE(closed, answer != 2);
+    QCOMPARE(m_window->isVisible(), answer == 2);
+    QCOMPARE(filePixel(m_rom->bytes(), 20, 3, 4), answer == 0 ? painted : filePixel(before, 20, 3, 4));
+    if (answer == 2)
+        QCOMPARE(int(m_window->sprite().GetPix(3, 4)), painted);
+}
+
+void TestSpriteEditor::ctrlSSaves_data()
+{
+    QTest::addColumn<QString>("focus");
+    QTest::newRow("number box") << "udPicker";
+    QTest::newRow("pen") << "cmdPen";
+    QTest::newRow("a swatch") << "pctColors(4)";
+}
+
+void TestSpriteEditor::ctrlSSaves()
+{
+    QFETCH(QString, focus);
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    const QByteArray before = m_rom->bytes();
+    const int painted = paintSprite20();
+    control<QWidget>(focus)->setFocus(Qt::OtherFocusReason);
+    QCOMPARE(QApplication::focusWidget(), control<QWidget>(focus));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_S, Qt::ControlModifier);
+
+    QVERIFY2(m_rom->messages().texts.isEmpty(), qPrintable(m_rom->messages().texts.join('\n')));
+    QCOMPARE(filePixel(m_rom->bytes(), 20, 3, 4), painted);
+    QCOMPARE(filePixel(m_rom->bytes(), 20, 4, 4), filePixel(before, 20, 4, 4));
+    QCOMPARE(frameCaption(), QStringLiteral("Sprite Stats: Sprite #20"));
+    QCOMPARE(m_rom->document().undoStack()->count(), 1);
+    QCOMPARE(m_rom->document().undoStack()->text(0), QStringLiteral("Save Sprite 20"));
+}
+
+void TestSpriteEditor::clickOnThePictureKeepsTheFocus()
+{
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    picker()->setValue(20);
+    const QByteArray before = m_rom->bytes();
+    const int index = filePixel(before, 20, 3, 4) == 9 ? 10 : 9;
+    clickSwatch(index, Qt::LeftButton);
+    button("cmdSave")->setFocus(Qt::OtherFocusReason);
+    // Clicked as the user clicks, through the window, so that a click could move the focus.
+    const QPoint at = picture()->mapTo(m_window.get(), QPoint(3 * 4 + 1, 4 * 4 + 2));
+    QTest::mouseClick(m_window->windowHandle(), Qt::LeftButton, {}, at);
+    QCOMPARE(int(m_window->sprite().GetPix(3, 4)), index);
+    // The swatch clicked first did not take the keyboard either.
+    QCOMPARE(QApplication::focusWidget(), button("cmdSave"));
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QVERIFY2(m_rom->messages().texts.isEmpty(), qPrintable(m_rom->messages().texts.join('\n')));
+    QCOMPARE(filePixel(m_rom->bytes(), 20, 3, 4), index);
+    QCOMPARE(frameCaption(), QStringLiteral("Sprite Stats: Sprite #20"));
+}
+
+void TestSpriteEditor::swatchesByKeyboard()
+{
+    m_window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
+    auto swatch = [this](int i) { return control<PictureBox>(QStringLiteral("pctColors(%1)").arg(i)); };
+    picker()->setValue(18); // palette 2
+    // Tab reaches every swatch.
+    std::set<QWidget *> reached;
+    picker()->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 60 && reached.size() < 16; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        for (int k = 0; k < 16; ++k)
+            if (QApplication::focusWidget() == swatch(k))
+                reached.insert(swatch(k));
+    }
+    QCOMPARE(reached.size(), std::size_t(16));
+
+    // The arrows move among them, two rows of eight, and stop at the edges; the sprite stays.
+    swatch(0)->setFocus(Qt::TabFocusReason);
+    const std::pair<Qt::Key, int> moves[] = {{Qt::Key_Left, 0}, {Qt::Key_Up, 0},   {Qt::Key_Right, 1},
+                                             {Qt::Key_Down, 9}, {Qt::Key_Down, 9}, {Qt::Key_Right, 10},
+                                             {Qt::Key_Up, 2},   {Qt::Key_Left, 1}, {Qt::Key_Down, 9}};
+    for (const auto &[key, expected] : moves) {
+        QTest::keyClick(QApplication::focusWidget(), key);
+        QCOMPARE(QApplication::focusWidget(), swatch(expected));
+    }
+    QCOMPARE(picker()->value(), 18);
+
+    // Space or Enter chooses the swatch for the left button, with Shift for the right one.
+    QTest::keyClick(swatch(9), Qt::Key_Space);
+    QCOMPARE(tag(QStringLiteral("shpLClick")), QStringLiteral("9"));
+    QCOMPARE(control<ShapeSquare>(QStringLiteral("shpLClick"))->fillColor(), paletteColor(2, 9));
+    QCOMPARE(tag(QStringLiteral("shpRClick")), QStringLiteral("0"));
+    QTest::keyClick(swatch(9), Qt::Key_Right);
+    QTest::keyClick(swatch(10), Qt::Key_Return, Qt::ShiftModifier);
+    QCOMPARE(tag(QStringLiteral("shpRClick")), QStringLiteral("10"));
+    QCOMPARE(tag(QStringLiteral("shpLClick")), QStringLiteral("9"));
+    QTest::keyClick(swatch(10), Qt::Key_Space, Qt::ShiftModifier);
+    QCOMPARE(tag(QStringLiteral("shpRClick")), QStringLiteral("10"));
+    QTest::keyClick(swatch(10), Qt::Key_Enter);
+    QCOMPARE(tag(QStringLiteral("shpLClick")), QStringLiteral("10"));
+    // What the keyboard chose is what paints.
+    QTest::mouseClick(picture(), Qt::RightButton, {}, QPoint(9, 9));
+    QCOMPARE(int(m_window->sprite().GetPix(2, 2)), 10);
+
+    // A frame shows which swatch has the focus; the colour inside stays the swatch's.
+    const QImage focused = swatch(10)->grab().toImage();
+    swatch(11)->setFocus(Qt::TabFocusReason);
+    const QImage unfocused = swatch(10)->grab().toImage();
+    QVERIFY(focused != unfocused);
+    QCOMPARE(focused.pixelColor(16, 8), paletteColor(2, 10));
+    QCOMPARE(unfocused.pixelColor(16, 8), paletteColor(2, 10));
+    QCOMPARE(swatch(10)->size(), QSize(33, 17));
+}
+
+void TestSpriteEditor::reopenedImageKeepsPaintOnlyOnTheSameBytes_data()
+{
+    QTest::addColumn<int>("poked");  // offset changed in the file while closed, or -1
+    QTest::addColumn<bool>("paint"); // unsaved paint before Close ROM
+    QTest::addColumn<bool>("kept");
+    const int inside = Sprites[20].address + 40, outside = Sprites[20].address + spriteBytes(20);
+    QTest::newRow("unchanged: the paint stays") << -1 << true << true;
+    QTest::newRow("a byte after the sprite changed: the paint stays") << outside << true << true;
+    QTest::newRow("the sprite's bytes changed: read again, told") << inside << true << false;
+    QTest::newRow("the sprite's bytes changed, no paint: read again") << inside << false << false;
+}
+
+void TestSpriteEditor::reopenedImageKeepsPaintOnlyOnTheSameBytes()
+{
+    QFETCH(int, poked);
+    QFETCH(bool, paint);
+    QFETCH(bool, kept);
+    picker()->setValue(20);
+    const int painted = paint ? paintSprite20() : 0;
+    m_rom->rom().close();
+    if (poked >= 0)
+        m_rom->poke(std::uint32_t(poked), {std::uint8_t(m_rom->byte(std::uint32_t(poked)) ^ 0xA5)});
+    std::string error;
+    QVERIFY2(m_rom->rom().open(m_rom->path().toStdString(), error), error.c_str());
+    m_window->imageReopened();
+
+    QCOMPARE(picker()->value(), 20);
+    const QStringList texts = m_rom->messages().texts;
+    if (kept) {
+        QVERIFY2(texts.isEmpty(), qPrintable(texts.join('\n')));
+        QCOMPARE(int(m_window->sprite().GetPix(3, 4)), painted);
+        QCOMPARE(frameCaption(), QStringLiteral("Sprite Stats: Sprite #20*"));
+        // Saved now, the paint goes into the file it was laid on.
+        QVERIFY(m_window->saveSprite());
+        QCOMPARE(filePixel(m_rom->bytes(), 20, 3, 4), painted);
+        return;
+    }
+    // The sprite as the file holds it now (the poked byte included), no paint left.
     const QString shown = pictureShows(20);
     QVERIFY2(shown.isEmpty(), qPrintable(shown));
-    QVERIFY(m_rom->bytes() == before);
-    // Nothing is left to take back.
+    QCOMPARE(m_window->sprite().Tile(1, 0).bytes()[8], std::uint8_t(m_rom->byte(std::uint32_t(poked))));
     QCOMPARE(frameCaption(), QStringLiteral("Sprite Stats: Sprite #20"));
     QVERIFY(!button("cmdUndo")->isEnabled());
+    if (!paint) {
+        QVERIFY2(texts.isEmpty(), qPrintable(texts.join('\n')));
+        return;
+    }
+    QCOMPARE(texts.size(), 1);
+    QVERIFY2(texts.first().startsWith(QStringLiteral("Sprite 20 in the file just opened")),
+             qPrintable(texts.first()));
+    QVERIFY(texts.first().contains(QStringLiteral("unsaved paint was dropped")));
 }
 
 void TestSpriteEditor::digitsStillReachTheNumberBox()
@@ -490,6 +867,7 @@ void TestSpriteEditor::largestSpriteScrollsToItsLowerRows()
     QCOMPARE(int(m_window->sprite().GetPix(63, 79)), 11);
 
     // A sprite that fits needs no scrolling.
+    m_rom->messages().choice = 1; // the paint above is discarded
     picker()->setValue(19);
     QCOMPARE(picture()->size(), QSize(256, 256));
     QCOMPARE(holder->verticalScrollBar()->maximum(), 0);
@@ -531,8 +909,10 @@ void TestSpriteEditor::saveWritesTheSprite()
     QVERIFY(after.left(e.address) == before.left(e.address));
     QVERIFY(after.mid(e.address + spriteBytes(18)) == before.mid(e.address + spriteBytes(18)));
 
-    // Read back, the saved sprite is what was painted.
-    QTest::keyClick(m_window.get(), Qt::Key_A);
+    // Read back (a step away and back), the saved sprite is what was painted.
+    QTest::keyClick(m_window.get(), Qt::Key_Right);
+    QTest::keyClick(m_window.get(), Qt::Key_Left);
+    QVERIFY2(m_rom->messages().texts.isEmpty(), qPrintable(m_rom->messages().texts.join('\n')));
     const QString shown = pictureShows(18);
     QVERIFY2(shown.isEmpty(), qPrintable(shown));
     QCOMPARE(int(m_window->sprite().GetPix(63, 79)), 12);
@@ -548,7 +928,7 @@ void TestSpriteEditor::failedSaveNamesTheSpriteAndKeepsThePaint()
     const int painted = m_window->sprite().GetPix(30, 30);
     QVERIFY(painted != old);
 
-    m_rom->rom().failNthWrite(1000); // part way through the sprite's 2560 bytes
+    failNthWrite(m_rom->rom(), 1000); // part way through the sprite's 2560 bytes
     QTest::mouseClick(control<QPushButton>(QStringLiteral("cmdSave")), Qt::LeftButton);
     QCOMPARE(m_rom->messages().texts.size(), 1);
     QVERIFY2(m_rom->messages().texts.first().contains(QStringLiteral("Sprite 18")),
@@ -784,6 +1164,137 @@ void TestSpriteEditor::saveIsOneDocumentStep()
     shown = pictureShows(18);
     QVERIFY2(shown.isEmpty(), qPrintable(shown));
     QVERIFY(m_rom->messages().texts.isEmpty());
+}
+
+void TestSpriteEditor::pictureButtonsOverlapNothing()
+{
+    auto *frame = control<QGroupBox>(QStringLiteral("frameMain"));
+    for (const char *name : {"cmdExport", "cmdImport"}) {
+        const QRect place = button(name)->geometry();
+        for (QWidget *other : frame->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (other != button(name) && other->isVisible())
+                QVERIFY2(!other->geometry().intersects(place),
+                         qPrintable(
+                             QStringLiteral("%1 overlaps %2").arg(QLatin1String(name), other->objectName())));
+        }
+    }
+}
+
+void TestSpriteEditor::exportThenImportAsUnsavedPaint()
+{
+    picker()->setValue(20);
+    const QByteArray file = m_rom->bytes();
+    // Unsaved paint goes out with the sprite, as it is shown.
+    const int first = filePixel(file, 20, 0, 0) == 9 ? 10 : 9;
+    stroke(first, Qt::LeftButton, {QPoint(1, 1)});
+    const std::vector<int> shown = spritePixels();
+    const QString path = m_rom->folder() + QStringLiteral("/out/twenty.png");
+    QVERIFY(QDir().mkpath(m_rom->folder() + QStringLiteral("/out")));
+    Dialog seen = clickAndAnswer(button("cmdExport"), path);
+    QVERIFY(seen.shown);
+    QCOMPARE(seen.title, QStringLiteral("Export Sprite 20"));
+    QVERIFY2(m_rom->messages().texts.isEmpty(), qPrintable(m_rom->messages().texts.join('\n')));
+    QImage exported(path);
+    QCOMPARE(exported.size(), QSize(32, 32));
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            QCOMPARE(exported.pixelIndex(x, y), shown[std::size_t(y * 32 + x)]);
+    QVERIFY(m_rom->bytes() == file);
+
+    // Taken back, the paint is gone; the picture, redrawn in a few pixels, comes back in.
+    QTest::mouseClick(button("cmdUndo"), Qt::LeftButton);
+    const std::vector<int> asRead = spritePixels();
+    // A stroke of paint before the import stays a stroke of its own.
+    stroke(filePixel(file, 20, 1, 1) == 9 ? 10 : 9, Qt::LeftButton, {QPoint(5, 5)});
+    const std::vector<int> stroked = spritePixels();
+    QVERIFY(stroked != asRead);
+    QImage edited = exported.convertToFormat(QImage::Format_ARGB32);
+    std::vector<int> expected = shown;
+    for (const QPoint p : {QPoint(31, 31), QPoint(8, 17), QPoint(16, 0)}) {
+        const int index = expected[std::size_t(p.y() * 32 + p.x())] == 12 ? 13 : 12;
+        edited.setPixel(p, clsSprite::ColorTable[std::size_t(index)][std::size_t(Sprites[20].palette)]);
+        expected[std::size_t(p.y() * 32 + p.x())] = index;
+    }
+    QVERIFY(edited.save(path, "PNG"));
+    seen = clickAndAnswer(button("cmdImport"), path);
+    QCOMPARE(seen.title, QStringLiteral("Import Sprite 20"));
+    // The dialog opens where the last picture went.
+    QCOMPARE(seen.folder, QFileInfo(path).absolutePath());
+    QVERIFY2(m_rom->messages().texts.isEmpty(), qPrintable(m_rom->messages().texts.join('\n')));
+    QCOMPARE(spritePixels(), expected);
+    std::map<std::pair<int, int>, int> painted;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x)
+            painted[{x, y}] = expected[std::size_t(y * 32 + x)];
+    const QString fault = pictureShows(20, painted);
+    QVERIFY2(fault.isEmpty(), qPrintable(fault));
+    // Unsaved paint: nothing written, one stroke that Undo Changes takes back whole.
+    QCOMPARE(frameCaption(), QStringLiteral("Sprite Stats: Sprite #20*"));
+    QVERIFY(m_rom->bytes() == file);
+    QCOMPARE(m_rom->document().undoStack()->count(), 0);
+    QTest::mouseClick(button("cmdUndo"), Qt::LeftButton);
+    QCOMPARE(spritePixels(), stroked);
+    QTest::mouseClick(button("cmdUndo"), Qt::LeftButton);
+    QCOMPARE(spritePixels(), asRead);
+    QVERIFY(!button("cmdUndo")->isEnabled());
+    QCOMPARE(frameCaption(), QStringLiteral("Sprite Stats: Sprite #20"));
+
+    // Imported again and saved: one document step, the file holding the picture's pixels.
+    clickAndAnswer(button("cmdImport"), path);
+    QTest::mouseClick(button("cmdSave"), Qt::LeftButton);
+    QVERIFY2(m_rom->messages().texts.isEmpty(), qPrintable(m_rom->messages().texts.join('\n')));
+    QCOMPARE(filePixels(20), expected);
+    QCOMPARE(m_rom->document().undoStack()->count(), 1);
+    QCOMPARE(m_rom->document().undoStack()->text(0), QStringLiteral("Save Sprite 20"));
+    const QByteArray saved = m_rom->bytes();
+    const int at = Sprites[20].address;
+    QVERIFY(saved.left(at) == file.left(at));
+    QVERIFY(saved.mid(at + spriteBytes(20)) == file.mid(at + spriteBytes(20)));
+
+    // A cancelled dialog does nothing.
+    seen = clickAndAnswer(button("cmdImport"), QString());
+    QVERIFY(seen.shown);
+    QVERIFY(!button("cmdUndo")->isEnabled());
+}
+
+void TestSpriteEditor::refusedImportLeavesTheSpriteAlone_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QPoint>("spoiled"); // a pixel given a colour of no palette, or (-1, -1)
+    QTest::addColumn<QString>("message");
+    QTest::newRow("the size of another sprite")
+        << QSize(32, 48) << QPoint(-1, -1)
+        << ": the picture is 32 x 48 pixels, but sprite 20 is 32 x 32 pixels (4 x 4 tiles).";
+    QTest::newRow("a colour of no palette")
+        << QSize(32, 32) << QPoint(30, 2)
+        << ": pixel (30, 2) is #FF00FF with alpha 255, not one of the 16 colours";
+}
+
+void TestSpriteEditor::refusedImportLeavesTheSpriteAlone()
+{
+    QFETCH(QSize, size);
+    QFETCH(QPoint, spoiled);
+    QFETCH(QString, message);
+    picker()->setValue(20);
+    QImage picture(size, QImage::Format_ARGB32);
+    picture.fill(Qt::transparent);
+    if (spoiled.x() >= 0)
+        picture.setPixel(spoiled, qRgb(255, 0, 255));
+    const QString path = m_rom->folder() + QStringLiteral("/bad.png");
+    QVERIFY(picture.save(path, "PNG"));
+    stroke(7, Qt::LeftButton, {QPoint(1, 1), QPoint(9, 1)});
+    const std::vector<int> before = spritePixels();
+
+    clickAndAnswer(button("cmdImport"), path);
+    QCOMPARE(m_rom->messages().texts.size(), 1);
+    const QString text = m_rom->messages().texts.first();
+    QVERIFY2(text.startsWith(path + message), qPrintable(text));
+    QVERIFY2(text.endsWith(QStringLiteral("Sprite 20 is left as it was.")), qPrintable(text));
+    QCOMPARE(spritePixels(), before);
+    // The paint before it is still one stroke to take back.
+    QTest::mouseClick(button("cmdUndo"), Qt::LeftButton);
+    QCOMPARE(spritePixels(), filePixels(20));
+    QVERIFY(!button("cmdUndo")->isEnabled());
 }
 
 QTEST_MAIN(TestSpriteEditor)

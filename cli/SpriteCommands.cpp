@@ -1,0 +1,135 @@
+#include "cli/Commands.h"
+
+#include "cli/WritableImage.h"
+#include "records/mdSprite.h"
+#include "records/png/SpritePng.h"
+#include "rom/ImageBuffer.h"
+
+#include <QFileInfo>
+#include <QString>
+#include <optional>
+#include <ostream>
+
+namespace Commands
+{
+
+namespace
+{
+
+const Cli::Command &command(const std::string &second)
+{
+    for (const Cli::Command &c : Cli::commands())
+        if (c.words.size() == 2 && c.words[0] == "sprite" && c.words[1] == second)
+            return c;
+    return Cli::commands().front();
+}
+
+// The sprite number, or nothing for "all"; false when the word is neither.
+bool spriteNumber(const std::string &word, std::optional<int> &number)
+{
+    if (word == "all") {
+        number.reset();
+        return true;
+    }
+    if (word.empty() || word.size() > 4 || word.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const int n = std::stoi(word);
+    if (n >= kSpriteCount)
+        return false;
+    number = n;
+    return true;
+}
+
+bool endsInPng(const std::string &path)
+{
+    return QString::fromStdString(path).endsWith(QStringLiteral(".png"), Qt::CaseInsensitive);
+}
+
+std::string sizeOf(int n)
+{
+    const SpriteEntry &e = Sprites[static_cast<std::size_t>(n)];
+    return std::to_string(e.width * 8) + " x " + std::to_string(e.height * 8) + " pixels";
+}
+
+std::string tiles(const Patch &patch)
+{
+    const std::size_t count = patch.byteCount() / 32;
+    return std::to_string(count) + (count == 1 ? " tile" : " tiles");
+}
+
+} // namespace
+
+Cli::Status spriteExport(const std::vector<std::string> &args, Cli::Io &io)
+{
+    const Cli::Command &self = command("export");
+    if (args.size() != 3)
+        return Cli::usageError(io, self, "sprite export takes IMAGE, N (or all) and OUT");
+    std::optional<int> number;
+    if (!spriteNumber(args[1], number))
+        return Cli::usageError(io, self, "N is a sprite number from 0 to 1143, or all: " + args[1]);
+    const std::string &out = args[2];
+    if (number && !endsInPng(out))
+        return Cli::usageError(io, self, "OUT for one sprite is a .png file: " + out);
+    std::string error;
+    const auto image = ImageBuffer::load(args[0], error);
+    if (!image)
+        return Cli::fail(io, args[0], error);
+    if (image->position(kSpriteGraphicsEnd - 1) < 0)
+        return Cli::fail(io, args[0], "it is too small to hold the sprites");
+    FillSprites();
+
+    if (number) {
+        const SpritePng::Outcome outcome =
+            SpritePng::exportSprite(*number, image->reader(), QString::fromStdString(out));
+        if (!outcome.ok())
+            return Cli::fail(io, outcome.file, outcome.error);
+        io.out << out << ": sprite " << *number << ", " << sizeOf(*number) << '\n';
+        return Cli::Done;
+    }
+    if (QFileInfo(QString::fromStdString(out)).isFile())
+        return Cli::fail(io, out, "it is a file; all sprites go into a folder");
+    const SpritePng::Outcome outcome = SpritePng::exportFolder(image->reader(), QString::fromStdString(out));
+    if (!outcome.ok())
+        return Cli::fail(io, outcome.file, outcome.error);
+    io.out << out << ": " << outcome.sprites << " sprites (sprite-0000.png to sprite-1143.png) and "
+           << SpritePng::kSheetName.toStdString() << '\n';
+    return Cli::Done;
+}
+
+Cli::Status spriteImport(const std::vector<std::string> &args, Cli::Io &io)
+{
+    const Cli::Command &self = command("import");
+    if (args.size() != 3)
+        return Cli::usageError(io, self, "sprite import takes IMAGE, N (or all) and IN");
+    std::optional<int> number;
+    if (!spriteNumber(args[1], number))
+        return Cli::usageError(io, self, "N is a sprite number from 0 to 1143, or all: " + args[1]);
+    const std::string &in = args[2];
+    const QFileInfo info(QString::fromStdString(in));
+    if (number && info.isDir())
+        return Cli::fail(io, in, "it is a folder; one sprite comes from a .png file (N all takes a folder)");
+    FillSprites();
+    WritableImage image;
+    if (!image.open(args[0], io))
+        return Cli::Failed;
+
+    const ByteReader rom = image.document().reader();
+    const SpritePng::Outcome outcome = number ? SpritePng::importSprite(*number, rom, info.filePath())
+                                              : SpritePng::importFolder(rom, info.filePath());
+    if (!outcome.ok())
+        return Cli::fail(io, outcome.file, outcome.error + "; nothing was written");
+    const std::string what =
+        number ? "sprite " + std::to_string(*number) : std::to_string(outcome.sprites) + " sprites";
+    if (outcome.patch.empty()) {
+        io.out << args[0] << ": " << what << " read: the image holds " << (number ? "it" : "them")
+               << " already; nothing written\n";
+        return Cli::Done;
+    }
+    const QString label = number ? SpritePng::importLabel(*number) : SpritePng::importLabel(info.filePath());
+    if (!image.apply(outcome.patch, label.toStdString(), RomDocument::Scope::EditedTables, io))
+        return Cli::Failed;
+    io.out << args[0] << ": " << what << " read, " << tiles(outcome.patch) << " changed\n";
+    return Cli::Done;
+}
+
+} // namespace Commands

@@ -1,0 +1,359 @@
+#include "records/png/SpritePng.h"
+
+#include "records/Crc32.h"
+#include "records/mdSprite.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <algorithm>
+#include <map>
+
+namespace SpritePng
+{
+
+const QString kSheetName = QStringLiteral("sprites-sheet.png");
+
+namespace
+{
+
+// Every PNG file starts with these eight bytes.
+const QByteArray kSignature = QByteArray::fromRawData("\x89PNG\r\n\x1a\n", 8);
+constexpr int kSheetColumns = 32;
+
+std::string text(const QString &s)
+{
+    return s.toStdString();
+}
+
+std::string sizeOf(int n, const clsSprite &sprite)
+{
+    return "sprite " + std::to_string(n) + " is " + std::to_string(sprite.pixelWidth()) + " x " +
+           std::to_string(sprite.pixelHeight()) + " pixels";
+}
+
+std::string colourOf(QRgb colour)
+{
+    const QString rgb = QStringLiteral("%1").arg(colour & 0xFFFFFFu, 6, 16, QLatin1Char('0')).toUpper();
+    return "#" + text(rgb) + " with alpha " + std::to_string(qAlpha(colour));
+}
+
+void fillTable()
+{
+    // The table is filled at start-up by the programs that show sprites; a tool that only
+    // exports them fills it here.
+    if (Sprites[0].width == 0)
+        FillSprites();
+}
+
+// True when the file is whole: every chunk complete with its CRC right, up to IEND. The
+// decoder would find the same faults, but it tells them on standard error on its own.
+bool wholeChunks(const QByteArray &png)
+{
+    const auto byte = [&png](qsizetype at) { return static_cast<std::uint8_t>(png[at]); };
+    qsizetype at = kSignature.size();
+    while (at + 12 <= png.size()) {
+        const std::uint32_t length = std::uint32_t{byte(at)} << 24 | std::uint32_t{byte(at + 1)} << 16 |
+                                     std::uint32_t{byte(at + 2)} << 8 | byte(at + 3);
+        if (length > static_cast<std::uint32_t>(png.size() - at - 12))
+            return false;
+        const auto *typeAndData = reinterpret_cast<const std::uint8_t *>(png.constData() + at + 4);
+        const qsizetype end = at + 8 + static_cast<qsizetype>(length);
+        const std::uint32_t crc = std::uint32_t{byte(end)} << 24 | std::uint32_t{byte(end + 1)} << 16 |
+                                  std::uint32_t{byte(end + 2)} << 8 | byte(end + 3);
+        if (Crc32::of(typeAndData, 4 + length) != crc)
+            return false;
+        if (png.mid(at + 4, 4) == "IEND")
+            return true;
+        at = end + 4;
+    }
+    return false;
+}
+
+// The tiles of sprite whose bytes differ from what the image holds at their place.
+Patch changedTiles(const clsSprite &sprite, const ByteReader &rom)
+{
+    Patch patch;
+    for (int row = 0; row <= sprite.height(); ++row) {
+        for (int column = 0; column <= sprite.width(); ++column) {
+            const clsTile &tile = sprite.Tile(column, row);
+            const clsTile::Bytes bytes = tile.bytes();
+            for (int i = 0; i < clsTile::kSize; ++i) {
+                if (rom(tile.address + i) != bytes[static_cast<std::size_t>(i)]) {
+                    patch.add(static_cast<std::uint32_t>(tile.address), bytes.data(), bytes.size());
+                    break;
+                }
+            }
+        }
+    }
+    return patch;
+}
+
+// Reads the PNG file at path into sprite n's pixels; the patch of what changes.
+Outcome importInto(int n, const ByteReader &rom, const QString &path)
+{
+    Outcome outcome;
+    outcome.file = text(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        outcome.error = "cannot be read: " + text(file.errorString());
+        return outcome;
+    }
+    clsSprite sprite = load(n, rom);
+    std::vector<std::uint8_t> pixels;
+    outcome.error = indexes(file.readAll(), n, sprite, pixels);
+    if (!outcome.ok())
+        return outcome;
+    const int width = sprite.pixelWidth();
+    for (int y = 0; y < sprite.pixelHeight(); ++y)
+        for (int x = 0; x < width; ++x)
+            sprite.SetPix(x, y, pixels[static_cast<std::size_t>(y * width + x)]);
+    outcome.patch = changedTiles(sprite, rom);
+    outcome.sprites = 1;
+    outcome.file.clear();
+    return outcome;
+}
+
+Outcome refused(const QString &file, const std::string &why)
+{
+    Outcome outcome;
+    outcome.file = text(file);
+    outcome.error = why;
+    return outcome;
+}
+
+} // namespace
+
+QString fileName(int n)
+{
+    return QStringLiteral("sprite-%1.png").arg(n, 4, 10, QLatin1Char('0'));
+}
+
+QString importLabel(int n)
+{
+    return QStringLiteral("Import Sprite %1").arg(n);
+}
+
+QString importLabel(const QString &folder)
+{
+    return QStringLiteral("Import sprites from ") +
+           QFileInfo(QDir::cleanPath(QFileInfo(folder).absoluteFilePath())).fileName();
+}
+
+clsSprite load(int n, const ByteReader &rom)
+{
+    fillTable();
+    const SpriteEntry &entry = Sprites.at(static_cast<std::size_t>(n));
+    clsSprite sprite;
+    sprite.Initialize(entry.width, entry.height, entry.palette, entry.address, rom);
+    return sprite;
+}
+
+QImage picture(const clsSprite &sprite)
+{
+    QImage image(sprite.pixelWidth(), sprite.pixelHeight(), QImage::Format_Indexed8);
+    QList<QRgb> colours;
+    for (std::size_t i = 0; i < clsSprite::ColorTable.size(); ++i)
+        colours.append(clsSprite::ColorTable[i][static_cast<std::size_t>(sprite.palette())]);
+    // Colour 0 is what the map shows through.
+    colours[0] &= 0x00FFFFFFu;
+    image.setColorTable(colours);
+    for (int y = 0; y < image.height(); ++y) {
+        uchar *line = image.scanLine(y);
+        for (int x = 0; x < image.width(); ++x)
+            line[x] = sprite.GetPix(x, y);
+    }
+    return image;
+}
+
+QByteArray encode(const clsSprite &sprite)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture(sprite).save(&buffer, "PNG");
+    return bytes;
+}
+
+QImage sheet(const ByteReader &rom)
+{
+    fillTable();
+    int cellWidth = 0, cellHeight = 0;
+    for (const SpriteEntry &entry : Sprites) {
+        cellWidth = std::max(cellWidth, entry.width * 8);
+        cellHeight = std::max(cellHeight, entry.height * 8);
+    }
+    const int rows = (kSpriteCount + kSheetColumns - 1) / kSheetColumns;
+    QImage image(cellWidth * kSheetColumns, cellHeight * rows, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    for (int n = 0; n < kSpriteCount; ++n)
+        painter.drawImage((n % kSheetColumns) * cellWidth, (n / kSheetColumns) * cellHeight,
+                          picture(load(n, rom)));
+    painter.end();
+    return image;
+}
+
+std::string indexes(const QImage &image, int number, const clsSprite &sprite, std::vector<std::uint8_t> &out)
+{
+    const int width = sprite.pixelWidth(), height = sprite.pixelHeight();
+    if (image.width() != width || image.height() != height)
+        return "the picture is " + std::to_string(image.width()) + " x " + std::to_string(image.height()) +
+               " pixels, but " + sizeOf(number, sprite) + " (" + std::to_string(width / 8) + " x " +
+               std::to_string(height / 8) + " tiles)";
+    const auto palette = static_cast<std::size_t>(sprite.palette());
+    const bool indexed = image.format() == QImage::Format_Indexed8 || image.format() == QImage::Format_Mono ||
+                         image.format() == QImage::Format_MonoLSB;
+    const QImage rgba = indexed ? QImage() : image.convertToFormat(QImage::Format_ARGB32);
+    out.assign(static_cast<std::size_t>(width * height), 0);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            int own = -1; // the picture's palette index, when it has one
+            QRgb colour;
+            if (indexed) {
+                own = image.pixelIndex(x, y);
+                colour = image.color(own);
+            } else {
+                colour = rgba.pixel(x, y);
+            }
+            const std::string where =
+                "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is " + colourOf(colour);
+            const int alpha = qAlpha(colour);
+            std::uint8_t index = 0;
+            if (alpha != 0 && alpha != 255)
+                return where +
+                       ": partly transparent, but a sprite pixel is either fully transparent "
+                       "(colour 0) or opaque in one of the 16 colours of palette " +
+                       std::to_string(palette) + " (" + sizeOf(number, sprite) + ")";
+            if (alpha == 255) {
+                unsigned fits = 0; // the palette indexes with this colour, a bit each
+                for (std::size_t i = 0; i < clsSprite::ColorTable.size(); ++i)
+                    if ((clsSprite::ColorTable[i][palette] & 0xFFFFFFu) == (colour & 0xFFFFFFu))
+                        fits |= 1u << i;
+                if (fits == 0)
+                    return where + ", not one of the 16 colours of palette " + std::to_string(palette) +
+                           " that sprite " + std::to_string(number) + " is drawn in (" +
+                           sizeOf(number, sprite) + ")";
+                const int present = sprite.GetPix(x, y);
+                if (own >= 0 && own < 16 && (fits & (1u << own)))
+                    index = static_cast<std::uint8_t>(own);
+                else if (fits & (1u << present))
+                    index = static_cast<std::uint8_t>(present);
+                else
+                    while (!(fits & (1u << index)))
+                        ++index;
+            }
+            out[static_cast<std::size_t>(y * width + x)] = index;
+        }
+    }
+    return {};
+}
+
+std::string indexes(const QByteArray &png, int number, const clsSprite &sprite,
+                    std::vector<std::uint8_t> &out)
+{
+    if (!png.startsWith(kSignature))
+        return "is not a PNG picture";
+    if (!wholeChunks(png))
+        return "cannot be read: it starts as a PNG picture but is damaged or cut short";
+    QImage image;
+    // Its warnings (a colour profile it dislikes, say) would reach standard error beside the
+    // tool's own messages; they are held back while the picture is read.
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType, const QMessageLogContext &, const QString &) {});
+    const bool read = image.loadFromData(png, "PNG");
+    qInstallMessageHandler(previous);
+    if (!read || image.isNull())
+        return "cannot be read: it starts as a PNG picture but is damaged or cut short";
+    return indexes(image, number, sprite, out);
+}
+
+Outcome write(const clsSprite &sprite, const QString &path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return refused(path, "cannot be written: " + text(file.errorString()));
+    file.write(encode(sprite));
+    if (!file.commit())
+        return refused(path, "cannot be written: " + text(file.errorString()));
+    Outcome outcome;
+    outcome.sprites = 1;
+    return outcome;
+}
+
+Outcome exportSprite(int n, const ByteReader &rom, const QString &path)
+{
+    return write(load(n, rom), path);
+}
+
+Outcome exportFolder(const ByteReader &rom, const QString &folder)
+{
+    if (!QDir().mkpath(folder))
+        return refused(folder, "cannot be made as a folder");
+    const QDir dir(folder);
+    Outcome outcome;
+    for (int n = 0; n < kSpriteCount; ++n) {
+        Outcome one = exportSprite(n, rom, dir.filePath(fileName(n)));
+        if (!one.ok()) {
+            one.sprites = outcome.sprites;
+            return one;
+        }
+        ++outcome.sprites;
+    }
+    QSaveFile file(dir.filePath(kSheetName));
+    if (!file.open(QIODevice::WriteOnly) || !sheet(rom).save(&file, "PNG") || !file.commit()) {
+        Outcome failed = refused(dir.filePath(kSheetName), "cannot be written: " + text(file.errorString()));
+        failed.sprites = outcome.sprites;
+        return failed;
+    }
+    return outcome;
+}
+
+Outcome importSprite(int n, const ByteReader &rom, const QString &path)
+{
+    return importInto(n, rom, path);
+}
+
+Outcome importFolder(const ByteReader &rom, const QString &folder)
+{
+    const QFileInfo info(folder);
+    if (!info.isDir())
+        return refused(folder, info.exists() ? "is not a folder" : "does not exist");
+    const QDir dir(folder);
+    // "sprite-" and anything up to ".png" is meant as a sprite; other files are the user's.
+    static const QRegularExpression meant(QStringLiteral("^sprite-(.*)\\.png$"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression number(QStringLiteral("^[0-9]{4}$"));
+    std::map<int, QString> files;
+    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
+        const QRegularExpressionMatch match = meant.match(name);
+        if (!match.hasMatch())
+            continue;
+        const QString digits = match.captured(1);
+        const int n = digits.toInt();
+        if (!number.match(digits).hasMatch() || n >= kSpriteCount)
+            return refused(dir.filePath(name), "is not the name of a sprite: sprite pictures are named "
+                                               "sprite-0000.png to sprite-1143.png");
+        if (files.count(n))
+            return refused(dir.filePath(name),
+                           "is sprite " + std::to_string(n) + " a second time (also " + text(files[n]) + ")");
+        files[n] = name;
+    }
+    if (files.empty())
+        return refused(folder, "holds no sprite pictures (sprite-0000.png to sprite-1143.png)");
+    Outcome outcome;
+    for (const auto &[n, name] : files) {
+        Outcome one = importInto(n, rom, dir.filePath(name));
+        if (!one.ok())
+            return one;
+        outcome.patch.add(one.patch);
+        ++outcome.sprites;
+    }
+    return outcome;
+}
+
+} // namespace SpritePng

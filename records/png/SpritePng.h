@@ -1,0 +1,87 @@
+#pragma once
+
+#include "records/clsSprite.h"
+#include "rom/ByteReader.h"
+#include "rom/Patch.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Sprites as PNG pictures, for pixel-art programs: one sprite to a picture of its size in
+// pixels (one picture pixel per sprite pixel), indexed with its palette's 16 colours in
+// order and colour 0 transparent, as the game draws it over the map.
+//
+// A picture comes back in by its colours, not by its palette indexes, so a program that
+// re-orders the palette or saves the picture as RGB(A) gives the same sprite. A fully
+// transparent pixel is colour 0. Where a palette holds one colour twice (palette 3 has the
+// same white as colours 12 and 14) the colour alone cannot tell them apart; then an indexed
+// picture's own index decides when it is one of them, else the pixel keeps the index it has,
+// else the lower index is taken. So an exported picture always comes back unchanged.
+//
+// A folder of sprites holds sprite-0000.png ... sprite-1143.png (and a sheet of them all,
+// for looking at). On import every other file is ignored, but a name that looks meant for a
+// sprite and is not one (sprite-18.png, sprite-2000.png) is refused rather than skipped.
+namespace SpritePng
+{
+
+// What an export or an import hands back. A refusal names the file it is about; nothing is
+// to be written then.
+struct Outcome {
+    Patch patch;      // import: the tiles the pictures change (empty when they match the image)
+    int sprites = 0;  // sprites written (export) or read (import)
+    std::string file; // the file a refusal is about
+    std::string error;
+
+    bool ok() const { return error.empty(); }
+};
+
+// "sprite-0018.png": the name of sprite n's picture in a folder.
+QString fileName(int n);
+// The sheet of every sprite that an export of the folder adds.
+extern const QString kSheetName;
+
+// Sprite n (0..1143) as the image holds it. Fills the sprite table first if it is not yet.
+clsSprite load(int n, const ByteReader &rom);
+
+// The sprite at its size: Format_Indexed8, the 16 colours of its palette in order, colour 0
+// with alpha 0.
+QImage picture(const clsSprite &sprite);
+// The picture as the bytes of a PNG file (colour type 3, the palette and its transparency).
+QByteArray encode(const clsSprite &sprite);
+// Every sprite in number order, in rows of 32 cells the size of the largest sprite, on a
+// transparent background. ARGB32.
+QImage sheet(const ByteReader &rom);
+
+// The sprite's colour indexes (row by row) for picture, which must be the sprite's size with
+// every pixel one of its palette's colours or fully transparent. Otherwise the reason,
+// naming the first pixel that does not fit, its colour and the size of sprite `number`.
+std::string indexes(const QImage &picture, int number, const clsSprite &sprite,
+                    std::vector<std::uint8_t> &out);
+// The same for a PNG file's bytes; refused when they are not a PNG picture.
+std::string indexes(const QByteArray &png, int number, const clsSprite &sprite,
+                    std::vector<std::uint8_t> &out);
+
+// Writes the sprite as a PNG file (replacing one that is there).
+Outcome write(const clsSprite &sprite, const QString &path);
+
+// Sprite n from the image into a PNG file.
+Outcome exportSprite(int n, const ByteReader &rom, const QString &path);
+// Every sprite into folder (made when missing) as sprite-NNNN.png, then the sheet.
+Outcome exportFolder(const ByteReader &rom, const QString &folder);
+
+// The patch that makes sprite n what the PNG file shows: only the tiles that change.
+Outcome importSprite(int n, const ByteReader &rom, const QString &path);
+// Every sprite picture in folder checked first, then one patch for all of them; refused as a
+// whole, naming the file, when one does not fit (or the folder holds none).
+Outcome importFolder(const ByteReader &rom, const QString &folder);
+
+// The name of the document step an import is written as: "Import Sprite 18", "Import sprites
+// from FOLDER" (the folder's own name, without the path to it).
+QString importLabel(int n);
+QString importLabel(const QString &folder);
+
+} // namespace SpritePng

@@ -1,0 +1,226 @@
+#include "rom/RollbackJournal.h"
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace
+{
+
+constexpr char kMagic[4] = {'O', 'X', 'J', '1'};
+constexpr std::size_t kHeaderSize = 4 + 8 + 4;
+constexpr std::size_t kRecordHead = 8 + 4;
+// No run is longer than an image.
+constexpr std::uint32_t kLongestRun = 64u << 20;
+
+void put(std::vector<std::uint8_t> &out, std::uint64_t value, int bytes)
+{
+    for (int i = 0; i < bytes; ++i)
+        out.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+}
+
+std::uint64_t get(const std::uint8_t *in, int bytes)
+{
+    std::uint64_t value = 0;
+    for (int i = 0; i < bytes; ++i)
+        value |= std::uint64_t{in[i]} << (8 * i);
+    return value;
+}
+
+std::string why(const std::string &path)
+{
+    return "cannot write the journal " + path + ": " + std::strerror(errno);
+}
+
+} // namespace
+
+std::uint32_t RollbackJournal::crc32(const std::uint8_t *bytes, std::size_t count, std::uint32_t crc)
+{
+    // CRC-32 as zlib and PNG compute it (reflected, polynomial 0xEDB88320).
+    static const std::array<std::uint32_t, 256> table = [] {
+        std::array<std::uint32_t, 256> t{};
+        for (std::uint32_t n = 0; n < 256; ++n) {
+            std::uint32_t c = n;
+            for (int k = 0; k < 8; ++k)
+                c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+            t[n] = c;
+        }
+        return t;
+    }();
+    crc = ~crc;
+    for (std::size_t i = 0; i < count; ++i)
+        crc = table[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
+    return ~crc;
+}
+
+RollbackJournal::~RollbackJournal()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+RollbackJournal::RollbackJournal(RollbackJournal &&other) noexcept
+    : m_path(std::move(other.m_path)), m_fd(other.m_fd), m_size(other.m_size)
+{
+    other.m_fd = -1;
+}
+
+RollbackJournal &RollbackJournal::operator=(RollbackJournal &&other) noexcept
+{
+    if (this != &other) {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_path = std::move(other.m_path);
+        m_fd = other.m_fd;
+        m_size = other.m_size;
+        other.m_fd = -1;
+    }
+    return *this;
+}
+
+bool RollbackJournal::start(FileIo &io, std::uint64_t imageSize, std::string &reason)
+{
+    abandon(io);
+    // Never opened with O_TRUNC: a journal name that is a link to the image must not empty
+    // it. What is there was dealt with when the image was opened.
+    ::unlink(m_path.c_str());
+    m_fd = io.open(m_path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (m_fd < 0) {
+        reason = why(m_path);
+        return false;
+    }
+    std::vector<std::uint8_t> header(kMagic, kMagic + 4);
+    put(header, imageSize, 8);
+    put(header, crc32(header.data(), header.size()), 4);
+    std::size_t done = 0;
+    if (!io.writeAll(m_fd, header.data(), header.size(), 0, done)) {
+        reason = why(m_path);
+        abandon(io);
+        ::unlink(m_path.c_str());
+        return false;
+    }
+    m_size = header.size();
+    // The name must last before any run reaches the image: a synced journal that a power
+    // cut takes out of its folder would leave the half-written image unnoticed.
+    if (io.syncFolderOf(m_path) != 0) {
+        reason = why(m_path);
+        abandon(io);
+        ::unlink(m_path.c_str());
+        return false;
+    }
+    return true;
+}
+
+bool RollbackJournal::add(FileIo &io, const std::vector<Run> &runs, std::string &reason)
+{
+    if (m_fd < 0) {
+        reason = "the journal " + m_path + " is not open";
+        return false;
+    }
+    std::vector<std::uint8_t> out;
+    for (const Run &run : runs) {
+        const std::size_t start = out.size();
+        put(out, run.position, 8);
+        put(out, run.old.size(), 4);
+        out.insert(out.end(), run.old.begin(), run.old.end());
+        put(out, crc32(out.data() + start, out.size() - start), 4);
+    }
+    std::size_t done = 0;
+    if (!io.writeAll(m_fd, out.data(), out.size(), static_cast<off_t>(m_size), done) || io.fsync(m_fd) != 0) {
+        reason = why(m_path);
+        return false;
+    }
+    m_size += out.size();
+    return true;
+}
+
+bool RollbackJournal::finish(FileIo &io, std::string &reason)
+{
+    if (m_fd < 0)
+        return true;
+    io.close(m_fd);
+    m_fd = -1;
+    return remove(io, reason);
+}
+
+void RollbackJournal::abandon(FileIo &io)
+{
+    if (m_fd >= 0)
+        io.close(m_fd);
+    m_fd = -1;
+    m_size = 0;
+}
+
+bool RollbackJournal::remove(FileIo &io, std::string &reason) const
+{
+    if (::unlink(m_path.c_str()) != 0 && errno != ENOENT) {
+        reason = "cannot remove the journal " + m_path + ": " + std::strerror(errno);
+        return false;
+    }
+    // Were the removal lost to a power cut, the next open would take back a finished change.
+    if (io.syncFolderOf(m_path) != 0) {
+        reason = "cannot remove the journal " + m_path + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+RollbackJournal::Leftover RollbackJournal::read(FileIo &io) const
+{
+    Leftover left;
+    const int fd = io.open(m_path, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT) {
+            left.found = Found::Unreadable;
+            left.reason = std::strerror(errno);
+        }
+        return left;
+    }
+    struct stat info {
+    };
+    std::vector<std::uint8_t> bytes;
+    bool readable = io.fstat(fd, info) == 0 && S_ISREG(info.st_mode);
+    if (readable && info.st_size > static_cast<off_t>(2 * kLongestRun)) {
+        readable = false;
+        errno = EFBIG;
+    }
+    if (readable) {
+        bytes.resize(static_cast<std::size_t>(info.st_size));
+        const ssize_t got = io.readAll(fd, bytes.data(), bytes.size(), 0);
+        readable = got >= 0;
+        if (readable)
+            bytes.resize(static_cast<std::size_t>(got));
+    }
+    const int reason = errno;
+    io.close(fd);
+    if (!readable) {
+        left.found = Found::Unreadable;
+        left.reason = std::strerror(reason);
+        return left;
+    }
+    left.found = Found::Unused;
+    if (bytes.size() < kHeaderSize || std::memcmp(bytes.data(), kMagic, 4) != 0 ||
+        get(bytes.data() + 12, 4) != crc32(bytes.data(), 12))
+        return left;
+    left.imageSize = get(bytes.data() + 4, 8);
+    std::size_t at = kHeaderSize;
+    while (bytes.size() - at >= kRecordHead + 4) {
+        const std::uint64_t length = get(bytes.data() + at + 8, 4);
+        if (length > kLongestRun || bytes.size() - at - kRecordHead - 4 < length)
+            break;
+        const std::size_t end = at + kRecordHead + static_cast<std::size_t>(length);
+        if (get(bytes.data() + end, 4) != crc32(bytes.data() + at, end - at))
+            break;
+        Run run;
+        run.position = get(bytes.data() + at, 8);
+        run.old.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at + kRecordHead),
+                       bytes.begin() + static_cast<std::ptrdiff_t>(end));
+        left.runs.push_back(std::move(run));
+        at = end + 4;
+    }
+    if (!left.runs.empty())
+        left.found = Found::Runs;
+    return left;
+}

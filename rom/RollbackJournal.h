@@ -1,0 +1,70 @@
+#pragma once
+
+#include "rom/FileIo.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// What a change is about to overwrite, kept in a file beside the image (NAME.oxj) until
+// the change is wholly in the image, so that a change cut off by a crash or a power cut
+// can be taken back when the image is next opened.
+//
+// The file is a header (magic, the image's size, a checksum) and then one record per run:
+// its position in the file, its length, the bytes it held before and a checksum. A run is
+// written to the image only after its record is synced, so a record that is cut short or
+// does not match its checksum stands for a run that never reached the image.
+class RollbackJournal
+{
+public:
+    struct Run {
+        std::uint64_t position = 0; // in the file, header included
+        std::vector<std::uint8_t> old;
+    };
+
+    enum class Found {
+        Nothing, // no journal
+        Unused,  // a journal cut short before any run was written to the image
+        Runs,    // runs to put back
+        Unreadable
+    };
+    struct Leftover {
+        Found found = Found::Nothing;
+        std::uint64_t imageSize = 0;
+        std::vector<Run> runs;
+        std::string reason; // for Unreadable
+    };
+
+    RollbackJournal() = default;
+    explicit RollbackJournal(std::string path) : m_path(std::move(path)) {}
+    ~RollbackJournal();
+    RollbackJournal(const RollbackJournal &) = delete;
+    RollbackJournal &operator=(const RollbackJournal &) = delete;
+    RollbackJournal(RollbackJournal &&other) noexcept;
+    RollbackJournal &operator=(RollbackJournal &&other) noexcept;
+
+    const std::string &path() const { return m_path; }
+    bool isOpen() const { return m_fd >= 0; }
+
+    // Creates the journal for an image of imageSize bytes (replacing what is at its name)
+    // and makes its name last in the folder.
+    bool start(FileIo &io, std::uint64_t imageSize, std::string &reason);
+    // Appends the records of runs and syncs them: only then may the runs be written.
+    bool add(FileIo &io, const std::vector<Run> &runs, std::string &reason);
+    // The change is in the image and the image synced: the journal goes.
+    bool finish(FileIo &io, std::string &reason);
+    // Closes the journal and leaves it where it is (its runs could not all be put back).
+    void abandon(FileIo &io);
+
+    // What a journal left at the path holds.
+    Leftover read(FileIo &io) const;
+    // Removes a journal found at the path, and makes that last.
+    bool remove(FileIo &io, std::string &reason) const;
+
+    static std::uint32_t crc32(const std::uint8_t *bytes, std::size_t count, std::uint32_t crc = 0);
+
+private:
+    std::string m_path;
+    int m_fd = -1;
+    std::uint64_t m_size = 0; // what is written so far
+};

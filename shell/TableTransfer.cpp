@@ -1,0 +1,248 @@
+#include "shell/TableTransfer.h"
+
+#include "document/RomDocument.h"
+#include "rom/AtomicFile.h"
+#include "rom/RomFile.h"
+#include "ui/ProgramSettings.h"
+#include "ui/UserMessages.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMainWindow>
+#include <QMenu>
+#include <QStatusBar>
+
+namespace
+{
+
+const char *const kFolderKey = "transfer/folder";
+
+QString native(const QString &path)
+{
+    return QDir::toNativeSeparators(path);
+}
+
+QString tableTitle(TableIo::Table table)
+{
+    return QString::fromStdString(TableIo::title(table));
+}
+
+} // namespace
+
+TableTransfer::TableTransfer(QMainWindow *desktop, RomDocument *document, QMenu *fileMenu, QAction *before)
+    : QObject(desktop), m_desktop(desktop), m_document(document)
+{
+    auto *exportAction = new QAction(QStringLiteral("Export..."), fileMenu);
+    exportAction->setObjectName(QStringLiteral("mnuExport"));
+    auto *importAction = new QAction(QStringLiteral("Import..."), fileMenu);
+    importAction->setObjectName(QStringLiteral("mnuImport"));
+    fileMenu->insertAction(before, exportAction);
+    fileMenu->insertAction(before, importAction);
+    fileMenu->insertSeparator(before);
+    connect(exportAction, &QAction::triggered, this, &TableTransfer::mnuExport_Click);
+    connect(importAction, &QAction::triggered, this, &TableTransfer::mnuImport_Click);
+}
+
+void TableTransfer::addChoice(const QString &title, std::function<void()> exportChosen,
+                              std::function<void()> importChosen)
+{
+    m_more.push_back({title, std::move(exportChosen), std::move(importChosen)});
+}
+
+QStringList TableTransfer::choices() const
+{
+    QStringList lines;
+    for (const TableIo::Table table : TableIo::tables())
+        lines << tableTitle(table);
+    for (const Choice &choice : m_more)
+        lines << choice.title;
+    return lines;
+}
+
+QString TableTransfer::lastFolder()
+{
+    return ProgramSettings().value(QLatin1String(kFolderKey)).toString();
+}
+
+void TableTransfer::rememberFolder(const QString &file)
+{
+    ProgramSettings().setValue(QLatin1String(kFolderKey), QFileInfo(file).absolutePath());
+}
+
+void TableTransfer::rememberDirectory(const QString &folder)
+{
+    ProgramSettings().setValue(QLatin1String(kFolderKey), QFileInfo(folder).absoluteFilePath());
+}
+
+int TableTransfer::askWhat(const QString &verb) const
+{
+    QInputDialog dialog(m_desktop);
+    dialog.setObjectName(QStringLiteral("dlgTransferWhat"));
+    dialog.setWindowTitle(verb);
+    dialog.setLabelText(QStringLiteral("What do you want to %1?").arg(verb.toLower()));
+    dialog.setComboBoxItems(choices());
+    dialog.setComboBoxEditable(false);
+    dialog.setOption(QInputDialog::UseListViewForComboBoxItems, false);
+    if (dialog.exec() != QDialog::Accepted)
+        return -1;
+    return static_cast<int>(choices().indexOf(dialog.textValue()));
+}
+
+QString TableTransfer::askFile(bool save, TableIo::Table table) const
+{
+    const QString folder = lastFolder().isEmpty()
+                               ? QFileInfo(QString::fromStdString(m_document->file()->path())).absolutePath()
+                               : lastFolder();
+    QFileDialog dialog(m_desktop, QStringLiteral("%1 %2").arg(save ? "Export" : "Import", tableTitle(table)),
+                       folder);
+    dialog.setObjectName(QStringLiteral("cdTransfer"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    if (save) {
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setNameFilters({QStringLiteral("CSV files (*.csv)"), QStringLiteral("JSON files (*.json)")});
+        dialog.setDefaultSuffix(QStringLiteral("csv"));
+        connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString &filter) {
+            dialog.setDefaultSuffix(filter.contains(QLatin1String("json")) ? QStringLiteral("json")
+                                                                           : QStringLiteral("csv"));
+        });
+        dialog.selectFile(QString::fromStdString(TableIo::name(table)) + QStringLiteral(".csv"));
+    } else {
+        dialog.setAcceptMode(QFileDialog::AcceptOpen);
+        dialog.setFileMode(QFileDialog::ExistingFile);
+        dialog.setNameFilters({QStringLiteral("Tables (*.csv *.json)"), QStringLiteral("All files (*)")});
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return QString();
+    return dialog.selectedFiles().first();
+}
+
+void TableTransfer::mnuExport_Click()
+{
+    if (!requireOpenRom(m_desktop))
+        return;
+    const int what = askWhat(QStringLiteral("Export"));
+    const auto tables = static_cast<int>(TableIo::tables().size());
+    if (what < 0)
+        return;
+    if (what >= tables) {
+        m_more[static_cast<std::size_t>(what - tables)].exportChosen();
+        return;
+    }
+    const TableIo::Table table = TableIo::tables()[static_cast<std::size_t>(what)];
+    const QString file = askFile(true, table);
+    if (!file.isEmpty())
+        exportTable(table, file);
+}
+
+void TableTransfer::mnuImport_Click()
+{
+    if (!requireOpenRom(m_desktop))
+        return;
+    const int what = askWhat(QStringLiteral("Import"));
+    const auto tables = static_cast<int>(TableIo::tables().size());
+    if (what < 0)
+        return;
+    if (what >= tables) {
+        m_more[static_cast<std::size_t>(what - tables)].importChosen();
+        return;
+    }
+    const TableIo::Table table = TableIo::tables()[static_cast<std::size_t>(what)];
+    const QString file = askFile(false, table);
+    if (!file.isEmpty())
+        importTable(table, file);
+}
+
+bool TableTransfer::exportTable(TableIo::Table table, const QString &file)
+{
+    const QString heading = QStringLiteral("Export %1").arg(tableTitle(table));
+    if (!m_document->isOpen())
+        return requireOpenRom(m_desktop);
+    const auto format = TableIo::formatOf(file.toStdString());
+    if (!format) {
+        UserMessages::refuse(m_desktop,
+                             QStringLiteral("%1: a table is written as .csv or .json; choose a name "
+                                            "ending in one of them.")
+                                 .arg(native(file)));
+        return false;
+    }
+    if (QFileInfo(file) == QFileInfo(QString::fromStdString(m_document->file()->path()))) {
+        UserMessages::refuse(
+            m_desktop,
+            QStringLiteral("%1 is the open image; choose another name for the table.").arg(native(file)));
+        return false;
+    }
+    const std::string text = TableIo::exportText(table, *format, m_document->reader());
+    std::string error;
+    if (!WriteFileAtomically(file.toStdString(), std::vector<std::uint8_t>(text.begin(), text.end()),
+                             error)) {
+        UserMessages::failure(
+            m_desktop, heading,
+            QStringLiteral("%1 could not be written: %2.").arg(native(file), QString::fromStdString(error)));
+        return false;
+    }
+    rememberFolder(file);
+    m_desktop->statusBar()->showMessage(
+        QStringLiteral("%1 exported to %2").arg(tableTitle(table), QFileInfo(file).fileName()), 10000);
+    return true;
+}
+
+bool TableTransfer::importTable(TableIo::Table table, const QString &file)
+{
+    const QString heading = QStringLiteral("Import %1").arg(tableTitle(table));
+    if (!m_document->isOpen())
+        return requireOpenRom(m_desktop);
+    const QString name = QFileInfo(file).fileName();
+    const auto format = TableIo::formatOf(file.toStdString());
+    if (!format) {
+        UserMessages::refuse(
+            m_desktop,
+            QStringLiteral("%1 is not a table: a table's name ends in .csv or .json.").arg(native(file)));
+        return false;
+    }
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    if (!ReadWholeFile(file.toStdString(), bytes, error)) {
+        UserMessages::failure(
+            m_desktop, heading,
+            QStringLiteral("%1 could not be read: %2.").arg(native(file), QString::fromStdString(error)));
+        return false;
+    }
+    FormatError refusal;
+    const auto patch = TableIo::importText(
+        table, *format, std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()),
+        m_document->reader(), refusal);
+    if (!patch) {
+        UserMessages::refuse(m_desktop,
+                             QStringLiteral("%1: %2.\n\nNothing was imported; the image is as it was.")
+                                 .arg(name, QString::fromStdString(refusal.message)));
+        return false;
+    }
+    if (patch->empty()) {
+        UserMessages::information(
+            m_desktop, heading,
+            QStringLiteral("%1 holds what the image holds already; nothing was written.").arg(name));
+        rememberFolder(file);
+        return true;
+    }
+    const RomDocument::Outcome outcome =
+        m_document->apply(*patch, QString::fromStdString(TableIo::importLabel(file.toStdString())));
+    if (!outcome.ok()) {
+        UserMessages::failure(m_desktop, heading,
+                              QStringLiteral("%1 could not be imported: %2.\n\n%3")
+                                  .arg(name, QString::fromStdString(outcome.error),
+                                       outcome.restored
+                                           ? QStringLiteral("The image was left as it was.")
+                                           : QStringLiteral("Part of the image may still hold what "
+                                                            "was written; its backup holds it as it "
+                                                            "was opened.")));
+        return false;
+    }
+    rememberFolder(file);
+    m_desktop->statusBar()->showMessage(
+        QStringLiteral("Imported %1 (%2 bytes changed)").arg(name).arg(patch->byteCount()), 10000);
+    return true;
+}

@@ -1,0 +1,817 @@
+#include "records/TableIo.h"
+
+#include "EditCases.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+#include <string>
+#include <vector>
+
+namespace
+{
+
+using TableIo::Format;
+using TableIo::Table;
+using Bytes = std::vector<std::uint8_t>;
+
+constexpr std::size_t kImageSize = 0x160000;
+constexpr long kItems = 0x155200;
+constexpr int kItemSize = 39;
+
+long itemAt(int item)
+{
+    return kItems + static_cast<long>(kItemSize) * item;
+}
+long enemyAt(int enemy)
+{
+    return 0x1597E7 + 94L * enemy;
+}
+long storeAt(int store)
+{
+    return 0x1578B9 + 7L * store;
+}
+long psiAt(int slot)
+{
+    return 0x158F7A + 25L * slot;
+}
+
+// A name field as the game stores it: each character's ASCII code + 0x30, then zeros.
+Bytes gameText(const std::string &text, std::size_t width = 25)
+{
+    Bytes bytes(width, 0);
+    for (std::size_t k = 0; k < text.size() && k < width; ++k)
+        bytes[k] = static_cast<std::uint8_t>(text[k] + 0x30);
+    return bytes;
+}
+
+void putText(Bytes &image, long at, int width, const std::string &text)
+{
+    const Bytes bytes = gameText(text, static_cast<std::size_t>(width));
+    std::copy(bytes.begin(), bytes.end(), image.begin() + at);
+}
+
+// Noise everywhere, so that every record holds what no window would write (effects no list
+// has a row for, flag patterns the boxes cannot show, name bytes without a character), and
+// a few records as the game has them.
+Bytes image()
+{
+    Bytes bytes = EditCases::noise(kImageSize, 7);
+    putText(bytes, itemAt(1), 25, "Franklin badge");
+    putText(bytes, itemAt(12), 25, "Cookie");
+    bytes[static_cast<std::size_t>(itemAt(12) + 29)] = 3; // effect 3, a row of the list
+    bytes[static_cast<std::size_t>(itemAt(12) + 30)] = 0;
+    putText(bytes, enemyAt(5) + 1, 25, "Spiteful Crow");
+    bytes[static_cast<std::size_t>(enemyAt(5))] = 1;       // "the"
+    bytes[static_cast<std::size_t>(enemyAt(5) + 70)] = 62; // action 1: "Call for help", an enemy
+    bytes[static_cast<std::size_t>(enemyAt(5) + 71)] = 0;
+    bytes[static_cast<std::size_t>(enemyAt(5) + 80)] = 3; // argument 1: enemy 2
+    bytes[static_cast<std::size_t>(enemyAt(6))] = 7;      // "the" neither 0 nor 1
+    putText(bytes, psiAt(2), 25, "Rockin");
+    return bytes;
+}
+
+ByteReader readerOf(const Bytes &bytes)
+{
+    return [&bytes](long offset) -> std::uint8_t {
+        return offset >= 0 && static_cast<std::size_t>(offset) < bytes.size()
+                   ? bytes[static_cast<std::size_t>(offset)]
+                   : 0;
+    };
+}
+
+Bytes applied(Bytes bytes, const Patch &patch)
+{
+    for (const PatchRun &run : patch.runs())
+        for (std::size_t k = 0; k < run.bytes.size(); ++k)
+            bytes.at(run.offset + k) = run.bytes[k];
+    return bytes;
+}
+
+// The offsets where two images differ.
+std::vector<long> differences(const Bytes &a, const Bytes &b)
+{
+    std::vector<long> at;
+    for (std::size_t k = 0; k < a.size(); ++k)
+        if (a[k] != b[k])
+            at.push_back(static_cast<long>(k));
+    return at;
+}
+
+std::optional<Patch> import(Table table, Format format, const std::string &text, const Bytes &bytes,
+                            FormatError &error)
+{
+    return TableIo::importText(table, format, text, readerOf(bytes), error);
+}
+
+// The edits below are plain text work on the exported file, independent of the codecs: a
+// CSV line is cut at the commas outside quotes (exported cells hold no line breaks), a
+// JSON member is found on its own line of the pretty-printed file.
+std::vector<std::string> splitLines(const std::string &text, const std::string &end)
+{
+    std::vector<std::string> lines;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        const std::size_t next = text.find(end, at);
+        lines.push_back(text.substr(at, next - at));
+        if (next == std::string::npos)
+            break;
+        at = next + end.size();
+        if (at == text.size())
+            lines.emplace_back(); // so that join() puts the last line end back
+    }
+    return lines;
+}
+
+std::string join(const std::vector<std::string> &parts, const std::string &between)
+{
+    std::string text;
+    for (std::size_t k = 0; k < parts.size(); ++k)
+        text += (k ? between : "") + parts[k];
+    return text;
+}
+
+std::vector<std::string> rawCells(const std::string &line)
+{
+    std::vector<std::string> cells(1);
+    bool quoted = false;
+    for (const char c : line) {
+        if (c == '"')
+            quoted = !quoted;
+        if (c == ',' && !quoted)
+            cells.emplace_back();
+        else
+            cells.back() += c;
+    }
+    return cells;
+}
+
+int csvColumn(const std::string &csv, const std::string &name)
+{
+    const std::vector<std::string> header = rawCells(splitLines(csv, "\r\n").front());
+    for (std::size_t k = 0; k < header.size(); ++k)
+        if (header[k] == name)
+            return static_cast<int>(k);
+    ADD_FAILURE() << "no column " << name;
+    return 0;
+}
+
+// The CSV with one cell of one record's row replaced by the text given.
+std::string editCsv(const std::string &csv, int record, const std::string &column, const std::string &text)
+{
+    const int k = csvColumn(csv, column);
+    std::vector<std::string> lines = splitLines(csv, "\r\n");
+    for (std::string &line : lines) {
+        std::vector<std::string> cells = rawCells(line);
+        if (cells[0] == std::to_string(record)) {
+            cells[static_cast<std::size_t>(k)] = text;
+            line = join(cells, ",");
+            return join(lines, "\r\n");
+        }
+    }
+    ADD_FAILURE() << "no row " << record;
+    return csv;
+}
+
+// The JSON with one member of one record's object given the JSON text `value`.
+std::string editJson(const std::string &json, const std::string &numberColumn, int record,
+                     const std::string &column, const std::string &value)
+{
+    std::vector<std::string> lines = splitLines(json, "\n");
+    const std::string start = "    \"" + numberColumn + "\": " + std::to_string(record) + ",";
+    const std::string member = "    \"" + column + "\": ";
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        if (lines[k] != start)
+            continue;
+        for (std::size_t m = k; m < lines.size() && lines[m] != "  }" && lines[m] != "  },"; ++m) {
+            if (lines[m].rfind(member, 0) == 0) {
+                const bool comma = lines[m].back() == ',';
+                lines[m] = member + value + (comma ? "," : "");
+                return join(lines, "\n");
+            }
+        }
+    }
+    ADD_FAILURE() << "no member " << column << " of record " << record;
+    return json;
+}
+
+struct TableCase {
+    Table table;
+    const char *numberColumn;
+    int first;
+    int last;
+};
+const TableCase kTables[] = {
+    {Table::Enemies, "enemy", 0, 229},
+    {Table::Items, "item", 1, 253},
+    {Table::Stores, "store", 0, 64},
+    {Table::Psi, "psi", 0, 16},
+};
+
+const char *numberColumnOf(Table table)
+{
+    for (const TableCase &t : kTables)
+        if (t.table == table)
+            return t.numberColumn;
+    return "";
+}
+
+} // namespace
+
+TEST(TableIo, ExportThenImportWritesNothing)
+{
+    const Bytes bytes = image();
+    for (const TableCase &t : kTables) {
+        for (const Format format : {Format::Csv, Format::Json}) {
+            SCOPED_TRACE(TableIo::name(t.table) + (format == Format::Csv ? " as CSV" : " as JSON"));
+            const std::string text = TableIo::exportText(t.table, format, readerOf(bytes));
+            FormatError error;
+            const auto patch = import(t.table, format, text, bytes, error);
+            ASSERT_TRUE(patch) << error.message;
+            EXPECT_TRUE(patch->empty()) << patch->byteCount() << " bytes would change";
+        }
+        // One row or object per record, numbered as the windows count them.
+        const CsvTable csv = TableIo::exportCsv(t.table, readerOf(bytes));
+        ASSERT_EQ(csv.rows().size(), static_cast<std::size_t>(t.last - t.first + 1));
+        EXPECT_EQ(csv.header().front(), t.numberColumn);
+        EXPECT_EQ(csv.rows().front().cells.front(), std::to_string(t.first));
+        EXPECT_EQ(csv.rows().back().cells.front(), std::to_string(t.last));
+        const JsonValue json = TableIo::exportJson(t.table, readerOf(bytes));
+        ASSERT_EQ(json.items().size(), csv.rows().size());
+        EXPECT_EQ(json.items().back().find(t.numberColumn)->numberText(), std::to_string(t.last));
+    }
+}
+
+TEST(TableIo, ItemColumnsAreTheWindowsFields)
+{
+    const std::vector<std::string> expected = {
+        "item",        "name",        "effect",  "effect_label",      "cost", "type",  "strength",
+        "extra_power", "ep_increase", "special", "help_text_address", "ness", "paula", "jeff",
+        "poo",         "permanent",   "chicken", "infinite_use"};
+    EXPECT_EQ(TableIo::columns(Table::Items), expected);
+
+    const Bytes bytes = image();
+    const CsvTable csv = TableIo::exportCsv(Table::Items, readerOf(bytes));
+    const std::vector<std::string> &cookie = csv.rows()[11].cells;
+    EXPECT_EQ(cookie[0], "12");
+    EXPECT_EQ(cookie[1], "Cookie");
+    EXPECT_EQ(cookie[2], "3");
+    const auto at = [&](int offset) { return bytes[static_cast<std::size_t>(itemAt(12) + offset)]; };
+    EXPECT_EQ(cookie[4], std::to_string(at(26) | at(27) << 8));
+    char address[8];
+    std::snprintf(address, sizeof address, "$%02X%02X%02X", at(37), at(36), at(35));
+    EXPECT_EQ(cookie[10], address);
+    EXPECT_EQ(cookie[11], std::to_string(at(28) & 1));
+    EXPECT_EQ(cookie[17], (at(28) & 0x80) ? "0" : "1");
+
+    // JSON has numbers as numbers, names, addresses and labels as strings.
+    const JsonValue json = TableIo::exportJson(Table::Items, readerOf(bytes));
+    const JsonValue &first = json.items()[11];
+    EXPECT_TRUE(first.find("cost")->isNumber());
+    EXPECT_TRUE(first.find("ness")->isNumber());
+    EXPECT_EQ(first.find("name")->string(), "Cookie");
+    EXPECT_EQ(first.find("help_text_address")->string(), address);
+    EXPECT_TRUE(first.find("effect_label")->isString());
+}
+
+// One cell changed by hand changes that field's bytes and nothing else.
+TEST(TableIo, OneChangedCellChangesOnlyItsField)
+{
+    struct Case {
+        Table table;
+        int record;
+        const char *column;
+        const char *cell;      // CSV
+        const char *jsonValue; // JSON text
+        long offset;           // of the field's first byte
+        Bytes expected;        // the field's bytes after the import
+    };
+    const long cookie = itemAt(12);
+    const long crow = enemyAt(7);
+    const Case cases[] = {
+        {Table::Items, 12, "cost", "4660", "4660", cookie + 26, {0x34, 0x12}},
+        {Table::Items, 12, "cost", "004660", "\"004660\"", cookie + 26, {0x34, 0x12}},
+        {Table::Items, 12, "type", "7", "7", cookie + 25, {7}},
+        {Table::Items, 12, "strength", "255", "255", cookie + 31, {255}},
+        {Table::Items, 12, "extra_power", "1", "1", cookie + 33, {1}},
+        {Table::Items, 12, "ep_increase", "2", "2", cookie + 32, {2}},
+        {Table::Items, 12, "special", "0", "0", cookie + 34, {0}},
+        {Table::Items, 12, "help_text_address", "$C5000A", "\"$C5000A\"", cookie + 35, {0x0A, 0x00, 0xC5}},
+        {Table::Items, 12, "help_text_address", "e1a2b3", "\"e1a2b3\"", cookie + 35, {0xB3, 0xA2, 0xE1}},
+        {Table::Items, 12, "effect", "318", "318", cookie + 29, {0x3E, 0x01}},
+        {Table::Items, 12, "name", "Big Cookie (2)", "\"Big Cookie (2)\"", cookie,
+         gameText("Big Cookie (2)")},
+        {Table::Enemies, 7, "the", "1", "1", crow, {1}},
+        {Table::Enemies, 7, "the", "FALSE", "false", crow, {0}},
+        {Table::Enemies, 7, "name", "Crow", "\"Crow\"", crow + 1, gameText("Crow")},
+        {Table::Enemies, 7, "hp", "1234", "1234", crow + 33, {0xD2, 0x04}},
+        {Table::Enemies, 7, "pp", "65535", "65535", crow + 35, {0xFF, 0xFF}},
+        {Table::Enemies, 7, "exp", "4294967295", "4294967295", crow + 37, {0xFF, 0xFF, 0xFF, 0xFF}},
+        {Table::Enemies, 7, "money", "258", "258", crow + 41, {0x02, 0x01}},
+        {Table::Enemies, 7, "speed", "9", "9", crow + 60, {9}},
+        {Table::Enemies, 7, "offense", "300", "300", crow + 56, {0x2C, 0x01}},
+        {Table::Enemies, 7, "defense", "0513", "\"0513\"", crow + 58, {0x01, 0x02}},
+        {Table::Enemies, 7, "status", "3", "3", crow + 89, {3}},
+        {Table::Enemies, 7, "level", "42", "42", crow + 54, {42}},
+        {Table::Enemies, 7, "guts", "5", "5", crow + 61, {5}},
+        {Table::Enemies, 7, "iq", "6", "6", crow + 62, {6}},
+        {Table::Enemies, 7, "item", "253", "253", crow + 88, {253}},
+        {Table::Enemies, 7, "item_freq", "7", "7", crow + 87, {7}},
+        {Table::Enemies, 7, "miss_rate", "11", "11", crow + 68, {11}},
+        {Table::Enemies, 7, "type", "2", "2", crow + 27, {2}},
+        {Table::Enemies, 7, "action_2", "318", "318", crow + 72, {0x3E, 0x01}},
+        {Table::Enemies, 7, "final_action", "0", "0", crow + 78, {0, 0}},
+        // Enemy 5's first action calls for help: its argument is an enemy's row + 1.
+        {Table::Enemies, 5, "argument_1", "230", "230", enemyAt(5) + 80, {230}},
+        {Table::Enemies, 5, "argument_1", "0", "0", enemyAt(5) + 80, {0}},
+        {Table::Enemies, 7, "order", "3", "3", crow + 69, {3}},
+        {Table::Enemies, 7, "start_text", "$C70A05", "\"$C70A05\"", crow + 45, {0x05, 0x0A, 0xC7}},
+        {Table::Enemies, 7, "death_text", "c70a06", "\"c70a06\"", crow + 49, {0x06, 0x0A, 0xC7}},
+        {Table::Enemies, 7, "max_call", "9", "9", crow + 92, {9}},
+        {Table::Enemies, 7, "outside_pic", "463", "463", crow + 30, {0xCF, 0x01}},
+        {Table::Enemies, 7, "movement", "8", "8", crow + 43, {8}},
+        {Table::Enemies, 7, "battle_sprite", "110", "110", crow + 28, {110}},
+        {Table::Enemies, 7, "palette", "4", "4", crow + 53, {4}},
+        {Table::Enemies, 7, "death_sound", "1", "1", crow + 90, {1}},
+        {Table::Enemies, 7, "music", "191", "191", crow + 55, {191}},
+        {Table::Stores, 3, "slot_4", "200", "200", storeAt(3) + 3, {200}},
+        {Table::Stores, 64, "slot_7", "0", "0", storeAt(64) + 6, {0}},
+        {Table::Psi, 16, "name", "Rockin", "\"Rockin\"", psiAt(16), gameText("Rockin")},
+    };
+    const Bytes bytes = image();
+    for (const Case &c : cases) {
+        for (const Format format : {Format::Csv, Format::Json}) {
+            SCOPED_TRACE(TableIo::name(c.table) + " " + std::to_string(c.record) + " " + c.column + " = " +
+                         c.cell + (format == Format::Csv ? " in CSV" : " in JSON"));
+            Bytes before = bytes;
+            // Make sure the cell does change the field.
+            for (std::size_t k = 0; k < c.expected.size(); ++k)
+                before[static_cast<std::size_t>(c.offset) + k] =
+                    static_cast<std::uint8_t>(c.expected[k] ^ 0x41);
+            const std::string exported = TableIo::exportText(c.table, format, readerOf(before));
+            const std::string edited = format == Format::Csv ? editCsv(exported, c.record, c.column, c.cell)
+                                                             : editJson(exported, numberColumnOf(c.table),
+                                                                        c.record, c.column, c.jsonValue);
+            ASSERT_TRUE(edited != exported);
+            FormatError error;
+            const auto patch = import(c.table, format, edited, before, error);
+            ASSERT_TRUE(patch) << error.message;
+            const Bytes after = applied(before, *patch);
+            std::vector<long> expected;
+            for (std::size_t k = 0; k < c.expected.size(); ++k) {
+                EXPECT_EQ(after[static_cast<std::size_t>(c.offset) + k], c.expected[k]) << "byte " << k;
+                expected.push_back(c.offset + static_cast<long>(k));
+            }
+            EXPECT_EQ(differences(before, after), expected);
+            EXPECT_EQ(patch->byteCount(), expected.size());
+        }
+    }
+}
+
+// Each check box is its own bits of the flags byte; a pattern the boxes cannot show (bit 5
+// without bit 6) stays unless its own box changes.
+TEST(TableIo, ItemFlagsChangeOnlyTheirBits)
+{
+    struct Case {
+        std::uint8_t stored;
+        const char *column;
+        const char *cell;
+        std::uint8_t expected;
+    };
+    const Case cases[] = {
+        {0x20, "ness", "1", 0x21},         {0x20, "permanent", "1", 0x20}, {0x20, "permanent", "0", 0x00},
+        {0x40, "chicken", "TRUE", 0x50},   {0x00, "permanent", "1", 0x60}, {0x80, "infinite_use", "1", 0x00},
+        {0x1F, "infinite_use", "0", 0x9F}, {0xFF, "poo", "false", 0xF7},   {0x7F, "jeff", "0", 0x7B},
+        {0x00, "paula", " 1 ", 0x02},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " = " + c.cell);
+        Bytes bytes = image();
+        bytes[static_cast<std::size_t>(itemAt(12) + 28)] = c.stored;
+        const std::string csv = "item," + std::string(c.column) + "\n12," + c.cell + "\n";
+        FormatError error;
+        const auto patch = import(Table::Items, Format::Csv, csv, bytes, error);
+        ASSERT_TRUE(patch) << error.message;
+        EXPECT_EQ(applied(bytes, *patch)[static_cast<std::size_t>(itemAt(12) + 28)], c.expected);
+    }
+}
+
+// What the game holds but no list has a row for, and name bytes without a character, go out
+// as they are and come back unchanged.
+TEST(TableIo, StoredValuesWithoutARowSurvive)
+{
+    Bytes bytes = image();
+    const long candle = itemAt(20);
+    bytes[static_cast<std::size_t>(candle + 29)] = 400 & 0xFF; // effect 400
+    bytes[static_cast<std::size_t>(candle + 30)] = 400 >> 8;
+    bytes[static_cast<std::size_t>(candle + 28)] = 0x20; // half of "Permanent"
+    bytes[static_cast<std::size_t>(candle + 26)] = 0x34; // cost 4660
+    bytes[static_cast<std::size_t>(candle + 27)] = 0x12;
+    putText(bytes, candle, 25, "Candle");
+    bytes[static_cast<std::size_t>(candle + 2)] = 0x01; // no character: "Cadle" is shown
+    bytes[static_cast<std::size_t>(candle + 24)] = 0xFF;
+
+    const CsvTable csv = TableIo::exportCsv(Table::Items, readerOf(bytes));
+    const std::vector<std::string> &row = csv.rows()[19].cells;
+    EXPECT_EQ(row[1], "Cadle");
+    EXPECT_EQ(row[2], "400");
+    EXPECT_EQ(row[3], "(value 400)");
+    EXPECT_EQ(row[15], "1");
+
+    for (const Format format : {Format::Csv, Format::Json}) {
+        const std::string text = TableIo::exportText(Table::Items, format, readerOf(bytes));
+        FormatError error;
+        const auto patch = import(Table::Items, format, text, bytes, error);
+        ASSERT_TRUE(patch) << error.message;
+        EXPECT_TRUE(patch->empty());
+    }
+
+    // Another field of the same record changes alone; the unlisted effect stays.
+    FormatError error;
+    auto patch = import(Table::Items, Format::Csv, "item,effect,cost\n20,400,99\n", bytes, error);
+    ASSERT_TRUE(patch) << error.message;
+    EXPECT_EQ(differences(bytes, applied(bytes, *patch)), (std::vector<long>{candle + 26, candle + 27}));
+
+    // 400 is the stored value of item 20 only; elsewhere the list's rows are all there is.
+    patch = import(Table::Items, Format::Csv, "item,effect\n12,400\n", bytes, error);
+    ASSERT_FALSE(patch);
+    EXPECT_EQ(error.message,
+              "line 2, column 2 (effect): \"400\": accepts a row of the effect list, 0 to 318");
+    patch = import(Table::Items, Format::Csv, "item,effect\n20,401\n", bytes, error);
+    ASSERT_FALSE(patch);
+    EXPECT_EQ(error.message,
+              "line 2, column 2 (effect): \"401\": accepts a row of the effect list, 0 to 318, or "
+              "400, the value it holds now, which the list has no row for");
+}
+
+// A file as a spreadsheet saves it back imports exactly as the file it was made from.
+TEST(TableIo, SpreadsheetSavedFilesImportAsBefore)
+{
+    const Bytes bytes = image();
+    const std::string exported =
+        editCsv(TableIo::exportText(Table::Items, Format::Csv, readerOf(bytes)), 12, "cost", "4660");
+    FormatError error;
+    const auto base = import(Table::Items, Format::Csv, exported, bytes, error);
+    ASSERT_TRUE(base) << error.message;
+    ASSERT_FALSE(base->empty());
+
+    // Every cell of the rows (not the header) through f; with numbersOnly, only the cells of
+    // the number columns (not the name, the label, nor the 0/1 flags).
+    const auto everyCell = [](const std::string &csv,
+                              const std::function<std::string(const std::string &)> &f,
+                              bool numbersOnly = false) {
+        std::vector<std::string> lines = splitLines(csv, "\r\n");
+        for (std::size_t l = 1; l < lines.size() && !lines[l].empty(); ++l) {
+            std::vector<std::string> cells = rawCells(lines[l]);
+            for (std::size_t k = 0; k < cells.size(); ++k)
+                if (!numbersOnly || (k != 1 && k != 3 && k < 11))
+                    cells[k] = f(cells[k]);
+            lines[l] = join(cells, ",");
+        }
+        return join(lines, "\r\n");
+    };
+    const auto isDigits = [](const std::string &cell) {
+        return !cell.empty() && cell.find_first_not_of("0123456789") == std::string::npos;
+    };
+    struct Variant {
+        const char *name;
+        std::string text;
+    };
+    const Variant variants[] = {
+        {"LF line ends", join(splitLines(exported, "\r\n"), "\n")},
+        {"byte-order mark", "\xEF\xBB\xBF" + exported},
+        {"every cell quoted", everyCell(exported,
+                                        [](const std::string &cell) {
+                                            return !cell.empty() && cell.front() == '"' ? cell
+                                                                                        : "\"" + cell + "\"";
+                                        })},
+        {"only the numbers quoted",
+         everyCell(
+             exported, [&](const std::string &cell) { return isDigits(cell) ? "\"" + cell + "\"" : cell; },
+             true)},
+        {"leading zeros",
+         everyCell(
+             exported, [&](const std::string &cell) { return isDigits(cell) ? "00" + cell : cell; }, true)},
+        {"no line end after the last row", exported.substr(0, exported.size() - 2)},
+        {"empty rows at the end", exported + ",,,,,,,,,,,,,,,,,\r\n,,,,,,,,,,,,,,,,,\r\n"},
+        {"rows in another order",
+         [&] {
+             std::vector<std::string> lines = splitLines(exported, "\r\n");
+             std::reverse(lines.begin() + 1, lines.end() - 1);
+             return join(lines, "\r\n");
+         }()},
+    };
+    for (const Variant &v : variants) {
+        SCOPED_TRACE(v.name);
+        ASSERT_TRUE(v.text != exported);
+        const auto patch = import(Table::Items, Format::Csv, v.text, bytes, error);
+        ASSERT_TRUE(patch) << error.message;
+        EXPECT_EQ(*patch, *base);
+    }
+}
+
+TEST(TableIo, SomeRowsAndColumnsChangeOnlyThose)
+{
+    const Bytes bytes = image();
+    FormatError error;
+    const auto patch =
+        import(Table::Items, Format::Json,
+               R"([{"item": 200, "special": 17}, {"special": 18, "item": 3, "effect_label": "ignored"}])",
+               bytes, error);
+    ASSERT_TRUE(patch) << error.message;
+    const Bytes after = applied(bytes, *patch);
+    std::vector<long> expected;
+    for (const int item : {3, 200})
+        if (bytes[static_cast<std::size_t>(itemAt(item) + 34)] != (item == 3 ? 18 : 17))
+            expected.push_back(itemAt(item) + 34);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(differences(bytes, after), expected);
+    EXPECT_EQ(after[static_cast<std::size_t>(itemAt(3) + 34)], 18);
+    EXPECT_EQ(after[static_cast<std::size_t>(itemAt(200) + 34)], 17);
+}
+
+// Every refusal names the line and column, the value and what the column accepts, and
+// gives no patch at all, even when rows before it were good.
+TEST(TableIo, RefusedFilesNameTheirPlace)
+{
+    struct Case {
+        Format format;
+        const char *file;
+        int line;
+        int column;
+        const char *message; // the start of error.message
+    };
+    const Case cases[] = {
+        {Format::Csv, "item,hp\n1,2\n", 1, 2,
+         "line 1, column 2: unknown column \"hp\"; the items table has the columns item, name,"},
+        {Format::Csv, "name,cost\nFoo,1\n", 1, 0, "line 1: there is no column \"item\""},
+        {Format::Csv, "item,cost,cost\n1,2,3\n", 1, 3,
+         "line 1, column 3: the column \"cost\" is there twice (also column 2)"},
+        {Format::Csv, "item,cost\n1,5\n0,5\n", 3, 1,
+         "line 3, column 1 (item): \"0\": accepts a whole number from 1 to 253"},
+        {Format::Csv, "item,cost\n254,5\n", 2, 1,
+         "line 2, column 1 (item): \"254\": accepts a whole number from 1 to 253"},
+        {Format::Csv, "item,cost\n12,5\n3,5\n012,6\n", 4, 1,
+         "line 4, column 1 (item): item 12 is given twice (first on line 2)"},
+        {Format::Csv, "item,cost\n12,65536\n", 2, 2,
+         "line 2, column 2 (cost): \"65536\": accepts a whole number from 0 to 65535"},
+        {Format::Csv, "item,cost\n12,12.0\n", 2, 2,
+         "line 2, column 2 (cost): \"12.0\": accepts a whole number"},
+        {Format::Csv, "item,cost\n12,1E3\n", 2, 2,
+         "line 2, column 2 (cost): \"1E3\": accepts a whole number"},
+        {Format::Csv, "item,cost\n12,\n", 2, 2, "line 2, column 2 (cost): \"\": accepts a whole number"},
+        {Format::Csv, "item,type\n12,1234\n", 2, 2,
+         "line 2, column 2 (type): \"1234\": accepts a whole number from 0 to 255"},
+        {Format::Csv, "item,strength\n12,-1\n", 2, 2,
+         "line 2, column 2 (strength): \"-1\": accepts a whole number from 0 to 255"},
+        {Format::Csv, "item,help_text_address\n12,1\n", 2, 2,
+         "line 2, column 2 (help_text_address): \"1\": accepts an address written as $ and six hex digits"},
+        {Format::Csv, "item,help_text_address\n12,$C5000G\n", 2, 2,
+         "line 2, column 2 (help_text_address): \"$C5000G\""},
+        {Format::Csv, "item,ness\n12,2\n", 2, 2,
+         "line 2, column 2 (ness): \"2\": accepts 0 or 1 (FALSE or TRUE)"},
+        {Format::Csv, "item,effect\n12,319\n", 2, 2,
+         "line 2, column 2 (effect): \"319\": accepts a row of the effect list, 0 to 318"},
+        {Format::Csv, "item,name\n12,Caf\xC3\xA9\n", 2, 2,
+         "line 2, column 2 (name): \"Caf\xC3\xA9\": the game text has no character '\xC3\xA9' (U+00E9)"},
+        {Format::Csv, "item,name\n12,\"Rock, big\"\n", 2, 2,
+         "line 2, column 2 (name): \"Rock, big\": the game text has no character ','"},
+        {Format::Csv, "item,name\n12,ABCDEFGHIJKLMNOPQRSTUVWXYZ\n", 2, 2,
+         "line 2, column 2 (name): \"ABCDEFGHIJKLMNOPQRSTUVWXYZ\": holds at most 25 characters, not 26"},
+        // Malformed files, as the codecs name them.
+        {Format::Csv, "item,name\n12,\"Cookie\n", 2, 2, "line 2, column 2"},
+        {Format::Csv, "item,name\n12,Cookie,3\n", 2, 0, "line 2"},
+        {Format::Csv, "item,name\n12,Cook\xFFie\n", 2, 0, "line 2"},
+        {Format::Json, "[{\"item\": 12,}]", 1, 14, "line 1, column 14"},
+        {Format::Json, "{\"item\": 12}", 1, 1,
+         "line 1, column 1: the file holds an object; a table is an array of objects"},
+        {Format::Json, "[{\"item\": 12},\n 7]", 2, 2,
+         "line 2, column 2: an element of the array is a number; each record is an object"},
+        {Format::Json, "[{\"cost\": 1}]", 1, 2, "line 1, column 2: the record has no \"item\" member"},
+        {Format::Json, "[{\"item\": 12, \"hp\": 1}]", 1, 21, "line 1, column 21: unknown column \"hp\""},
+        {Format::Json, "[{\"item\": 12,\n  \"cost\": null}]", 2, 11,
+         "line 2, column 11 (cost): null where a number or a string belongs"},
+        {Format::Json, "[{\"item\": 12, \"cost\": 1.5}]", 1, 23,
+         "line 1, column 23 (cost): 1.5: accepts a whole number from 0 to 65535"},
+        {Format::Json, "[{\"item\": 12, \"cost\": \"x\"}]", 1, 23,
+         "line 1, column 23 (cost): \"x\": accepts a whole number"},
+        {Format::Json, "[{\"item\": 12, \"ness\": true}, {\"item\": 12}]", 1, 39,
+         "line 1, column 39 (item): item 12 is given twice (first on line 1)"},
+    };
+    Bytes bytes = image();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        FormatError error;
+        const auto patch = import(Table::Items, c.format, c.file, bytes, error);
+        ASSERT_FALSE(patch);
+        EXPECT_EQ(error.line, c.line) << error.message;
+        EXPECT_EQ(error.column, c.column) << error.message;
+        EXPECT_EQ(error.message.rfind(c.message, 0), 0u) << error.message;
+    }
+}
+
+TEST(TableIo, TablesAndFormatsByName)
+{
+    EXPECT_EQ(TableIo::tableNamed("items"), Table::Items);
+    EXPECT_EQ(TableIo::tableNamed("Items"), std::nullopt);
+    EXPECT_EQ(TableIo::formatOf("out/items.CSV"), Format::Csv);
+    EXPECT_EQ(TableIo::formatOf("items.json"), Format::Json);
+    EXPECT_EQ(TableIo::formatOf("items.csv.txt"), std::nullopt);
+    EXPECT_EQ(TableIo::formatOf("a.csv/items"), std::nullopt);
+    EXPECT_EQ(TableIo::formatOf("items"), std::nullopt);
+    EXPECT_EQ(TableIo::importLabel("/home/me/tables/items.csv"), "Import items.csv");
+    EXPECT_EQ(TableIo::importLabel("C:\\tables\\items.json"), "Import items.json");
+    EXPECT_EQ(TableIo::importLabel("items.csv"), "Import items.csv");
+}
+
+TEST(TableIo, RefusedCellsOfEveryTable)
+{
+    struct Case {
+        Table table;
+        const char *file; // CSV
+        const char *message;
+    };
+    const Case cases[] = {
+        {Table::Enemies, "enemy,hp\n230,1\n",
+         "line 2, column 1 (enemy): \"230\": accepts a whole number from 0 to 229"},
+        {Table::Enemies, "enemy,hp\n7,65536\n",
+         "line 2, column 2 (hp): \"65536\": accepts a whole number from 0 to 65535"},
+        {Table::Enemies, "enemy,exp\n7,4294967296\n",
+         "line 2, column 2 (exp): \"4294967296\": accepts a whole number from 0 to 4294967295"},
+        {Table::Enemies, "enemy,the\n5,2\n", "line 2, column 2 (the): \"2\": accepts 0 or 1 (FALSE or TRUE)"},
+        {Table::Enemies, "enemy,the\n6,8\n",
+         "line 2, column 2 (the): \"8\": accepts 0 or 1 (FALSE or TRUE), or 7, the value it holds now, which "
+         "the box "
+         "cannot show"},
+        {Table::Enemies, "enemy,type\n5,3\n",
+         "line 2, column 2 (type): \"3\": accepts a row of the type list, 0 to 2"},
+        {Table::Enemies, "enemy,type\n5,Insect\n",
+         "line 2, column 2 (type): \"Insect\": accepts a row of the type list"},
+        {Table::Enemies, "enemy,item\n5,254\n",
+         "line 2, column 2 (item): \"254\": accepts a row of the item list, 0 to 253"},
+        {Table::Enemies, "enemy,item_freq\n5,8\n",
+         "line 2, column 2 (item_freq): \"8\": accepts a row of the item frequency list, 0 to 7"},
+        {Table::Enemies, "enemy,action_3\n5,319\n",
+         "line 2, column 2 (action_3): \"319\": accepts a row of the action list, 0 to 318"},
+        {Table::Enemies, "enemy,argument_1\n5,231\n",
+         "line 2, column 2 (argument_1): \"231\": accepts 0 for none, or a row of the enemy list plus one, 1 "
+         "to 230"},
+        // The argument's list follows the action the same row gives: 140 takes an item.
+        {Table::Enemies, "enemy,argument_1,action_1\n5,254,140\n",
+         "line 2, column 2 (argument_1): \"254\": accepts 0 for none, or a row of the item list plus one, 1 "
+         "to 253"},
+        {Table::Enemies, "enemy,order\n5,4\n",
+         "line 2, column 2 (order): \"4\": accepts a row of the order list, 0 to 3"},
+        {Table::Enemies, "enemy,outside_pic\n5,464\n",
+         "line 2, column 2 (outside_pic): \"464\": accepts a row of the overworld sprite list, 0 to 463"},
+        {Table::Enemies, "enemy,battle_sprite\n5,111\n",
+         "line 2, column 2 (battle_sprite): \"111\": accepts a row of the battle sprite list, 0 to 110"},
+        {Table::Enemies, "enemy,death_sound\n5,2\n",
+         "line 2, column 2 (death_sound): \"2\": accepts a row of the death sound list, 0 to 1"},
+        {Table::Enemies, "enemy,music\n5,192\n",
+         "line 2, column 2 (music): \"192\": accepts a row of the music list, 0 to 191"},
+        {Table::Enemies, "enemy,start_text\n5,C70A0\n",
+         "line 2, column 2 (start_text): \"C70A0\": accepts an address written as $ and six hex digits"},
+        {Table::Enemies, "enemy,name\n5,Crow!\n",
+         "line 2, column 2 (name): \"Crow!\": the game text has no character '!'"},
+        {Table::Enemies, "enemy,name,hp\n5,Crow,1\n5,Crow,2\n",
+         "line 3, column 1 (enemy): enemy 5 is given twice (first on line 2)"},
+        {Table::Stores, "store,slot_1\n65,1\n",
+         "line 2, column 1 (store): \"65\": accepts a whole number from 0 to 64"},
+        {Table::Stores, "store,slot_8\n1,1\n", "line 1, column 2: unknown column \"slot_8\""},
+        {Table::Stores, "store,slot_3\n1,256\n",
+         "line 2, column 2 (slot_3): \"256\": accepts a row of the item list, 0 to 255"},
+        {Table::Psi, "psi,name\n17,Rockin\n",
+         "line 2, column 1 (psi): \"17\": accepts a whole number from 0 to 16"},
+        {Table::Psi, "psi,name\n3,Rock\xE2\x80\x99n\n",
+         "line 2, column 2 (name): \"Rock\xE2\x80\x99n\": the game text has no character '\xE2\x80\x99' "
+         "(U+2019)"},
+        {Table::Psi, "psi,name\n3,ABCDEFGHIJKLMNOPQRSTUVWXYZ\n",
+         "line 2, column 2 (name): \"ABCDEFGHIJKLMNOPQRSTUVWXYZ\": holds at most 25 characters, not 26"},
+    };
+    const Bytes bytes = image();
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        FormatError error;
+        const auto patch = import(c.table, Format::Csv, c.file, bytes, error);
+        ASSERT_FALSE(patch);
+        EXPECT_EQ(error.message.rfind(c.message, 0), 0u) << error.message;
+    }
+}
+
+TEST(TableIo, ColumnsOfTheOtherTables)
+{
+    const std::vector<std::string> enemies = {"enemy",
+                                              "the",
+                                              "name",
+                                              "hp",
+                                              "pp",
+                                              "exp",
+                                              "money",
+                                              "speed",
+                                              "offense",
+                                              "defense",
+                                              "status",
+                                              "level",
+                                              "guts",
+                                              "iq",
+                                              "item",
+                                              "item_label",
+                                              "item_freq",
+                                              "item_freq_label",
+                                              "miss_rate",
+                                              "type",
+                                              "type_label",
+                                              "action_1",
+                                              "action_1_label",
+                                              "action_2",
+                                              "action_2_label",
+                                              "action_3",
+                                              "action_3_label",
+                                              "action_4",
+                                              "action_4_label",
+                                              "argument_1",
+                                              "argument_1_label",
+                                              "argument_2",
+                                              "argument_2_label",
+                                              "argument_3",
+                                              "argument_3_label",
+                                              "argument_4",
+                                              "argument_4_label",
+                                              "final_action",
+                                              "final_action_label",
+                                              "order",
+                                              "order_label",
+                                              "start_text",
+                                              "death_text",
+                                              "max_call",
+                                              "outside_pic",
+                                              "outside_pic_label",
+                                              "movement",
+                                              "battle_sprite",
+                                              "battle_sprite_label",
+                                              "palette",
+                                              "death_sound",
+                                              "death_sound_label",
+                                              "music",
+                                              "music_label"};
+    EXPECT_EQ(TableIo::columns(Table::Enemies), enemies);
+    std::vector<std::string> stores = {"store", "store_label"};
+    for (int slot = 1; slot <= 7; ++slot) {
+        stores.push_back("slot_" + std::to_string(slot));
+        stores.push_back("slot_" + std::to_string(slot) + "_label");
+    }
+    EXPECT_EQ(TableIo::columns(Table::Stores), stores);
+    EXPECT_EQ(TableIo::columns(Table::Psi), (std::vector<std::string>{"psi", "name"}));
+}
+
+// The enemy's check box and its lists: a byte the box cannot show and values no list has a
+// row for go out as numbers and come back unchanged; an argument's label follows its action.
+TEST(TableIo, EnemyValuesWithoutARowSurvive)
+{
+    Bytes bytes = image();
+    const long lamp = enemyAt(9);
+    bytes[static_cast<std::size_t>(lamp + 27)] = 9;    // type: three rows
+    bytes[static_cast<std::size_t>(lamp + 70)] = 0xE8; // action 1: 1000
+    bytes[static_cast<std::size_t>(lamp + 71)] = 0x03;
+    bytes[static_cast<std::size_t>(lamp + 80)] = 200; // argument 1, of the whole action list
+
+    const CsvTable csv = TableIo::exportCsv(Table::Enemies, readerOf(bytes));
+    const auto cell = [&](int enemy, const char *column) {
+        return csv.rows()[static_cast<std::size_t>(enemy)]
+            .cells[static_cast<std::size_t>(csv.column(column))];
+    };
+    EXPECT_EQ(cell(6, "the"), "7");
+    EXPECT_EQ(cell(5, "the"), "1");
+    EXPECT_EQ(cell(5, "name"), "Spiteful Crow");
+    EXPECT_EQ(cell(5, "action_1"), "62");
+    EXPECT_EQ(cell(5, "argument_1"), "3");
+    EXPECT_EQ(cell(5, "argument_1_label"), "002: " + csv.rows()[2].cells[2]);
+    EXPECT_EQ(cell(9, "type"), "9");
+    EXPECT_EQ(cell(9, "type_label"), "(value 9)");
+    EXPECT_EQ(cell(9, "action_1"), "1000");
+    EXPECT_EQ(cell(9, "action_1_label"), "(value 1000)");
+    EXPECT_EQ(cell(9, "argument_1"), "200");
+
+    FormatError error;
+    // Each of them given as exported: nothing changes.
+    auto patch =
+        import(Table::Enemies, Format::Csv, "enemy,the,type,action_1\n6,7,0,0\n9,1,9,1000\n", bytes, error);
+    ASSERT_TRUE(patch) << error.message;
+    const Bytes after = applied(bytes, *patch);
+    std::vector<long> expected;
+    for (const long at : {enemyAt(6) + 27, enemyAt(6) + 70, enemyAt(6) + 71, lamp})
+        if (bytes[static_cast<std::size_t>(at)] != (at == lamp ? 1 : 0))
+            expected.push_back(at);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(differences(bytes, after), expected);
+    EXPECT_EQ(after[static_cast<std::size_t>(lamp)], 1);
+    EXPECT_EQ(after[static_cast<std::size_t>(enemyAt(6))], 7);
+    // A listed row for the box: the 7 goes.
+    patch = import(Table::Enemies, Format::Json, "[{\"enemy\": 6, \"the\": 0}]", bytes, error);
+    ASSERT_TRUE(patch) << error.message;
+    EXPECT_EQ(applied(bytes, *patch)[static_cast<std::size_t>(enemyAt(6))], 0);
+}

@@ -1,0 +1,232 @@
+// File > Export... and Import... on the desktop, driven through their dialogs.
+#include "shell/TableTransfer.h"
+#include "shell/frmDesktop.h"
+#include "tests/fixtures/TestRom.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QInputDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSettings>
+#include <QUndoStack>
+#include <QtTest>
+
+namespace
+{
+
+constexpr int kItem12Cost = 0x155200 + 39 * 12 + 26;
+
+// Answers the two dialogs of Export... or Import... once each shows: picks `what`, then
+// types `path` into the file dialog (or cancels it when path is empty). Records the choices offered and the
+// file dialog's folder.
+struct Seen {
+    QStringList choices;
+    QString folder;
+    bool fileAsked = false;
+};
+
+void answer(frmDesktop &desktop, const QString &what, const QString &path, Seen &seen)
+{
+    auto *poll = new QTimer(&desktop);
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, poll, [&desktop, what, path, &seen, poll] {
+        auto *ask = desktop.findChild<QInputDialog *>(QStringLiteral("dlgTransferWhat"));
+        if (ask && ask->isVisible()) {
+            QVERIFY(ask->isModal());
+            seen.choices = ask->comboBoxItems();
+            ask->setTextValue(what);
+            ask->accept();
+            return;
+        }
+        auto *files = desktop.findChild<QFileDialog *>(QStringLiteral("cdTransfer"));
+        if (!files || !files->isVisible())
+            files = desktop.findChild<QFileDialog *>(QStringLiteral("cdTransferFolder"));
+        if (!files || !files->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        QVERIFY(files->isModal());
+        seen.fileAsked = true;
+        seen.folder = files->directory().absolutePath();
+        if (path.isEmpty()) {
+            files->reject();
+            return;
+        }
+        auto *name = files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        name->setText(path);
+        QMetaObject::invokeMethod(files, "accept");
+    });
+    poll->start();
+}
+
+QAction *action(frmDesktop &desktop, const char *name)
+{
+    return desktop.findChild<QAction *>(QLatin1String(name));
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+class tst_TableTransfer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void menuEntries();
+    void importIsOneUndoStep();
+    void refusedImportWritesNothing();
+    void exportWritesTheFileAndRemembersTheFolder();
+    void spritesGoToAFolderAndBack();
+
+private:
+    QTemporaryDir m_settings;
+};
+
+void tst_TableTransfer::initTestCase()
+{
+    QVERIFY(m_settings.isValid());
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
+}
+
+void tst_TableTransfer::menuEntries()
+{
+    frmDesktop desktop;
+    QCOMPARE(action(desktop, "mnuExport")->text(), QString("Export..."));
+    QCOMPARE(action(desktop, "mnuImport")->text(), QString("Import..."));
+    // In the File menu after Close ROM and before Quit; Help stays the last menu.
+    const QList<QAction *> file = desktop.findChild<QMenu *>(QStringLiteral("mnuFile"))->actions();
+    const auto at = [&](const char *name) { return file.indexOf(action(desktop, name)); };
+    QVERIFY(at("mnuClose") < at("mnuExport"));
+    QCOMPARE(at("mnuImport"), at("mnuExport") + 1);
+    QVERIFY(at("mnuImport") < at("mnuQuit"));
+    QCOMPARE(desktop.menuBar()->actions().last()->menu()->objectName(), QString("mnuHelp"));
+
+    // The sprites add themselves as one more choice, and so may anything else.
+    QCOMPARE(desktop.tableTransfer()->choices(),
+             (QStringList{"Enemies", "Items", "Stores", "PSI names", "The sprites"}));
+    int chosen = 0;
+    desktop.tableTransfer()->addChoice(
+        "More", [&] { ++chosen; }, [&] { chosen += 10; });
+    QCOMPARE(desktop.tableTransfer()->choices().last(), QString("More"));
+    TestRom rom;
+    QVERIFY(desktop.openRom(rom.path()));
+    Seen seen;
+    answer(desktop, "More", QString(), seen);
+    action(desktop, "mnuImport")->trigger();
+    QCOMPARE(chosen, 10);
+    QVERIFY(!seen.fileAsked);
+}
+
+void tst_TableTransfer::importIsOneUndoStep()
+{
+    TestRom rom;
+    frmDesktop desktop;
+    QVERIFY(desktop.openRom(rom.path()));
+    const QByteArray before = rom.bytes();
+    const QString table = rom.folder() + "/prices.csv";
+    writeFile(table, "item,cost\r\n12,4660\r\n");
+
+    Seen seen;
+    answer(desktop, "Items", table, seen);
+    action(desktop, "mnuImport")->trigger();
+    QVERIFY(seen.fileAsked);
+    QVERIFY2(rom.messages().texts.isEmpty(), qPrintable(rom.messages().texts.join('\n')));
+    QCOMPARE(rom.bytes(kItem12Cost, 2), QByteArray("\x34\x12"));
+    QUndoStack *stack = desktop.document()->undoStack();
+    QCOMPARE(stack->count(), 1);
+    QCOMPARE(stack->undoText(), QString("Import prices.csv"));
+
+    QVERIFY(desktop.document()->undo().ok());
+    QCOMPARE(rom.bytes(), before);
+}
+
+void tst_TableTransfer::refusedImportWritesNothing()
+{
+    TestRom rom;
+    frmDesktop desktop;
+    QVERIFY(desktop.openRom(rom.path()));
+    const QByteArray before = rom.bytes();
+    const QString table = rom.folder() + "/bad.json";
+    writeFile(table, "[{\"item\": 12, \"cost\": 1},\n {\"item\": 13, \"cost\": 70000}]");
+
+    Seen seen;
+    answer(desktop, "Items", table, seen);
+    action(desktop, "mnuImport")->trigger();
+    QCOMPARE(rom.messages().texts.size(), 1);
+    QCOMPARE(rom.messages().texts.first(),
+             QString("bad.json: line 2, column 23 (cost): 70000: accepts a whole number from 0 to 65535.\n\n"
+                     "Nothing was imported; the image is as it was."));
+    QCOMPARE(rom.bytes(), before);
+    QCOMPARE(desktop.document()->undoStack()->count(), 0);
+}
+
+void tst_TableTransfer::exportWritesTheFileAndRemembersTheFolder()
+{
+    TestRom rom;
+    frmDesktop desktop;
+    QVERIFY(desktop.openRom(rom.path()));
+    QTemporaryDir out;
+    const QString table = out.filePath("enemies.json");
+
+    Seen seen;
+    answer(desktop, "Enemies", table, seen);
+    action(desktop, "mnuExport")->trigger();
+    QVERIFY(seen.fileAsked);
+    QCOMPARE(seen.choices, (QStringList{"Enemies", "Items", "Stores", "PSI names", "The sprites"}));
+    QFile file(table);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QJsonParseError error;
+    const QJsonArray enemies = QJsonDocument::fromJson(file.readAll(), &error).array();
+    QCOMPARE(error.error, QJsonParseError::NoError);
+    QCOMPARE(enemies.size(), 230);
+    QCOMPARE(enemies.last().toObject().value("enemy").toInt(), 229);
+    QVERIFY(rom.messages().texts.isEmpty());
+
+    // The next dialog starts where this file went.
+    answer(desktop, "Items", QString(), seen);
+    seen.fileAsked = false;
+    action(desktop, "mnuImport")->trigger();
+    QVERIFY(seen.fileAsked);
+    QCOMPARE(seen.folder, QFileInfo(out.path()).absoluteFilePath());
+}
+
+void tst_TableTransfer::spritesGoToAFolderAndBack()
+{
+    TestRom rom;
+    frmDesktop desktop;
+    QVERIFY(desktop.openRom(rom.path()));
+    QTemporaryDir out;
+    Seen seen;
+    answer(desktop, "The sprites", out.path(), seen);
+    action(desktop, "mnuExport")->trigger();
+    QVERIFY(seen.fileAsked);
+    QVERIFY2(rom.messages().texts.isEmpty(), qPrintable(rom.messages().texts.join('\n')));
+    QVERIFY(QFileInfo::exists(out.filePath("sprite-0000.png")));
+    QVERIFY(QFileInfo::exists(out.filePath("sprite-1143.png")));
+
+    // The same pictures back: nothing changes, no step.
+    const QByteArray before = rom.bytes();
+    answer(desktop, "The sprites", out.path(), seen);
+    action(desktop, "mnuImport")->trigger();
+    QCOMPARE(rom.messages().texts.size(), 1);
+    QVERIFY2(rom.messages().texts.first().contains("nothing was written"),
+             qPrintable(rom.messages().texts.first()));
+    QCOMPARE(rom.bytes(), before);
+    QCOMPARE(desktop.document()->undoStack()->count(), 0);
+}
+
+QTEST_MAIN(tst_TableTransfer)
+#include "tst_tabletransfer.moc"

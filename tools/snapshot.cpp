@@ -1,0 +1,43 @@
+// Draws the desktop with an image open and one editor in front into a PNG, for looking at a
+// window without a display: oxwing-snapshot IMAGE OUT.png [KEY [TAB]]
+//   KEY: a navigator key (root|enemies, root|items, root|stores, root|psi, root|sprites)
+//   TAB: the index of the tab to show in that window
+#include "shell/frmDesktop.h"
+
+#include <QApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTabWidget>
+#include <QTimer>
+#include <cstdio>
+
+int main(int argc, char *argv[])
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: oxwing-snapshot IMAGE OUT.png [KEY [TAB]]\n");
+        return 2;
+    }
+    QApplication app(argc, argv);
+    frmDesktop desktop;
+    desktop.resize(1280, 800);
+    desktop.show();
+    if (!desktop.openRom(QString::fromLocal8Bit(argv[1])))
+        return 1;
+    if (argc > 3) {
+        const QString key = QString::fromLocal8Bit(argv[3]);
+        if (!desktop.openWindow(key))
+            return 1;
+        if (argc > 4) {
+            if (auto *tabs = desktop.window(key)->findChild<QTabWidget *>(QStringLiteral("strpMain")))
+                tabs->setCurrentIndex(QString::fromLocal8Bit(argv[4]).toInt());
+        }
+    }
+    int status = 0;
+    QTimer::singleShot(300, &app, [&] {
+        if (!desktop.grab().save(QString::fromLocal8Bit(argv[2])))
+            status = 1;
+        app.quit();
+    });
+    app.exec();
+    return status;
+}

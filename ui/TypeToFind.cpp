@@ -1,0 +1,73 @@
+#include "ui/TypeToFind.h"
+
+#include <QComboBox>
+#include <QKeyEvent>
+
+TypeToFind *TypeToFind::install(QComboBox *combo)
+{
+    auto *finder = new TypeToFind(combo);
+    combo->installEventFilter(finder);
+    return finder;
+}
+
+TypeToFind::TypeToFind(QComboBox *combo) : QObject(combo), m_combo(combo) {}
+
+int TypeToFind::find(const QComboBox *combo, const QString &text, int from)
+{
+    const int count = combo->count();
+    if (text.isEmpty() || count == 0)
+        return -1;
+    from = from < 0 || from >= count ? 0 : from;
+    for (int step = 0; step < count; ++step) {
+        const int row = (from + step) % count;
+        if (combo->itemText(row).contains(text, Qt::CaseInsensitive))
+            return row;
+    }
+    return -1;
+}
+
+bool TypeToFind::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_combo || event->type() != QEvent::KeyPress || m_combo->isEditable())
+        return false;
+    const auto *key = static_cast<QKeyEvent *>(event);
+    // Shortcuts and keys that move or open the list are not typing.
+    if (key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))
+        return false;
+    const QString text = key->text();
+    if (text.isEmpty() || !text.at(0).isPrint())
+        return false;
+    const bool goesOn = m_sinceLastKey.isValid() && m_sinceLastKey.elapsed() < kPauseMs;
+    // A blank starts no search: on its own it opens the list, as it always did.
+    if (!goesOn && text.trimmed().isEmpty())
+        return false;
+    m_sinceLastKey.start();
+
+    const int current = m_combo->currentIndex();
+    if (goesOn && m_typed.compare(text, Qt::CaseInsensitive) == 0) {
+        // The same letter again: the next row that holds it.
+        choose(find(m_combo, m_typed, current + 1));
+        return true;
+    }
+    QString typed = goesOn ? m_typed + text : text;
+    // A longer text keeps the row while it still holds it; a first letter moves on from it.
+    int row = find(m_combo, typed, typed.size() > 1 ? current : current + 1);
+    if (row < 0 && typed.size() > 1) {
+        // Nothing holds the whole text: the last key starts a new search.
+        typed = text;
+        row = find(m_combo, typed, current + 1);
+    }
+    m_typed = typed;
+    choose(row);
+    return true;
+}
+
+void TypeToFind::choose(int row)
+{
+    if (row < 0 || row == m_combo->currentIndex())
+        return;
+    m_combo->setCurrentIndex(row);
+    // What the combo tells of a choice by the user, besides the change of row.
+    emit m_combo->activated(row);
+    emit m_combo->textActivated(m_combo->itemText(row));
+}
