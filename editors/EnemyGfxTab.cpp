@@ -39,6 +39,15 @@ EnemyGfxTab::EnemyGfxTab(QGroupBox *frame, int &labelIndex)
     m_pctOutSide->setAlignment(Qt::AlignCenter);
     m_pctOutSide->setAutoFillBackground(true);
     m_pctOutSide->setBackgroundRole(QPalette::Dark);
+    // The game links an overworld sprite value to its pictures through tables of its own;
+    // the line under the picture says which picture this is, so nobody takes it for more.
+    m_lblOutSidePic = new QLabel(frame);
+    m_lblOutSidePic->setObjectName(QStringLiteral("lblOutSidePic"));
+    placeTwips(m_lblOutSidePic, 5520, 2475, 2160, 255);
+    m_lblOutSidePic->setAlignment(Qt::AlignCenter);
+    QFont small = m_lblOutSidePic->font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    m_lblOutSidePic->setFont(small);
     QObject::connect(m_cbOutSide, &QComboBox::currentIndexChanged, m_pctOutSide, [this] { drawPicture(); });
     m_txtMovement = lineEdit(frame, "txtMovement", 1440, 1560, 1935, 315);
     caption(frame, labelIndex, QStringLiteral("Movement:"), 360, m_txtMovement);
@@ -112,6 +121,7 @@ void EnemyGfxTab::drawPicture()
         m_pctOutSide->setText(row == ValueComboBox::kKeepStored ? QStringLiteral("No picture\nfor this value")
                                                                 : QString());
         m_pctOutSide->setToolTip(QString());
+        m_lblOutSidePic->clear();
         return;
     }
     // Twice the size where the room allows it, each sprite pixel a block of its colour.
@@ -123,6 +133,7 @@ void EnemyGfxTab::drawPicture()
         picture.scaled(picture.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
     m_pctOutSide->setProperty("scale", scale);
     m_pctOutSide->setToolTip(QStringLiteral("Sprite #%1 of the sprite editor, in its palette").arg(number));
+    m_lblOutSidePic->setText(QStringLiteral("Sprite editor's #%1").arg(number));
 }
 
 ValueComboBox *EnemyGfxTab::selector() const

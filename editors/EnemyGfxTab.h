@@ -38,6 +38,7 @@ private:
 
     QPointer<RomDocument> m_document;
     QLabel *m_pctOutSide;
+    QLabel *m_lblOutSidePic;  // says which picture it is
     int m_pictureSprite = -1; // the sprite the picture shows
     ValueComboBox *m_cbGfxEnemies;
     ValueComboBox *m_cbOutSide;

@@ -34,6 +34,7 @@ public:
     std::size_t size() const { return m_bytes.size(); }
     bool holds(std::uint64_t position) const { return position < m_bytes.size(); }
     std::uint8_t at(std::uint64_t position) const { return m_bytes[static_cast<std::size_t>(position)]; }
+    const std::uint8_t *data() const { return m_bytes.data(); }
     void set(std::uint64_t position, std::uint8_t value)
     {
         if (holds(position))

@@ -518,12 +518,20 @@ std::vector<std::uint8_t> RomFile::readRange(std::uint32_t offset, std::size_t c
     if (count == 0)
         return bytes;
     read(offset); // brings the copy up to date
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::int64_t pos = position(static_cast<std::uint32_t>(offset + i));
-        bytes[i] = m_fd >= 0 && pos >= 0 && m_copy.holds(static_cast<std::uint64_t>(pos))
-                       ? m_copy.at(static_cast<std::uint64_t>(pos))
-                       : 0;
-    }
+    if (m_fd < 0)
+        return bytes;
+    // Offsets map to file positions in one piece; in a headerless image the offsets of the
+    // copier header have none and read as 0, like those past the end.
+    std::size_t skip = 0;
+    if (position(offset) < 0)
+        skip = std::min<std::size_t>(count, kHeaderSize - offset);
+    if (skip == count)
+        return bytes;
+    const auto first = static_cast<std::uint64_t>(position(static_cast<std::uint32_t>(offset + skip)));
+    if (!m_copy.holds(first))
+        return bytes;
+    const std::size_t held = std::min<std::uint64_t>(count - skip, m_copy.size() - first);
+    std::memcpy(bytes.data() + skip, m_copy.data() + first, held);
     return bytes;
 }
 

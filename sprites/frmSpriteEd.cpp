@@ -187,10 +187,6 @@ frmSpriteEd::frmSpriteEd(RomDocument *document, QWidget *parent) : QWidget(paren
     cmdImport->setToolTip(QStringLiteral("Import Sprite...: paint a PNG picture of this sprite's size and "
                                          "colours onto it; Save Sprite keeps it"));
 
-    cdMain = new QFileDialog(this);
-    cdMain->setObjectName(QStringLiteral("cdMain"));
-    cdMain->setOption(QFileDialog::DontUseNativeDialog);
-    cdMain->setModal(true);
 
     frameTools = makeControl<QGroupBox>(frameMain, QStringLiteral("frameTools"), 384, 232, 89, 105);
     frameTools->setTitle(QStringLiteral("Tools: "));
@@ -618,6 +614,13 @@ void frmSpriteEd::cmdPaste_Click()
 
 QString frmSpriteEd::choosePicture(bool save)
 {
+    // Made at first use: a file dialog takes longer to build than the rest of the window.
+    if (!cdMain) {
+        cdMain = new QFileDialog(this);
+        cdMain->setObjectName(QStringLiteral("cdMain"));
+        cdMain->setOption(QFileDialog::DontUseNativeDialog);
+        cdMain->setModal(true);
+    }
     cdMain->setWindowTitle(QStringLiteral("%1 Sprite %2")
                                .arg(save ? QStringLiteral("Export") : QStringLiteral("Import"))
                                .arg(m_shown));

@@ -31,6 +31,7 @@ private slots:
     void writeIsSeenByNextRead();
     void littleEndianField();
     void headerlessImageIsEditedAtTheSameData();
+    void rangeReadsAsEachByte();
     void refusedFiles_data();
     void refusedFiles();
     void smallestImages_data();
@@ -78,6 +79,28 @@ void tst_RomFile::headerlessImageIsEditedAtTheSameData()
     QVERIFY(WriteROMByte(kItem1, 0xEE));
     QCOMPARE(int(rom.byte(kItem1 - 0x200)), 0xEE);
     QCOMPARE(rom.bytes().size(), int(image.size())); // never extended
+}
+
+void tst_RomFile::rangeReadsAsEachByte()
+{
+    // A range is what reading each of its bytes gives: in both layouts, across the copier
+    // header of a headerless image (no bytes there) and past the end of the file.
+    for (const bool plain : {false, true}) {
+        TestRom rom = plain ? TestRom(headerless(), QStringLiteral("plain.sfc")) : TestRom();
+        const std::uint32_t end = 0x300200; // one past the last byte, as an offset, in both layouts
+        const std::pair<std::uint32_t, std::size_t> ranges[] = {
+            {0, 16}, {0x1F0, 32}, {0x200, 1}, {kItem1, 38}, {end - 8, 16}, {end, 4}, {end + 100, 3}, {0, 0}};
+        for (const auto &[offset, count] : ranges) {
+            const std::vector<std::uint8_t> range = rom.rom().readRange(offset, count);
+            QCOMPARE(range.size(), count);
+            for (std::size_t i = 0; i < count; ++i)
+                QVERIFY2(range[i] == rom.rom().read(static_cast<std::uint32_t>(offset + i)),
+                         qPrintable(QStringLiteral("%1 at 0x%2 + %3")
+                                        .arg(plain ? "headerless" : "headered")
+                                        .arg(offset, 0, 16)
+                                        .arg(i)));
+        }
+    }
 }
 
 void tst_RomFile::refusedFiles_data()
