@@ -194,6 +194,9 @@ frmDesktop::frmDesktop(QWidget *parent)
 
 frmDesktop::~frmDesktop()
 {
+    // The sub-windows that go with the MDI area after this destructor would activate one
+    // another through a frmDesktop that is no longer there.
+    disconnect(m_mdi, nullptr, this, nullptr);
     // The windows go first, so none of them outlives the file it reads.
     for (auto &entry : m_windows)
         delete entry.second.window;
