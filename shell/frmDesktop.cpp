@@ -300,13 +300,6 @@ bool frmDesktop::openRom(const QString &fileName)
     m_navigator->tree()->setFocus();
     m_recent->add(fileName);
     showRomState();
-    // The sprite editor stayed open with what it read: its paint is kept only when the shown
-    // sprite's bytes are still those it was laid on ("the same file" by its inode alone may
-    // be a new file, or a backup copied over it).
-    if (sameImage) {
-        if (auto *sprites = qobject_cast<frmSpriteEd *>(window(QStringLiteral("root|sprites"))))
-            sprites->imageReopened();
-    }
     return true;
 }
 

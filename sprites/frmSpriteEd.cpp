@@ -187,7 +187,6 @@ frmSpriteEd::frmSpriteEd(RomDocument *document, QWidget *parent) : QWidget(paren
     cmdImport->setToolTip(QStringLiteral("Import Sprite...: paint a PNG picture of this sprite's size and "
                                          "colours onto it; Save Sprite keeps it"));
 
-
     frameTools = makeControl<QGroupBox>(frameMain, QStringLiteral("frameTools"), 384, 232, 89, 105);
     frameTools->setTitle(QStringLiteral("Tools: "));
     // The pen button sits 16 pixels from the frame's top: the caption goes on the frame's
@@ -766,4 +765,11 @@ void frmSpriteEd::paintAt(int Button, QPointF position)
     if (!m_sprite.isLoaded() || x >= m_sprite.pixelWidth() || y >= m_sprite.pixelHeight())
         return;
     paint({{x, y, m_sprite.GetPix(x, y), static_cast<std::uint8_t>(index)}});
+}
+
+QStringList frmSpriteEd::unappliedRecords() const
+{
+    if (!hasUnsavedPaint())
+        return {};
+    return {QStringLiteral("Sprite %1").arg(m_shown)};
 }

@@ -3,6 +3,7 @@
 #include "document/RomDocument.h"
 #include "records/clsSprite.h"
 #include "sprites/SpriteDrawing.h"
+#include "ui/EditorState.h"
 
 #include <QPointer>
 #include <QUndoStack>
@@ -41,7 +42,7 @@ class ShapeSquare;
 // It stays open when the image is closed; it then keeps what it shows but refuses to load
 // or save until an image is open again. Opened again, the image keeps the paint only if
 // the sprite's bytes in it are still those the paint was laid on.
-class frmSpriteEd : public QWidget
+class frmSpriteEd : public QWidget, public UnappliedEdits
 {
     Q_OBJECT
 
@@ -67,7 +68,13 @@ public:
     // The image this window read was opened again (after Close ROM). The paint stays when
     // the shown sprite's bytes in the file are exactly those it was read from; otherwise the
     // sprite is read again, and the user told when that dropped paint.
-    void imageReopened();
+    void imageReopened() override;
+
+    // What the desktop asks of every editor before Close ROM, quitting or another image
+    // would drop unsaved paint: the shown sprite, saved or dropped.
+    QStringList unappliedRecords() const override;
+    bool applyChanges() override { return saveSprite(); }
+    void discardEdits() override { discardPaint(); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -8,6 +8,7 @@
 #include "records/mdStore.h"
 #include "rom/RomAccess.h"
 #include "shell/frmDesktop.h"
+#include "sprites/frmSpriteEd.h"
 #include "tests/fixtures/TestRom.h"
 #include "tools/SampleRom.h"
 #include "ui/EditorState.h"
@@ -146,6 +147,8 @@ class tst_UnappliedDesktop : public QObject
 private slots:
     void closeRomAsks_data();
     void closeRomAsks();
+    void quittingAsksAboutUnsavedPaint_data();
+    void quittingAsksAboutUnsavedPaint();
     void quittingAsks_data();
     void quittingAsks();
     void nothingAskedWithoutEdits();
@@ -243,6 +246,44 @@ void tst_UnappliedDesktop::quittingAsks()
         QVERIFY(hasEdits(items));
     if (answer == QLatin1String("Apply"))
         QCOMPARE(s.rom().bytes(itemCost(12), 2), bytes({0xE1, 0x10}));
+    else
+        QCOMPARE(s.rom().bytes(), before);
+}
+
+void tst_UnappliedDesktop::quittingAsksAboutUnsavedPaint_data()
+{
+    QTest::addColumn<QString>("answer");
+    for (const char *answer : {"Apply", "Discard", "Cancel"})
+        QTest::newRow(answer) << QString::fromLatin1(answer);
+}
+
+void tst_UnappliedDesktop::quittingAsksAboutUnsavedPaint()
+{
+    QFETCH(QString, answer);
+    Session s;
+    QVERIFY(s.ok());
+    auto *sprites = qobject_cast<frmSpriteEd *>(s.open("root|sprites"));
+    QVERIFY(sprites);
+    // Sprite 0's top left pixel painted with the colour the pixel does not have.
+    const std::uint8_t colour = sprites->sprite().GetPix(0, 0) == 5 ? 6 : 5;
+    auto *picture = sprites->findChild<QWidget *>(QStringLiteral("pctMain"));
+    QVERIFY(picture);
+    sprites->findChild<QWidget *>(QStringLiteral("pctColors(%1)").arg(colour))->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    QTest::mouseClick(picture, Qt::LeftButton, {}, QPoint(1, 1));
+    QVERIFY(sprites->hasUnsavedPaint());
+    const QByteArray before = s.rom().bytes();
+
+    s.answer(answer);
+    s.desktop().findChild<QAction *>(QStringLiteral("mnuQuit"))->trigger();
+    QCOMPARE(s.messages().size(), 1);
+    QVERIFY2(s.messages().at(0).startsWith(QLatin1String("Sprite 0 has changes")),
+             qPrintable(s.messages().at(0)));
+    const bool quits = answer != QLatin1String("Cancel");
+    QCOMPARE(s.desktop().isVisible(), !quits);
+    QCOMPARE(sprites->hasUnsavedPaint(), !quits);
+    if (answer == QLatin1String("Apply"))
+        QVERIFY(s.rom().bytes() != before);
     else
         QCOMPARE(s.rom().bytes(), before);
 }
