@@ -25,6 +25,7 @@
 #include "sprites/SpriteDrawing.h"
 #include "sprites/frmSpriteEd.h"
 #include "tests/fixtures/TestRom.h"
+#include "ui/EditorState.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -700,8 +701,13 @@ void BenchOxwing::applyOnEachEditor()
 
 void BenchOxwing::closeEditors()
 {
-    for (const char *key : {kEnemies, kItems, kStores, kPsi, kSprites})
+    // A window closes without asking only when it holds nothing unapplied: what a measure
+    // left in it (paint, typed values) is dropped first.
+    for (const char *key : {kEnemies, kItems, kStores, kPsi, kSprites}) {
+        if (auto *editor = dynamic_cast<UnappliedEdits *>(m_desktop->window(QLatin1String(key))))
+            editor->discardEdits();
         closeWindow(key);
+    }
 }
 
 // Edit > Undo and Edit > Redo of a step just made, each with the window showing the bytes

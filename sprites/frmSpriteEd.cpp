@@ -321,10 +321,20 @@ bool frmSpriteEd::showSprite(int n)
         return false;
     }
     const SpriteEntry &entry = Sprites[static_cast<std::size_t>(n)];
-    if (!m_sprite.Initialize(entry.width, entry.height, entry.palette, entry.address, m_document->reader()))
+    // The sprite's bytes are read once: the tiles are made of them, and they are what the
+    // paint is laid on.
+    const std::size_t count =
+        32u * static_cast<std::size_t>(entry.width) * static_cast<std::size_t>(entry.height);
+    std::vector<std::uint8_t> bytes = m_document->read(entry.address, count);
+    const auto fromBytes = [&bytes, base = long{entry.address}](long offset) -> std::uint8_t {
+        const long at = offset - base;
+        return at >= 0 && static_cast<std::size_t>(at) < bytes.size() ? bytes[static_cast<std::size_t>(at)]
+                                                                      : 0;
+    };
+    if (!m_sprite.Initialize(entry.width, entry.height, entry.palette, entry.address, fromBytes))
         return false;
     m_shown = n;
-    m_read = m_document->read(m_sprite.address(), m_sprite.byteCount());
+    m_read = std::move(bytes);
     m_paint.clear();
     m_drawing.DrawSprite(m_sprite);
     ChangePalette(entry.palette);
