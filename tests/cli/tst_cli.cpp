@@ -1,38 +1,21 @@
 // oxwing-cli driven as a process: what it prints, where, and its exit status.
+#include "tests/cli/CliProcess.h"
 #include "tests/fixtures/TestRom.h"
 #include "tools/SampleRom.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QtTest>
 
 namespace
 {
 
-struct Run {
-    int status = -1;
-    QString out;
-    QString err;
-};
+using Run = CliRun;
 
 Run cli(const QStringList &args)
 {
-    QProcess process;
-    // No display is needed: an empty platform name would fail any attempt to make one.
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("DISPLAY"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("none-such"));
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(OXWING_CLI), args);
-    if (!process.waitForFinished(60000))
-        return {};
-    Run run;
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return runCli(args);
 }
 
 QString writeSample(const QTemporaryDir &dir, const QString &name, std::uint32_t seed = 1,

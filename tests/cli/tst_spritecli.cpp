@@ -2,38 +2,21 @@
 // after an import, and what a refusal says and leaves alone.
 #include "records/clsSprite.h"
 #include "records/mdSprite.h"
+#include "tests/cli/CliProcess.h"
 #include "tools/SampleRom.h"
 
 #include <QDir>
 #include <QImage>
-#include <QProcess>
 #include <QtTest>
 
 namespace
 {
 
-struct Run {
-    int status = -1;
-    QString out;
-    QString err;
-};
+using Run = CliRun;
 
 Run cli(const QStringList &args)
 {
-    QProcess process;
-    // No display is needed: an empty platform name would fail any attempt to make one.
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("DISPLAY"));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("none-such"));
-    process.setProcessEnvironment(env);
-    process.start(QStringLiteral(OXWING_CLI), args);
-    if (!process.waitForFinished(120000))
-        return {};
-    Run run;
-    run.status = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.out = QString::fromUtf8(process.readAllStandardOutput());
-    run.err = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    return runCli(args);
 }
 
 QByteArray readAll(const QString &path)
