@@ -194,6 +194,9 @@ RomDocument::Outcome RomDocument::apply(const Patch &patch, const QString &label
             return outcome;
         }
     }
+    // The step keeps the bytes it replaces, so they are read from the file as it is now, not
+    // from a copy that another program's write of the last moment has not reached yet.
+    m_rom->noticeOutsideChanges();
     Patch before;
     bool differs = false;
     for (const PatchRun &run : patch.runs()) {

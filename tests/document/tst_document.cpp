@@ -90,6 +90,7 @@ private slots:
     void wholeImageScopeWritesAnywhere();
     void applyUndoRedoLeaveTheExactBytes();
     void applyThatChangesNothingMakesNoStep();
+    void undoPutsBackWhatTheFileHeldAtTheApply();
     void outsideChangeRefusesTheStep_data();
     void outsideChangeRefusesTheStep();
     void failedWriteDuringAStepIsPutBack_data();
@@ -204,6 +205,20 @@ void tst_document::applyUndoRedoLeaveTheExactBytes()
     QCOMPARE(rom.bytes(), written(afterFirst, third));
     QCOMPARE(document.undoStack()->count(), 2);
     QVERIFY(!document.undoStack()->canRedo());
+}
+
+void tst_document::undoPutsBackWhatTheFileHeldAtTheApply()
+{
+    // Another program writes a byte of the store just before an Apply over it, with nothing
+    // read in between: the step keeps that byte, not the one the copy held a moment ago.
+    TestRom rom(smallImage());
+    RomDocument &document = rom.document();
+    QCOMPARE(document.read(kStore3), std::uint8_t(rom.bytes().at(int(kStore3))));
+    changeBehindTheBack(rom.path(), kStore3, 0x5D);
+    const QByteArray outside = rom.bytes();
+    QVERIFY(document.apply(patchOf({{kStore3, {1, 2, 3}}}), QStringLiteral("Apply to Store 3")).ok());
+    QVERIFY(document.undo().ok());
+    QCOMPARE(rom.bytes(), outside);
 }
 
 void tst_document::applyThatChangesNothingMakesNoStep()
