@@ -76,7 +76,11 @@ case "$mode" in
     # benchmark is built; any further arguments go to it (Qt Test options, test names).
     cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
     cmake --build build -j "$jobs" --target bench_oxwing
-    QT_QPA_PLATFORM=offscreen build/bench/bench_oxwing "${@:2}"
+    # The benchmark opens images through the desktop: its recent list and folders go to a
+    # settings folder of its own, not the user's.
+    settings=$(mktemp -d)
+    trap 'rm -rf "$settings"' EXIT
+    XDG_CONFIG_HOME=$settings QT_QPA_PLATFORM=offscreen build/bench/bench_oxwing "${@:2}"
     ;;
   *)
     echo "usage: $0 run [IMAGE] | test | sanitize | fuzz [SECONDS] | bench" >&2
