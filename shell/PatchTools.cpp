@@ -35,7 +35,6 @@ namespace
 
 const char *const kOriginalsKey = "patch/originals"; // image path -> the original chosen for it
 const char *const kFolderKey = "patch/folder";
-constexpr int kKeptBackups = 5; // NAME.bak, then NAME.bak.1 ... NAME.bak.5, oldest last
 
 QString hex4(unsigned value)
 {
@@ -142,9 +141,8 @@ QString PatchTools::offeredOriginal(QString *note) const
         return remembered;
     }
     // The oldest backup kept: the image as it was before the earliest session still kept.
-    for (int n = kKeptBackups; n >= 0; --n) {
-        const QString backup =
-            image + QStringLiteral(".bak") + (n ? QStringLiteral(".%1").arg(n) : QString());
+    for (int n = RomFile::kBackupsKept; n >= 0; --n) {
+        const QString backup = QString::fromStdString(m_document->file()->backupPath(n));
         const QFileInfo info(backup);
         if (!info.exists())
             continue;
