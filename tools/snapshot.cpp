@@ -1,9 +1,12 @@
 // Draws the desktop with an image open and one editor in front into a PNG, for looking at a
 // window without a display: oxwing-snapshot IMAGE OUT.png [KEY [TAB]]
-//   KEY: a navigator key (root|enemies, root|items, root|stores, root|psi, root|sprites)
+//   KEY: a navigator key (root|enemies, root|items, root|stores, root|psi, root|sprites),
+//        or the name of a menu entry (mnuMakePatch, mnuAbout, ...): then the dialog it opens
+//        is drawn
 //   TAB: the index of the tab to show in that window
 #include "shell/frmDesktop.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -23,6 +26,21 @@ int main(int argc, char *argv[])
     desktop.show();
     if (!desktop.openRom(QString::fromLocal8Bit(argv[1])))
         return 1;
+    if (argc > 3 && QByteArray(argv[3]).startsWith("mnu")) {
+        auto *entry = desktop.findChild<QAction *>(QString::fromLocal8Bit(argv[3]));
+        if (!entry)
+            return 2;
+        int status = 1;
+        // The dialog runs its own loop: it is drawn from inside it, then closed.
+        QTimer::singleShot(500, &app, [&] {
+            if (QWidget *dialog = QApplication::activeModalWidget()) {
+                status = dialog->grab().save(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
+                dialog->close();
+            }
+        });
+        entry->trigger();
+        return status;
+    }
     if (argc > 3) {
         const QString key = QString::fromLocal8Bit(argv[3]);
         if (!desktop.openWindow(key))
