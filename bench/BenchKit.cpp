@@ -23,7 +23,12 @@ std::int64_t g_writes = 0;
 // the file from outside RomFile.cpp passes here, is counted, and goes on to the real member.
 // Calls inside RomFile.cpp (readRange's own read, writePatch's writes) are not routed, so
 // a byte is counted once, where it crosses into the file. The object comes first, as it
-// does in a member's call.
+// does in a member's call; a member returning a class hands back its result the way a free
+// function returning it does, which clang warns of for C linkage.
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wreturn-type-c-linkage"
+#endif
 extern "C" {
 std::uint8_t __real__ZNK7RomFile4readEj(const RomFile *rom, std::uint32_t offset);
 std::vector<std::uint8_t> __real__ZNK7RomFile9readRangeEjm(const RomFile *rom, std::uint32_t offset,
@@ -56,6 +61,9 @@ bool __wrap__ZN7RomFile10writePatchERK5Patch(RomFile *rom, const Patch &patch)
     return __real__ZN7RomFile10writePatchERK5Patch(rom, patch);
 }
 }
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#endif
 
 namespace BenchKit
 {
