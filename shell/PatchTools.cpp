@@ -371,14 +371,8 @@ bool PatchTools::applyPatch(const QString &patchFile)
     const RomDocument::Outcome outcome = m_document->apply(
         changes, QStringLiteral("Apply Patch %1").arg(name), RomDocument::Scope::WholeImage);
     if (!outcome.ok()) {
-        UserMessages::failure(m_desktop, title,
-                              QStringLiteral("%1 could not be applied: %2.\n\n%3")
-                                  .arg(name, QString::fromStdString(outcome.error),
-                                       outcome.restored
-                                           ? QStringLiteral("The image was left as it was.")
-                                           : QStringLiteral("Part of the image may still hold what "
-                                                            "was written; its backup holds it as it "
-                                                            "was opened.")));
+        failedStep(m_desktop, title, QStringLiteral("%1 could not be applied").arg(name), outcome.error,
+                   outcome.restored);
         return false;
     }
     rememberFolder(patchFile); // the desktop's status bar says what was written

@@ -72,14 +72,8 @@ void importSprites(QMainWindow *desktop, RomDocument *document)
     }
     const RomDocument::Outcome written = document->apply(outcome.patch, SpritePng::importLabel(folder));
     if (!written.ok()) {
-        UserMessages::failure(desktop, heading,
-                              QStringLiteral("The sprites could not be imported: %1.\n\n%2")
-                                  .arg(QString::fromStdString(written.error),
-                                       written.restored
-                                           ? QStringLiteral("The image was left as it was.")
-                                           : QStringLiteral("Part of the image may still hold what "
-                                                            "was written; its backup holds it as it "
-                                                            "was opened.")));
+        failedStep(desktop, heading, QStringLiteral("The sprites could not be imported"), written.error,
+                   written.restored);
         return;
     }
     desktop->statusBar()->showMessage(

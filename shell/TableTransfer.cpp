@@ -231,14 +231,8 @@ bool TableTransfer::importTable(TableIo::Table table, const QString &file)
     const RomDocument::Outcome outcome =
         m_document->apply(*patch, QString::fromStdString(TableIo::importLabel(file.toStdString())));
     if (!outcome.ok()) {
-        UserMessages::failure(m_desktop, heading,
-                              QStringLiteral("%1 could not be imported: %2.\n\n%3")
-                                  .arg(name, QString::fromStdString(outcome.error),
-                                       outcome.restored
-                                           ? QStringLiteral("The image was left as it was.")
-                                           : QStringLiteral("Part of the image may still hold what "
-                                                            "was written; its backup holds it as it "
-                                                            "was opened.")));
+        failedStep(m_desktop, heading, QStringLiteral("%1 could not be imported").arg(name), outcome.error,
+                   outcome.restored);
         return false;
     }
     rememberFolder(file);

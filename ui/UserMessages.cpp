@@ -89,6 +89,18 @@ bool requireOpenRom(QWidget *window)
     return false;
 }
 
+void failedStep(QWidget *parent, const QString &title, const QString &what, const std::string &reason,
+                bool restored)
+{
+    UserMessages::failure(parent, title,
+                          QStringLiteral("%1: %2.\n\n%3")
+                              .arg(what, QString::fromStdString(reason),
+                                   restored
+                                       ? QStringLiteral("The image was left as it was.")
+                                       : QStringLiteral("Part of the image may still hold what was "
+                                                        "written; its backup holds it as it was opened.")));
+}
+
 bool applyRecord(QWidget *window, RomDocument *document, const QString &record, const Patch &patch,
                  const QString &verb)
 {

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <string>
 
 class Patch;
 class QWidget;
@@ -45,5 +46,10 @@ bool requireOpenRom(QWidget *window);
 // PSI names"). When it is refused or a write fails, the user is told which record could
 // not be written and why (and whether it was put back), and false is returned so the
 // window keeps its edits. True also when nothing changed.
+// A step of the whole image (a patch, an import) that failed: "WHAT: reason.", then whether
+// the image was left as it was or may hold part of what was written.
+void failedStep(QWidget *parent, const QString &title, const QString &what, const std::string &reason,
+                bool restored);
+
 bool applyRecord(QWidget *window, RomDocument *document, const QString &record, const Patch &patch,
                  const QString &verb = QStringLiteral("Apply to"));
