@@ -107,7 +107,6 @@ void frmPSINames::takeAsShown()
     m_edits.shown(PsiNameTable::kTableOffset,
                   m_document->read(PsiNameTable::kTableOffset, PsiNameTable::kTableSize), tableFromControls(),
                   EditorState::controlTexts(m_frameMain));
-    m_edits.mark(false);
     setWindowModified(false);
 }
 
