@@ -109,7 +109,6 @@ void RomDocument::suspendHistory()
     if (!isOpen())
         return;
     m_suspended = true;
-    m_suspendedPath = m_rom->path();
     m_suspendedPrint = fingerprint();
 }
 

@@ -110,5 +110,4 @@ private:
     bool m_moving = false;
     bool m_suspended = false;
     std::uint64_t m_suspendedPrint = 0;
-    std::string m_suspendedPath;
 };

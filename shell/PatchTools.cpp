@@ -85,8 +85,7 @@ PatchTools::PatchTools(QMainWindow *desktop, RomDocument *document)
     m_lblChecksum = new QLabel(desktop);
     m_lblChecksum->setObjectName(QStringLiteral("lblChecksum"));
     desktop->statusBar()->addPermanentWidget(m_lblChecksum);
-    connect(m_document, &RomDocument::changed, this, [this](quint32 offset, quint32) {
-        (void)offset;
+    connect(m_document, &RomDocument::changed, this, [this] {
         // Every change moves the sum; it is worked out once the change is done.
         if (m_refreshQueued)
             return;

@@ -59,9 +59,6 @@ public:
     // File > Export... and Import...; more things to transfer add themselves to it.
     TableTransfer *tableTransfer() const { return m_tableTransfer; }
 
-    // The key of the navigator node clicked last; it outlives the navigator.
-    QString &rememberedKey() { return m_rememberedKey; }
-
     // Says in the status bar what was just written, for kWrittenShownMs.
     void showWritten(const QString &text);
     static constexpr int kWrittenShownMs = 10000;
