@@ -4,6 +4,7 @@
 #include "records/ItemRecord.h"
 #include "rom/RomAccess.h"
 #include "tests/editors/WindowLayout.h"
+#include "tests/fixtures/DesignFont.h"
 #include "tests/fixtures/TestRom.h"
 #include "tests/rom/FaultyIo.h"
 
@@ -623,5 +624,5 @@ void tst_items::renamedItemShowsInTheNextList()
     QCOMPARE(QString::fromStdString(ItemRecord::readName(120, ReadROMByte)), QStringLiteral("Blue Moon"));
 }
 
-QTEST_MAIN(tst_items)
+QTEST_DESIGN_FONT_MAIN(tst_items)
 #include "tst_items.moc"

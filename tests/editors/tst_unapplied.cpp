@@ -10,6 +10,7 @@
 #include "records/ItemRecord.h"
 #include "records/PsiNameTable.h"
 #include "records/mdStore.h"
+#include "tests/fixtures/DesignFont.h"
 #include "tests/fixtures/TestRom.h"
 
 #include <QComboBox>
@@ -551,5 +552,5 @@ void tst_Unapplied::namesThatWillNotFit()
     }
 }
 
-QTEST_MAIN(tst_Unapplied)
+QTEST_DESIGN_FONT_MAIN(tst_Unapplied)
 #include "tst_unapplied.moc"

@@ -7,10 +7,11 @@
 #include "records/EnemyRecord.h"
 #include "records/ItemRecord.h"
 #include "records/PsiNameTable.h"
+#include "records/mdSprite.h"
 #include "records/mdStore.h"
 #include "rom/RomAccess.h"
 #include "shell/frmDesktop.h"
-#include "records/mdSprite.h"
+#include "tests/fixtures/DesignFont.h"
 #include "tests/fixtures/TestRom.h"
 #include "tests/fuzz/EnemyTabBytes.h"
 #include "tools/SampleRom.h"
@@ -311,5 +312,5 @@ void tst_Hostile::applyWithoutChanges()
     }
 }
 
-QTEST_MAIN(tst_Hostile)
+QTEST_DESIGN_FONT_MAIN(tst_Hostile)
 #include "tst_hostile.moc"

@@ -5,13 +5,14 @@
 #include "records/EnemyRecord.h"
 #include "records/ItemRecord.h"
 #include "records/PsiNameTable.h"
+#include "records/mdSprite.h"
 #include "records/mdStore.h"
 #include "rom/ASCIIControl.h"
 #include "rom/RomAccess.h"
 #include "shell/frmDesktop.h"
 #include "sprites/PictureBox.h"
 #include "sprites/frmSpriteEd.h"
-#include "records/mdSprite.h"
+#include "tests/fixtures/DesignFont.h"
 #include "tests/fixtures/TestRom.h"
 #include "tests/rom/FaultyIo.h"
 #include "tests/rom/ImmutableFile.h"
@@ -391,5 +392,5 @@ void tst_Safety::putBackThatFails()
     QVERIFY(e.kept(w));
 }
 
-QTEST_MAIN(tst_Safety)
+QTEST_DESIGN_FONT_MAIN(tst_Safety)
 #include "tst_safety.moc"

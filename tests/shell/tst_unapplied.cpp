@@ -9,6 +9,7 @@
 #include "rom/RomAccess.h"
 #include "shell/frmDesktop.h"
 #include "sprites/frmSpriteEd.h"
+#include "tests/fixtures/DesignFont.h"
 #include "tests/fixtures/TestRom.h"
 #include "tools/SampleRom.h"
 #include "ui/EditorState.h"
@@ -449,5 +450,5 @@ void tst_UnappliedDesktop::keptWindowsOpenedAgain()
     }
 }
 
-QTEST_MAIN(tst_UnappliedDesktop)
+QTEST_DESIGN_FONT_MAIN(tst_UnappliedDesktop)
 #include "tst_unapplied.moc"

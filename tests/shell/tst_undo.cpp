@@ -1,6 +1,7 @@
 // Undo and redo from the desktop's Edit menu and keys, over the real windows.
 #include "rom/RomAccess.h"
 #include "shell/frmDesktop.h"
+#include "tests/fixtures/DesignFont.h"
 #include "tests/fixtures/TestRom.h"
 
 #include <QAction>
@@ -172,5 +173,5 @@ void tst_Undo::historyBelongsToOneImage()
     QVERIFY(!undo->isEnabled());
 }
 
-QTEST_MAIN(tst_Undo)
+QTEST_DESIGN_FONT_MAIN(tst_Undo)
 #include "tst_undo.moc"
