@@ -7,10 +7,9 @@
 #include "records/EnemyRecord.h"
 #include "records/ItemRecord.h"
 #include "records/PsiNameTable.h"
-#include "records/mdStore.h"
-#include "rom/RomAccess.h"
-#include "shell/frmDesktop.h"
 #include "records/mdSprite.h"
+#include "records/mdStore.h"
+#include "shell/frmDesktop.h"
 #include "tests/fixtures/TestRom.h"
 #include "tests/fuzz/EnemyTabBytes.h"
 #include "tools/SampleRom.h"
@@ -244,7 +243,6 @@ void tst_Hostile::applyWithoutChanges()
     QFETCH(int, spriteStep);
     TestRom rom(image(kind, seed));
     rom.rom().close();
-    SetROMFile(nullptr);
 
     frmDesktop desktop;
     // Such an image carries no game title: the desktop asks, and the answer is yes.
