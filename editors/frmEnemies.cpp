@@ -4,7 +4,7 @@
 #include "editors/EnemyControls.h"
 #include "editors/EnemyGfxTab.h"
 #include "editors/EnemyStatsTab.h"
-#include "records/ItemRecord.h"
+#include "records/kinds/ItemRecord.h"
 #include "ui/ButtonHeight.h"
 #include "ui/Twips.h"
 #include "ui/TypeToFind.h"

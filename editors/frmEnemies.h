@@ -1,8 +1,8 @@
 #pragma once
 
 #include "document/RomDocument.h"
-#include "records/ArgumentKinds.h"
-#include "records/EnemyRecord.h"
+#include "records/kinds/ArgumentKinds.h"
+#include "records/kinds/EnemyRecord.h"
 #include "ui/EditorState.h"
 
 #include <QPointer>

@@ -1,8 +1,8 @@
 #include "editors/frmItems.h"
 
 #include "lists/LabelLists.h"
-#include "records/FieldLayout.h"
-#include "records/ItemRecord.h"
+#include "records/kinds/FieldLayout.h"
+#include "records/kinds/ItemRecord.h"
 #include "ui/ButtonHeight.h"
 #include "ui/FieldTips.h"
 #include "ui/TypeToFind.h"

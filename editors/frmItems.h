@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records/ItemRecord.h"
+#include "records/kinds/ItemRecord.h"
 
 #include "document/RomDocument.h"
 #include "ui/EditorState.h"

@@ -1,6 +1,6 @@
 #include "editors/frmPSINames.h"
 
-#include "records/PsiNameTable.h"
+#include "records/kinds/PsiNameTable.h"
 #include "ui/ButtonHeight.h"
 #include "ui/UserMessages.h"
 

@@ -1,6 +1,6 @@
 #include "editors/frmStore.h"
 
-#include "records/mdStore.h"
+#include "records/kinds/mdStore.h"
 #include "ui/ButtonHeight.h"
 #include "ui/EditorState.h"
 #include "ui/TypeToFind.h"

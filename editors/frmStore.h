@@ -1,7 +1,7 @@
 #pragma once
 
 #include "document/RomDocument.h"
-#include "records/mdStore.h"
+#include "records/kinds/mdStore.h"
 #include "ui/EditorState.h"
 
 #include <QPointer>

@@ -4,7 +4,7 @@
 #include "editors/frmItems.h"
 #include "editors/frmPSINames.h"
 #include "editors/frmStore.h"
-#include "records/mdSprite.h"
+#include "records/sprites/mdSprite.h"
 #include "shell/EmptyDesktopHint.h"
 #include "shell/HelpDialogs.h"
 #include "shell/PatchTools.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "document/RomDocument.h"
-#include "records/clsSprite.h"
+#include "records/sprites/clsSprite.h"
 #include "sprites/SpriteDrawing.h"
 #include "ui/EditorState.h"
 

@@ -3,7 +3,7 @@
 #include "editors/frmEnemies.h"
 #include "editors/frmItems.h"
 #include "lists/LabelLists.h"
-#include "records/EnemyRecord.h"
+#include "records/kinds/EnemyRecord.h"
 #include "rom/ASCIIControl.h"
 #include "tests/editors/WindowLayout.h"
 #include "tests/fixtures/TestRom.h"

@@ -1,7 +1,7 @@
 // The item editor driven as a user would: choose an item, read the controls, type, click
 // "Apply Changes", then read the image file's bytes.
 #include "editors/frmItems.h"
-#include "records/ItemRecord.h"
+#include "records/kinds/ItemRecord.h"
 #include "tests/editors/WindowLayout.h"
 #include "tests/fixtures/TestRom.h"
 #include "tests/rom/FaultyIo.h"

@@ -1,7 +1,7 @@
 // The PSI names editor driven as a user would: read the boxes, type, click "Apply Changes",
 // then read the image file's bytes.
 #include "editors/frmPSINames.h"
-#include "records/PsiNameTable.h"
+#include "records/kinds/PsiNameTable.h"
 #include "rom/ASCIIControl.h"
 #include "tests/editors/WindowLayout.h"
 #include "tests/fixtures/TestRom.h"

@@ -6,10 +6,10 @@
 #include "editors/frmItems.h"
 #include "editors/frmPSINames.h"
 #include "editors/frmStore.h"
-#include "records/EnemyRecord.h"
-#include "records/ItemRecord.h"
-#include "records/PsiNameTable.h"
-#include "records/mdStore.h"
+#include "records/kinds/EnemyRecord.h"
+#include "records/kinds/ItemRecord.h"
+#include "records/kinds/PsiNameTable.h"
+#include "records/kinds/mdStore.h"
 #include "tests/fixtures/TestRom.h"
 
 #include <QComboBox>

@@ -1,6 +1,6 @@
 // The Tools menu on a desktop with an image open: patches made and applied, the changes
 // since opening, the checksum. Files are compared byte for byte.
-#include "records/Checksum.h"
+#include "records/patches/Checksum.h"
 #include "shell/PatchTools.h"
 #include "shell/frmDesktop.h"
 #include "tests/fixtures/TestRom.h"

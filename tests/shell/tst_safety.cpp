@@ -2,11 +2,11 @@
 // Apply of a session, the question when it cannot be made, a headerless image edited at
 // the same data, and files shortened or made read-only while open. Each case runs through
 // every window's own Apply (or Save), opened from the desktop as a user opens it.
-#include "records/EnemyRecord.h"
-#include "records/ItemRecord.h"
-#include "records/PsiNameTable.h"
-#include "records/mdSprite.h"
-#include "records/mdStore.h"
+#include "records/kinds/EnemyRecord.h"
+#include "records/kinds/ItemRecord.h"
+#include "records/kinds/PsiNameTable.h"
+#include "records/kinds/mdStore.h"
+#include "records/sprites/mdSprite.h"
 #include "rom/ASCIIControl.h"
 #include "shell/frmDesktop.h"
 #include "sprites/PictureBox.h"

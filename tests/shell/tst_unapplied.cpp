@@ -2,10 +2,10 @@
 // sub-window and opening another image ask about them, with every answer checked against
 // the image's bytes; windows kept across Close ROM keep their edits only while their record
 // in the file opened again is byte for byte what they read.
-#include "records/EnemyRecord.h"
-#include "records/ItemRecord.h"
-#include "records/PsiNameTable.h"
-#include "records/mdStore.h"
+#include "records/kinds/EnemyRecord.h"
+#include "records/kinds/ItemRecord.h"
+#include "records/kinds/PsiNameTable.h"
+#include "records/kinds/mdStore.h"
 #include "shell/frmDesktop.h"
 #include "sprites/frmSpriteEd.h"
 #include "tests/fixtures/TestRom.h"

@@ -1,7 +1,7 @@
 // The sprite editor window, driven as a user drives it: keys, clicks and drags on an
 // offscreen window, then the image file's bytes.
-#include "records/clsSprite.h"
-#include "records/mdSprite.h"
+#include "records/sprites/clsSprite.h"
+#include "records/sprites/mdSprite.h"
 #include "sprites/PictureBox.h"
 #include "sprites/ShapeSquare.h"
 #include "sprites/frmSpriteEd.h"
