@@ -140,7 +140,7 @@ frmEnemies::~frmEnemies() = default;
 
 bool frmEnemies::isOpen()
 {
-    return m_document && requireOpenRom(this);
+    return m_document && requireOpenRom(this, m_document);
 }
 
 EnemyRecord::Bytes frmEnemies::readRecord(int record) const

@@ -345,7 +345,7 @@ bool frmSpriteEd::imageOpen()
 {
     if (m_document && m_document->isOpen())
         return true;
-    requireOpenRom(this);
+    requireOpenRom(this, m_document);
     return false;
 }
 

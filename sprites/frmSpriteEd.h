@@ -51,7 +51,7 @@ public:
     static constexpr int kMaxSprite = 1143;
     static constexpr int kBigStep = 25; // sprites per Up/Down arrow press
 
-    explicit frmSpriteEd(RomDocument *document = RomDocument::active(), QWidget *parent = nullptr);
+    explicit frmSpriteEd(RomDocument *document, QWidget *parent = nullptr);
 
     // Colours the sixteen swatches with palette Pal (0..5); other values change nothing.
     void ChangePalette(std::int16_t Pal);

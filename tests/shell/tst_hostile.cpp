@@ -9,7 +9,6 @@
 #include "records/kinds/PsiNameTable.h"
 #include "records/kinds/mdStore.h"
 #include "records/sprites/mdSprite.h"
-#include "rom/RomAccess.h"
 #include "shell/frmDesktop.h"
 #include "tests/fixtures/DesignFont.h"
 #include "tests/fixtures/TestRom.h"
@@ -245,7 +244,6 @@ void tst_Hostile::applyWithoutChanges()
     QFETCH(int, spriteStep);
     TestRom rom(image(kind, seed));
     rom.rom().close();
-    SetROMFile(nullptr);
 
     frmDesktop desktop;
     // Such an image carries no game title: the desktop asks, and the answer is yes.
