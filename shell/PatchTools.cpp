@@ -402,7 +402,7 @@ bool PatchTools::showChanges()
     if (!currentImage(current))
         return false;
     const QString title = QStringLiteral("Changes Since Open");
-    RomFile *rom = m_document->file();
+    const RomFile *rom = m_document->file();
     const QString backup = QString::fromStdString(rom->backupPath());
     if (!rom->backupMade()) {
         UserMessages::information(m_desktop, title,
