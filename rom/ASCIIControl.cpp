@@ -1,7 +1,5 @@
 #include "rom/ASCIIControl.h"
 
-#include "rom/RomAccess.h"
-
 #include <array>
 #include <cctype>
 
@@ -111,11 +109,11 @@ std::string DecodeGameText(const std::uint8_t *bytes, std::size_t count)
     return text;
 }
 
-std::string ReadROMString(long offset, std::int16_t lastIndex)
+std::string ReadROMString(const ByteReader &rom, long offset, std::int16_t lastIndex)
 {
     std::vector<std::uint8_t> bytes;
     for (long k = 0; k <= lastIndex; ++k)
-        bytes.push_back(ReadROMByte(offset + k));
+        bytes.push_back(rom(offset + k));
     return DecodeGameText(bytes);
 }
 
@@ -136,14 +134,11 @@ std::vector<std::uint8_t> EncodeROMString(std::int16_t lastIndex, const std::str
     return bytes;
 }
 
-bool WriteROMString(long offset, std::int16_t lastIndex, const std::string &text)
+void WriteROMString(Patch &patch, long offset, std::int16_t lastIndex, const std::string &text)
 {
     const std::vector<std::uint8_t> bytes = EncodeROMString(lastIndex, text);
-    for (std::size_t k = 0; k < bytes.size(); ++k) {
-        if (!WriteROMByte(offset + static_cast<long>(k), bytes[k]))
-            return false;
-    }
-    return true;
+    if (offset >= 0 && !bytes.empty())
+        patch.add(static_cast<std::uint32_t>(offset), bytes);
 }
 
 std::vector<std::string> SplitCharacters(const std::string &text)

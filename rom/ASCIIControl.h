@@ -1,5 +1,8 @@
 #pragma once
 
+#include "rom/ByteReader.h"
+#include "rom/Patch.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -31,13 +34,14 @@ inline std::string DecodeGameText(const std::vector<std::uint8_t> &bytes)
     return DecodeGameText(bytes.data(), bytes.size());
 }
 
-// Decodes the field of lastIndex + 1 bytes at offset.
-std::string ReadROMString(long offset, std::int16_t lastIndex);
+// Decodes the field of lastIndex + 1 bytes at offset of the image rom reads.
+std::string ReadROMString(const ByteReader &rom, long offset, std::int16_t lastIndex);
 // The bytes WriteROMString stores: the bytes of the text's units, then zeros, lastIndex + 1
 // bytes; a unit without a byte is left out.
 std::vector<std::uint8_t> EncodeROMString(std::int16_t lastIndex, const std::string &text);
-// Writes lastIndex + 1 bytes at offset; false when a write was refused (ROMError()).
-bool WriteROMString(long offset, std::int16_t lastIndex, const std::string &text);
+// Adds those lastIndex + 1 bytes at offset to the patch, which the document then writes as
+// one checked edit: nothing writes a name into the image around it.
+void WriteROMString(Patch &patch, long offset, std::int16_t lastIndex, const std::string &text);
 
 // The characters of a UTF-8 text, one code point each (a malformed byte counts as one).
 std::vector<std::string> SplitCharacters(const std::string &text);

@@ -1,7 +1,7 @@
 // The PSI names editor driven as a user would: read the boxes, type, click "Apply Changes",
 // then read the image file's bytes.
 #include "editors/frmPSINames.h"
-#include "records/PsiNameTable.h"
+#include "records/kinds/PsiNameTable.h"
 #include "rom/ASCIIControl.h"
 #include "tests/editors/WindowLayout.h"
 #include "tests/fixtures/TestRom.h"
@@ -81,7 +81,7 @@ private slots:
 void tst_psinames::windowAndLayout()
 {
     TestRom rom;
-    frmPSINames w;
+    frmPSINames w(&rom.document());
     w.show();
     QCOMPARE(w.objectName(), QStringLiteral("frmPSINames"));
     // "[*]" is where Qt shows the modified mark; it shows nothing while there are no edits.
@@ -103,7 +103,8 @@ void tst_psinames::windowAndLayout()
 
     // Slot p in box p: 0-7 down the left column, 8-15 down the right, 16 below the right.
     for (int p = 0; p < 17; ++p) {
-        QCOMPARE(nameBox(w, p)->text(), QString::fromStdString(ReadROMString(slotOf(p), 24)));
+        QCOMPARE(nameBox(w, p)->text(),
+                 QString::fromStdString(ReadROMString(rom.document().reader(), slotOf(p), 24)));
         QVERIFY(nameBox(w, p)->y() > heading->geometry().bottom());
     }
     QCOMPARE(nameBox(w, 0)->text(), QStringLiteral("PSI Glow"));
@@ -172,7 +173,7 @@ void tst_psinames::applyWritesSlots()
     rom.poke(slotOf(4), {0x71, 0x92, 0x93, 0x94, 0x95, 0x96, 0x97}); // "Abcdefg"
     const QByteArray before = rom.bytes();
     {
-        frmPSINames w;
+        frmPSINames w(&rom.document());
         w.show();
         typeInto(nameBox(w, slot), typed);
         clickApply(w);
@@ -191,7 +192,7 @@ void tst_psinames::applyWritesSlots()
     QCOMPARE(after.left(kTable), before.left(kTable));
     QCOMPARE(after.mid(kTable + kTableSize), before.mid(kTable + kTableSize));
 
-    frmPSINames again;
+    frmPSINames again(&rom.document());
     QCOMPARE(nameBox(again, slot)->text(), readBack);
 }
 
@@ -204,7 +205,7 @@ void tst_psinames::applyWithoutChangesRewritesEverySlot()
         "\x0A\xFF",
         25);
     rom.poke(slotOf(2), std::vector<std::uint8_t>(frost.begin(), frost.end()));
-    frmPSINames w;
+    frmPSINames w(&rom.document());
     w.show();
     QCOMPARE(nameBox(w, 2)->text(),
              QStringLiteral("Frost\\x00\\xFF\\x01\\x00\\x20\\x2F\\xEE\\xFF\\x10\\x01\\x02\\x03\\x04"
@@ -233,7 +234,7 @@ void tst_psinames::failedWrite()
 {
     TestRom rom;
     const QByteArray before = rom.bytes();
-    frmPSINames w;
+    frmPSINames w(&rom.document());
     w.show();
     typeInto(nameBox(w, 0), QStringLiteral("Sparkle"));
     typeInto(nameBox(w, 16), QStringLiteral("Hop"));
@@ -253,7 +254,7 @@ void tst_psinames::failedWrite()
 void tst_psinames::closedRom()
 {
     TestRom rom;
-    frmPSINames w;
+    frmPSINames w(&rom.document());
     w.show();
     typeInto(nameBox(w, 5), QStringLiteral("Glimmer"));
     const QByteArray before = rom.bytes();
@@ -267,14 +268,15 @@ void tst_psinames::closedRom()
     std::string error;
     QVERIFY(rom.rom().open(rom.path().toStdString(), error));
     clickApply(w);
-    QCOMPARE(QString::fromStdString(ReadROMString(slotOf(5), 24)), QStringLiteral("Glimmer"));
+    QCOMPARE(QString::fromStdString(ReadROMString(rom.document().reader(), slotOf(5), 24)),
+             QStringLiteral("Glimmer"));
 }
 
 void tst_psinames::undoAndRedoShowInTheWindow()
 {
     TestRom rom;
     const QByteArray before = rom.bytes();
-    frmPSINames w;
+    frmPSINames w(&rom.document());
     w.show();
     const QString old = nameBox(w, 9)->text();
     typeInto(nameBox(w, 9), QString::fromUtf8("Ab\xC3\xA9"
@@ -282,7 +284,7 @@ void tst_psinames::undoAndRedoShowInTheWindow()
     clickApply(w);
     QCOMPARE(rom.messages().texts.size(), 1); // "é" would be dropped: yes, write it
     rom.messages().texts.clear();
-    QCOMPARE(rom.document().undoStack()->undoText(), QStringLiteral("Apply to the PSI names"));
+    QCOMPARE(rom.document().undoText(), QStringLiteral("Apply to the PSI names"));
     QCOMPARE(nameBox(w, 9)->text(), QString::fromUtf8("Ab\xC3\xA9"
                                                       "c")); // its own Apply keeps what was typed
     const QByteArray applied = rom.bytes();
