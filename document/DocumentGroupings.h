@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records/SpriteGroupTable.h"
+#include "records/sprites/SpriteGroupTable.h"
 
 class RomDocument;
 

@@ -1,7 +1,7 @@
 #include "editors/EnemyControls.h"
 
-#include "records/EnemyRecord.h"
-#include "records/FieldLayout.h"
+#include "records/kinds/EnemyRecord.h"
+#include "records/kinds/FieldLayout.h"
 #include "ui/FieldTips.h"
 #include "ui/Twips.h"
 #include "ui/ValueComboBox.h"

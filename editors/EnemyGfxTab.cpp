@@ -4,9 +4,9 @@
 #include "document/RomDocument.h"
 #include "editors/EnemyControls.h"
 #include "lists/LabelLists.h"
-#include "records/SpriteGroupTable.h"
-#include "records/clsSprite.h"
 #include "records/png/GroupPng.h"
+#include "records/sprites/SpriteGroupTable.h"
+#include "records/sprites/clsSprite.h"
 #include "ui/Twips.h"
 #include "ui/ValueComboBox.h"
 

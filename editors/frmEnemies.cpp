@@ -4,7 +4,7 @@
 #include "editors/EnemyControls.h"
 #include "editors/EnemyGfxTab.h"
 #include "editors/EnemyStatsTab.h"
-#include "records/ItemRecord.h"
+#include "records/kinds/ItemRecord.h"
 #include "ui/ButtonHeight.h"
 #include "ui/Twips.h"
 #include "ui/TypeToFind.h"
@@ -140,7 +140,7 @@ frmEnemies::~frmEnemies() = default;
 
 bool frmEnemies::isOpen()
 {
-    return m_document && requireOpenRom(this);
+    return m_document && requireOpenRom(this, m_document);
 }
 
 EnemyRecord::Bytes frmEnemies::readRecord(int record) const

@@ -1,8 +1,8 @@
 #include "editors/frmItems.h"
 
 #include "lists/LabelLists.h"
-#include "records/FieldLayout.h"
-#include "records/ItemRecord.h"
+#include "records/kinds/FieldLayout.h"
+#include "records/kinds/ItemRecord.h"
 #include "ui/ButtonHeight.h"
 #include "ui/FieldTips.h"
 #include "ui/TypeToFind.h"
@@ -221,7 +221,7 @@ void frmItems::documentChanged(quint32 offset, quint32 length)
 
 void frmItems::fillList()
 {
-    if (!m_document || !requireOpenRom(this))
+    if (!m_document || !requireOpenRom(this, m_document))
         return;
     QStringList names;
     for (int k = ItemRecord::kFirstItem; k <= ItemRecord::kLastItem; ++k)
@@ -239,7 +239,7 @@ void frmItems::cbItem_Click(int index)
 {
     if (index < 0)
         return;
-    if (!m_document || !requireOpenRom(this)) {
+    if (!m_document || !requireOpenRom(this, m_document)) {
         // The controls still show the earlier item; keep the list on it, so that an Apply
         // after the next Open ROM cannot write them into the item chosen here.
         const QSignalBlocker quiet(m_cbItem);
@@ -448,7 +448,7 @@ void frmItems::cmdApply_Click()
 
 bool frmItems::applyShown()
 {
-    if (!m_document || !requireOpenRom(this))
+    if (!m_document || !requireOpenRom(this, m_document))
         return false;
     const int index = m_shownIndex;
     if (index < 0)

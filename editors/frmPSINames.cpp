@@ -1,6 +1,6 @@
 #include "editors/frmPSINames.h"
 
-#include "records/PsiNameTable.h"
+#include "records/kinds/PsiNameTable.h"
 #include "ui/ButtonHeight.h"
 #include "ui/UserMessages.h"
 
@@ -80,7 +80,7 @@ frmPSINames::frmPSINames(RomDocument *document, QWidget *parent) : QWidget(paren
     EditorState::showModifiedMark(this);
     EditorState::watchControls(m_frameMain, nullptr, this, [this] { updateMarks(); });
 
-    if (m_document && requireOpenRom(this))
+    if (m_document && requireOpenRom(this, m_document))
         loadNames();
 }
 
@@ -190,7 +190,7 @@ void frmPSINames::cmdApply_Click()
 
 bool frmPSINames::applyShown()
 {
-    if (!m_document || !requireOpenRom(this))
+    if (!m_document || !requireOpenRom(this, m_document))
         return false;
     const QString name = QStringLiteral("The PSI names");
     if (!EditorState::confirmNames(this, name, typedNames()))

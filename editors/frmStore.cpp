@@ -1,6 +1,6 @@
 #include "editors/frmStore.h"
 
-#include "records/mdStore.h"
+#include "records/kinds/mdStore.h"
 #include "ui/ButtonHeight.h"
 #include "ui/EditorState.h"
 #include "ui/TypeToFind.h"
@@ -88,7 +88,7 @@ frmStore::frmStore(RomDocument *document, QWidget *parent) : QWidget(parent), m_
     EditorState::showModifiedMark(this);
     EditorState::watchControls(m_frameMain, m_cmbstores, this, [this] { updateMarks(); });
 
-    if (m_document && requireOpenRom(this))
+    if (m_document && requireOpenRom(this, m_document))
         loadStore(0);
 }
 
@@ -107,7 +107,7 @@ void frmStore::cmbstores_Click(int index)
 {
     if (index < 0)
         return;
-    if (!m_document || !requireOpenRom(this)) {
+    if (!m_document || !requireOpenRom(this, m_document)) {
         const QSignalBlocker quiet(m_cmbstores);
         m_cmbstores->setCurrentIndex(m_shownStore);
         return;
@@ -224,7 +224,7 @@ void frmStore::cmdApply_Click()
 
 bool frmStore::applyShown()
 {
-    if (!m_document || !requireOpenRom(this))
+    if (!m_document || !requireOpenRom(this, m_document))
         return false;
     const int store = m_shownStore;
     if (!mdStore::isStore(store))

@@ -3,8 +3,8 @@
 #include "sprites/PictureBox.h"
 #include "sprites/ShapeSquare.h"
 
-#include "records/mdSprite.h"
 #include "records/png/SpritePng.h"
+#include "records/sprites/mdSprite.h"
 #include "ui/ProgramSettings.h"
 #include "ui/UserMessages.h"
 
@@ -307,7 +307,7 @@ bool frmSpriteEd::imageOpen()
 {
     if (m_document && m_document->isOpen())
         return true;
-    requireOpenRom(this);
+    requireOpenRom(this, m_document);
     return false;
 }
 

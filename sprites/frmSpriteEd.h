@@ -1,7 +1,7 @@
 #pragma once
 
 #include "document/RomDocument.h"
-#include "records/clsSprite.h"
+#include "records/sprites/clsSprite.h"
 #include "sprites/SpriteDrawing.h"
 #include "ui/EditorState.h"
 
@@ -50,7 +50,7 @@ public:
     static constexpr int kMaxSprite = 1143;
     static constexpr int kBigStep = 25; // sprites per Up/Down arrow press
 
-    explicit frmSpriteEd(RomDocument *document = RomDocument::active(), QWidget *parent = nullptr);
+    explicit frmSpriteEd(RomDocument *document, QWidget *parent = nullptr);
 
     // Colours the sixteen swatches with palette Pal (0..5); other values change nothing.
     void ChangePalette(std::int16_t Pal);

@@ -1,9 +1,9 @@
 #include "tools/SampleRom.h"
 
-#include "records/Checksum.h"
-#include "records/SpriteGroupTable.h"
-#include "records/clsSprite.h"
-#include "records/mdSprite.h"
+#include "records/patches/Checksum.h"
+#include "records/sprites/SpriteGroupTable.h"
+#include "records/sprites/clsSprite.h"
+#include "records/sprites/mdSprite.h"
 #include "rom/ASCIIControl.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "records/SpriteGroupTable.h"
-#include "records/clsSprite.h"
+#include "records/sprites/SpriteGroupTable.h"
+#include "records/sprites/clsSprite.h"
 #include "records/png/SpritePng.h"
 #include "rom/ByteReader.h"
 

@@ -4,8 +4,8 @@
 #include "editors/frmItems.h"
 #include "editors/frmPSINames.h"
 #include "editors/frmStore.h"
-#include "records/clsTile.h"
-#include "records/mdSprite.h"
+#include "records/sprites/clsTile.h"
+#include "records/sprites/mdSprite.h"
 #include "tests/fixtures/TestRom.h"
 #include "ui/TypeToFind.h"
 #include "ui/ValueComboBox.h"
@@ -30,15 +30,15 @@ template <class T> T *control(QWidget &window, const QString &name)
     return found;
 }
 
-std::unique_ptr<QWidget> makeWindow(const QString &kind)
+std::unique_ptr<QWidget> makeWindow(const QString &kind, RomDocument *document)
 {
     if (kind == QLatin1String("enemies"))
-        return std::make_unique<frmEnemies>();
+        return std::make_unique<frmEnemies>(document);
     if (kind == QLatin1String("items"))
-        return std::make_unique<frmItems>();
+        return std::make_unique<frmItems>(document);
     if (kind == QLatin1String("stores"))
-        return std::make_unique<frmStore>();
-    return std::make_unique<frmPSINames>();
+        return std::make_unique<frmStore>(document);
+    return std::make_unique<frmPSINames>(document);
 }
 
 constexpr int kEnemyTable = 0x1597E7;
@@ -137,7 +137,7 @@ void tst_Conventions::tooltipsSayWhereFieldsLie()
     QFETCH(QString, field);
     QFETCH(QString, tip);
     TestRom rom;
-    const auto w = makeWindow(window);
+    const auto w = makeWindow(window, &rom.document());
     // A note on a stored value without a row may stand before it.
     const QString shown = control<QWidget>(*w, field)->toolTip();
     QVERIFY2(shown == tip || shown.endsWith(QStringLiteral("\n\n") + tip), qPrintable(shown));
@@ -149,7 +149,7 @@ void tst_Conventions::unlistedValueNoteComesFirst()
     const int record = kEnemyTable;
     rom.poke(record, {7});        // a 'The' flag neither 0 nor 1
     rom.poke(record + 55, {200}); // music without a row
-    frmEnemies w;
+    frmEnemies w(&rom.document());
     auto *music = control<ValueComboBox>(w, QStringLiteral("cbMusic"));
     QVERIFY2(music->toolTip().startsWith(QStringLiteral("The record holds 200")),
              qPrintable(music->toolTip()));
@@ -209,7 +209,7 @@ void tst_Conventions::typingFindsAPartOfAName()
     TestRom rom;
     rom.poke(kEnemyTable + kEnemySize * 12 + 1, wildSlug);
     rom.poke(0x155200 + 39 * 12, wildSlug);
-    const auto w = makeWindow(window);
+    const auto w = makeWindow(window, &rom.document());
     w->show();
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
     auto *combo = control<QComboBox>(*w, selector);
@@ -229,7 +229,7 @@ void tst_Conventions::typingFindsAPartOfAName()
 void tst_Conventions::typingKeepsTheListsOtherKeys()
 {
     TestRom rom;
-    frmStore w;
+    frmStore w(&rom.document());
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     auto *stores = control<QComboBox>(w, QStringLiteral("cmbstores"));
@@ -253,7 +253,7 @@ void tst_Conventions::typingKeepsTheListsOtherKeys()
 void tst_Conventions::gfxPictureFollowsTheChoice()
 {
     TestRom rom;
-    frmEnemies w;
+    frmEnemies w(&rom.document());
     w.show();
     control<QTabWidget>(w, QStringLiteral("strpMain"))->setCurrentIndex(2);
     auto *outside = control<ValueComboBox>(w, QStringLiteral("cbOutSide"));

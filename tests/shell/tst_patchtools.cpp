@@ -1,7 +1,6 @@
 // The Tools menu on a desktop with an image open: patches made and applied, the changes
 // since opening, the checksum. Files are compared byte for byte.
-#include "records/Checksum.h"
-#include "rom/RomAccess.h"
+#include "records/patches/Checksum.h"
 #include "shell/PatchTools.h"
 #include "shell/frmDesktop.h"
 #include "tests/fixtures/TestRom.h"
@@ -40,7 +39,6 @@ public:
         m_original = m_rom.bytes();
         writeFile(m_rom.folder() + QStringLiteral("/original.smc"), m_original);
         m_rom.rom().close();
-        SetROMFile(nullptr);
         m_ok = m_desktop.openRom(m_rom.path());
     }
     static std::vector<std::uint8_t> image(bool headered)

@@ -1,5 +1,4 @@
 // Undo and redo from the desktop's Edit menu and keys, over the real windows.
-#include "rom/RomAccess.h"
 #include "shell/frmDesktop.h"
 #include "tests/fixtures/TestRom.h"
 
@@ -56,7 +55,6 @@ struct Session {
     Session()
     {
         rom.rom().close();
-        SetROMFile(nullptr);
         desktop.show();
     }
     bool open() { return QTest::qWaitForWindowExposed(&desktop) && desktop.openRom(rom.path()); }

@@ -1,7 +1,7 @@
 // The sprite editor window, driven as a user drives it: keys, clicks and drags on an
 // offscreen window, then the image file's bytes.
-#include "records/clsSprite.h"
-#include "records/mdSprite.h"
+#include "records/sprites/clsSprite.h"
+#include "records/sprites/mdSprite.h"
 #include "sprites/PictureBox.h"
 #include "sprites/ShapeSquare.h"
 #include "sprites/frmSpriteEd.h"
@@ -529,7 +529,7 @@ void TestSpriteEditor::steppingAwayFromPaintAsks()
     const QByteArray after = m_rom->bytes();
     if (answer == 1) {
         QVERIFY(after == before);
-        QCOMPARE(m_rom->document().undoStack()->count(), 0);
+        QCOMPARE(m_rom->document().stepCount(), 0);
         return;
     }
     // Saved: sprite 20's pixel as painted, every other byte as it was.
@@ -537,7 +537,7 @@ void TestSpriteEditor::steppingAwayFromPaintAsks()
     const int at = Sprites[20].address;
     QVERIFY(after.left(at) == before.left(at));
     QVERIFY(after.mid(at + spriteBytes(20)) == before.mid(at + spriteBytes(20)));
-    QCOMPARE(m_rom->document().undoStack()->text(0), QStringLiteral("Save Sprite 20"));
+    QCOMPARE(m_rom->document().stepText(0), QStringLiteral("Save Sprite 20"));
 }
 
 void TestSpriteEditor::closingWithPaintAsks_data()
@@ -587,8 +587,8 @@ void TestSpriteEditor::ctrlSSaves()
     QCOMPARE(filePixel(m_rom->bytes(), 20, 3, 4), painted);
     QCOMPARE(filePixel(m_rom->bytes(), 20, 4, 4), filePixel(before, 20, 4, 4));
     QCOMPARE(frameCaption(), QStringLiteral("Sprite Stats: Sprite #20"));
-    QCOMPARE(m_rom->document().undoStack()->count(), 1);
-    QCOMPARE(m_rom->document().undoStack()->text(0), QStringLiteral("Save Sprite 20"));
+    QCOMPARE(m_rom->document().stepCount(), 1);
+    QCOMPARE(m_rom->document().stepText(0), QStringLiteral("Save Sprite 20"));
 }
 
 void TestSpriteEditor::clickOnThePictureKeepsTheFocus()
@@ -939,7 +939,7 @@ void TestSpriteEditor::failedSaveNamesTheSpriteAndKeepsThePaint()
     QCOMPARE(int(m_window->sprite().GetPix(30, 30)), painted);
     QCOMPARE(frameCaption(), QStringLiteral("Sprite Stats: Sprite #18*"));
     QVERIFY(button("cmdUndo")->isEnabled());
-    QCOMPARE(m_rom->document().undoStack()->count(), 0);
+    QCOMPARE(m_rom->document().stepCount(), 0);
 }
 
 void TestSpriteEditor::closedImageIsNeitherReadNorWritten()
@@ -1016,7 +1016,7 @@ void TestSpriteEditor::undoTakesBackOneStrokeAtATime()
     QVERIFY2(shown.isEmpty(), qPrintable(shown));
     // Paint and its undoing never touch the file, nor the document's history.
     QVERIFY(m_rom->bytes() == file);
-    QCOMPARE(m_rom->document().undoStack()->count(), 0);
+    QCOMPARE(m_rom->document().stepCount(), 0);
 }
 
 void TestSpriteEditor::copyThenPasteOntoTheSameSize_data()
@@ -1144,7 +1144,7 @@ void TestSpriteEditor::saveIsOneDocumentStep()
     QVERIFY(saved != before);
 
     RomDocument &document = m_rom->document();
-    QCOMPARE(document.undoStack()->count(), 1);
+    QCOMPARE(document.stepCount(), 1);
     std::unique_ptr<QAction> undoAction(document.createUndoAction(nullptr));
     QCOMPARE(undoAction->text().remove(QLatin1Char('&')), QStringLiteral("Undo Save Sprite 18"));
 
@@ -1231,7 +1231,7 @@ void TestSpriteEditor::exportThenImportAsUnsavedPaint()
     // Unsaved paint: nothing written, one stroke that Undo Changes takes back whole.
     QCOMPARE(frameCaption(), QStringLiteral("Sprite Stats: Sprite #20*"));
     QVERIFY(m_rom->bytes() == file);
-    QCOMPARE(m_rom->document().undoStack()->count(), 0);
+    QCOMPARE(m_rom->document().stepCount(), 0);
     QTest::mouseClick(button("cmdUndo"), Qt::LeftButton);
     QCOMPARE(spritePixels(), stroked);
     QTest::mouseClick(button("cmdUndo"), Qt::LeftButton);
@@ -1244,8 +1244,8 @@ void TestSpriteEditor::exportThenImportAsUnsavedPaint()
     QTest::mouseClick(button("cmdSave"), Qt::LeftButton);
     QVERIFY2(m_rom->messages().texts.isEmpty(), qPrintable(m_rom->messages().texts.join('\n')));
     QCOMPARE(filePixels(20), expected);
-    QCOMPARE(m_rom->document().undoStack()->count(), 1);
-    QCOMPARE(m_rom->document().undoStack()->text(0), QStringLiteral("Save Sprite 20"));
+    QCOMPARE(m_rom->document().stepCount(), 1);
+    QCOMPARE(m_rom->document().stepText(0), QStringLiteral("Save Sprite 20"));
     const QByteArray saved = m_rom->bytes();
     const int at = Sprites[20].address;
     QVERIFY(saved.left(at) == file.left(at));
