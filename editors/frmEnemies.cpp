@@ -49,7 +49,7 @@ frmEnemies::frmEnemies(RomDocument *document, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmEnemies"));
     setWindowTitle(QStringLiteral("Enemies"));
-    setFixedSize(twipsToPixels(9360), twipsToPixels(6360));
+    setFixedSize(Twips::size(this, 9360, 6360));
 
     // The tab strip fills the window (its own 9375 x 6375 twips would stand one pixel out
     // of it); the frames lie on it, one shown at a time.

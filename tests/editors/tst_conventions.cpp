@@ -6,6 +6,7 @@
 #include "editors/frmStore.h"
 #include "records/sprites/clsTile.h"
 #include "records/sprites/mdSprite.h"
+#include "tests/fixtures/DesignFont.h"
 #include "tests/fixtures/TestRom.h"
 #include "ui/TypeToFind.h"
 #include "ui/ValueComboBox.h"
@@ -410,5 +411,5 @@ void tst_Conventions::gfxPictureFollowsTheChoice()
     QVERIFY(!picture->text().isEmpty());
 }
 
-QTEST_MAIN(tst_Conventions)
+QTEST_DESIGN_FONT_MAIN(tst_Conventions)
 #include "tst_conventions.moc"

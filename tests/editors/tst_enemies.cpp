@@ -6,6 +6,7 @@
 #include "records/kinds/EnemyRecord.h"
 #include "rom/ASCIIControl.h"
 #include "tests/editors/WindowLayout.h"
+#include "tests/fixtures/DesignFont.h"
 #include "tests/fixtures/TestRom.h"
 #include "tests/rom/FaultyIo.h"
 
@@ -1031,5 +1032,5 @@ void EnemiesTest::tabsLookFinished()
     }
 }
 
-QTEST_MAIN(EnemiesTest)
+QTEST_DESIGN_FONT_MAIN(EnemiesTest)
 #include "tst_enemies.moc"

@@ -3,6 +3,7 @@
 #include "editors/frmItems.h"
 #include "records/kinds/ItemRecord.h"
 #include "tests/editors/WindowLayout.h"
+#include "tests/fixtures/DesignFont.h"
 #include "tests/fixtures/TestRom.h"
 #include "tests/rom/FaultyIo.h"
 
@@ -625,5 +626,5 @@ void tst_items::renamedItemShowsInTheNextList()
              QStringLiteral("Blue Moon"));
 }
 
-QTEST_MAIN(tst_items)
+QTEST_DESIGN_FONT_MAIN(tst_items)
 #include "tst_items.moc"

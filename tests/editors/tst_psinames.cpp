@@ -4,6 +4,7 @@
 #include "records/kinds/PsiNameTable.h"
 #include "rom/ASCIIControl.h"
 #include "tests/editors/WindowLayout.h"
+#include "tests/fixtures/DesignFont.h"
 #include "tests/fixtures/TestRom.h"
 #include "tests/rom/FaultyIo.h"
 
@@ -286,5 +287,5 @@ void tst_psinames::undoAndRedoShowInTheWindow()
     QCOMPARE(rom.messages().texts, QStringList());
 }
 
-QTEST_MAIN(tst_psinames)
+QTEST_DESIGN_FONT_MAIN(tst_psinames)
 #include "tst_psinames.moc"

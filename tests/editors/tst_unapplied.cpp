@@ -10,6 +10,7 @@
 #include "records/kinds/ItemRecord.h"
 #include "records/kinds/PsiNameTable.h"
 #include "records/kinds/mdStore.h"
+#include "tests/fixtures/DesignFont.h"
 #include "tests/fixtures/TestRom.h"
 
 #include <QComboBox>
@@ -577,5 +578,5 @@ void tst_Unapplied::namesThatWillNotFit()
     }
 }
 
-QTEST_MAIN(tst_Unapplied)
+QTEST_DESIGN_FONT_MAIN(tst_Unapplied)
 #include "tst_unapplied.moc"
