@@ -2,14 +2,14 @@
 
 #include "records/Crc32.h"
 #include "records/mdSprite.h"
+#include "rom/InputFile.h"
+#include "rom/OutputFiles.h"
 
 #include <QBuffer>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <algorithm>
 #include <map>
 
@@ -98,14 +98,9 @@ Outcome importInto(int n, const ByteReader &rom, const QString &path)
 {
     Outcome outcome;
     outcome.file = text(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        outcome.error = "cannot be read: " + text(file.errorString());
-        return outcome;
-    }
     clsSprite sprite = load(n, rom);
     std::vector<std::uint8_t> pixels;
-    outcome.error = indexes(file.readAll(), n, sprite, pixels);
+    outcome.error = indexesOfFile(path, n, sprite, pixels);
     if (!outcome.ok())
         return outcome;
     const int width = sprite.pixelWidth();
@@ -116,6 +111,35 @@ Outcome importInto(int n, const ByteReader &rom, const QString &path)
     outcome.sprites = 1;
     outcome.file.clear();
     return outcome;
+}
+
+// Why a picture of width x height pixels cannot be sprite number's, or empty.
+std::string sizeRefusal(long long width, long long height, int number, const clsSprite &sprite)
+{
+    if (width == sprite.pixelWidth() && height == sprite.pixelHeight())
+        return {};
+    return "the picture is " + std::to_string(width) + " x " + std::to_string(height) + " pixels, but " +
+           sizeOf(number, sprite) + " (" + std::to_string(sprite.pixelWidth() / 8) + " x " +
+           std::to_string(sprite.pixelHeight() / 8) + " tiles)";
+}
+
+// The picture's size as its header (IHDR, the first chunk) gives it, read before anything
+// is decoded: a small file may say it is a picture of gigapixels. False when the first chunk
+// is not a header.
+bool headerSize(const QByteArray &png, long long &width, long long &height)
+{
+    const qsizetype at = kSignature.size();
+    if (png.size() < at + 8 + 13 || png.mid(at + 4, 4) != "IHDR")
+        return false;
+    const auto word = [&png](qsizetype from) {
+        return static_cast<long long>(static_cast<std::uint8_t>(png[from])) << 24 |
+               static_cast<long long>(static_cast<std::uint8_t>(png[from + 1])) << 16 |
+               static_cast<long long>(static_cast<std::uint8_t>(png[from + 2])) << 8 |
+               static_cast<long long>(static_cast<std::uint8_t>(png[from + 3]));
+    };
+    width = word(at + 8);
+    height = word(at + 12);
+    return true;
 }
 
 Outcome refused(const QString &file, const std::string &why)
@@ -170,13 +194,40 @@ QImage picture(const clsSprite &sprite)
     return image;
 }
 
-QByteArray encode(const clsSprite &sprite)
+namespace
+{
+
+// The picture as the bytes of a PNG file; empty when it cannot be encoded.
+std::vector<std::uint8_t> pngBytes(const QImage &image)
 {
     QByteArray bytes;
     QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture(sprite).save(&buffer, "PNG");
-    return bytes;
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+        return {};
+    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+}
+
+// Adds the picture to the files to be written; a refusal naming path when it cannot.
+bool addPicture(OutputFiles &files, const QImage &image, const QString &path, Outcome &outcome)
+{
+    const std::vector<std::uint8_t> bytes = pngBytes(image);
+    if (bytes.empty()) {
+        outcome = refused(path, "cannot be written: the picture cannot be encoded as PNG");
+        return false;
+    }
+    if (!files.add(text(path), bytes)) {
+        outcome = refused(path, "cannot be written: " + files.error());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+QByteArray encode(const clsSprite &sprite)
+{
+    const std::vector<std::uint8_t> bytes = pngBytes(picture(sprite));
+    return QByteArray(reinterpret_cast<const char *>(bytes.data()), static_cast<qsizetype>(bytes.size()));
 }
 
 QImage sheet(const ByteReader &rom)
@@ -201,10 +252,8 @@ QImage sheet(const ByteReader &rom)
 std::string indexes(const QImage &image, int number, const clsSprite &sprite, std::vector<std::uint8_t> &out)
 {
     const int width = sprite.pixelWidth(), height = sprite.pixelHeight();
-    if (image.width() != width || image.height() != height)
-        return "the picture is " + std::to_string(image.width()) + " x " + std::to_string(image.height()) +
-               " pixels, but " + sizeOf(number, sprite) + " (" + std::to_string(width / 8) + " x " +
-               std::to_string(height / 8) + " tiles)";
+    if (std::string refusal = sizeRefusal(image.width(), image.height(), number, sprite); !refusal.empty())
+        return refusal;
     const auto palette = static_cast<std::size_t>(sprite.palette());
     const bool indexed = image.format() == QImage::Format_Indexed8 || image.format() == QImage::Format_Mono ||
                          image.format() == QImage::Format_MonoLSB;
@@ -260,6 +309,11 @@ std::string indexes(const QByteArray &png, int number, const clsSprite &sprite,
         return "is not a PNG picture";
     if (!wholeChunks(png))
         return "cannot be read: it starts as a PNG picture but is damaged or cut short";
+    long long width = 0, height = 0;
+    if (!headerSize(png, width, height))
+        return "cannot be read: it starts as a PNG picture but its first part is not the picture's header";
+    if (std::string refusal = sizeRefusal(width, height, number, sprite); !refusal.empty())
+        return refusal;
     QImage image;
     // Its warnings (a colour profile it dislikes, say) would reach standard error beside the
     // tool's own messages; they are held back while the picture is read.
@@ -272,15 +326,26 @@ std::string indexes(const QByteArray &png, int number, const clsSprite &sprite,
     return indexes(image, number, sprite, out);
 }
 
+std::string indexesOfFile(const QString &path, int number, const clsSprite &sprite,
+                          std::vector<std::uint8_t> &out)
+{
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    if (!InputFile::read(text(path), kLargestPicture, "a sprite picture", bytes, error))
+        return "cannot be read: " + error;
+    return indexes(
+        QByteArray(reinterpret_cast<const char *>(bytes.data()), static_cast<qsizetype>(bytes.size())),
+        number, sprite, out);
+}
+
 Outcome write(const clsSprite &sprite, const QString &path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return refused(path, "cannot be written: " + text(file.errorString()));
-    file.write(encode(sprite));
-    if (!file.commit())
-        return refused(path, "cannot be written: " + text(file.errorString()));
+    OutputFiles files;
     Outcome outcome;
+    if (!addPicture(files, picture(sprite), path, outcome))
+        return outcome;
+    if (!files.commit())
+        return refused(QString::fromStdString(files.failedPath()), "cannot be written: " + files.error());
     outcome.sprites = 1;
     return outcome;
 }
@@ -295,21 +360,19 @@ Outcome exportFolder(const ByteReader &rom, const QString &folder)
     if (!QDir().mkpath(folder))
         return refused(folder, "cannot be made as a folder");
     const QDir dir(folder);
+    // Nothing takes a name until every picture is written: a full disk half-way leaves the
+    // folder as it was, not a folder of empty or missing pictures.
+    OutputFiles files;
     Outcome outcome;
     for (int n = 0; n < kSpriteCount; ++n) {
-        Outcome one = exportSprite(n, rom, dir.filePath(fileName(n)));
-        if (!one.ok()) {
-            one.sprites = outcome.sprites;
-            return one;
-        }
-        ++outcome.sprites;
+        if (!addPicture(files, picture(load(n, rom)), dir.filePath(fileName(n)), outcome))
+            return outcome;
     }
-    QSaveFile file(dir.filePath(kSheetName));
-    if (!file.open(QIODevice::WriteOnly) || !sheet(rom).save(&file, "PNG") || !file.commit()) {
-        Outcome failed = refused(dir.filePath(kSheetName), "cannot be written: " + text(file.errorString()));
-        failed.sprites = outcome.sprites;
-        return failed;
-    }
+    if (!addPicture(files, sheet(rom), dir.filePath(kSheetName), outcome))
+        return outcome;
+    if (!files.commit())
+        return refused(QString::fromStdString(files.failedPath()), "cannot be written: " + files.error());
+    outcome.sprites = kSpriteCount;
     return outcome;
 }
 
@@ -329,7 +392,10 @@ Outcome importFolder(const ByteReader &rom, const QString &folder)
                                           QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression number(QStringLiteral("^[0-9]{4}$"));
     std::map<int, QString> files;
-    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
+    // Every entry, not only the files: a folder, a link to nothing or a pipe that has a
+    // sprite's name is refused when it is read, never skipped.
+    for (const QString &name :
+         dir.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name)) {
         const QRegularExpressionMatch match = meant.match(name);
         if (!match.hasMatch())
             continue;

@@ -24,7 +24,9 @@
 //
 // A folder of sprites holds sprite-0000.png ... sprite-1143.png (and a sheet of them all,
 // for looking at). On import every other file is ignored, but a name that looks meant for a
-// sprite and is not one (sprite-18.png, sprite-2000.png) is refused rather than skipped.
+// sprite and is not one (sprite-18.png, sprite-2000.png) is refused rather than skipped, and
+// so is a sprite's name held by something that is not a picture file (a folder, a link to
+// nothing, a pipe).
 namespace SpritePng
 {
 
@@ -38,6 +40,11 @@ struct Outcome {
 
     bool ok() const { return error.empty(); }
 };
+
+// The largest picture file that is read. The largest sprite's PNG is a few kilobytes; this
+// leaves room for what drawing programs add (colour profiles, layers, comments) and refuses
+// anything larger before reading it.
+constexpr std::uint64_t kLargestPicture = 4u << 20;
 
 // "sprite-0018.png": the name of sprite n's picture in a folder.
 QString fileName(int n);
@@ -61,16 +68,23 @@ QImage sheet(const ByteReader &rom);
 // naming the first pixel that does not fit, its colour and the size of sprite `number`.
 std::string indexes(const QImage &picture, int number, const clsSprite &sprite,
                     std::vector<std::uint8_t> &out);
-// The same for a PNG file's bytes; refused when they are not a PNG picture.
+// The same for a PNG file's bytes; refused when they are not a PNG picture. The size its
+// header gives is checked before the picture is decoded.
 std::string indexes(const QByteArray &png, int number, const clsSprite &sprite,
                     std::vector<std::uint8_t> &out);
+// The same for the PNG file at path, read as every outside file is (rom/InputFile).
+std::string indexesOfFile(const QString &path, int number, const clsSprite &sprite,
+                          std::vector<std::uint8_t> &out);
 
-// Writes the sprite as a PNG file (replacing one that is there).
+// Writes the sprite as a PNG file, replacing one that is there as every output is replaced
+// (rom/OutputFiles): whole or not at all, a link replaced rather than written through,
+// never over an image open for editing.
 Outcome write(const clsSprite &sprite, const QString &path);
 
 // Sprite n from the image into a PNG file.
 Outcome exportSprite(int n, const ByteReader &rom, const QString &path);
-// Every sprite into folder (made when missing) as sprite-NNNN.png, then the sheet.
+// Every sprite into folder (made when missing) as sprite-NNNN.png, and the sheet; each file
+// takes its name only when all of them are written.
 Outcome exportFolder(const ByteReader &rom, const QString &folder);
 
 // The patch that makes sprite n what the PNG file shows: only the tiles that change.
