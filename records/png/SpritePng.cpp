@@ -1,7 +1,7 @@
 #include "records/png/SpritePng.h"
 
-#include "records/Crc32.h"
-#include "records/mdSprite.h"
+#include "records/patches/Crc32.h"
+#include "records/sprites/mdSprite.h"
 #include "rom/InputFile.h"
 #include "rom/OutputFiles.h"
 
@@ -74,25 +74,6 @@ bool wholeChunks(const QByteArray &png)
     return false;
 }
 
-// The tiles of sprite whose bytes differ from what the image holds at their place.
-Patch changedTiles(const clsSprite &sprite, const ByteReader &rom)
-{
-    Patch patch;
-    for (int row = 0; row <= sprite.height(); ++row) {
-        for (int column = 0; column <= sprite.width(); ++column) {
-            const clsTile &tile = sprite.Tile(column, row);
-            const clsTile::Bytes bytes = tile.bytes();
-            for (int i = 0; i < clsTile::kSize; ++i) {
-                if (rom(tile.address + i) != bytes[static_cast<std::size_t>(i)]) {
-                    patch.add(static_cast<std::uint32_t>(tile.address), bytes.data(), bytes.size());
-                    break;
-                }
-            }
-        }
-    }
-    return patch;
-}
-
 // Reads the PNG file at path into sprite n's pixels; the patch of what changes.
 Outcome importInto(int n, const ByteReader &rom, const QString &path)
 {
@@ -113,33 +94,29 @@ Outcome importInto(int n, const ByteReader &rom, const QString &path)
     return outcome;
 }
 
-// Why a picture of width x height pixels cannot be sprite number's, or empty.
-std::string sizeRefusal(long long width, long long height, int number, const clsSprite &sprite)
+// Why a picture of width x height pixels cannot be what fit describes, or empty.
+std::string sizeRefusal(long long width, long long height, const Fit &fit)
 {
-    if (width == sprite.pixelWidth() && height == sprite.pixelHeight())
+    if (width == fit.width && height == fit.height)
         return {};
     return "the picture is " + std::to_string(width) + " x " + std::to_string(height) + " pixels, but " +
-           sizeOf(number, sprite) + " (" + std::to_string(sprite.pixelWidth() / 8) + " x " +
-           std::to_string(sprite.pixelHeight() / 8) + " tiles)";
+           fit.size + " (" + fit.shape + ")";
 }
 
-// The picture's size as its header (IHDR, the first chunk) gives it, read before anything
-// is decoded: a small file may say it is a picture of gigapixels. False when the first chunk
-// is not a header.
-bool headerSize(const QByteArray &png, long long &width, long long &height)
+// What sprite number's picture is checked against.
+Fit fitOf(int number, const clsSprite &sprite)
 {
-    const qsizetype at = kSignature.size();
-    if (png.size() < at + 8 + 13 || png.mid(at + 4, 4) != "IHDR")
-        return false;
-    const auto word = [&png](qsizetype from) {
-        return static_cast<long long>(static_cast<std::uint8_t>(png[from])) << 24 |
-               static_cast<long long>(static_cast<std::uint8_t>(png[from + 1])) << 16 |
-               static_cast<long long>(static_cast<std::uint8_t>(png[from + 2])) << 8 |
-               static_cast<long long>(static_cast<std::uint8_t>(png[from + 3]));
-    };
-    width = word(at + 8);
-    height = word(at + 12);
-    return true;
+    Fit fit;
+    fit.width = sprite.pixelWidth();
+    fit.height = sprite.pixelHeight();
+    for (std::size_t i = 0; i < fit.colours.size(); ++i)
+        fit.colours[i] = clsSprite::ColorTable[i][static_cast<std::size_t>(sprite.palette())];
+    fit.present = [&sprite](int x, int y) { return sprite.GetPix(x, y); };
+    fit.palette = "palette " + std::to_string(sprite.palette());
+    fit.subject = "sprite " + std::to_string(number);
+    fit.size = sizeOf(number, sprite);
+    fit.shape = std::to_string(fit.width / 8) + " x " + std::to_string(fit.height / 8) + " tiles";
+    return fit;
 }
 
 Outcome refused(const QString &file, const std::string &why)
@@ -151,6 +128,24 @@ Outcome refused(const QString &file, const std::string &why)
 }
 
 } // namespace
+
+Patch changedTiles(const clsSprite &sprite, const ByteReader &rom)
+{
+    Patch patch;
+    for (int row = 0; row <= sprite.height(); ++row) {
+        for (int column = 0; column <= sprite.width(); ++column) {
+            const clsTile &tile = sprite.Tile(column, row);
+            const clsTile::Bytes bytes = tile.bytes();
+            for (int i = 0; i < clsTile::kSize; ++i) {
+                if (rom(tile.address + i) != bytes[static_cast<std::size_t>(i)]) {
+                    patch.add(static_cast<std::uint32_t>(tile.address), bytes.data(), bytes.size());
+                    break;
+                }
+            }
+        }
+    }
+    return patch;
+}
 
 QString fileName(int n)
 {
@@ -194,40 +189,9 @@ QImage picture(const clsSprite &sprite)
     return image;
 }
 
-namespace
-{
-
-// The picture as the bytes of a PNG file; empty when it cannot be encoded.
-std::vector<std::uint8_t> pngBytes(const QImage &image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
-        return {};
-    return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
-}
-
-// Adds the picture to the files to be written; a refusal naming path when it cannot.
-bool addPicture(OutputFiles &files, const QImage &image, const QString &path, Outcome &outcome)
-{
-    const std::vector<std::uint8_t> bytes = pngBytes(image);
-    if (bytes.empty()) {
-        outcome = refused(path, "cannot be written: the picture cannot be encoded as PNG");
-        return false;
-    }
-    if (!files.add(text(path), bytes)) {
-        outcome = refused(path, "cannot be written: " + files.error());
-        return false;
-    }
-    return true;
-}
-
-} // namespace
-
 QByteArray encode(const clsSprite &sprite)
 {
-    const std::vector<std::uint8_t> bytes = pngBytes(picture(sprite));
-    return QByteArray(reinterpret_cast<const char *>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+    return pngBytes(picture(sprite));
 }
 
 QImage sheet(const ByteReader &rom)
@@ -249,12 +213,11 @@ QImage sheet(const ByteReader &rom)
     return image;
 }
 
-std::string indexes(const QImage &image, int number, const clsSprite &sprite, std::vector<std::uint8_t> &out)
+std::string indexes(const QImage &image, const Fit &fit, std::vector<std::uint8_t> &out)
 {
-    const int width = sprite.pixelWidth(), height = sprite.pixelHeight();
-    if (std::string refusal = sizeRefusal(image.width(), image.height(), number, sprite); !refusal.empty())
+    const int width = fit.width, height = fit.height;
+    if (std::string refusal = sizeRefusal(image.width(), image.height(), fit); !refusal.empty())
         return refusal;
-    const auto palette = static_cast<std::size_t>(sprite.palette());
     const bool indexed = image.format() == QImage::Format_Indexed8 || image.format() == QImage::Format_Mono ||
                          image.format() == QImage::Format_MonoLSB;
     const QImage rgba = indexed ? QImage() : image.convertToFormat(QImage::Format_ARGB32);
@@ -276,18 +239,17 @@ std::string indexes(const QImage &image, int number, const clsSprite &sprite, st
             if (alpha != 0 && alpha != 255)
                 return where +
                        ": partly transparent, but a sprite pixel is either fully transparent "
-                       "(colour 0) or opaque in one of the 16 colours of palette " +
-                       std::to_string(palette) + " (" + sizeOf(number, sprite) + ")";
+                       "(colour 0) or opaque in one of the 16 colours of " +
+                       fit.palette + " (" + fit.size + ")";
             if (alpha == 255) {
                 unsigned fits = 0; // the palette indexes with this colour, a bit each
-                for (std::size_t i = 0; i < clsSprite::ColorTable.size(); ++i)
-                    if ((clsSprite::ColorTable[i][palette] & 0xFFFFFFu) == (colour & 0xFFFFFFu))
+                for (std::size_t i = 0; i < fit.colours.size(); ++i)
+                    if ((fit.colours[i] & 0xFFFFFFu) == (colour & 0xFFFFFFu))
                         fits |= 1u << i;
                 if (fits == 0)
-                    return where + ", not one of the 16 colours of palette " + std::to_string(palette) +
-                           " that sprite " + std::to_string(number) + " is drawn in (" +
-                           sizeOf(number, sprite) + ")";
-                const int present = sprite.GetPix(x, y);
+                    return where + ", not one of the 16 colours of " + fit.palette + " that " + fit.subject +
+                           " is drawn in (" + fit.size + ")";
+                const int present = fit.present(x, y);
                 if (own >= 0 && own < 16 && (fits & (1u << own)))
                     index = static_cast<std::uint8_t>(own);
                 else if (fits & (1u << present))
@@ -302,19 +264,41 @@ std::string indexes(const QImage &image, int number, const clsSprite &sprite, st
     return {};
 }
 
-std::string indexes(const QByteArray &png, int number, const clsSprite &sprite,
-                    std::vector<std::uint8_t> &out)
+std::string indexes(const QImage &image, int number, const clsSprite &sprite, std::vector<std::uint8_t> &out)
+{
+    return indexes(image, fitOf(number, sprite), out);
+}
+
+bool headerSize(const QByteArray &png, long long &width, long long &height)
+{
+    const qsizetype at = kSignature.size();
+    if (png.size() < at + 8 + 13 || png.mid(at + 4, 4) != "IHDR")
+        return false;
+    const auto word = [&png](qsizetype from) {
+        long long value = 0;
+        for (qsizetype i = 0; i < 4; ++i)
+            value = value << 8 | static_cast<std::uint8_t>(png[from + i]);
+        return value;
+    };
+    width = word(at + 8);
+    height = word(at + 12);
+    return true;
+}
+
+std::string decode(const QByteArray &png, QImage &image)
 {
     if (!png.startsWith(kSignature))
         return "is not a PNG picture";
     if (!wholeChunks(png))
         return "cannot be read: it starts as a PNG picture but is damaged or cut short";
+    // A file of a few bytes may claim gigapixels; the claim is judged before any memory is
+    // given to it.
     long long width = 0, height = 0;
     if (!headerSize(png, width, height))
         return "cannot be read: it starts as a PNG picture but its first part is not the picture's header";
-    if (std::string refusal = sizeRefusal(width, height, number, sprite); !refusal.empty())
-        return refusal;
-    QImage image;
+    if (width * height > kLargestPixelCount)
+        return "the picture is " + std::to_string(width) + " x " + std::to_string(height) +
+               " pixels, far larger than any sprite picture or sheet";
     // Its warnings (a colour profile it dislikes, say) would reach standard error beside the
     // tool's own messages; they are held back while the picture is read.
     const QtMessageHandler previous =
@@ -323,31 +307,100 @@ std::string indexes(const QByteArray &png, int number, const clsSprite &sprite,
     qInstallMessageHandler(previous);
     if (!read || image.isNull())
         return "cannot be read: it starts as a PNG picture but is damaged or cut short";
+    return {};
+}
+
+std::string indexes(const QByteArray &png, int number, const clsSprite &sprite,
+                    std::vector<std::uint8_t> &out)
+{
+    long long width = 0, height = 0;
+    if (png.startsWith(kSignature) && wholeChunks(png) && headerSize(png, width, height)) {
+        if (std::string refusal = sizeRefusal(width, height, fitOf(number, sprite)); !refusal.empty())
+            return refusal;
+    }
+    QImage image;
+    const std::string error = decode(png, image);
+    if (!error.empty())
+        return error;
     return indexes(image, number, sprite, out);
 }
 
-std::string indexesOfFile(const QString &path, int number, const clsSprite &sprite,
-                          std::vector<std::uint8_t> &out)
+std::string readPicture(const QString &path, QByteArray &png)
 {
     std::vector<std::uint8_t> bytes;
     std::string error;
     if (!InputFile::read(text(path), kLargestPicture, "a sprite picture", bytes, error))
         return "cannot be read: " + error;
-    return indexes(
-        QByteArray(reinterpret_cast<const char *>(bytes.data()), static_cast<qsizetype>(bytes.size())),
-        number, sprite, out);
+    png = QByteArray(reinterpret_cast<const char *>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+    return {};
+}
+
+std::string indexesOfFile(const QString &path, int number, const clsSprite &sprite,
+                          std::vector<std::uint8_t> &out)
+{
+    QByteArray png;
+    if (std::string error = readPicture(path, png); !error.empty())
+        return error;
+    return indexes(png, number, sprite, out);
+}
+
+QByteArray pngBytes(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+        return {};
+    return bytes;
+}
+
+namespace
+{
+
+// Adds the picture to the files to be written; a refusal naming path when it cannot.
+bool addPicture(OutputFiles &files, const QByteArray &png, const QString &path, Outcome &outcome)
+{
+    if (png.isEmpty()) {
+        outcome = refused(path, "cannot be written: the picture cannot be encoded as PNG");
+        return false;
+    }
+    if (!files.add(text(path), png.constData(), static_cast<std::size_t>(png.size()))) {
+        outcome = refused(path, "cannot be written: " + files.error());
+        return false;
+    }
+    return true;
+}
+
+// Renames what files holds over their names; the refusal naming the file when it fails.
+Outcome commit(OutputFiles &files, int count)
+{
+    Outcome outcome;
+    if (!files.commit())
+        return refused(QString::fromStdString(files.failedPath()), "cannot be written: " + files.error());
+    outcome.sprites = count;
+    return outcome;
+}
+
+} // namespace
+
+Outcome writeFile(const QByteArray &bytes, const QString &path)
+{
+    return writeFiles({{path, bytes}});
+}
+
+Outcome writeFiles(const std::vector<std::pair<QString, QByteArray>> &pictures)
+{
+    OutputFiles files;
+    Outcome outcome;
+    for (const auto &[path, bytes] : pictures) {
+        if (!addPicture(files, bytes, path, outcome))
+            return outcome;
+    }
+    return commit(files, static_cast<int>(pictures.size()));
 }
 
 Outcome write(const clsSprite &sprite, const QString &path)
 {
-    OutputFiles files;
-    Outcome outcome;
-    if (!addPicture(files, picture(sprite), path, outcome))
-        return outcome;
-    if (!files.commit())
-        return refused(QString::fromStdString(files.failedPath()), "cannot be written: " + files.error());
-    outcome.sprites = 1;
-    return outcome;
+    return writeFile(encode(sprite), path);
 }
 
 Outcome exportSprite(int n, const ByteReader &rom, const QString &path)
@@ -365,15 +418,12 @@ Outcome exportFolder(const ByteReader &rom, const QString &folder)
     OutputFiles files;
     Outcome outcome;
     for (int n = 0; n < kSpriteCount; ++n) {
-        if (!addPicture(files, picture(load(n, rom)), dir.filePath(fileName(n)), outcome))
+        if (!addPicture(files, encode(load(n, rom)), dir.filePath(fileName(n)), outcome))
             return outcome;
     }
-    if (!addPicture(files, sheet(rom), dir.filePath(kSheetName), outcome))
+    if (!addPicture(files, pngBytes(sheet(rom)), dir.filePath(kSheetName), outcome))
         return outcome;
-    if (!files.commit())
-        return refused(QString::fromStdString(files.failedPath()), "cannot be written: " + files.error());
-    outcome.sprites = kSpriteCount;
-    return outcome;
+    return commit(files, kSpriteCount);
 }
 
 Outcome importSprite(int n, const ByteReader &rom, const QString &path)
