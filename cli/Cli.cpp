@@ -69,7 +69,8 @@ const std::string *unknownOption(const Command &command, const std::vector<std::
 {
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string &arg = args[i];
-        if (arg.size() < 2 || arg[0] != '-')
+        // "-" is standard output, and "-3" a number out of range, for the command to say so.
+        if (arg.size() < 2 || arg[0] != '-' || (arg[1] >= '0' && arg[1] <= '9'))
             continue;
         if (listed(command.valueOptions, arg))
             ++i; // its value may look like anything
