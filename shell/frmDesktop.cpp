@@ -38,6 +38,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace
 {
@@ -256,7 +257,6 @@ bool frmDesktop::openRom(const QString &fileName)
     // would write it into another one (the PSI window writes all seventeen names). They are
     // closed, and open afresh from the navigator. Opening the same file again (after Close
     // ROM, or to bring back a navigator the user closed) keeps them.
-    rom->continueSessionOf(*m_rom);
     const bool sameImage = rom->isSameFile(*m_rom);
     if (!sameImage && !settleEdits(loadedWindows()))
         return false;
@@ -268,16 +268,17 @@ bool frmDesktop::openRom(const QString &fileName)
     }
     // The earlier file is closed: every window reads and writes the new one from now on.
     m_rom->close();
-    m_rom = std::move(rom);
-    m_backupShown = m_rom->backupMade(); // a session that goes on has told of its backup
+    const std::unique_ptr<RomFile> previous = std::exchange(m_rom, std::move(rom));
     SetROMFile(m_rom.get());
     m_document->setFile(m_rom.get());
-    // The undo history belongs to one image: another one starts afresh, and the same one
-    // keeps it only when the file is as it was left.
-    if (sameImage)
-        m_document->resumeHistory();
-    else
+    // The undo history belongs to one image: another one starts afresh. The same one, with
+    // the file as it was left, goes on where it was: the history, the backup already made
+    // (so Changes Since Open lists what it listed, and no new backup is made).
+    if (!sameImage)
         m_document->clearHistory();
+    else if (m_document->resumeHistory())
+        m_rom->continueSessionOf(*previous);
+    m_backupShown = m_rom->backupMade(); // a session that goes on has told of its backup
     // "The same image" is the same inode, which a file copied over it or a new file given a
     // deleted one's inode also has: the windows kept check their records byte for byte.
     if (sameImage) {
