@@ -405,7 +405,7 @@ bool frmSpriteEd::leaveUnsavedPaint(const QString &leaving)
     const int answer = UserMessages::choose(
         this, kEditorTitle,
         QStringLiteral("Sprite %1 has unsaved paint.\n\nSave it before %2?").arg(m_shown).arg(leaving),
-        {QStringLiteral("Save"), QStringLiteral("Discard"), QStringLiteral("Cancel")});
+        {QStringLiteral("&Save"), QStringLiteral("&Discard"), QStringLiteral("&Cancel")});
     switch (answer) {
     case Save:
         return saveSprite();

@@ -5,6 +5,7 @@
 #include "sprites/PictureBox.h"
 #include "sprites/ShapeSquare.h"
 #include "sprites/frmSpriteEd.h"
+#include "tests/fixtures/Captions.h"
 #include "tests/fixtures/TestRom.h"
 #include "tests/rom/FaultyIo.h"
 
@@ -509,6 +510,9 @@ void TestSpriteEditor::steppingAwayFromPaintAsks()
              qPrintable(texts.first()));
     QVERIFY2(texts.first().contains(QStringLiteral("sprite %1").arg(next)), qPrintable(texts.first()));
     QCOMPARE(texts.size(), saveFails ? 2 : 1); // a failed save tells why as well
+    QCOMPARE(withoutAccessKeys(m_rom->messages().buttons), (QStringList{"Save", "Discard", "Cancel"}));
+    QVERIFY(distinctAccessKeys(m_rom->messages().buttons));
+    QCOMPARE(m_rom->messages().defaultButton, 0); // Enter saves: the paint is kept
 
     const bool stays = answer == 2 || saveFails;
     const int shownNumber = stays ? 20 : next;
