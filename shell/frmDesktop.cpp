@@ -42,7 +42,7 @@
 
 namespace
 {
-const QString kApplyCaption = QStringLiteral("Apply Changes");
+const QString kApplyCaption = QStringLiteral("&Apply Changes");
 }
 
 frmDesktop::frmDesktop(QWidget *parent)
@@ -57,10 +57,10 @@ frmDesktop::frmDesktop(QWidget *parent)
 
     m_mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
     m_mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    m_mnuOpen = m_mnuFile->addAction(QStringLiteral("Open ROM"));
+    m_mnuOpen = m_mnuFile->addAction(QStringLiteral("&Open ROM"));
     m_mnuOpen->setObjectName(QStringLiteral("mnuOpen"));
     m_mnuOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    m_mnuClose = m_mnuFile->addAction(QStringLiteral("Close ROM"));
+    m_mnuClose = m_mnuFile->addAction(QStringLiteral("&Close ROM"));
     m_mnuClose->setObjectName(QStringLiteral("mnuClose"));
     // Ctrl+C closes the ROM here; a text box that has the focus still copies with it.
     m_mnuClose->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
@@ -189,6 +189,7 @@ frmDesktop::frmDesktop(QWidget *parent)
     m_patchTools = new PatchTools(this, m_document.get());
     m_tableTransfer = new TableTransfer(this, m_document.get(), m_mnuFile, m_mnuQuit);
     SpriteFolderTransfer::addTo(*m_tableTransfer, this, m_document.get());
+    createWindowMenu();
     createHelpMenu();
     showRomState();
 }
@@ -288,6 +289,14 @@ bool frmDesktop::openRom(const QString &fileName)
         }
     }
 
+    showNavigator();
+    m_recent->add(fileName);
+    showRomState();
+    return true;
+}
+
+void frmDesktop::showNavigator()
+{
     if (!m_navigator) {
         m_navigator = new frmMain(this);
         connect(m_navigator, &frmMain::nodeClicked, this, &frmDesktop::navigatorClicked);
@@ -299,9 +308,6 @@ bool frmDesktop::openRom(const QString &fileName)
         m_mdi->setActiveSubWindow(sub);
     }
     m_navigator->tree()->setFocus();
-    m_recent->add(fileName);
-    showRomState();
-    return true;
 }
 
 void frmDesktop::mnuClose_Click()
@@ -484,6 +490,73 @@ void frmDesktop::setWindowFactory(const QString &key, std::function<QWidget *()>
     m_windows[key].create = std::move(create);
 }
 
+void frmDesktop::createWindowMenu()
+{
+    // The way back to a navigator that was closed, and to every window open, from the
+    // keyboard too.
+    m_mnuWindow = menuBar()->addMenu(QStringLiteral("&Window"));
+    m_mnuWindow->setObjectName(QStringLiteral("mnuWindow"));
+    const auto add = [this](const char *name, const QString &caption, auto slot) {
+        QAction *entry = m_mnuWindow->addAction(caption);
+        entry->setObjectName(QLatin1String(name));
+        connect(entry, &QAction::triggered, this, slot);
+        return entry;
+    };
+    m_mnuNavigator = add("mnuNavigator", QStringLiteral("&Navigator"), [this] {
+        if (m_rom->isOpen())
+            showNavigator();
+    });
+    m_mnuWindow->addSeparator();
+    add("mnuTile", QStringLiteral("&Tile"), [this] { m_mdi->tileSubWindows(); });
+    add("mnuCascade", QStringLiteral("&Cascade"), [this] { m_mdi->cascadeSubWindows(); });
+    // The platform's keys for them (Ctrl+Tab and Ctrl+Shift+Tab among them), which work
+    // whether the menu was opened or not.
+    add("mnuNextWindow", QStringLiteral("Ne&xt Window"), [this] {
+        m_mdi->activateNextSubWindow();
+    })->setShortcuts(QKeySequence::NextChild);
+    add("mnuPreviousWindow", QStringLiteral("Pre&vious Window"), [this] {
+        m_mdi->activatePreviousSubWindow();
+    })->setShortcuts(QKeySequence::PreviousChild);
+    connect(m_mnuWindow, &QMenu::aboutToShow, this, &frmDesktop::fillWindowMenu);
+}
+
+void frmDesktop::fillWindowMenu()
+{
+    const QList<QMdiSubWindow *> subs = m_mdi->subWindowList(QMdiArea::CreationOrder);
+    m_mnuNavigator->setEnabled(m_rom->isOpen());
+    for (QAction *entry : m_mnuWindow->actions()) {
+        if (entry->objectName() == QLatin1String("mnuTile") ||
+            entry->objectName() == QLatin1String("mnuCascade"))
+            entry->setEnabled(!subs.isEmpty());
+    }
+    // The open windows, in the order they were opened, the one in front checked.
+    for (QAction *entry : std::exchange(m_windowEntries, {}))
+        delete entry;
+    if (subs.isEmpty())
+        return;
+    m_windowEntries << m_mnuWindow->addSeparator();
+    for (int i = 0; i < subs.size(); ++i) {
+        QMdiSubWindow *sub = subs.at(i);
+        QWidget *window = sub->widget() ? sub->widget() : sub;
+        QString title = window->windowTitle();
+        title.replace(QLatin1String("[*]"), window->isWindowModified() ? QStringLiteral("*") : QString());
+        title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        // 1 to 9 as access keys, as the recent files are numbered.
+        QAction *entry =
+            m_mnuWindow->addAction(i < 9 ? QStringLiteral("&%1 %2").arg(i + 1).arg(title) : title);
+        entry->setObjectName(QStringLiteral("mnuWindowEntry(%1)").arg(i));
+        entry->setCheckable(true);
+        entry->setChecked(sub == m_mdi->activeSubWindow());
+        connect(entry, &QAction::triggered, this, [this, sub = QPointer<QMdiSubWindow>(sub)] {
+            if (!sub)
+                return;
+            sub->showNormal();
+            m_mdi->setActiveSubWindow(sub);
+        });
+        m_windowEntries << entry;
+    }
+}
+
 void frmDesktop::createHelpMenu()
 {
     // Made last, so that it stays the rightmost menu.
@@ -533,7 +606,9 @@ void frmDesktop::followFrontWindow()
 {
     QPushButton *button = frontWriteButton();
     m_mnuApply->setEnabled(button != nullptr);
-    m_mnuApply->setText(button ? button->text() : kApplyCaption);
+    // The button's caption, with the entry's own access key.
+    m_mnuApply->setText(button ? QStringLiteral("&") + QString(button->text()).remove(QLatin1Char('&'))
+                               : kApplyCaption);
 }
 
 void frmDesktop::documentWritten(const QString &label)
