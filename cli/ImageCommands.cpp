@@ -1,9 +1,9 @@
 #include "cli/Commands.h"
 
 #include "cli/WritableImage.h"
-#include "records/ChangeList.h"
-#include "records/Checksum.h"
-#include "records/PatchFile.h"
+#include "records/patches/ChangeList.h"
+#include "records/patches/Checksum.h"
+#include "records/patches/PatchFile.h"
 #include "rom/AtomicFile.h"
 #include "rom/ImageBuffer.h"
 #include "rom/RomFile.h"

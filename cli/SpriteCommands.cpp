@@ -1,8 +1,8 @@
 #include "cli/Commands.h"
 
 #include "cli/WritableImage.h"
-#include "records/mdSprite.h"
 #include "records/png/SpritePng.h"
+#include "records/sprites/mdSprite.h"
 #include "rom/ImageBuffer.h"
 
 #include <QFileInfo>

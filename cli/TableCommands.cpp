@@ -1,7 +1,7 @@
 #include "cli/Commands.h"
 
 #include "cli/WritableImage.h"
-#include "records/TableIo.h"
+#include "records/tables/TableIo.h"
 #include "rom/AtomicFile.h"
 #include "rom/ImageBuffer.h"
 

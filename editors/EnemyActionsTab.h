@@ -1,8 +1,8 @@
 #pragma once
 
 #include "editors/EnemyControls.h"
-#include "records/ArgumentKinds.h"
-#include "records/EnemyRecord.h"
+#include "records/kinds/ArgumentKinds.h"
+#include "records/kinds/EnemyRecord.h"
 #include "rom/ByteReader.h"
 
 #include <QStringList>

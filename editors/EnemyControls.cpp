@@ -1,7 +1,7 @@
 #include "editors/EnemyControls.h"
 
-#include "records/EnemyRecord.h"
-#include "records/FieldLayout.h"
+#include "records/kinds/EnemyRecord.h"
+#include "records/kinds/FieldLayout.h"
 #include "ui/FieldTips.h"
 #include "ui/Twips.h"
 #include "ui/ValueComboBox.h"
@@ -91,7 +91,7 @@ QLabel *caption(QGroupBox *frame, int &index, const QString &text, int left, QWi
     label->setBuddy(control);
     const QRect at = control->geometry();
     const int width = label->sizeHint().width();
-    int x = twipsToPixels(left);
+    int x = Twips::x(frame, left);
     if (x + width > at.left() - kCaptionGap)
         x = at.left() - kCaptionGap - width;
     label->setGeometry(x, at.top(), width, at.height());

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "editors/EnemyControls.h"
-#include "records/EnemyRecord.h"
+#include "records/kinds/EnemyRecord.h"
 #include "ui/ValueComboBox.h"
 
 #include <QStringList>

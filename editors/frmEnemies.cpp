@@ -4,7 +4,7 @@
 #include "editors/EnemyControls.h"
 #include "editors/EnemyGfxTab.h"
 #include "editors/EnemyStatsTab.h"
-#include "records/ItemRecord.h"
+#include "records/kinds/ItemRecord.h"
 #include "ui/ButtonHeight.h"
 #include "ui/Twips.h"
 #include "ui/TypeToFind.h"
@@ -49,7 +49,7 @@ frmEnemies::frmEnemies(RomDocument *document, QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmEnemies"));
     setWindowTitle(QStringLiteral("Enemies"));
-    setFixedSize(twipsToPixels(9360), twipsToPixels(6360));
+    setFixedSize(Twips::size(this, 9360, 6360));
 
     // The tab strip fills the window (its own 9375 x 6375 twips would stand one pixel out
     // of it); the frames lie on it, one shown at a time.
@@ -140,7 +140,7 @@ frmEnemies::~frmEnemies() = default;
 
 bool frmEnemies::isOpen()
 {
-    return m_document && requireOpenRom(this);
+    return m_document && requireOpenRom(this, m_document);
 }
 
 EnemyRecord::Bytes frmEnemies::readRecord(int record) const

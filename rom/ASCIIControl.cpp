@@ -1,7 +1,5 @@
 #include "rom/ASCIIControl.h"
 
-#include "rom/RomAccess.h"
-
 namespace
 {
 
@@ -28,11 +26,11 @@ std::optional<std::uint8_t> CharToGameByte(const std::string &character)
     return static_cast<std::uint8_t>(character[0] + 0x30);
 }
 
-std::string ReadROMString(long offset, std::int16_t lastIndex)
+std::string ReadROMString(const ByteReader &rom, long offset, std::int16_t lastIndex)
 {
     std::string text;
     for (long k = 0; k <= lastIndex; ++k)
-        text += GameByteToChar(ReadROMByte(offset + k));
+        text += GameByteToChar(rom(offset + k));
     return text;
 }
 
@@ -48,14 +46,11 @@ std::vector<std::uint8_t> EncodeROMString(std::int16_t lastIndex, const std::str
     return bytes;
 }
 
-bool WriteROMString(long offset, std::int16_t lastIndex, const std::string &text)
+void WriteROMString(Patch &patch, long offset, std::int16_t lastIndex, const std::string &text)
 {
     const std::vector<std::uint8_t> bytes = EncodeROMString(lastIndex, text);
-    for (std::size_t k = 0; k < bytes.size(); ++k) {
-        if (!WriteROMByte(offset + static_cast<long>(k), bytes[k]))
-            return false;
-    }
-    return true;
+    if (offset >= 0 && !bytes.empty())
+        patch.add(static_cast<std::uint32_t>(offset), bytes);
 }
 
 std::vector<std::string> SplitCharacters(const std::string &text)

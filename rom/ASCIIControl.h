@@ -1,5 +1,8 @@
 #pragma once
 
+#include "rom/ByteReader.h"
+#include "rom/Patch.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -13,13 +16,14 @@
 std::string GameByteToChar(std::uint8_t b);
 std::optional<std::uint8_t> CharToGameByte(const std::string &character);
 
-// Decodes lastIndex + 1 bytes from offset; bytes without a character add nothing, and
-// reading goes on past them.
-std::string ReadROMString(long offset, std::int16_t lastIndex);
+// Decodes lastIndex + 1 bytes from offset of the image rom reads; bytes without a character
+// add nothing, and reading goes on past them.
+std::string ReadROMString(const ByteReader &rom, long offset, std::int16_t lastIndex);
 // The bytes WriteROMString stores: the text's characters, then zeros, lastIndex + 1 bytes.
 std::vector<std::uint8_t> EncodeROMString(std::int16_t lastIndex, const std::string &text);
-// Writes lastIndex + 1 bytes at offset; false when a write was refused (ROMError()).
-bool WriteROMString(long offset, std::int16_t lastIndex, const std::string &text);
+// Adds those lastIndex + 1 bytes at offset to the patch, which the document then writes as
+// one checked edit: nothing writes a name into the image around it.
+void WriteROMString(Patch &patch, long offset, std::int16_t lastIndex, const std::string &text);
 
 // The characters of a UTF-8 text, one code point each (a malformed byte counts as one).
 std::vector<std::string> SplitCharacters(const std::string &text);

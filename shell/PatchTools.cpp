@@ -1,9 +1,9 @@
 #include "shell/PatchTools.h"
 
 #include "document/RomDocument.h"
-#include "records/ChangeList.h"
-#include "records/Checksum.h"
-#include "records/PatchFile.h"
+#include "records/patches/ChangeList.h"
+#include "records/patches/Checksum.h"
+#include "records/patches/PatchFile.h"
 #include "rom/AtomicFile.h"
 #include "rom/ImageBuffer.h"
 #include "rom/RomFile.h"
@@ -399,7 +399,7 @@ bool PatchTools::showChanges()
     if (!currentImage(current))
         return false;
     const QString title = QStringLiteral("Changes Since Open");
-    RomFile *rom = m_document->file();
+    const RomFile *rom = m_document->file();
     const QString backup = QString::fromStdString(rom->backupPath());
     if (!rom->backupMade()) {
         UserMessages::information(m_desktop, title,

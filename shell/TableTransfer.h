@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records/TableIo.h"
+#include "records/tables/TableIo.h"
 
 #include <QObject>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records/clsSprite.h"
+#include "records/sprites/clsSprite.h"
 
 #include <QImage>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "tools/SampleRom.h"
 
-#include "records/Checksum.h"
-#include "records/mdSprite.h"
+#include "records/patches/Checksum.h"
+#include "records/sprites/mdSprite.h"
 #include "rom/ASCIIControl.h"
 
 #include <array>

@@ -1,7 +1,7 @@
 #include "records/png/SpritePng.h"
 
-#include "records/Crc32.h"
-#include "records/mdSprite.h"
+#include "records/patches/Crc32.h"
+#include "records/sprites/mdSprite.h"
 
 #include <QBuffer>
 #include <QDir>

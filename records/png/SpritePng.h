@@ -1,6 +1,6 @@
 #pragma once
 
-#include "records/clsSprite.h"
+#include "records/sprites/clsSprite.h"
 #include "rom/ByteReader.h"
 #include "rom/Patch.h"
 

@@ -1,7 +1,7 @@
 // oxwing-cli's sprite commands driven as a process: the files they write, the image's bytes
 // after an import, and what a refusal says and leaves alone.
-#include "records/clsSprite.h"
-#include "records/mdSprite.h"
+#include "records/sprites/clsSprite.h"
+#include "records/sprites/mdSprite.h"
 #include "tests/cli/CliProcess.h"
 #include "tools/SampleRom.h"
 

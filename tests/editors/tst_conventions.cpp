@@ -4,8 +4,9 @@
 #include "editors/frmItems.h"
 #include "editors/frmPSINames.h"
 #include "editors/frmStore.h"
-#include "records/clsSprite.h"
-#include "records/mdSprite.h"
+#include "records/sprites/clsSprite.h"
+#include "records/sprites/mdSprite.h"
+#include "tests/fixtures/DesignFont.h"
 #include "tests/fixtures/TestRom.h"
 #include "ui/TypeToFind.h"
 #include "ui/ValueComboBox.h"
@@ -30,15 +31,15 @@ template <class T> T *control(QWidget &window, const QString &name)
     return found;
 }
 
-std::unique_ptr<QWidget> makeWindow(const QString &kind)
+std::unique_ptr<QWidget> makeWindow(const QString &kind, RomDocument *document)
 {
     if (kind == QLatin1String("enemies"))
-        return std::make_unique<frmEnemies>();
+        return std::make_unique<frmEnemies>(document);
     if (kind == QLatin1String("items"))
-        return std::make_unique<frmItems>();
+        return std::make_unique<frmItems>(document);
     if (kind == QLatin1String("stores"))
-        return std::make_unique<frmStore>();
-    return std::make_unique<frmPSINames>();
+        return std::make_unique<frmStore>(document);
+    return std::make_unique<frmPSINames>(document);
 }
 
 constexpr int kEnemyTable = 0x1597E7;
@@ -139,7 +140,7 @@ void tst_Conventions::tooltipsSayWhereFieldsLie()
     QFETCH(QString, field);
     QFETCH(QString, tip);
     TestRom rom;
-    const auto w = makeWindow(window);
+    const auto w = makeWindow(window, &rom.document());
     // A note on a stored value without a row may stand before it.
     const QString shown = control<QWidget>(*w, field)->toolTip();
     QVERIFY2(shown == tip || shown.endsWith(QStringLiteral("\n\n") + tip), qPrintable(shown));
@@ -151,7 +152,7 @@ void tst_Conventions::unlistedValueNoteComesFirst()
     const int record = kEnemyTable;
     rom.poke(record, {7});        // a 'The' flag neither 0 nor 1
     rom.poke(record + 55, {200}); // music without a row
-    frmEnemies w;
+    frmEnemies w(&rom.document());
     auto *music = control<ValueComboBox>(w, QStringLiteral("cbMusic"));
     QVERIFY2(music->toolTip().startsWith(QStringLiteral("The record holds 200")),
              qPrintable(music->toolTip()));
@@ -211,7 +212,7 @@ void tst_Conventions::typingFindsAPartOfAName()
     TestRom rom;
     rom.poke(kEnemyTable + kEnemySize * 12 + 1, wildSlug);
     rom.poke(0x155200 + 39 * 12, wildSlug);
-    const auto w = makeWindow(window);
+    const auto w = makeWindow(window, &rom.document());
     w->show();
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
     auto *combo = control<QComboBox>(*w, selector);
@@ -258,7 +259,7 @@ void tst_Conventions::typingANumberFindsIt()
     QFETCH(QString, typed);
     QFETCH(int, row);
     TestRom rom;
-    const auto w = makeWindow(window);
+    const auto w = makeWindow(window, &rom.document());
     w->show();
     QVERIFY(QTest::qWaitForWindowActive(w.get()));
     auto *combo = control<QComboBox>(*w, selector);
@@ -271,7 +272,7 @@ void tst_Conventions::typingANumberFindsIt()
 void tst_Conventions::typingKeepsTheListsOtherKeys()
 {
     TestRom rom;
-    frmStore w;
+    frmStore w(&rom.document());
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     auto *stores = control<QComboBox>(w, QStringLiteral("cmbstores"));
@@ -295,7 +296,7 @@ void tst_Conventions::typingKeepsTheListsOtherKeys()
 void tst_Conventions::gfxPictureFollowsTheChoice()
 {
     TestRom rom;
-    frmEnemies w;
+    frmEnemies w(&rom.document());
     w.show();
     control<QTabWidget>(w, QStringLiteral("strpMain"))->setCurrentIndex(2);
     auto *outside = control<ValueComboBox>(w, QStringLiteral("cbOutSide"));
@@ -348,5 +349,5 @@ void tst_Conventions::gfxPictureFollowsTheChoice()
     QVERIFY(!picture->text().isEmpty());
 }
 
-QTEST_MAIN(tst_Conventions)
+QTEST_DESIGN_FONT_MAIN(tst_Conventions)
 #include "tst_conventions.moc"

@@ -3,9 +3,10 @@
 #include "editors/frmEnemies.h"
 #include "editors/frmItems.h"
 #include "lists/LabelLists.h"
-#include "records/EnemyRecord.h"
+#include "records/kinds/EnemyRecord.h"
 #include "rom/ASCIIControl.h"
 #include "tests/editors/WindowLayout.h"
+#include "tests/fixtures/DesignFont.h"
 #include "tests/fixtures/TestRom.h"
 #include "tests/rom/FaultyIo.h"
 
@@ -199,7 +200,7 @@ void EnemiesTest::openingShowsRecordZeroOnEveryTab()
 {
     TestRom rom;
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-    frmEnemies w;
+    frmEnemies w(&rom.document());
     QCOMPARE(w.objectName(), QStringLiteral("frmEnemies"));
     // "[*]" is where Qt shows the modified mark; it shows nothing while there are no edits.
     QCOMPARE(w.windowTitle(), QStringLiteral("Enemies[*]"));
@@ -244,7 +245,7 @@ void EnemiesTest::openingShowsRecordZeroOnEveryTab()
 void EnemiesTest::openingFillsTheLists()
 {
     TestRom rom;
-    frmEnemies w;
+    frmEnemies w(&rom.document());
     QComboBox *item = combo(w, "cbItem");
     QCOMPARE(item->count(), 254);
     QCOMPARE(item->itemText(0), QStringLiteral("Nothing"));
@@ -292,7 +293,7 @@ void EnemiesTest::openingFillsTheLists()
 void EnemiesTest::tabsShowOneFrameAndKeepEdits()
 {
     TestRom rom;
-    frmEnemies w;
+    frmEnemies w(&rom.document());
     const QByteArray before = rom.bytes();
     edit(w, "txtHP")->setText(QStringLiteral("4321"));
     auto *tabs = child<QTabWidget>(w, QStringLiteral("strpMain"));
@@ -308,7 +309,7 @@ void EnemiesTest::tabsShowOneFrameAndKeepEdits()
 void EnemiesTest::onlyTheGfxTabFillsTheClipboard()
 {
     TestRom rom;
-    frmEnemies w;
+    frmEnemies w(&rom.document());
     QClipboard *clipboard = QGuiApplication::clipboard();
     clipboard->setText(QStringLiteral("marker"));
     choose(w, Stats, 4);
@@ -326,7 +327,7 @@ void EnemiesTest::statsNumbersShowAndStore()
     const std::uint32_t r = offsetOf(6);
     rom.poke(r + 33, {0x10, 0x27, 0x05, 0x01, 0x34, 0x12, 0x00, 0x00});
     rom.poke(r + 87, {3, 0});
-    frmEnemies w;
+    frmEnemies w(&rom.document());
     choose(w, Stats, 6);
     QCOMPARE(edit(w, "txtHP")->text(), QStringLiteral("10000"));
     QCOMPARE(edit(w, "txtPP")->text(), QStringLiteral("261"));
@@ -363,7 +364,7 @@ void EnemiesTest::eachTabWritesOnlyItsOwnBytes()
 {
     QFETCH(int, tab);
     TestRom rom;
-    frmEnemies w;
+    frmEnemies w(&rom.document());
     // Every tab shows record 9 and every field of every tab is edited; only the front
     // tab's edits may reach the file.
     for (int t : {Stats, Actions, Gfx}) {
@@ -392,7 +393,7 @@ void EnemiesTest::eachTabWritesOnlyItsOwnBytes()
 void EnemiesTest::eachTabAppliesToItsOwnRecord()
 {
     TestRom rom;
-    frmEnemies w;
+    frmEnemies w(&rom.document());
     choose(w, Actions, 5);
     choose(w, Gfx, 229);
     choose(w, Stats, 3);
@@ -420,7 +421,7 @@ void EnemiesTest::eachTabAppliesToItsOwnRecord()
 void EnemiesTest::renameShowsWhatTheFieldHolds()
 {
     TestRom rom;
-    frmEnemies w;
+    frmEnemies w(&rom.document());
     choose(w, Stats, 12);
     edit(w, "txtName")->setText(QStringLiteral("Big Slug's #1"));
     apply(w);
@@ -441,7 +442,7 @@ void EnemiesTest::offenseAndDefenseAreWords()
     TestRom rom;
     const std::uint32_t r = offsetOf(40);
     rom.poke(r + 56, {0x05, 0x01, 0x2C, 0x01}); // offense 261, defense 300
-    frmEnemies w;
+    frmEnemies w(&rom.document());
     choose(w, Stats, 40);
     QCOMPARE(edit(w, "txtOffense")->text(), QStringLiteral("261"));
     QCOMPARE(edit(w, "txtDefense")->text(), QStringLiteral("300"));
@@ -463,8 +464,8 @@ void EnemiesTest::renameShowsInEveryListAtOnce()
 {
     TestRom rom;
     rom.poke(offsetOf(30) + 70, {62, 0}); // "Call for help": Argument 1 lists the enemies
-    frmEnemies w;
-    frmEnemies other;
+    frmEnemies w(&rom.document());
+    frmEnemies other(&rom.document());
     choose(w, Actions, 30);
     choose(w, Gfx, 12);
     choose(w, Stats, 12);
@@ -499,11 +500,11 @@ void EnemiesTest::itemRenameShowsInTheEnemyLists()
 {
     TestRom rom;
     rom.poke(offsetOf(20) + 72, {163, 0}); // "Bottle Rocket": Argument 2 lists the items
-    frmEnemies w;
+    frmEnemies w(&rom.document());
     choose(w, Actions, 20);
     const QString neighbour = combo(w, "cbItem")->itemText(6);
 
-    frmItems items;
+    frmItems items(&rom.document());
     combo(items, "cbItem")->setCurrentIndex(4); // item 5
     edit(items, "txtName")->setText(QStringLiteral("Rocket Pop"));
     child<QPushButton>(items, QStringLiteral("cmdApply"))->click();
@@ -536,7 +537,7 @@ void EnemiesTest::undoAndRedoShowInTheWindow()
         return QString::number(t == Stats ? byte(33) + 256 * byte(34) : t == Actions ? byte(92) : byte(53));
     };
     TestRom rom;
-    frmEnemies w;
+    frmEnemies w(&rom.document());
     for (int t : {Stats, Actions, Gfx})
         choose(w, t, 9);
     child<QTabWidget>(w, QStringLiteral("strpMain"))->setCurrentIndex(tab);
@@ -547,7 +548,7 @@ void EnemiesTest::undoAndRedoShowInTheWindow()
     apply(w);
     const QByteArray after = recordOf(rom, 9);
     QVERIFY(after != before);
-    QCOMPARE(rom.document().undoStack()->undoText(), QStringLiteral("Apply to Enemy 9 (%1)").arg(name));
+    QCOMPARE(rom.document().undoText(), QStringLiteral("Apply to Enemy 9 (%1)").arg(name));
     QCOMPARE(shown(w, tab), stored(after, tab));
 
     // An edit not applied on another tab of the same enemy: the undo does not touch the
@@ -578,7 +579,7 @@ void EnemiesTest::actionNumbersAreSixteenBits()
 {
     TestRom rom;
     rom.poke(offsetOf(8) + 70, {0x05, 0x01, 0x0F, 0x01});
-    frmEnemies w;
+    frmEnemies w(&rom.document());
     choose(w, Actions, 8);
     QCOMPARE(combo(w, "cbAct1")->currentIndex(), 261);
     QCOMPARE(combo(w, "cbAct1")->currentText(), QStringLiteral("Pokey played dead"));
@@ -616,7 +617,7 @@ void EnemiesTest::argumentListsFollowTheActionKind()
     const std::uint32_t r = offsetOf(20);
     rom.poke(r + 68 + 2 * std::uint32_t(slot), {std::uint8_t(action), std::uint8_t(action >> 8)});
     rom.poke(r + 79 + std::uint32_t(slot), {std::uint8_t(argument)});
-    frmEnemies w;
+    frmEnemies w(&rom.document());
     choose(w, Actions, 20);
     QComboBox *list = combo(w, qPrintable(QStringLiteral("cbArg%1").arg(slot)));
     QCOMPARE(list->count(), rows);
@@ -637,7 +638,7 @@ void EnemiesTest::enemyArgumentsReadNamesAtEachFill()
 {
     TestRom rom;
     rom.poke(offsetOf(30) + 70, {62, 0});
-    frmEnemies w;
+    frmEnemies w(&rom.document());
     choose(w, Stats, 0);
     edit(w, "txtName")->setText(QStringLiteral("Renamed"));
     apply(w);
@@ -649,7 +650,7 @@ void EnemiesTest::textAddresses()
 {
     TestRom rom;
     rom.poke(offsetOf(11) + 45, {0x05, 0x0A, 0xC7});
-    frmEnemies w;
+    frmEnemies w(&rom.document());
     choose(w, Actions, 11);
     QCOMPARE(edit(w, "txtStartText")->text(), QStringLiteral("C70A05"));
     edit(w, "txtStartText")->setText(QStringLiteral("EF1234"));
@@ -666,7 +667,7 @@ void EnemiesTest::argumentListIsRebuiltOnlyByApply()
     TestRom rom;
     rom.poke(offsetOf(14) + 70, {0, 0});
     rom.poke(offsetOf(14) + 80, {3});
-    frmEnemies w;
+    frmEnemies w(&rom.document());
     choose(w, Actions, 14);
     QCOMPARE(combo(w, "cbArg1")->count(), 319);
     combo(w, "cbAct1")->setCurrentIndex(62); // "Call for help"
@@ -690,7 +691,7 @@ void EnemiesTest::gfxFieldsShowTheirRows()
     rom.poke(r + 30, {0x05, 0x01, 0x5A});
     rom.poke(r + 55, {0});
     rom.poke(r + 90, {1});
-    frmEnemies w;
+    frmEnemies w(&rom.document());
     choose(w, Gfx, 17);
     QCOMPARE(combo(w, "cbOutSide")->currentIndex(), 261);
     QCOMPARE(combo(w, "cbInside")->currentText(), QStringLiteral("0   - Invisible"));
@@ -803,7 +804,7 @@ void EnemiesTest::refusedInputLeavesTheRecord()
     QFETCH(QString, message);
     TestRom rom;
     rom.poke(offsetOf(21) + 70, {0, 0}); // a kind-0 action, so Argument 1 lists all 319 actions
-    frmEnemies w;
+    frmEnemies w(&rom.document());
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     choose(w, tab, 21);
@@ -889,7 +890,7 @@ void EnemiesTest::storedValueWithoutRowSurvivesApply()
     QFETCH(QString, shown);
     TestRom rom;
     rom.poke(offsetOf(15) + std::uint32_t(offset), std::vector<std::uint8_t>(stored.begin(), stored.end()));
-    frmEnemies w;
+    frmEnemies w(&rom.document());
     choose(w, tab, 15);
     QWidget *control = child<QWidget>(w, field);
     if (auto *box = qobject_cast<QCheckBox *>(control)) {
@@ -921,7 +922,7 @@ void EnemiesTest::aRowPickedForAStoredValueIsWritten()
     rom.poke(r + 0, {5});
     rom.poke(r + 27, {7});
     rom.poke(r + 30, {0xF4, 0x01});
-    frmEnemies w;
+    frmEnemies w(&rom.document());
     choose(w, Stats, 15);
     QTest::mouseClick(child<QCheckBox>(w, QStringLiteral("chkThe")), Qt::LeftButton);
     combo(w, "cbType")->setEditText(QStringLiteral("metal"));
@@ -955,7 +956,7 @@ void EnemiesTest::failedWriteLeavesTheRecord()
     QFETCH(int, tab);
     QFETCH(int, failing);
     TestRom rom;
-    frmEnemies w;
+    frmEnemies w(&rom.document());
     choose(w, tab, 3);
     editEveryField(w, tab);
     const QString row = selectorOf(w, tab)->itemText(3);
@@ -983,7 +984,7 @@ void EnemiesTest::failedWriteLeavesTheRecord()
 void EnemiesTest::closedRomIsNotRead()
 {
     TestRom rom;
-    frmEnemies w;
+    frmEnemies w(&rom.document());
     const QString hp = edit(w, "txtHP")->text();
     rom.rom().close();
     choose(w, Stats, 2);
@@ -994,7 +995,7 @@ void EnemiesTest::closedRomIsNotRead()
 
     // Opened with no image, the window says so once and reads nothing.
     rom.messages().texts.clear();
-    frmEnemies empty;
+    frmEnemies empty(&rom.document());
     QCOMPARE(rom.messages().texts.size(), 1);
     QCOMPARE(combo(empty, "cbEnemy")->count(), 0);
     QCOMPARE(combo(empty, "cbItem")->count(), 1);
@@ -1004,7 +1005,7 @@ void EnemiesTest::closedRomIsNotRead()
 void EnemiesTest::tabsLookFinished()
 {
     TestRom rom;
-    frmEnemies w;
+    frmEnemies w(&rom.document());
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     auto *tabs = child<QTabWidget>(w, QStringLiteral("strpMain"));
@@ -1031,5 +1032,5 @@ void EnemiesTest::tabsLookFinished()
     }
 }
 
-QTEST_MAIN(EnemiesTest)
+QTEST_DESIGN_FONT_MAIN(EnemiesTest)
 #include "tst_enemies.moc"

@@ -1,9 +1,9 @@
 // The item editor driven as a user would: choose an item, read the controls, type, click
 // "Apply Changes", then read the image file's bytes.
 #include "editors/frmItems.h"
-#include "records/ItemRecord.h"
-#include "rom/RomAccess.h"
+#include "records/kinds/ItemRecord.h"
 #include "tests/editors/WindowLayout.h"
+#include "tests/fixtures/DesignFont.h"
 #include "tests/fixtures/TestRom.h"
 #include "tests/rom/FaultyIo.h"
 
@@ -117,7 +117,7 @@ private slots:
 void tst_items::windowAndControls()
 {
     TestRom rom;
-    frmItems w;
+    frmItems w(&rom.document());
     w.show();
     QCOMPARE(w.objectName(), QStringLiteral("frmItems"));
     // "[*]" is where Qt shows the modified mark; it shows nothing while there are no edits.
@@ -213,14 +213,14 @@ void tst_items::listHoldsItems1To253()
     rom.poke(0x155227, {0x71, 0x92, 0x00, 0x93}); // "Ab" then a gap then "c"
     rom.poke(0x15788B, {0x7A, 0x7A});
     rom.poke(0x155200, {0x8A, 0x8A, 0x8A});
-    frmItems w;
+    frmItems w(&rom.document());
     QComboBox *list = combo(w, "cbItem");
     QCOMPARE(list->count(), 253);
     QCOMPARE(list->itemText(0).left(8), QStringLiteral("001: Abc"));
     QCOMPARE(list->itemText(252).left(7), QStringLiteral("253: JJ"));
     for (int i = 0; i < list->count(); ++i)
         QCOMPARE(list->itemText(i),
-                 row(i + 1, QString::fromStdString(ItemRecord::readName(i + 1, ReadROMByte))));
+                 row(i + 1, QString::fromStdString(ItemRecord::readName(i + 1, rom.document().reader()))));
     QVERIFY(!list->itemText(0).contains(QLatin1String("ZZZ")));
 
     // The window opens on item 1.
@@ -239,7 +239,7 @@ void tst_items::chosenItemFillsTheControls()
     TestRom rom;
     //                 type price----- flags effect---- str  ep   pow  spc  help----------
     rom.poke(recordOf(40) + 25, {7, 0x90, 0x01, 0x80, 0x05, 0x01, 11, 22, 33, 0, 0x0A, 0x00, 0xC5});
-    frmItems w;
+    frmItems w(&rom.document());
     w.show();
     choose(w, 40);
     QCOMPARE(box(w, "txtType")->text(), QStringLiteral("7"));
@@ -250,7 +250,8 @@ void tst_items::chosenItemFillsTheControls()
     QCOMPARE(box(w, "txtPower")->text(), QStringLiteral("33"));
     QCOMPARE(box(w, "txtSpecial")->text(), QStringLiteral("0"));
     QCOMPARE(box(w, "txtHelp")->text(), QStringLiteral("C5000A"));
-    QCOMPARE(box(w, "txtName")->text(), QString::fromStdString(ItemRecord::readName(40, ReadROMByte)));
+    QCOMPARE(box(w, "txtName")->text(),
+             QString::fromStdString(ItemRecord::readName(40, rom.document().reader())));
 
     // The same bytes written back by an Apply without changes.
     const QByteArray before = rom.bytes();
@@ -282,7 +283,7 @@ void tst_items::flags()
 
     TestRom rom;
     rom.poke(recordOf(30) + 28, {static_cast<std::uint8_t>(byte)});
-    frmItems w;
+    frmItems w(&rom.document());
     w.show();
     choose(w, 30);
     for (const char *name :
@@ -306,7 +307,7 @@ void tst_items::applyWritesEveryField()
     TestRom rom;
     rom.poke(recordOf(50) + 38, {0x5A});
     const QByteArray before = rom.bytes();
-    frmItems w;
+    frmItems w(&rom.document());
     w.show();
     choose(w, 50);
     typeInto(box(w, "txtName"), QStringLiteral("Magic Rock"));
@@ -357,7 +358,7 @@ void tst_items::applyWithoutChangesKeepsTheRecord()
     // Flags with both permanent bits set, so the record reads back byte for byte.
     rom.poke(recordOf(item) + 28, {0xE5});
     const QByteArray before = rom.bytes();
-    frmItems w;
+    frmItems w(&rom.document());
     w.show();
     choose(w, item);
     apply(w);
@@ -389,14 +390,14 @@ void tst_items::names()
 
     TestRom rom;
     rom.poke(recordOf(60), {0x71, 0x92, 0x93, 0x94, 0x95, 0x96, 0x97}); // "Abcdefg"
-    frmItems w;
+    frmItems w(&rom.document());
     w.show();
     choose(w, 60);
     const int typeBefore = rom.byte(recordOf(60) + 25);
     typeInto(box(w, "txtName"), typed);
     apply(w);
 
-    QCOMPARE(QString::fromStdString(ItemRecord::readName(60, ReadROMByte)), shown);
+    QCOMPARE(QString::fromStdString(ItemRecord::readName(60, rom.document().reader())), shown);
     const QByteArray field = rom.bytes(recordOf(60), 25);
     const int kept = qMin(static_cast<int>(typed.toUtf8().size()), 25);
     QCOMPARE(field.mid(kept), QByteArray(25 - kept, '\0'));
@@ -457,7 +458,7 @@ void tst_items::refusedInput()
 
     TestRom rom;
     const QByteArray before = rom.bytes();
-    frmItems w;
+    frmItems w(&rom.document());
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     choose(w, 70);
@@ -485,7 +486,7 @@ void tst_items::unlistedEffect()
     TestRom rom;
     rom.poke(recordOf(80) + 29, {0x90, 0x01}); // 400: the list ends at 318
     rom.poke(recordOf(81) + 29, {0xFF, 0xFF});
-    frmItems w;
+    frmItems w(&rom.document());
     w.show();
     QComboBox *effects = combo(w, "cbEffect");
     choose(w, 80);
@@ -518,7 +519,7 @@ void tst_items::discardedEditsAreNotWritten()
 {
     TestRom rom;
     const QByteArray before = rom.bytes();
-    frmItems w;
+    frmItems w(&rom.document());
     w.show();
     choose(w, 90);
     const QString name = box(w, "txtName")->text();
@@ -554,7 +555,7 @@ void tst_items::failedWrite()
     QFETCH(int, failing);
     TestRom rom;
     const QByteArray before = rom.bytes();
-    frmItems w;
+    frmItems w(&rom.document());
     w.show();
     choose(w, 12);
     const QString listed = combo(w, "cbItem")->itemText(11);
@@ -574,7 +575,8 @@ void tst_items::failedWrite()
 
     // The kept edits go in with the next Apply.
     apply(w);
-    QCOMPARE(QString::fromStdString(ItemRecord::readName(12, ReadROMByte)), QStringLiteral("Renamed"));
+    QCOMPARE(QString::fromStdString(ItemRecord::readName(12, rom.document().reader())),
+             QStringLiteral("Renamed"));
     QCOMPARE(rom.bytes(recordOf(12) + 26, 2), bytesOf({0xE7, 0x03}));
     QCOMPARE(combo(w, "cbItem")->itemText(11), QStringLiteral("012: Renamed"));
 }
@@ -582,7 +584,7 @@ void tst_items::failedWrite()
 void tst_items::closedRom()
 {
     TestRom rom;
-    frmItems w;
+    frmItems w(&rom.document());
     w.show();
     choose(w, 100);
     typeInto(box(w, "txtCost"), QStringLiteral("123"));
@@ -612,16 +614,17 @@ void tst_items::renamedItemShowsInTheNextList()
 {
     TestRom rom;
     {
-        frmItems w;
+        frmItems w(&rom.document());
         w.show();
         choose(w, 120);
         typeInto(box(w, "txtName"), QStringLiteral("Blue Moon"));
         apply(w);
     }
-    frmItems next;
+    frmItems next(&rom.document());
     QCOMPARE(combo(next, "cbItem")->itemText(119), QStringLiteral("120: Blue Moon"));
-    QCOMPARE(QString::fromStdString(ItemRecord::readName(120, ReadROMByte)), QStringLiteral("Blue Moon"));
+    QCOMPARE(QString::fromStdString(ItemRecord::readName(120, rom.document().reader())),
+             QStringLiteral("Blue Moon"));
 }
 
-QTEST_MAIN(tst_items)
+QTEST_DESIGN_FONT_MAIN(tst_items)
 #include "tst_items.moc"

@@ -1,9 +1,10 @@
 // The PSI names editor driven as a user would: read the boxes, type, click "Apply Changes",
 // then read the image file's bytes.
 #include "editors/frmPSINames.h"
-#include "records/PsiNameTable.h"
+#include "records/kinds/PsiNameTable.h"
 #include "rom/ASCIIControl.h"
 #include "tests/editors/WindowLayout.h"
+#include "tests/fixtures/DesignFont.h"
 #include "tests/fixtures/TestRom.h"
 #include "tests/rom/FaultyIo.h"
 
@@ -75,7 +76,7 @@ private slots:
 void tst_psinames::windowAndLayout()
 {
     TestRom rom;
-    frmPSINames w;
+    frmPSINames w(&rom.document());
     w.show();
     QCOMPARE(w.objectName(), QStringLiteral("frmPSINames"));
     // "[*]" is where Qt shows the modified mark; it shows nothing while there are no edits.
@@ -97,7 +98,8 @@ void tst_psinames::windowAndLayout()
 
     // Slot p in box p: 0-7 down the left column, 8-15 down the right, 16 below the right.
     for (int p = 0; p < 17; ++p) {
-        QCOMPARE(nameBox(w, p)->text(), QString::fromStdString(ReadROMString(slotOf(p), 24)));
+        QCOMPARE(nameBox(w, p)->text(),
+                 QString::fromStdString(ReadROMString(rom.document().reader(), slotOf(p), 24)));
         QCOMPARE(nameBox(w, p)->maxLength(), 25); // the characters a slot holds
         QVERIFY(nameBox(w, p)->y() > heading->geometry().bottom());
     }
@@ -160,7 +162,7 @@ void tst_psinames::applyWritesSlots()
     rom.poke(slotOf(4), {0x71, 0x92, 0x93, 0x94, 0x95, 0x96, 0x97}); // "Abcdefg"
     const QByteArray before = rom.bytes();
     {
-        frmPSINames w;
+        frmPSINames w(&rom.document());
         w.show();
         typeInto(nameBox(w, slot), typed);
         clickApply(w);
@@ -179,7 +181,7 @@ void tst_psinames::applyWritesSlots()
     QCOMPARE(after.left(kTable), before.left(kTable));
     QCOMPARE(after.mid(kTable + kTableSize), before.mid(kTable + kTableSize));
 
-    frmPSINames again;
+    frmPSINames again(&rom.document());
     QCOMPARE(nameBox(again, slot)->text(), readBack);
 }
 
@@ -189,7 +191,7 @@ void tst_psinames::applyWithoutChangesRewritesEverySlot()
     // Slot 2 holds bytes without characters after its name; they read as nothing.
     rom.poke(slotOf(2), {0x76, 0xA2, 0x9F, 0xA3, 0xA4, 0x00, 0xFF, 0x01, 0x00, 0x20, 0x2F, 0xEE, 0xFF,
                          0x10, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0xFF});
-    frmPSINames w;
+    frmPSINames w(&rom.document());
     w.show();
     QCOMPARE(nameBox(w, 2)->text(), QStringLiteral("Frost"));
 
@@ -216,7 +218,7 @@ void tst_psinames::failedWrite()
 {
     TestRom rom;
     const QByteArray before = rom.bytes();
-    frmPSINames w;
+    frmPSINames w(&rom.document());
     w.show();
     typeInto(nameBox(w, 0), QStringLiteral("Sparkle"));
     typeInto(nameBox(w, 16), QStringLiteral("Hop"));
@@ -236,7 +238,7 @@ void tst_psinames::failedWrite()
 void tst_psinames::closedRom()
 {
     TestRom rom;
-    frmPSINames w;
+    frmPSINames w(&rom.document());
     w.show();
     typeInto(nameBox(w, 5), QStringLiteral("Glimmer"));
     const QByteArray before = rom.bytes();
@@ -250,21 +252,22 @@ void tst_psinames::closedRom()
     std::string error;
     QVERIFY(rom.rom().open(rom.path().toStdString(), error));
     clickApply(w);
-    QCOMPARE(QString::fromStdString(ReadROMString(slotOf(5), 24)), QStringLiteral("Glimmer"));
+    QCOMPARE(QString::fromStdString(ReadROMString(rom.document().reader(), slotOf(5), 24)),
+             QStringLiteral("Glimmer"));
 }
 
 void tst_psinames::undoAndRedoShowInTheWindow()
 {
     TestRom rom;
     const QByteArray before = rom.bytes();
-    frmPSINames w;
+    frmPSINames w(&rom.document());
     w.show();
     const QString old = nameBox(w, 9)->text();
     typeInto(nameBox(w, 9), QStringLiteral("Ab!c"));
     clickApply(w);
     QCOMPARE(rom.messages().texts.size(), 1); // "!" would be dropped: yes, write it
     rom.messages().texts.clear();
-    QCOMPARE(rom.document().undoStack()->undoText(), QStringLiteral("Apply to the PSI names"));
+    QCOMPARE(rom.document().undoText(), QStringLiteral("Apply to the PSI names"));
     QCOMPARE(nameBox(w, 9)->text(), QStringLiteral("Ab!c")); // its own Apply keeps what was typed
     const QByteArray applied = rom.bytes();
 
@@ -284,5 +287,5 @@ void tst_psinames::undoAndRedoShowInTheWindow()
     QCOMPARE(rom.messages().texts, QStringList());
 }
 
-QTEST_MAIN(tst_psinames)
+QTEST_DESIGN_FONT_MAIN(tst_psinames)
 #include "tst_psinames.moc"

@@ -3,6 +3,7 @@
 #include "editors/frmItems.h"
 #include "editors/frmStore.h"
 #include "tests/editors/WindowLayout.h"
+#include "tests/fixtures/DesignFont.h"
 #include "tests/fixtures/TestRom.h"
 #include "tests/rom/FaultyIo.h"
 
@@ -83,7 +84,7 @@ private slots:
 void tst_store::windowAndLists()
 {
     TestRom rom;
-    frmStore w;
+    frmStore w(&rom.document());
     w.show();
     QCOMPARE(w.objectName(), QStringLiteral("frmStore"));
     // "[*]" is where Qt shows the modified mark; it shows nothing while there are no edits.
@@ -143,7 +144,7 @@ void tst_store::storesAtBothEnds()
     TestRom rom;
     rom.poke(storeOf(store), {5, 17, 88, 0, 213, 254, 255});
     const QByteArray before = rom.bytes();
-    frmStore w;
+    frmStore w(&rom.document());
     w.show();
     stores(w)->setCurrentIndex(store == 0 ? 1 : 0);
     stores(w)->setCurrentIndex(store);
@@ -167,7 +168,7 @@ void tst_store::slotNames()
 {
     TestRom rom;
     rom.poke(storeOf(10), {0, 254, 255, 226, 231, 22, 213});
-    frmStore w;
+    frmStore w(&rom.document());
     w.show();
     stores(w)->setCurrentIndex(10);
     QCOMPARE(slotList(w, 1)->currentText(), QStringLiteral(" Null"));
@@ -187,7 +188,7 @@ void tst_store::applyWithoutChangesKeepsTheFile()
 {
     TestRom rom;
     const QByteArray before = rom.bytes();
-    frmStore w;
+    frmStore w(&rom.document());
     w.show();
     for (const int s : {0, 6, 64}) {
         stores(w)->setCurrentIndex(s);
@@ -201,7 +202,7 @@ void tst_store::discardedChoicesAreNotWritten()
 {
     TestRom rom;
     const QByteArray before = rom.bytes();
-    frmStore w;
+    frmStore w(&rom.document());
     w.show();
     stores(w)->setCurrentIndex(20);
     const QList<int> stored = shownSlots(w);
@@ -223,7 +224,7 @@ void tst_store::failedWrite()
 {
     TestRom rom;
     const QByteArray before = rom.bytes();
-    frmStore w;
+    frmStore w(&rom.document());
     w.show();
     stores(w)->setCurrentIndex(3);
     slotList(w, 1)->setCurrentIndex(200);
@@ -248,7 +249,7 @@ void tst_store::itemNamesStayFixed()
     TestRom rom;
     rom.poke(storeOf(0), {88, 0, 0, 0, 0, 0, 0});
     {
-        frmItems items;
+        frmItems items(&rom.document());
         items.show();
         items.findChild<QComboBox *>(QStringLiteral("cbItem"))->setCurrentIndex(87);
         auto *name = items.findChild<QLineEdit *>(QStringLiteral("txtName"));
@@ -257,7 +258,7 @@ void tst_store::itemNamesStayFixed()
         QCOMPARE(items.findChild<QComboBox *>(QStringLiteral("cbItem"))->itemText(87),
                  QStringLiteral("088: Biscuit"));
     }
-    frmStore w;
+    frmStore w(&rom.document());
     QCOMPARE(slotList(w, 1)->currentIndex(), 88);
     QCOMPARE(slotList(w, 1)->currentText(), QStringLiteral(" Cookie"));
 }
@@ -267,12 +268,12 @@ void tst_store::undoAndRedoShowInTheWindow()
     TestRom rom;
     rom.poke(storeOf(3), {1, 2, 3, 4, 5, 6, 7});
     const QByteArray before = rom.bytes();
-    frmStore w;
+    frmStore w(&rom.document());
     w.show();
     stores(w)->setCurrentIndex(3);
     slotList(w, 1)->setCurrentIndex(200);
     clickApply(w);
-    QCOMPARE(rom.document().undoStack()->undoText(), QStringLiteral("Apply to Store 3 (Onett Burger Shop)"));
+    QCOMPARE(rom.document().undoText(), QStringLiteral("Apply to Store 3 (Onett Burger Shop)"));
     const QByteArray applied = rom.bytes();
 
     QVERIFY(rom.document().undo().ok());
@@ -290,5 +291,5 @@ void tst_store::undoAndRedoShowInTheWindow()
     QCOMPARE(rom.messages().texts, QStringList());
 }
 
-QTEST_MAIN(tst_store)
+QTEST_DESIGN_FONT_MAIN(tst_store)
 #include "tst_store.moc"

@@ -3,7 +3,7 @@
 // Which bytes of a 94-byte enemy record each tab of the enemy window may write: the fields
 // the tab shows, by their place in the record. Every other byte must go back as it was
 // read. Shared by the enemy record fuzzer and the hostile-image test.
-#include "records/EnemyRecord.h"
+#include "records/kinds/EnemyRecord.h"
 
 #include <array>
 #include <initializer_list>

@@ -1,6 +1,6 @@
 // The CSV reader on arbitrary bytes: a refusal names a line; what it accepts is written and
 // read back to the same table.
-#include "records/CsvTable.h"
+#include "records/tables/CsvTable.h"
 #include "tests/fuzz/FuzzInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)

@@ -4,8 +4,8 @@
 // same bytes when applied a second time. Typed values that are the record's own (as the
 // tabs show them) leave it unchanged, apart from the name read back as game text.
 #include "lists/LabelLists.h"
-#include "records/EnemyRecord.h"
-#include "records/FieldText.h"
+#include "records/kinds/EnemyRecord.h"
+#include "records/kinds/FieldText.h"
 #include "rom/ASCIIControl.h"
 #include "rom/mdMain.h"
 #include "tests/fuzz/EnemyTabBytes.h"

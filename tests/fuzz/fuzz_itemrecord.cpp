@@ -1,7 +1,7 @@
 // The item record's readers on arbitrary bytes and its typed-text checks on arbitrary text.
-#include "records/FieldText.h"
-#include "records/ItemRecord.h"
-#include "records/PsiNameTable.h"
+#include "records/kinds/FieldText.h"
+#include "records/kinds/ItemRecord.h"
+#include "records/kinds/PsiNameTable.h"
 #include "rom/mdMain.h"
 #include "tests/fuzz/FuzzInput.h"
 

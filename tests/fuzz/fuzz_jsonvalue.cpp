@@ -1,6 +1,6 @@
 // The JSON reader on arbitrary bytes: a refusal names a line and column; what it accepts
 // is written and read back to the same value, and written again to the same bytes.
-#include "records/JsonValue.h"
+#include "records/tables/JsonValue.h"
 #include "tests/fuzz/FuzzInput.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)

@@ -3,9 +3,9 @@
 // only where the patch says it writes. BPS patches get their own CRC32 and the source's
 // made to match, so that the actions are read and not just the checksum. Arbitrary pairs of
 // images make patches that give the edited image back.
-#include "records/BpsPatch.h"
-#include "records/Crc32.h"
-#include "records/IpsPatch.h"
+#include "records/patches/BpsPatch.h"
+#include "records/patches/Crc32.h"
+#include "records/patches/IpsPatch.h"
 
 #include <cstdlib>
 

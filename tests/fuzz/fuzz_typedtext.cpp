@@ -1,5 +1,5 @@
 // Typed-text checks and the game text codec on arbitrary text.
-#include "records/FieldText.h"
+#include "records/kinds/FieldText.h"
 #include "rom/ASCIIControl.h"
 #include "rom/mdMain.h"
 #include "tests/fuzz/FuzzInput.h"

@@ -1,6 +1,6 @@
 #include "EditCases.h"
 
-#include "records/BpsPatch.h"
+#include "records/patches/BpsPatch.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "records/ChangeList.h"
+#include "records/patches/ChangeList.h"
 
 #include <gtest/gtest.h>
 

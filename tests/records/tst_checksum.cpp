@@ -1,6 +1,6 @@
 #include "EditCases.h"
 
-#include "records/Checksum.h"
+#include "records/patches/Checksum.h"
 
 #include <gtest/gtest.h>
 

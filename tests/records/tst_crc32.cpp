@@ -1,6 +1,6 @@
 #include "EditCases.h"
 
-#include "records/Crc32.h"
+#include "records/patches/Crc32.h"
 
 #include <gtest/gtest.h>
 

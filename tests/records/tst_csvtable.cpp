@@ -1,4 +1,4 @@
-#include "records/CsvTable.h"
+#include "records/tables/CsvTable.h"
 
 #include <gtest/gtest.h>
 

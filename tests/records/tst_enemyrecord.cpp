@@ -2,8 +2,8 @@
 // fields and patches out, typed text refused with the field's id, and the argument-kind
 // table.
 #include "lists/LabelLists.h"
-#include "records/ArgumentKinds.h"
-#include "records/EnemyRecord.h"
+#include "records/kinds/ArgumentKinds.h"
+#include "records/kinds/EnemyRecord.h"
 #include "rom/EditRegions.h"
 
 #include <gtest/gtest.h>

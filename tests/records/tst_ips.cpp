@@ -1,6 +1,6 @@
 #include "EditCases.h"
 
-#include "records/IpsPatch.h"
+#include "records/patches/IpsPatch.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "records/JsonValue.h"
+#include "records/tables/JsonValue.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The record rules of the item, PSI name and store tables: bytes in, fields and patches
 // out, on an image held in memory.
-#include "records/ItemRecord.h"
-#include "records/PsiNameTable.h"
-#include "records/mdStore.h"
+#include "records/kinds/ItemRecord.h"
+#include "records/kinds/PsiNameTable.h"
+#include "records/kinds/mdStore.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 // The table of the 1144 overworld sprites: where each one lies, its size and its palette.
-#include "records/mdSprite.h"
+#include "records/sprites/mdSprite.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "records/TableCells.h"
+#include "records/tables/TableCells.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "records/TableIo.h"
+#include "records/tables/TableIo.h"
 
 #include "EditCases.h"
 

@@ -1,6 +1,6 @@
 // The planar tile codec and the sprite's pixels, on bytes in memory.
-#include "records/clsSprite.h"
-#include "records/clsTile.h"
+#include "records/sprites/clsSprite.h"
+#include "records/sprites/clsTile.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,4 @@
 #include "rom/ASCIIControl.h"
-#include "rom/RomAccess.h"
 #include "rom/mdMain.h"
 #include "tests/fixtures/TestRom.h"
 
@@ -72,7 +71,9 @@ void tst_GameText::readROMString()
     QFETCH(QString, text);
     TestRom rom;
     rom.poke(kAt, std::vector<std::uint8_t>(bytes.begin(), bytes.end()));
-    QCOMPARE(QString::fromStdString(ReadROMString(kAt, static_cast<std::int16_t>(lastIndex))), text);
+    QCOMPARE(QString::fromStdString(
+                 ReadROMString(rom.document().reader(), kAt, static_cast<std::int16_t>(lastIndex))),
+             text);
 }
 
 void tst_GameText::writeROMString_data()
@@ -94,7 +95,9 @@ void tst_GameText::writeROMString()
     QFETCH(QByteArray, stored);
     TestRom rom;
     const QByteArray before = rom.bytes(kAt - 4, stored.size() + 8);
-    QVERIFY(WriteROMString(kAt, static_cast<std::int16_t>(lastIndex), text.toStdString()));
+    Patch patch;
+    WriteROMString(patch, kAt, static_cast<std::int16_t>(lastIndex), text.toStdString());
+    QVERIFY(rom.document().apply(patch, QStringLiteral("Name"), RomDocument::Scope::WholeImage).ok());
     QCOMPARE(rom.bytes(kAt, stored.size()), stored);
     // Nothing outside the field is touched.
     QCOMPARE(rom.bytes(kAt - 4, 4), before.left(4));

@@ -4,13 +4,13 @@
 // without a change. Nothing may crash, nothing may be refused, no byte outside the fields
 // of the chosen record may change, and the second Apply must leave the file exactly as the
 // first did.
-#include "records/EnemyRecord.h"
-#include "records/ItemRecord.h"
-#include "records/PsiNameTable.h"
-#include "records/mdSprite.h"
-#include "records/mdStore.h"
-#include "rom/RomAccess.h"
+#include "records/kinds/EnemyRecord.h"
+#include "records/kinds/ItemRecord.h"
+#include "records/kinds/PsiNameTable.h"
+#include "records/kinds/mdStore.h"
+#include "records/sprites/mdSprite.h"
 #include "shell/frmDesktop.h"
+#include "tests/fixtures/DesignFont.h"
 #include "tests/fixtures/TestRom.h"
 #include "tests/fuzz/EnemyTabBytes.h"
 #include "tools/SampleRom.h"
@@ -244,7 +244,6 @@ void tst_Hostile::applyWithoutChanges()
     QFETCH(int, spriteStep);
     TestRom rom(image(kind, seed));
     rom.rom().close();
-    SetROMFile(nullptr);
 
     frmDesktop desktop;
     // Such an image carries no game title: the desktop asks, and the answer is yes.
@@ -311,5 +310,5 @@ void tst_Hostile::applyWithoutChanges()
     }
 }
 
-QTEST_MAIN(tst_Hostile)
+QTEST_DESIGN_FONT_MAIN(tst_Hostile)
 #include "tst_hostile.moc"

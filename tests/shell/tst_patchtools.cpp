@@ -1,10 +1,10 @@
 // The Tools menu on a desktop with an image open: patches made and applied, the changes
 // since opening, the checksum. Files are compared byte for byte.
-#include "records/Checksum.h"
-#include "rom/RomAccess.h"
+#include "records/patches/Checksum.h"
 #include "shell/PatchTools.h"
 #include "shell/frmDesktop.h"
 #include "tests/fixtures/Captions.h"
+#include "tests/fixtures/DesignFont.h"
 #include "tests/fixtures/TestRom.h"
 #include "tools/SampleRom.h"
 
@@ -41,7 +41,6 @@ public:
         m_original = m_rom.bytes();
         writeFile(m_rom.folder() + QStringLiteral("/original.smc"), m_original);
         m_rom.rom().close();
-        SetROMFile(nullptr);
         m_ok = m_desktop.openRom(m_rom.path());
     }
     static std::vector<std::uint8_t> image(bool headered)
@@ -288,5 +287,5 @@ void tst_PatchTools::offersTheOldestBackup()
     QCOMPARE(s.tools().offeredOriginal(&note), QFileInfo(s.original()).absoluteFilePath());
 }
 
-QTEST_MAIN(tst_PatchTools)
+QTEST_DESIGN_FONT_MAIN(tst_PatchTools)
 #include "tst_patchtools.moc"

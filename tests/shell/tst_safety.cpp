@@ -2,17 +2,17 @@
 // Apply of a session, the question when it cannot be made, a headerless image edited at
 // the same data, and files shortened or made read-only while open. Each case runs through
 // every window's own Apply (or Save), opened from the desktop as a user opens it.
-#include "records/EnemyRecord.h"
-#include "records/ItemRecord.h"
-#include "records/PsiNameTable.h"
-#include "records/mdSprite.h"
-#include "records/mdStore.h"
+#include "records/kinds/EnemyRecord.h"
+#include "records/kinds/ItemRecord.h"
+#include "records/kinds/PsiNameTable.h"
+#include "records/kinds/mdStore.h"
+#include "records/sprites/mdSprite.h"
 #include "rom/ASCIIControl.h"
-#include "rom/RomAccess.h"
 #include "shell/PatchTools.h"
 #include "shell/frmDesktop.h"
 #include "sprites/PictureBox.h"
 #include "sprites/frmSpriteEd.h"
+#include "tests/fixtures/DesignFont.h"
 #include "tests/fixtures/TestRom.h"
 #include "tests/rom/FaultyIo.h"
 #include "tests/rom/ImmutableFile.h"
@@ -170,7 +170,6 @@ public:
         : m_rom(bytes, name)
     {
         m_rom.rom().close();
-        SetROMFile(nullptr);
         m_desktop.show();
         m_ok = QTest::qWaitForWindowExposed(&m_desktop) && m_desktop.openRom(m_rom.path());
     }
@@ -338,7 +337,7 @@ void tst_Safety::headerlessImage()
     image.erase(image.begin(), image.begin() + RomFile::kHeaderSize);
     Session s(image, QStringLiteral("plain.sfc"));
     QVERIFY(s.ok());
-    QCOMPARE(ROMFile()->layout(), RomFile::Layout::Headerless);
+    QCOMPARE(s.desktop().romFile()->layout(), RomFile::Layout::Headerless);
     QVERIFY(s.messages().isEmpty()); // the title is where a headerless image has it
     const QByteArray original = s.rom().bytes();
     QWidget *w = s.open(e);
@@ -401,7 +400,7 @@ void tst_Safety::putBackThatFails()
     QVERIFY(s.ok());
     QWidget *w = s.open(e);
     e.make(w);
-    failNthWrite(*ROMFile(), 5, 2);
+    failNthWrite(*s.desktop().romFile(), 5, 2);
     apply(w, e);
     QCOMPARE(s.messages().size(), 1);
     const QString text = s.messages().at(0);
@@ -412,5 +411,5 @@ void tst_Safety::putBackThatFails()
     QVERIFY(e.kept(w));
 }
 
-QTEST_MAIN(tst_Safety)
+QTEST_DESIGN_FONT_MAIN(tst_Safety)
 #include "tst_safety.moc"

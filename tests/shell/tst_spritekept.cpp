@@ -1,10 +1,11 @@
 // The sprite editor kept open across Close ROM, on a desktop: its unsaved paint survives the
 // same image opened again, and gives way, with a word, when the sprite's bytes are not those
 // the paint was laid on (here: the backup copied over the image, as a user going back does).
-#include "records/mdSprite.h"
+#include "records/sprites/mdSprite.h"
 #include "shell/frmDesktop.h"
 #include "sprites/PictureBox.h"
 #include "sprites/frmSpriteEd.h"
+#include "tests/fixtures/DesignFont.h"
 #include "tests/fixtures/TestRom.h"
 
 #include <QAction>
@@ -91,5 +92,5 @@ void tst_SpriteKept::paintKeptOnlyOnTheSameBytes()
     QVERIFY(rom.bytes() == original);
 }
 
-QTEST_MAIN(tst_SpriteKept)
+QTEST_DESIGN_FONT_MAIN(tst_SpriteKept)
 #include "tst_spritekept.moc"

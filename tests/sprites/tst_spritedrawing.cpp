@@ -1,5 +1,5 @@
 // Drawing a sprite into a picture box: each pixel a 4 x 4 block in its palette colour.
-#include "records/clsSprite.h"
+#include "records/sprites/clsSprite.h"
 #include "sprites/PictureBox.h"
 #include "sprites/SpriteDrawing.h"
 

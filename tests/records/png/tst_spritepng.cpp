@@ -1,8 +1,8 @@
 // Sprites as PNG pictures: the bytes of an exported file read by hand, round trips for every
 // sprite size, pictures built here that import or are refused, and whole folders.
-#include "records/clsSprite.h"
-#include "records/mdSprite.h"
 #include "records/png/SpritePng.h"
+#include "records/sprites/clsSprite.h"
+#include "records/sprites/mdSprite.h"
 #include "tools/SampleRom.h"
 
 #include <QDir>

@@ -1,0 +1,67 @@
+#include "records/kinds/mdStore.h"
+
+#include "lists/StoreLists.h"
+
+namespace mdStore
+{
+
+namespace
+{
+constexpr const char *kSlotPrefix = "slot_";
+}
+
+Goods readStore(int store, const ByteReader &rom)
+{
+    Goods goods{};
+    if (!isStore(store))
+        return goods;
+    for (int j = 0; j < kSlotCount; ++j)
+        goods[static_cast<std::size_t>(j)] = rom(storeOffset(store) + j);
+    return goods;
+}
+
+Patch patch(int store, const Goods &goods)
+{
+    Patch patch;
+    if (isStore(store))
+        patch.add(static_cast<std::uint32_t>(storeOffset(store)), goods.data(), goods.size());
+    return patch;
+}
+
+std::string slotId(int slot)
+{
+    if (slot < 1 || slot > kSlotCount)
+        return std::string();
+    return kSlotPrefix + std::to_string(slot);
+}
+
+std::optional<int> slotOfId(const std::string &id)
+{
+    for (int slot = 1; slot <= kSlotCount; ++slot) {
+        if (slotId(slot) == id)
+            return slot;
+    }
+    return std::nullopt;
+}
+
+std::optional<Refusal> setSlot(Goods &goods, int slot, int item)
+{
+    if (slot < 1 || slot > kSlotCount)
+        return Refusal{std::string(), "Store: there is no slot " + std::to_string(slot)};
+    if (item < 0 || item > 255)
+        return Refusal{slotId(slot), "Slot " + std::to_string(slot) + ": choose an item from the list"};
+    goods[static_cast<std::size_t>(slot - 1)] = static_cast<std::uint8_t>(item);
+    return std::nullopt;
+}
+
+const std::vector<std::string> &storeList()
+{
+    return storeNames();
+}
+
+const std::vector<std::string> &itemList()
+{
+    return storeItemNames();
+}
+
+} // namespace mdStore

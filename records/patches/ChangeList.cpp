@@ -1,0 +1,187 @@
+#include "records/patches/ChangeList.h"
+
+#include "lists/StoreLists.h"
+#include "records/kinds/EnemyRecord.h"
+#include "records/kinds/FieldLayout.h"
+#include "records/kinds/ItemRecord.h"
+#include "records/kinds/PsiNameTable.h"
+#include "records/kinds/mdStore.h"
+#include "records/patches/Checksum.h"
+#include "records/sprites/mdSprite.h"
+#include "rom/ASCIIControl.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+
+namespace
+{
+
+// The tables as file offsets (copier header counted).
+constexpr long kEnemyTable = EnemyRecord::kTable;
+constexpr int kEnemySize = EnemyRecord::kSize;
+constexpr int kEnemyCount = EnemyRecord::kCount;
+constexpr long kStoreTable = mdStore::kTableOffset;
+constexpr int kStoreSlots = mdStore::kSlotCount;
+constexpr int kStoreCount = mdStore::kStoreCount;
+constexpr long kPsiTable = PsiNameTable::kTableOffset;
+constexpr int kPsiSlot = PsiNameTable::kSlotSize;
+constexpr int kPsiCount = PsiNameTable::kSlotCount;
+constexpr long kChecksumBytes = 0x200 + Checksum::kComplementOffset; // complement and checksum
+
+std::string trimmed(std::string text)
+{
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    while (!text.empty() && text.front() == ' ')
+        text.erase(text.begin());
+    return text;
+}
+
+std::string named(const std::string &kind, int number, const std::string &name)
+{
+    const std::string shown = trimmed(name);
+    return kind + " " + std::to_string(number) + (shown.empty() ? "" : " (" + shown + ")");
+}
+
+std::string joined(const std::vector<std::string> &parts)
+{
+    std::string text;
+    for (const std::string &part : parts)
+        text += (text.empty() ? "" : ", ") + part;
+    return text;
+}
+
+// The changed fields of one record, in the order of its layout; bytes no field holds by
+// their number.
+std::string fieldNames(const std::vector<FieldPlace> &layout, const std::set<int> &bytes)
+{
+    std::vector<std::string> names;
+    std::set<const FieldPlace *> seen;
+    for (const FieldPlace &field : layout) {
+        for (int b = field.offset; b < field.offset + field.size; ++b) {
+            if (bytes.count(b) && seen.insert(&field).second)
+                names.push_back(FieldLayout::shortCaption(field));
+        }
+    }
+    for (const int b : bytes) {
+        if (!FieldLayout::fieldAt(layout, b))
+            names.push_back("byte " + std::to_string(b));
+    }
+    return joined(names);
+}
+
+} // namespace
+
+std::string ChangeList::text() const
+{
+    std::string out;
+    if (sizesDiffer)
+        return "The two images' game data differ in size.\n";
+    for (const std::string &line : lines)
+        out += line + "\n";
+    if (bytesOutside > 0)
+        out += std::to_string(bytesOutside) + (bytesOutside == 1 ? " byte" : " bytes") +
+               " changed outside the tables this program edits\n";
+    return out;
+}
+
+ChangeList ChangeList::compare(const ImageBuffer &original, const ImageBuffer &edited)
+{
+    ChangeList list;
+    const std::vector<std::uint8_t> a = original.gameData();
+    const std::vector<std::uint8_t> b = edited.gameData();
+    if (a.size() != b.size()) {
+        list.sizesDiffer = true;
+        return list;
+    }
+    const ByteReader name = edited.reader();
+    // The sprite that holds each changed byte of the sprite graphics: the table is in
+    // ascending address order, so a binary search finds it.
+    if (Sprites[kSpriteCount - 1].address == 0)
+        FillSprites();
+    auto spriteAt = [](long offset) -> int {
+        const auto it = std::upper_bound(Sprites.begin(), Sprites.end(), offset,
+                                         [](long o, const SpriteEntry &e) { return o < e.address; });
+        if (it == Sprites.begin())
+            return -1;
+        const SpriteEntry &e = *(it - 1);
+        const long end = e.address + 32L * e.width * e.height;
+        return offset < end ? static_cast<int>(it - Sprites.begin() - 1) : -1;
+    };
+    std::set<int> sprites;
+    std::map<int, std::set<int>> enemies, items, stores;
+    std::set<int> psi;
+    bool checksum = false;
+    for (std::size_t pos = 0; pos < a.size(); ++pos) {
+        if (a[pos] == b[pos])
+            continue;
+        ++list.bytesChanged;
+        const long offset = static_cast<long>(pos) + 0x200;
+        if (offset >= kEnemyTable && offset < kEnemyTable + kEnemySize * kEnemyCount) {
+            const long rel = offset - kEnemyTable;
+            enemies[static_cast<int>(rel / kEnemySize)].insert(static_cast<int>(rel % kEnemySize));
+            continue;
+        }
+        if (offset >= ItemRecord::offset(ItemRecord::kFirstItem) &&
+            offset < ItemRecord::offset(ItemRecord::kLastItem + 1)) {
+            const long rel = offset - ItemRecord::kTableOffset;
+            const int within = static_cast<int>(rel % ItemRecord::kRecordSize);
+            if (within < ItemRecord::kEditedSize) {
+                items[static_cast<int>(rel / ItemRecord::kRecordSize)].insert(within);
+                continue;
+            }
+        }
+        if (offset >= kStoreTable && offset < kStoreTable + kStoreSlots * kStoreCount) {
+            const long rel = offset - kStoreTable;
+            stores[static_cast<int>(rel / kStoreSlots)].insert(static_cast<int>(rel % kStoreSlots));
+            continue;
+        }
+        if (offset >= kPsiTable && offset < kPsiTable + kPsiSlot * kPsiCount) {
+            psi.insert(static_cast<int>((offset - kPsiTable) / kPsiSlot));
+            continue;
+        }
+        if (offset >= kFirstSpriteAddress && offset < kSpriteGraphicsEnd) {
+            const int sprite = spriteAt(offset);
+            if (sprite >= 0) {
+                sprites.insert(sprite);
+                continue;
+            }
+        }
+        if (offset >= kChecksumBytes && offset < kChecksumBytes + 4) {
+            checksum = true;
+            continue;
+        }
+        ++list.bytesOutside;
+    }
+
+    for (const auto &[k, bytes] : enemies) {
+        list.lines.push_back(named("Enemy", k, EnemyRecord::readName(k, name)) + ": " +
+                             fieldNames(FieldLayout::enemy(), bytes));
+    }
+    for (const auto &[item, bytes] : items)
+        list.lines.push_back(named("Item", item, ItemRecord::readName(item, name)) + ": " +
+                             fieldNames(FieldLayout::item(), bytes));
+    for (const auto &[store, slots] : stores) {
+        std::vector<std::string> names;
+        for (const int slot : slots)
+            names.push_back("Slot " + std::to_string(slot + 1));
+        list.lines.push_back(named("Store", store, storeNames()[static_cast<std::size_t>(store)]) + ": " +
+                             joined(names));
+    }
+    if (!psi.empty()) {
+        std::vector<std::string> numbers;
+        for (const int p : psi)
+            numbers.push_back(std::to_string(p));
+        list.lines.push_back((psi.size() == 1 ? "PSI name " : "PSI names ") + joined(numbers));
+    }
+    if (!sprites.empty()) {
+        std::vector<std::string> numbers;
+        for (const int n : sprites)
+            numbers.push_back(std::to_string(n));
+        list.lines.push_back((sprites.size() == 1 ? "Sprite " : "Sprites ") + joined(numbers));
+    }
+    if (checksum)
+        list.lines.push_back("Internal checksum");
+    return list;
+}

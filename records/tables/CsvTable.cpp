@@ -1,0 +1,293 @@
+#include "records/tables/CsvTable.h"
+
+#include "records/tables/Utf8.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace
+{
+
+bool isBlank(char c)
+{
+    return c == ' ' || c == '\t';
+}
+
+bool isLineEnd(char c)
+{
+    return c == '\r' || c == '\n';
+}
+
+// The physical lines a cell's text adds when written: CRLF, LF and a lone CR each end one.
+int lineEndsIn(std::string_view text)
+{
+    int count = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' || (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')))
+            ++count;
+    }
+    return count;
+}
+
+// The physical lines a row takes when written.
+int linesOf(const std::vector<std::string> &cells)
+{
+    int lines = 1;
+    for (const std::string &cell : cells)
+        lines += lineEndsIn(cell);
+    return lines;
+}
+
+class Reader
+{
+public:
+    Reader(std::string_view text, FormatError &error) : m_text(text), m_error(error) {}
+
+    bool read(std::vector<std::string> &header, std::vector<CsvTable::Row> &rows)
+    {
+        if (onlyLineEndsLeft()) {
+            fail(1, 0, "line 1: the file is empty; it needs a header row");
+            return false;
+        }
+        if (isLineEnd(m_text[0])) {
+            fail(1, 0, "line 1: the header row is empty; the first line names the columns");
+            return false;
+        }
+        if (!readRow(header))
+            return false;
+        m_header = &header;
+        while (!onlyLineEndsLeft()) {
+            CsvTable::Row row{m_line, {}};
+            if (!readRow(row.cells))
+                return false;
+            if (row.cells.size() != header.size()) {
+                std::string message = "line " + std::to_string(row.line) + ": " +
+                                      cellCount(row.cells.size()) + " found, " + cellCount(header.size()) +
+                                      " expected as in the header";
+                if (row.cells.size() == 1 && row.cells[0].empty())
+                    message += " (an empty line)";
+                fail(row.line, 0, std::move(message));
+                return false;
+            }
+            rows.push_back(std::move(row));
+        }
+        return true;
+    }
+
+private:
+    static std::string cellCount(std::size_t count)
+    {
+        return std::to_string(count) + (count == 1 ? " cell" : " cells");
+    }
+
+    void fail(int line, int column, std::string message)
+    {
+        m_error = FormatError{line, column, std::move(message)};
+    }
+
+    // "line 3, column 2 (hp)": the cell as a person finds it, by number and by its header.
+    std::string place(int line, std::size_t cell) const
+    {
+        std::string text = "line " + std::to_string(line) + ", column " + std::to_string(cell + 1);
+        if (m_header && cell < m_header->size() && !(*m_header)[cell].empty())
+            text += " (" + (*m_header)[cell] + ")";
+        return text;
+    }
+
+    bool onlyLineEndsLeft() const
+    {
+        return std::all_of(m_text.begin() + static_cast<std::ptrdiff_t>(m_pos), m_text.end(), isLineEnd);
+    }
+
+    bool atEnd() const { return m_pos >= m_text.size(); }
+
+    // Steps over the line end at m_pos (CRLF as one) and counts it.
+    void skipLineEnd()
+    {
+        if (m_text[m_pos] == '\r' && m_pos + 1 < m_text.size() && m_text[m_pos + 1] == '\n')
+            ++m_pos;
+        ++m_pos;
+        ++m_line;
+    }
+
+    // One row's cells, up to and over the line end that ends it (or the end of the text).
+    bool readRow(std::vector<std::string> &cells)
+    {
+        for (;;) {
+            std::string cell;
+            if (!readCell(cells.size(), cell))
+                return false;
+            cells.push_back(std::move(cell));
+            if (atEnd())
+                return true;
+            if (isLineEnd(m_text[m_pos])) {
+                skipLineEnd();
+                return true;
+            }
+            ++m_pos; // the comma
+        }
+    }
+
+    bool readCell(std::size_t index, std::string &cell)
+    {
+        if (!atEnd() && m_text[m_pos] == '"')
+            return readQuotedCell(index, cell);
+        const std::size_t start = m_pos;
+        while (!atEnd() && m_text[m_pos] != ',' && !isLineEnd(m_text[m_pos])) {
+            if (m_text[m_pos] == '"') {
+                fail(m_line, static_cast<int>(index) + 1,
+                     place(m_line, index) +
+                         ": a double quote inside a cell that does not begin with one; quote the whole "
+                         "cell and double the quotes inside it");
+                return false;
+            }
+            ++m_pos;
+        }
+        cell.assign(m_text.substr(start, m_pos - start));
+        return true;
+    }
+
+    bool readQuotedCell(std::size_t index, std::string &cell)
+    {
+        const int openLine = m_line;
+        ++m_pos; // the opening quote
+        for (;;) {
+            if (atEnd()) {
+                fail(openLine, static_cast<int>(index) + 1,
+                     place(openLine, index) + ": the quote that opens this cell is never closed");
+                return false;
+            }
+            const char c = m_text[m_pos];
+            if (c == '"') {
+                if (m_pos + 1 < m_text.size() && m_text[m_pos + 1] == '"') {
+                    cell += '"';
+                    m_pos += 2;
+                    continue;
+                }
+                ++m_pos;
+                break;
+            }
+            if (isLineEnd(c)) {
+                // Kept as written: a cell's own line ends are its text.
+                const std::size_t from = m_pos;
+                skipLineEnd();
+                cell.append(m_text.substr(from, m_pos - from));
+                continue;
+            }
+            cell += c;
+            ++m_pos;
+        }
+        if (!atEnd() && m_text[m_pos] != ',' && !isLineEnd(m_text[m_pos])) {
+            fail(m_line, static_cast<int>(index) + 1,
+                 place(m_line, index) + ": " + Utf8::describe(m_text, m_pos) +
+                     " after the closing quote; a quoted cell ends at its closing quote, which a comma or "
+                     "the line end follows (a quote inside the cell is written twice)");
+            return false;
+        }
+        return true;
+    }
+
+    std::string_view m_text;
+    FormatError &m_error;
+    const std::vector<std::string> *m_header = nullptr;
+    std::size_t m_pos = 0;
+    int m_line = 1;
+};
+
+} // namespace
+
+CsvTable::CsvTable(std::vector<std::string> header)
+    : m_header(std::move(header)), m_nextLine(1 + linesOf(m_header))
+{
+}
+
+int CsvTable::column(std::string_view name) const
+{
+    const auto found = std::find(m_header.begin(), m_header.end(), name);
+    return found == m_header.end() ? -1 : static_cast<int>(found - m_header.begin());
+}
+
+bool CsvTable::addRow(std::vector<std::string> cells)
+{
+    if (cells.size() != m_header.size())
+        return false;
+    const int lines = linesOf(cells);
+    m_rows.push_back(Row{m_nextLine, std::move(cells)});
+    m_nextLine += lines;
+    return true;
+}
+
+std::string CsvTable::writeCell(std::string_view cell)
+{
+    // A cell that begins with U+FEFF is quoted too: at the start of the file, a reader would
+    // skip it as the byte-order mark.
+    const bool needsQuotes = cell.find_first_of(",\"\r\n") != std::string_view::npos ||
+                             (!cell.empty() && (isBlank(cell.front()) || isBlank(cell.back()))) ||
+                             cell.substr(0, Utf8::kByteOrderMark.size()) == Utf8::kByteOrderMark;
+    if (!needsQuotes)
+        return std::string(cell);
+    std::string out = "\"";
+    for (const char c : cell) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    out += '"';
+    return out;
+}
+
+std::string CsvTable::write() const
+{
+    std::string out;
+    const auto writeRow = [&out](const std::vector<std::string> &cells) {
+        // A lone empty cell would leave an empty line, which a reader takes for nothing at
+        // the end of the file.
+        if (cells.size() == 1 && cells[0].empty()) {
+            out += "\"\"\r\n";
+            return;
+        }
+        for (std::size_t i = 0; i < cells.size(); ++i) {
+            if (i > 0)
+                out += ',';
+            out += writeCell(cells[i]);
+        }
+        out += "\r\n";
+    };
+    writeRow(m_header);
+    for (const Row &row : m_rows)
+        writeRow(row.cells);
+    return out;
+}
+
+std::optional<CsvTable> CsvTable::read(std::string_view bytes, FormatError &error)
+{
+    if (bytes.substr(0, Utf8::kByteOrderMark.size()) == Utf8::kByteOrderMark)
+        bytes.remove_prefix(Utf8::kByteOrderMark.size());
+    const std::size_t bad = Utf8::firstInvalid(bytes);
+    if (bad != std::string_view::npos) {
+        // Lines as the reader counts them; the byte is counted from the start of its line.
+        int line = 1;
+        std::size_t lineStart = 0;
+        for (std::size_t i = 0; i < bad; ++i) {
+            if (bytes[i] == '\n' || (bytes[i] == '\r' && bytes[i + 1] != '\n')) {
+                ++line;
+                lineStart = i + 1;
+            }
+        }
+        char value[8];
+        std::snprintf(value, sizeof value, "0x%02X", static_cast<unsigned char>(bytes[bad]));
+        error = FormatError{line, 0,
+                            "line " + std::to_string(line) + ", byte " + std::to_string(bad - lineStart + 1) +
+                                ": not UTF-8 (" + value + "); save the file as UTF-8 text"};
+        return std::nullopt;
+    }
+    std::vector<std::string> header;
+    std::vector<Row> rows;
+    if (!Reader(bytes, error).read(header, rows))
+        return std::nullopt;
+    CsvTable table(std::move(header));
+    table.m_rows = std::move(rows);
+    if (!table.m_rows.empty())
+        table.m_nextLine = table.m_rows.back().line + linesOf(table.m_rows.back().cells);
+    return table;
+}

@@ -1,0 +1,71 @@
+#include "records/tables/StoreTable.h"
+
+#include "records/kinds/mdStore.h"
+
+namespace
+{
+
+// The names the store window shows begin with a blank, which a table does not need.
+std::string itemName(std::uint8_t item)
+{
+    const std::string &name = mdStore::itemList()[item];
+    return !name.empty() && name.front() == ' ' ? name.substr(1) : name;
+}
+
+} // namespace
+
+int StoreTable::first() const
+{
+    return 0;
+}
+
+int StoreTable::last() const
+{
+    return mdStore::kStoreCount - 1;
+}
+
+const std::vector<TableColumn> &StoreTable::columns() const
+{
+    static const std::vector<TableColumn> all = [] {
+        std::vector<TableColumn> columns = {{"store_label", TableColumn::Kind::Label}};
+        for (int slot = 1; slot <= mdStore::kSlotCount; ++slot) {
+            columns.push_back({mdStore::slotId(slot), TableColumn::Kind::Number});
+            columns.push_back({mdStore::slotId(slot) + "_label", TableColumn::Kind::Label});
+        }
+        return columns;
+    }();
+    return all;
+}
+
+std::vector<std::string> StoreTable::exportRow(int number, const ByteReader &rom) const
+{
+    const mdStore::Goods goods = mdStore::readStore(number, rom);
+    std::vector<std::string> cells = {mdStore::storeList()[static_cast<std::size_t>(number)]};
+    for (const std::uint8_t item : goods) {
+        cells.push_back(std::to_string(item));
+        cells.push_back(itemName(item));
+    }
+    return cells;
+}
+
+std::optional<Refusal> StoreTable::importRow(int number, const std::vector<const std::string *> &cells,
+                                             const ByteReader &rom, Patch &patch) const
+{
+    const mdStore::Goods stored = mdStore::readStore(number, rom);
+    mdStore::Goods goods = stored;
+    const auto rows = static_cast<std::int64_t>(mdStore::itemList().size());
+    for (int slot = 1; slot <= mdStore::kSlotCount; ++slot) {
+        const std::string *cell = cells[static_cast<std::size_t>(2 * slot - 1)];
+        if (!cell)
+            continue;
+        const std::string id = mdStore::slotId(slot);
+        std::int64_t item = 0;
+        if (auto refusal = listed(*cell, id.c_str(), rowsOf("item", rows), rows - 1,
+                                  stored[static_cast<std::size_t>(slot - 1)], item))
+            return refusal;
+        if (auto refusal = mdStore::setSlot(goods, slot, static_cast<int>(item)))
+            return refusal;
+    }
+    patch = mdStore::patch(number, goods);
+    return std::nullopt;
+}

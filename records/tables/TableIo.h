@@ -1,0 +1,63 @@
+#pragma once
+
+#include "records/tables/CsvTable.h"
+#include "records/tables/FormatError.h"
+#include "records/tables/JsonValue.h"
+#include "rom/ByteReader.h"
+#include "rom/Patch.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The editable tables as files a spreadsheet or a script can work on: CSV with a header
+// row, or JSON as an array of objects, one row or object per record. The first column is
+// the record's number as the windows count it; then one column per field, named after its
+// caption in snake case; a field chosen from a list has its number, then a column
+// NAME_label with the row's text for reading.
+//
+// Export writes every record. Import takes any of the records in any order and any of the
+// columns besides the number (a missing column keeps the field as it is stored), checks
+// every cell as the windows check what is typed, and gives one patch for all of them, or
+// nothing and why: the line, the column, the value and what the column accepts. A cell that
+// reads as the export wrote it changes nothing, so importing a file just exported gives an
+// empty patch, whatever the records hold.
+namespace TableIo
+{
+
+enum class Table { Enemies, Items, Stores, Psi };
+enum class Format { Csv, Json };
+
+// The tables that can be exported and imported, in menu order.
+const std::vector<Table> &tables();
+// "items", as the command line names it, and "Items" for a menu.
+std::string name(Table table);
+std::string title(Table table);
+std::optional<Table> tableNamed(std::string_view name);
+// By the file name's extension, either case: .csv or .json.
+std::optional<Format> formatOf(std::string_view path);
+
+// The name of an import's document step, the same from the windows and the tool: "Import "
+// and the file's name without its folder ("Import items.csv").
+std::string importLabel(std::string_view path);
+
+// The header: the number column, then every field and label column.
+std::vector<std::string> columns(Table table);
+
+CsvTable exportCsv(Table table, const ByteReader &rom);
+JsonValue exportJson(Table table, const ByteReader &rom);
+// The file's bytes: CSV as CsvTable writes it, JSON pretty-printed.
+std::string exportText(Table table, Format format, const ByteReader &rom);
+
+// Only the bytes that differ from what rom holds now are in the patch. On a refusal,
+// error's message starts with the place ("line 4, column 3 (cost): ..."), for the caller to
+// put the file's name before.
+std::optional<Patch> importCsv(Table table, const CsvTable &file, const ByteReader &rom, FormatError &error);
+std::optional<Patch> importJson(Table table, const JsonValue &file, const ByteReader &rom,
+                                FormatError &error);
+// A whole file's bytes, read by the format's codec first.
+std::optional<Patch> importText(Table table, Format format, std::string_view bytes, const ByteReader &rom,
+                                FormatError &error);
+
+} // namespace TableIo

@@ -1,0 +1,83 @@
+#include "records/tables/TableShape.h"
+
+#include "records/tables/TableCells.h"
+#include "records/tables/Utf8.h"
+#include "rom/ASCIIControl.h"
+
+#include <algorithm>
+
+std::optional<Refusal> TableShape::whole(const std::string &cell, const char *column, std::int64_t min,
+                                         std::int64_t max, std::int64_t &value)
+{
+    std::string error;
+    const auto parsed = TableCells::parseWhole(cell, min, max, error);
+    if (!parsed)
+        return Refusal{column, error};
+    value = *parsed;
+    return std::nullopt;
+}
+
+std::optional<Refusal> TableShape::flag(const std::string &cell, const char *column, bool &value)
+{
+    std::string error;
+    const auto parsed = TableCells::parseFlag(cell, error);
+    if (!parsed)
+        return Refusal{column, error};
+    value = *parsed;
+    return std::nullopt;
+}
+
+std::optional<Refusal> TableShape::address(const std::string &cell, const char *column, std::uint32_t &value)
+{
+    std::string error;
+    const auto parsed = TableCells::parseAddress(cell, error);
+    if (!parsed)
+        return Refusal{column, error};
+    value = *parsed;
+    return std::nullopt;
+}
+
+std::optional<Refusal> TableShape::listed(const std::string &cell, const char *column,
+                                          const std::string &rows, std::int64_t last, std::int64_t stored,
+                                          std::int64_t &value)
+{
+    const std::string accepts = stored >= 0 && stored <= last
+                                    ? "accepts " + rows
+                                    : "accepts " + rows + ", or " + std::to_string(stored) +
+                                          ", the value it holds now, which the list has no row for";
+    std::int64_t number = 0;
+    if (whole(cell, column, 0, std::max(stored, last), number) || (number > last && number != stored))
+        return Refusal{column, accepts};
+    value = number;
+    return std::nullopt;
+}
+
+std::string TableShape::rowsOf(const char *list, std::int64_t count)
+{
+    return "a row of the " + std::string(list) + " list, 0 to " + std::to_string(count - 1);
+}
+
+std::optional<Refusal> TableShape::gameName(const std::string &cell, const char *column, int length)
+{
+    int count = 0;
+    std::size_t at = 0;
+    for (const std::string &character : SplitCharacters(cell)) {
+        if (!CharToGameByte(character))
+            return Refusal{column,
+                           "the game text has no character " + Utf8::describe(cell, at) +
+                               "; a name takes the letters A-Z and a-z, the digits, the space and ( ) . ?"};
+        ++count;
+        at += character.size();
+    }
+    if (count > length)
+        return Refusal{column, "holds at most " + std::to_string(length) + " characters, not " +
+                                   std::to_string(count)};
+    return std::nullopt;
+}
+
+std::string TableShape::labelOf(const std::vector<std::string> &list, std::int64_t value)
+{
+    if (value >= 0 && value < static_cast<std::int64_t>(list.size()))
+        return list[static_cast<std::size_t>(value)];
+    return "(value " + std::to_string(value) + ")";
+}
