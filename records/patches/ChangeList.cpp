@@ -7,6 +7,7 @@
 #include "records/kinds/PsiNameTable.h"
 #include "records/kinds/mdStore.h"
 #include "records/patches/Checksum.h"
+#include "records/sprites/SpriteGroupTable.h"
 #include "records/sprites/mdSprite.h"
 #include "rom/ASCIIControl.h"
 
@@ -112,6 +113,7 @@ ChangeList ChangeList::compare(const ImageBuffer &original, const ImageBuffer &e
     std::set<int> sprites;
     std::map<int, std::set<int>> enemies, items, stores;
     std::set<int> psi;
+    std::map<int, std::set<int>> palettes; // palette: colours
     bool checksum = false;
     for (std::size_t pos = 0; pos < a.size(); ++pos) {
         if (a[pos] == b[pos])
@@ -148,6 +150,12 @@ ChangeList ChangeList::compare(const ImageBuffer &original, const ImageBuffer &e
                 continue;
             }
         }
+        if (SpriteGroupTable::touchesPalettes(offset, 1)) {
+            const long colour = (offset - SpriteGroupTable::kPalettes) / 2;
+            palettes[static_cast<int>(colour / SpriteGroupTable::kPaletteColours)].insert(
+                static_cast<int>(colour % SpriteGroupTable::kPaletteColours));
+            continue;
+        }
         if (offset >= kChecksumBytes && offset < kChecksumBytes + 4) {
             checksum = true;
             continue;
@@ -180,6 +188,13 @@ ChangeList ChangeList::compare(const ImageBuffer &original, const ImageBuffer &e
         for (const int n : sprites)
             numbers.push_back(std::to_string(n));
         list.lines.push_back((sprites.size() == 1 ? "Sprite " : "Sprites ") + joined(numbers));
+    }
+    for (const auto &[palette, colours] : palettes) {
+        std::vector<std::string> numbers;
+        for (const int c : colours)
+            numbers.push_back(std::to_string(c));
+        list.lines.push_back("Sprite palette " + std::to_string(palette) + ": " +
+                             (colours.size() == 1 ? "colour " : "colours ") + joined(numbers));
     }
     if (checksum)
         list.lines.push_back("Internal checksum");
