@@ -13,7 +13,6 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -724,13 +723,8 @@ void frmSpriteEd::cmdImport_Click()
     const QString path = choosePicture(false);
     if (path.isEmpty())
         return;
-    QFile file(path);
     std::vector<std::uint8_t> pixels;
-    std::string error;
-    if (!file.open(QIODevice::ReadOnly))
-        error = "cannot be read: " + file.errorString().toStdString();
-    else
-        error = SpritePng::indexes(file.readAll(), m_shown, m_sprite, pixels);
+    const std::string error = SpritePng::indexesOfFile(path, m_shown, m_sprite, pixels);
     if (!error.empty()) {
         UserMessages::refuse(this, QStringLiteral("%1: %2.\n\nSprite %3 is left as it was.")
                                        .arg(QDir::toNativeSeparators(path), QString::fromStdString(error))

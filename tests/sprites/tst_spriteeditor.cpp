@@ -111,6 +111,7 @@ private slots:
     void closedImageIsNeitherReadNorWritten();
     void pictureButtonsOverlapNothing();
     void exportThenImportAsUnsavedPaint();
+    void exportNeverReplacesTheOpenImage();
     void refusedImportLeavesTheSpriteAlone_data();
     void refusedImportLeavesTheSpriteAlone();
 
@@ -169,7 +170,8 @@ private:
         QString folder;
         bool shown = false;
     };
-    Dialog clickAndAnswer(QPushButton *button, const QString &path)
+    // replace answers "replace it?" with yes, for a name that exists.
+    Dialog clickAndAnswer(QPushButton *button, const QString &path, bool replace = false)
     {
         Dialog seen;
         QTimer poll;
@@ -187,6 +189,7 @@ private:
                 return;
             }
             dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(path);
+            dialog->setOption(QFileDialog::DontConfirmOverwrite, replace);
             QMetaObject::invokeMethod(dialog, "accept");
         });
         poll.start();
@@ -1284,6 +1287,17 @@ void TestSpriteEditor::pictureButtonsOverlapNothing()
                              QStringLiteral("%1 overlaps %2").arg(QLatin1String(name), other->objectName())));
         }
     }
+}
+
+void TestSpriteEditor::exportNeverReplacesTheOpenImage()
+{
+    // Asked "replace?", the user says yes to the open image's own name; no backup exists yet.
+    const QByteArray before = m_rom->bytes();
+    clickAndAnswer(button("cmdExport"), m_rom->path(), true);
+    QVERIFY(m_rom->bytes() == before);
+    QCOMPARE(m_rom->messages().texts.size(), 1);
+    QVERIFY2(m_rom->messages().texts.first().contains(QStringLiteral("it is a ROM image open for editing")),
+             qPrintable(m_rom->messages().texts.first()));
 }
 
 void TestSpriteEditor::exportThenImportAsUnsavedPaint()
