@@ -6,12 +6,12 @@
 #include "records/kinds/ItemRecord.h"
 #include "records/kinds/PsiNameTable.h"
 #include "records/kinds/mdStore.h"
+#include "records/sprites/mdSprite.h"
 #include "rom/ASCIIControl.h"
 #include "rom/RomAccess.h"
 #include "shell/frmDesktop.h"
 #include "sprites/PictureBox.h"
 #include "sprites/frmSpriteEd.h"
-#include "records/sprites/mdSprite.h"
 #include "tests/fixtures/TestRom.h"
 #include "tests/rom/FaultyIo.h"
 #include "tests/rom/ImmutableFile.h"
@@ -373,14 +373,14 @@ void tst_Safety::madeReadOnlyWhileOpen()
 
 void tst_Safety::putBackThatFails()
 {
-    // The fifth write fails, and so does putting back the fourth: the message must not say
-    // the record is as it was.
+    // The second byte of the Apply fails, and so does putting back the first: the message
+    // must not say the record is as it was.
     const Edit &e = edits()[0];
     Session s;
     QVERIFY(s.ok());
     QWidget *w = s.open(e);
     e.make(w);
-    failNthWrite(*ROMFile(), 5, 2);
+    failNthWrite(*ROMFile(), 2, 2);
     apply(w, e);
     QCOMPARE(s.messages().size(), 1);
     const QString text = s.messages().at(0);
