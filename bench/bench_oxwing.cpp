@@ -229,7 +229,7 @@ void BenchOxwing::initTestCase()
 void BenchOxwing::countCalls()
 {
     m_io->setImage(m_rom->path().toStdString());
-    m_desktop->document()->file()->setFileIo(m_io);
+    m_desktop->romFile()->setFileIo(m_io);
 }
 
 void BenchOxwing::cleanupTestCase()
@@ -501,7 +501,7 @@ void BenchOxwing::measureApply(const QString &measure, const char *key, const ch
     QWidget *w = ensureOpen(key);
     auto *button = w->findChild<QPushButton *>(QLatin1String(buttonName));
     QVERIFY(button);
-    QUndoStack *steps = m_desktop->document()->undoStack();
+    RomDocument *steps = m_desktop->document();
     // Once first: the first write of a session copies the image as a backup; that is
     // measured on its own.
     edit(w, 1);
@@ -520,7 +520,7 @@ void BenchOxwing::measureApply(const QString &measure, const char *key, const ch
         edit(w, p);
         settle();
         before[p] = captureWindow(w);
-        const int index = steps->index();
+        const int index = steps->stepIndex();
         {
             RowsAdded rows(w, before[p]);
             const AccessCount count;
@@ -535,7 +535,7 @@ void BenchOxwing::measureApply(const QString &measure, const char *key, const ch
         file[p] = m_rom->bytes();
         checkNoMessages();
         QVERIFY2(access[p].writes > 0, "the Apply wrote nothing");
-        QVERIFY2(steps->index() == index + 1, "the Apply made no undo step");
+        QVERIFY2(steps->stepIndex() == index + 1, "the Apply made no undo step");
         QVERIFY2(calls[p].kind[CountingIo::Journal].writeBytes > 0, "the Apply journalled nothing");
     }
     QVERIFY2(file[0] != file[1], "the two values write the same bytes");
@@ -1124,7 +1124,7 @@ void BenchOxwing::fullDrawingOfTheLargestSprite()
     QWidget *w = ensureOpen(kSprites);
     PictureBox *picture = onSprite18(w, 9);
     clsSprite sprite;
-    QVERIFY(sprite.Initialize(8, 10, 2, Sprites[18].address, RomDocument::active()->reader()));
+    QVERIFY(sprite.Initialize(8, 10, 2, Sprites[18].address, m_desktop->document()->reader()));
     SpriteDrawing drawing(picture);
     WindowTwin twin(captureWindow(w));
     showTwin(twin);

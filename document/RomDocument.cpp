@@ -8,14 +8,10 @@
 #include <QUndoCommand>
 #include <algorithm>
 
-namespace
-{
-RomDocument *g_active = nullptr;
-}
-
 // One change: the same runs with the bytes before and after it. The document writes the
 // bytes itself, through the checked path, before it moves the stack; the command then
-// only tells the windows. Moved by anything else (a QUndoView, say) it writes them too.
+// only tells the windows. The stack is the document's own, so nothing else moves it; were
+// it moved all the same, the command writes only through the same check.
 class RomDocument::Step : public QUndoCommand
 {
 public:
@@ -27,16 +23,19 @@ public:
     const Patch &before() const { return m_before; }
     const Patch &after() const { return m_after; }
 
-    void undo() override { move(m_before); }
-    void redo() override { move(m_after); }
+    void undo() override { move(m_after, m_before, true); }
+    void redo() override { move(m_before, m_after, false); }
 
 private:
-    void move(const Patch &to)
+    void move(const Patch &from, const Patch &to, bool back)
     {
         if (!m_document->m_moving) {
-            const Outcome outcome = m_document->writeChecked(to);
-            if (!outcome.ok())
-                emit m_document->stepFailed(QStringLiteral("Undo"), QString::fromStdString(outcome.error));
+            const Outcome outcome = m_document->moveChecked(from, to, back);
+            if (!outcome.ok()) {
+                emit m_document->stepFailed(back ? QStringLiteral("Undo") : QStringLiteral("Redo"),
+                                            QString::fromStdString(outcome.error));
+                return;
+            }
         }
         m_document->announce(to);
     }
@@ -48,21 +47,7 @@ private:
 
 RomDocument::RomDocument(QObject *parent) : QObject(parent) {}
 
-RomDocument::~RomDocument()
-{
-    if (g_active == this)
-        g_active = nullptr;
-}
-
-RomDocument *RomDocument::active()
-{
-    return g_active;
-}
-
-void RomDocument::setActive(RomDocument *document)
-{
-    g_active = document;
-}
+RomDocument::~RomDocument() = default;
 
 void RomDocument::setFile(RomFile *rom)
 {
@@ -241,8 +226,28 @@ RomDocument::Outcome RomDocument::step(bool back)
         return outcome;
     }
     const auto *command = static_cast<const Step *>(m_stack.command(at));
-    const Patch &expected = back ? command->after() : command->before();
-    const Patch &target = back ? command->before() : command->after();
+    outcome = back ? moveChecked(command->after(), command->before(), true)
+                   : moveChecked(command->before(), command->after(), false);
+    if (!outcome.ok())
+        return outcome;
+    m_moving = true;
+    if (back)
+        m_stack.undo();
+    else
+        m_stack.redo();
+    m_moving = false;
+    emit written((back ? QStringLiteral("Undo ") : QStringLiteral("Redo ")) + command->text());
+    return outcome;
+}
+
+RomDocument::Outcome RomDocument::moveChecked(const Patch &expected, const Patch &target, bool back)
+{
+    Outcome outcome;
+    if (!isOpen()) {
+        outcome.status = Outcome::Refused;
+        outcome.error = "no ROM is open";
+        return outcome;
+    }
     // The file's copy is checked against the file at most once a millisecond; another
     // program's change made since would pass the comparison and be written over.
     m_rom->noticeOutsideChanges();
@@ -254,17 +259,7 @@ RomDocument::Outcome RomDocument::step(bool back)
             return outcome;
         }
     }
-    outcome = writeChecked(target);
-    if (!outcome.ok())
-        return outcome;
-    m_moving = true;
-    if (back)
-        m_stack.undo();
-    else
-        m_stack.redo();
-    m_moving = false;
-    emit written((back ? QStringLiteral("Undo ") : QStringLiteral("Redo ")) + command->text());
-    return outcome;
+    return writeChecked(target);
 }
 
 QAction *RomDocument::createUndoAction(QObject *parent)

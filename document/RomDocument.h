@@ -26,15 +26,11 @@ public:
     explicit RomDocument(QObject *parent = nullptr);
     ~RomDocument() override;
 
-    // The document of the program: the windows' default. The desktop (or a test fixture)
-    // sets it; nullptr when there is none.
-    static RomDocument *active();
-    static void setActive(RomDocument *document);
-
     // The file read and written; the document does not own it. A closed file or nullptr
-    // means no image is open: reads give 0 and every change is refused.
+    // means no image is open: reads give 0 and every change is refused. What the document
+    // hands out of it can only be looked at: every write goes through apply().
     void setFile(RomFile *rom);
-    RomFile *file() const { return m_rom; }
+    const RomFile *file() const { return m_rom; }
     bool isOpen() const;
 
     // A new image: the history of the one before is dropped.
@@ -77,7 +73,16 @@ public:
     Outcome undo();
     Outcome redo();
 
-    QUndoStack *undoStack() { return &m_stack; }
+    // The history, to be looked at: steps are taken and moved only through apply(), undo()
+    // and redo(), which check the file first.
+    int stepCount() const { return m_stack.count(); }
+    // How many steps are done (the rest were taken back and may be done again).
+    int stepIndex() const { return m_stack.index(); }
+    QString stepText(int index) const { return m_stack.text(index); }
+    bool canUndo() const { return m_stack.canUndo(); }
+    bool canRedo() const { return m_stack.canRedo(); }
+    QString undoText() const { return m_stack.undoText(); }
+    QString redoText() const { return m_stack.redoText(); }
     // Menu entries made by the stack (their texts follow it: "Undo Apply to Item 12 ..."),
     // triggering the checked undo() and redo() above; a refusal is told by stepFailed().
     QAction *createUndoAction(QObject *parent);
@@ -99,6 +104,9 @@ private:
     friend class Step;
 
     Outcome step(bool back);
+    // Writes target when the file still holds expected (what the step left, or what it
+    // replaced): the check every move of the history goes through.
+    Outcome moveChecked(const Patch &expected, const Patch &target, bool back);
     QAction *stepAction(bool back, QObject *parent);
     Outcome writeChecked(const Patch &patch);
     void announce(const Patch &patch);

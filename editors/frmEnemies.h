@@ -36,7 +36,7 @@ class frmEnemies : public QWidget, public UnappliedEdits
 public:
     // Runs the opening sequence: the lists, then record 0 on every tab, Stats in front.
     // Reads and writes through the document (the program's own unless another is given).
-    explicit frmEnemies(RomDocument *document = RomDocument::active(), QWidget *parent = nullptr);
+    explicit frmEnemies(RomDocument *document, QWidget *parent = nullptr);
     ~frmEnemies() override;
 
     QStringList unappliedRecords() const override;

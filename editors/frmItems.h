@@ -28,7 +28,7 @@ class frmItems : public QWidget, public UnappliedEdits
 
 public:
     // Reads and writes through the document (the program's own unless another is given).
-    explicit frmItems(RomDocument *document = RomDocument::active(), QWidget *parent = nullptr);
+    explicit frmItems(RomDocument *document, QWidget *parent = nullptr);
 
     // The flags byte built from the seven check boxes.
     std::uint8_t BuildByte8() const;

@@ -25,7 +25,7 @@ public:
     static constexpr int kBoxCount = 17;
 
     // Reads and writes through the document (the program's own unless another is given).
-    explicit frmPSINames(RomDocument *document = RomDocument::active(), QWidget *parent = nullptr);
+    explicit frmPSINames(RomDocument *document, QWidget *parent = nullptr);
 
     QStringList unappliedRecords() const override;
     bool applyChanges() override;

@@ -4,6 +4,7 @@
 #include "records/kinds/mdStore.h"
 #include "ui/ButtonHeight.h"
 #include "ui/EditorState.h"
+#include "ui/Twips.h"
 #include "ui/TypeToFind.h"
 #include "ui/UserMessages.h"
 
@@ -39,23 +40,23 @@ frmStore::frmStore(RomDocument *document, QWidget *parent) : QWidget(parent), m_
     setWindowTitle(QStringLiteral("Stores"));
     // A fixed dialog: the desktop gives it neither a minimise nor a maximise button.
     setProperty("dialogFrame", true);
-    setFixedSize(kWidth, kHeight);
+    setFixedSize(Twips::pixelSize(this, kWidth, kHeight));
 
     m_strpMain = new QTabWidget(this);
     m_strpMain->setObjectName(QStringLiteral("strpMain"));
-    m_strpMain->setGeometry(0, 0, kWidth, kHeight);
+    placePixels(m_strpMain, 0, 0, kWidth, kHeight);
     auto *page = new QWidget;
     m_strpMain->addTab(page, QStringLiteral("Stores"));
 
     constexpr int frameWidth = kWidth - 20;
     m_frameMain = new QGroupBox(QStringLiteral("Stores"), page);
     m_frameMain->setObjectName(QStringLiteral("frameMain"));
-    m_frameMain->setGeometry(8, 6, frameWidth, 318);
+    placePixels(m_frameMain, 8, 6, frameWidth, 318);
 
     constexpr int listWidth = frameWidth - 28;
     m_cmbstores = new QComboBox(m_frameMain);
     m_cmbstores->setObjectName(QStringLiteral("cmbstores"));
-    m_cmbstores->setGeometry(14, 28, listWidth, 24);
+    placePixels(m_cmbstores, 14, 28, listWidth, 24);
     TypeToFind::install(m_cmbstores);
 
     // Every slot list holds all 256 item numbers: its row is the slot's item number. The
@@ -65,7 +66,7 @@ frmStore::frmStore(RomDocument *document, QWidget *parent) : QWidget(parent), m_
     for (int j = 0; j < kSlotCount; ++j) {
         auto *slot = new QComboBox(m_frameMain);
         slot->setObjectName(QStringLiteral("cmbitem%1").arg(j + 1));
-        slot->setGeometry(14, 74 + j * 32, listWidth, 24);
+        placePixels(slot, 14, 74 + j * 32, listWidth, 24);
         const QSignalBlocker quiet(slot);
         slot->addItems(items);
         const RecordField &field = mdStore::kSlotList[j];
@@ -76,7 +77,7 @@ frmStore::frmStore(RomDocument *document, QWidget *parent) : QWidget(parent), m_
 
     m_cmdApply = new QPushButton(QStringLiteral("Apply Changes"), page);
     m_cmdApply->setObjectName(QStringLiteral("cmdApply"));
-    m_cmdApply->setGeometry(8 + frameWidth - 120, 332, 120, 28);
+    placePixels(m_cmdApply, 8 + frameWidth - 120, 332, 120, 28);
     fitCaptionHeight(m_cmdApply);
 
     {
@@ -94,7 +95,7 @@ frmStore::frmStore(RomDocument *document, QWidget *parent) : QWidget(parent), m_
     EditorState::showModifiedMark(this);
     EditorState::watchControls(m_frameMain, m_cmbstores, this, [this] { updateMarks(); });
 
-    if (m_document && requireOpenRom(this)) {
+    if (m_document && requireOpenRom(this, m_document)) {
         nameGoods(0, 256);
         loadStore(0);
     }
@@ -138,7 +139,7 @@ void frmStore::cmbstores_Click(int index)
 {
     if (index < 0)
         return;
-    if (!m_document || !requireOpenRom(this)) {
+    if (!m_document || !requireOpenRom(this, m_document)) {
         const QSignalBlocker quiet(m_cmbstores);
         m_cmbstores->setCurrentIndex(m_shownStore);
         return;
@@ -254,7 +255,7 @@ void frmStore::cmdApply_Click()
 
 bool frmStore::applyShown()
 {
-    if (!m_document || !requireOpenRom(this))
+    if (!m_document || !requireOpenRom(this, m_document))
         return false;
     const int store = m_shownStore;
     if (!mdStore::isStore(store))

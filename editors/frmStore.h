@@ -25,7 +25,7 @@ public:
     static constexpr int kSlotCount = 7;
 
     // Reads and writes through the document (the program's own unless another is given).
-    explicit frmStore(RomDocument *document = RomDocument::active(), QWidget *parent = nullptr);
+    explicit frmStore(RomDocument *document, QWidget *parent = nullptr);
 
     QStringList unappliedRecords() const override;
     bool applyChanges() override;

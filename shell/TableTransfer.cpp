@@ -122,7 +122,7 @@ QString TableTransfer::askFile(bool save, TableIo::Table table) const
 
 void TableTransfer::mnuExport_Click()
 {
-    if (!requireOpenRom(m_desktop))
+    if (!requireOpenRom(m_desktop, m_document))
         return;
     const int what = askWhat(QStringLiteral("Export"));
     const auto tables = static_cast<int>(TableIo::tables().size());
@@ -140,7 +140,7 @@ void TableTransfer::mnuExport_Click()
 
 void TableTransfer::mnuImport_Click()
 {
-    if (!requireOpenRom(m_desktop))
+    if (!requireOpenRom(m_desktop, m_document))
         return;
     const int what = askWhat(QStringLiteral("Import"));
     const auto tables = static_cast<int>(TableIo::tables().size());
@@ -160,7 +160,7 @@ bool TableTransfer::exportTable(TableIo::Table table, const QString &file)
 {
     const QString heading = QStringLiteral("Export %1").arg(tableTitle(table));
     if (!m_document->isOpen())
-        return requireOpenRom(m_desktop);
+        return requireOpenRom(m_desktop, m_document);
     const auto format = TableIo::formatOf(file.toStdString());
     if (!format) {
         UserMessages::refuse(m_desktop,
@@ -194,7 +194,7 @@ bool TableTransfer::importTable(TableIo::Table table, const QString &file)
 {
     const QString heading = QStringLiteral("Import %1").arg(tableTitle(table));
     if (!m_document->isOpen())
-        return requireOpenRom(m_desktop);
+        return requireOpenRom(m_desktop, m_document);
     const QString name = QFileInfo(file).fileName();
     const auto format = TableIo::formatOf(file.toStdString());
     if (!format) {

@@ -5,7 +5,6 @@
 #include "editors/frmPSINames.h"
 #include "editors/frmStore.h"
 #include "records/sprites/mdSprite.h"
-#include "rom/RomAccess.h"
 #include "shell/EmptyDesktopHint.h"
 #include "shell/HelpDialogs.h"
 #include "shell/PatchTools.h"
@@ -113,7 +112,7 @@ frmDesktop::frmDesktop(QWidget *parent)
     m_line->setFrameShadow(QFrame::Sunken);
     // The line runs to 16000 twips, or to the window's edge on a narrower screen.
     m_line->setFixedHeight(2);
-    m_line->setMaximumWidth(twipsToPixels(16000));
+    m_line->setMaximumWidth(Twips::x(this, 16000));
     m_line->setMinimumWidth(0);
     m_line->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     layout->addWidget(m_line, 0, Qt::AlignLeft);
@@ -156,9 +155,7 @@ frmDesktop::frmDesktop(QWidget *parent)
             this, QStringLiteral("Read-only file"),
             QStringLiteral("%1.\n\nWrite to it anyway?").arg(QString::fromStdString(reason)));
     };
-    SetROMFile(m_rom.get());
     m_document->setFile(m_rom.get());
-    RomDocument::setActive(m_document.get());
     // Another program saved a new file over the image's name, or deleted it: nothing was
     // written, and what is at the path now may be opened instead. Later, not from inside the
     // window's Apply, since opening another image closes the windows.
@@ -201,10 +198,6 @@ frmDesktop::~frmDesktop()
     for (auto &entry : m_windows)
         delete entry.second.window;
     delete m_navigator;
-    if (ROMFile() == m_rom.get())
-        SetROMFile(nullptr);
-    if (RomDocument::active() == m_document.get())
-        RomDocument::setActive(nullptr);
 }
 
 bool frmDesktop::isRomOpen() const
@@ -270,7 +263,6 @@ bool frmDesktop::openRom(const QString &fileName)
     m_rom->close();
     m_rom = std::move(rom);
     m_backupShown = m_rom->backupMade(); // a session that goes on has told of its backup
-    SetROMFile(m_rom.get());
     m_document->setFile(m_rom.get());
     // The undo history belongs to one image: another one starts afresh, and the same one
     // keeps it only when the file is as it was left.
@@ -396,7 +388,7 @@ bool frmDesktop::openWindow(const QString &key)
         return false;
     WindowSlot &slot = it->second;
     if (!slot.window) {
-        if (!requireOpenRom(this))
+        if (!requireOpenRom(this, m_document.get()))
             return false;
         slot.window = slot.create();
         showChild(slot.window);
@@ -412,8 +404,9 @@ bool frmDesktop::openWindow(const QString &key)
 
 QMdiSubWindow *frmDesktop::showChild(QWidget *child)
 {
-    // Editor windows keep the size they were laid out for: no maximise button, no resizing;
-    // a window that is a dialog has no minimise button either.
+    // Editor windows keep the size they were laid out for: no maximise button, and no
+    // resizing but for a window that can be made larger than it was made (the sprite
+    // editor's picture grows with it); a window that is a dialog has no minimise button.
     Qt::WindowFlags flags =
         Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     if (!child->property("dialogFrame").toBool())
@@ -422,7 +415,12 @@ QMdiSubWindow *frmDesktop::showChild(QWidget *child)
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowIcon(child->windowIcon());
     sub->show();
-    sub->setFixedSize(sub->sizeHint());
+    if (child->minimumSize() == child->maximumSize()) {
+        sub->setFixedSize(sub->sizeHint());
+    } else {
+        sub->setMinimumSize(sub->minimumSizeHint());
+        sub->resize(sub->minimumSizeHint());
+    }
     place(sub);
     m_mdi->setActiveSubWindow(sub);
     focusFirstField(child);

@@ -53,6 +53,9 @@ public:
     QMdiArea *mdiArea() const { return m_mdi; }
     // The open image as a document: every window writes through it.
     RomDocument *document() const { return m_document.get(); }
+    // The file under the document, which the desktop owns (for tests that put a failing disk
+    // under it); windows are given only the document.
+    RomFile *romFile() const { return m_rom.get(); }
     frmMain *navigator() const;
     // The Tools menu's work: patches, the change list, the checksum.
     PatchTools *patchTools() const { return m_patchTools; }

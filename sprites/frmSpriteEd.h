@@ -20,6 +20,7 @@ class QGroupBox;
 class QKeyEvent;
 class QLabel;
 class QPushButton;
+class QResizeEvent;
 class QScrollArea;
 class QSpinBox;
 class QTabWidget;
@@ -50,7 +51,7 @@ public:
     static constexpr int kMaxSprite = 1143;
     static constexpr int kBigStep = 25; // sprites per Up/Down arrow press
 
-    explicit frmSpriteEd(RomDocument *document = RomDocument::active(), QWidget *parent = nullptr);
+    explicit frmSpriteEd(RomDocument *document, QWidget *parent = nullptr);
 
     // Colours the sixteen swatches with palette Pal (0..5); other values change nothing.
     void ChangePalette(std::int16_t Pal);
@@ -79,9 +80,13 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void Form_Load();
+    // Takes the controls' places as made for the window's least size, where a larger window
+    // starts from.
+    void anchorControls();
     // Steps the sprite number for the arrow keys (which shows the sprite it reaches); every
     // other key is left to the control that has the focus. True for an arrow, which then
     // belongs to the window, not the control.
@@ -147,6 +152,18 @@ private:
         std::vector<std::uint8_t> pixels;
     };
     std::optional<Copied> m_copied;
+
+    // A control's place at the window's least size, and which way a larger window takes it.
+    struct Anchored {
+        QWidget *control;
+        QRect at;
+        bool right; // moves with the picture's right edge
+        bool down;  // moves with its bottom edge
+        bool wide;  // grows as wide as the picture
+        bool tall;  // grows as tall
+    };
+    std::vector<Anchored> m_anchored;
+    QSize m_leastSize;
 
     QTabWidget *strpMain = nullptr;
     QGroupBox *frameMain = nullptr;

@@ -143,7 +143,7 @@ bool stillAsRead(const RomDocument *document, long offset, const std::vector<std
 QStringList unwritableCharacters(const QString &name)
 {
     QStringList found;
-    for (const std::string &character : SplitCharacters(name.toStdString())) {
+    for (const std::string &character : SplitGameText(name.toStdString())) {
         const QString text = QString::fromStdString(character);
         if (!CharToGameByte(character) && !found.contains(text))
             found << text;
@@ -228,7 +228,7 @@ void showModifiedMark(QWidget *window)
 Applied applyEdits(QWidget *window, RomDocument *document, const RecordEdits &edits, const QString &record,
                    const BuildRecord &build, const QString &staleRecord)
 {
-    if (!document || !requireOpenRom(window) || !edits.isShown())
+    if (!document || !requireOpenRom(window, document) || !edits.isShown())
         return Applied::Stopped;
     std::vector<std::uint8_t> now = document->readNow(edits.offset(), edits.read().size());
     // A file that now ends inside the record: the bytes past its end count as read, and a

@@ -2,7 +2,6 @@
 
 #include "document/RomDocument.h"
 #include "rom/Patch.h"
-#include "rom/RomAccess.h"
 #include "rom/RomFile.h"
 
 #include <QMessageBox>
@@ -80,9 +79,9 @@ int choose(QWidget *parent, const QString &title, const QString &text, const QSt
 
 } // namespace UserMessages
 
-bool requireOpenRom(QWidget *window)
+bool requireOpenRom(QWidget *window, const RomDocument *document)
 {
-    if (IsROMOpen())
+    if (document && document->isOpen())
         return true;
     UserMessages::refuse(window, QStringLiteral("No ROM is open. Open one with File > Open ROM "
                                                 "(Ctrl+O), then try again."));
@@ -105,9 +104,8 @@ bool applyRecord(QWidget *window, RomDocument *document, const QString &record, 
                  const QString &verb)
 {
     if (!document || !document->isOpen()) {
-        requireOpenRom(window);
-        if (!document || !document->isOpen())
-            return false;
+        requireOpenRom(window, document);
+        return false;
     }
     // The record's name opens the failure message; in the label it follows the verb, so a
     // leading article reads "Apply to the PSI names".
@@ -120,7 +118,7 @@ bool applyRecord(QWidget *window, RomDocument *document, const QString &record, 
     QString state = QStringLiteral("The record was left as it was");
     if (!outcome.restored) {
         state = QStringLiteral("Part of the record may still hold what this Apply wrote");
-        RomFile *rom = document->file();
+        const RomFile *rom = document->file();
         if (rom && rom->backupMade())
             state += QStringLiteral(" (%1 holds the ROM as it was opened)")
                          .arg(QString::fromStdString(rom->backupPath()));

@@ -37,9 +37,9 @@ void setRecorder(Recorder *recorder);
 
 } // namespace UserMessages
 
-// True when an image is open; otherwise tells the user so and returns false. Windows that
-// outlive Close ROM call it before they read or write.
-bool requireOpenRom(QWidget *window);
+// True when the window's document has an image open; otherwise tells the user so and
+// returns false. Windows that outlive Close ROM call it before they read or write.
+bool requireOpenRom(QWidget *window, const RomDocument *document);
 
 // Hands one record's patch to the document as one undo step named "VERB RECORD" ("Apply
 // to Item 12 (Candle 1)", "Save Sprite 18"; the record "The PSI names" gives "Apply to the

@@ -47,6 +47,14 @@ QByteArray written(QByteArray bytes, const Patch &patch)
     return bytes;
 }
 
+// Whether a type hands out the stack its history lives on (a stack moved by its own undo()
+// would write without the document's check of the file).
+template <class T, class = void> struct HandsOutItsStack : std::false_type {
+};
+template <class T>
+struct HandsOutItsStack<T, std::void_t<decltype(std::declval<T &>().undoStack())>> : std::true_type {
+};
+
 // What another program does: writes the file, and tells this one nothing.
 void changeBehindTheBack(const QString &path, std::uint32_t offset, char value)
 {
@@ -97,6 +105,7 @@ private slots:
     void failedWriteDuringAStepIsPutBack();
     void menuActions();
     void menuActionReportsARefusal();
+    void historyIsMovedOnlyThroughTheCheck();
     void closedFileRefusesEverything();
     void history_data();
     void history();
@@ -128,7 +137,7 @@ void tst_document::patchOutsideTheRegionsIsRefused()
     QCOMPARE(rom.bytes(), before);
     QVERIFY(!rom.rom().backupMade()); // not even the backup: nothing was begun
     QVERIFY(!QFile::exists(QString::fromStdString(rom.rom().backupPath())));
-    QCOMPARE(rom.document().undoStack()->count(), 0);
+    QCOMPARE(rom.document().stepCount(), 0);
     QCOMPARE(changed.count(), 0);
 }
 
@@ -167,8 +176,8 @@ void tst_document::applyUndoRedoLeaveTheExactBytes()
     QCOMPARE(document.apply(second, QStringLiteral("Apply to Store 3")).status,
              RomDocument::Outcome::Written);
     QCOMPARE(rom.bytes(), afterSecond);
-    QCOMPARE(document.undoStack()->count(), 2);
-    QCOMPARE(document.undoStack()->index(), 2);
+    QCOMPARE(document.stepCount(), 2);
+    QCOMPARE(document.stepIndex(), 2);
     // One signal from the lowest to the highest byte the patch wrote.
     QCOMPARE(ranges(changed).last(), Range(kStore3, kLastEnemyByte + 1 - kStore3));
 
@@ -177,7 +186,7 @@ void tst_document::applyUndoRedoLeaveTheExactBytes()
     QCOMPARE(rom.bytes(), afterFirst);
     QCOMPARE(document.undo().status, RomDocument::Outcome::Written);
     QCOMPARE(rom.bytes(), original);
-    QCOMPARE(document.undoStack()->index(), 0);
+    QCOMPARE(document.stepIndex(), 0);
     QCOMPARE(ranges(changed), (QList<Range>{{kStore3, kLastEnemyByte + 1 - kStore3}, {kItem12Price, 2}}));
     // Nothing left to take back: nothing written, nothing said.
     changed.clear();
@@ -203,8 +212,8 @@ void tst_document::applyUndoRedoLeaveTheExactBytes()
     const Patch third = patchOf({{kStore3 + 6, {0x55}}});
     QVERIFY(document.apply(third, QStringLiteral("Apply to Store 3 again")).ok());
     QCOMPARE(rom.bytes(), written(afterFirst, third));
-    QCOMPARE(document.undoStack()->count(), 2);
-    QVERIFY(!document.undoStack()->canRedo());
+    QCOMPARE(document.stepCount(), 2);
+    QVERIFY(!document.canRedo());
 }
 
 void tst_document::undoPutsBackWhatTheFileHeldAtTheApply()
@@ -237,15 +246,15 @@ void tst_document::applyThatChangesNothingMakesNoStep()
              RomDocument::Outcome::NoChange);
     QCOMPARE(rom.bytes(), before);
     QVERIFY(!rom.rom().backupMade());
-    QCOMPARE(document.undoStack()->count(), 0);
+    QCOMPARE(document.stepCount(), 0);
     QCOMPARE(changed.count(), 0);
 
     // Nor does it drop a step that could be done again.
     QVERIFY(document.apply(patchOf({{kStore3, {0x99}}}), QStringLiteral("Apply to Store 3")).ok());
     QVERIFY(document.undo().ok());
     QCOMPARE(document.apply(same, QStringLiteral("Apply to Store 3")).status, RomDocument::Outcome::NoChange);
-    QVERIFY(document.undoStack()->canRedo());
-    QCOMPARE(document.undoStack()->count(), 1);
+    QVERIFY(document.canRedo());
+    QCOMPARE(document.stepCount(), 1);
 }
 
 void tst_document::outsideChangeRefusesTheStep_data()
@@ -274,7 +283,7 @@ void tst_document::outsideChangeRefusesTheStep()
     QVERIFY(document.apply(patch, QStringLiteral("Apply to Store 3")).ok());
     if (!back)
         QVERIFY(document.undo().ok());
-    const int index = document.undoStack()->index();
+    const int index = document.stepIndex();
     QSignalSpy signal(&document, &RomDocument::changed);
 
     // The other program writes just before the step is asked for, with nothing read between.
@@ -291,7 +300,7 @@ void tst_document::outsideChangeRefusesTheStep()
     QVERIFY2(QString::fromStdString(outcome.error).contains(QLatin1String("changed in the file")),
              outcome.error.c_str());
     QCOMPARE(rom.bytes(), outside);
-    QCOMPARE(document.undoStack()->index(), index);
+    QCOMPARE(document.stepIndex(), index);
     QCOMPARE(signal.count(), 0);
 }
 
@@ -320,7 +329,7 @@ void tst_document::failedWriteDuringAStepIsPutBack()
     if (!back)
         QVERIFY(document.undo().ok());
     const QByteArray before = rom.bytes();
-    const int index = document.undoStack()->index();
+    const int index = document.stepIndex();
     QSignalSpy changed(&document, &RomDocument::changed);
 
     failNthWrite(rom.rom(), failAt);
@@ -329,12 +338,12 @@ void tst_document::failedWriteDuringAStepIsPutBack()
     QVERIFY(outcome.restored);
     QVERIFY(!outcome.error.empty());
     QCOMPARE(rom.bytes(), before);
-    QCOMPARE(document.undoStack()->index(), index);
+    QCOMPARE(document.stepIndex(), index);
     QCOMPARE(changed.count(), 0);
 
     // The step is still there to be tried again.
     QVERIFY(back ? document.undo().ok() : document.redo().ok());
-    QCOMPARE(document.undoStack()->index(), back ? index - 1 : index + 1);
+    QCOMPARE(document.stepIndex(), back ? index - 1 : index + 1);
     QCOMPARE(changed.count(), 1);
 }
 
@@ -360,7 +369,7 @@ void tst_document::menuActions()
 
     // One trigger takes back one step, through the checked path.
     undo->trigger();
-    QCOMPARE(document.undoStack()->index(), 1);
+    QCOMPARE(document.stepIndex(), 1);
     QCOMPARE(rom.bytes(), written(original, first));
     QCOMPARE(undo->text(), QStringLiteral("&Undo Apply to Item 12 (Candle 1)"));
     QCOMPARE(redo->text(), QStringLiteral("&Redo Apply to Store 3 (Onett Burger Shop)"));
@@ -370,7 +379,7 @@ void tst_document::menuActions()
     QCOMPARE(redo->text(), QStringLiteral("&Redo Apply to Item 12 (Candle 1)"));
 
     redo->trigger();
-    QCOMPARE(document.undoStack()->index(), 1);
+    QCOMPARE(document.stepIndex(), 1);
     QCOMPARE(rom.bytes(), written(original, first));
     redo->trigger();
     QCOMPARE(rom.bytes(), written(written(original, first), second));
@@ -392,7 +401,7 @@ void tst_document::menuActionReportsARefusal()
     const QByteArray outside = rom.bytes();
     undo->trigger();
     QCOMPARE(rom.bytes(), outside);
-    QCOMPARE(document.undoStack()->index(), 1);
+    QCOMPARE(document.stepIndex(), 1);
     QCOMPARE(failed.count(), 1);
     QCOMPARE(failed.at(0).at(0).toString(), QStringLiteral("Undo"));
     const QString text = failed.at(0).at(1).toString();
@@ -405,7 +414,7 @@ void tst_document::menuActionReportsARefusal()
     QVERIFY(document.undo().ok());
     failNthWrite(rom.rom(), 2);
     redo->trigger();
-    QCOMPARE(document.undoStack()->index(), 0);
+    QCOMPARE(document.stepIndex(), 0);
     QCOMPARE(failed.count(), 2);
     QCOMPARE(failed.at(1).at(0).toString(), QStringLiteral("Redo"));
     QVERIFY2(
@@ -418,13 +427,33 @@ void tst_document::menuActionReportsARefusal()
     failNthWrite(rom.rom(), 2, 100);
     redo->trigger();
     failNthWrite(rom.rom(), 0);
-    QCOMPARE(document.undoStack()->index(), 0);
+    QCOMPARE(document.stepIndex(), 0);
     QCOMPARE(failed.count(), 3);
     QVERIFY2(failed.at(2).at(1).toString().endsWith(QLatin1String(" Part of it may still be written.")),
              qPrintable(failed.at(2).at(1).toString()));
     QCOMPARE(rom.byte(kStore3), std::uint8_t{7});
     QCOMPARE(document.redo().status, RomDocument::Outcome::Refused);
     QCOMPARE(rom.byte(kStore3), std::uint8_t{7});
+}
+
+void tst_document::historyIsMovedOnlyThroughTheCheck()
+{
+    // No caller reaches the stack itself, neither by a member nor as a child object a view
+    // could be given; every way the document offers refuses over another program's 0x99.
+    static_assert(!HandsOutItsStack<RomDocument>::value, "the undo stack must stay the document's own");
+    TestRom rom(smallImage());
+    RomDocument &document = rom.document();
+    QVERIFY(document.findChildren<QUndoStack *>().isEmpty());
+    QObject owner;
+    QAction *undo = document.createUndoAction(&owner);
+    QVERIFY(document.apply(patchOf({{kStore3, {7, 8}}}), QStringLiteral("Apply to Store 3")).ok());
+    changeBehindTheBack(rom.path(), kStore3, char(0x99));
+    const QByteArray outside = rom.bytes();
+    QCOMPARE(document.undo().status, RomDocument::Outcome::Refused);
+    undo->trigger();
+    QCOMPARE(rom.bytes(), outside);
+    QCOMPARE(document.stepIndex(), 1);
+    QVERIFY(document.canUndo());
 }
 
 void tst_document::closedFileRefusesEverything()
@@ -438,7 +467,7 @@ void tst_document::closedFileRefusesEverything()
     QCOMPARE(document.apply(patchOf({{kStore3 + 1, {7}}}), QStringLiteral("Apply")).status,
              RomDocument::Outcome::Refused);
     QCOMPARE(document.undo().status, RomDocument::Outcome::Refused);
-    QCOMPARE(document.undoStack()->index(), 1);
+    QCOMPARE(document.stepIndex(), 1);
     QCOMPARE(document.read(kStore3), std::uint8_t{0});
     QCOMPARE(rom.bytes(), before);
 }
@@ -489,11 +518,11 @@ void tst_document::history()
     document.resumeHistory();
 
     if (!kept) {
-        QCOMPARE(document.undoStack()->count(), 0);
+        QCOMPARE(document.stepCount(), 0);
         return;
     }
-    QCOMPARE(document.undoStack()->count(), 2);
-    QCOMPARE(document.undoStack()->index(), 1);
+    QCOMPARE(document.stepCount(), 2);
+    QCOMPARE(document.stepIndex(), 1);
     QVERIFY(document.redo().ok());
     QVERIFY(document.undo().ok());
     QVERIFY(document.undo().ok());
@@ -502,7 +531,7 @@ void tst_document::history()
     // Another image: the history goes, whatever the file holds.
     QVERIFY(document.redo().ok());
     document.clearHistory();
-    QCOMPARE(document.undoStack()->count(), 0);
+    QCOMPARE(document.stepCount(), 0);
     QCOMPARE(document.undo().status, RomDocument::Outcome::NoChange);
     QCOMPARE(rom.bytes(), written(original, patch));
 }

@@ -6,6 +6,7 @@
 #include "records/kinds/EnemyRecord.h"
 #include "rom/ASCIIControl.h"
 #include "tests/editors/WindowLayout.h"
+#include "tests/fixtures/DesignFont.h"
 #include "tests/fixtures/TestRom.h"
 #include "tests/rom/FaultyIo.h"
 
@@ -75,10 +76,9 @@ void apply(QWidget &w)
 
 QString gameText(TestRom &rom, std::uint32_t offset)
 {
-    QString text;
-    for (const char b : rom.bytes(offset, 25))
-        text += QString::fromStdString(GameByteToChar(static_cast<std::uint8_t>(b)));
-    return text;
+    const QByteArray field = rom.bytes(offset, 25);
+    return QString::fromStdString(
+        DecodeGameText(reinterpret_cast<const std::uint8_t *>(field.constData()), std::size_t(field.size())));
 }
 
 QString itemName(TestRom &rom, int item)
@@ -217,7 +217,7 @@ void EnemiesTest::openingShowsRecordZeroOnEveryTab()
 {
     TestRom rom;
     QGuiApplication::clipboard()->setText(QStringLiteral("before"));
-    frmEnemies w;
+    frmEnemies w(&rom.document());
     QCOMPARE(w.objectName(), QStringLiteral("frmEnemies"));
     // "[*]" is where Qt shows the modified mark; it shows nothing while there are no edits.
     QCOMPARE(w.windowTitle(), QStringLiteral("Enemies[*]"));
@@ -265,7 +265,7 @@ void EnemiesTest::openingFillsTheLists()
     TestRom rom;
     // Record 0's battle sprite is one the list has a row for, so the list has no extra row.
     rom.poke(offsetOf(0) + 28, {5, 0});
-    frmEnemies w;
+    frmEnemies w(&rom.document());
     QComboBox *item = combo(w, "cbItem");
     QCOMPARE(item->count(), 254);
     QCOMPARE(item->itemText(0), QStringLiteral("Nothing"));
@@ -316,7 +316,7 @@ void EnemiesTest::openingFillsTheLists()
 void EnemiesTest::tabsShowOneFrameAndKeepEdits()
 {
     TestRom rom;
-    frmEnemies w;
+    frmEnemies w(&rom.document());
     const QByteArray before = rom.bytes();
     edit(w, "txtHP")->setText(QStringLiteral("4321"));
     auto *tabs = child<QTabWidget>(w, QStringLiteral("strpMain"));
@@ -332,7 +332,7 @@ void EnemiesTest::tabsShowOneFrameAndKeepEdits()
 void EnemiesTest::onlyTheGfxTabFillsTheClipboard()
 {
     TestRom rom;
-    frmEnemies w;
+    frmEnemies w(&rom.document());
     QClipboard *clipboard = QGuiApplication::clipboard();
     clipboard->setText(QStringLiteral("marker"));
     choose(w, Stats, 4);
@@ -350,7 +350,7 @@ void EnemiesTest::statsNumbersShowAndStore()
     const std::uint32_t r = offsetOf(6);
     rom.poke(r + 33, {0x10, 0x27, 0x05, 0x01, 0x34, 0x12, 0x00, 0x00});
     rom.poke(r + 87, {3, 0});
-    frmEnemies w;
+    frmEnemies w(&rom.document());
     choose(w, Stats, 6);
     QCOMPARE(edit(w, "txtHP")->text(), QStringLiteral("10000"));
     QCOMPARE(edit(w, "txtPP")->text(), QStringLiteral("261"));
@@ -388,7 +388,7 @@ void EnemiesTest::eachTabWritesOnlyItsOwnBytes()
 {
     QFETCH(int, tab);
     TestRom rom;
-    frmEnemies w;
+    frmEnemies w(&rom.document());
     // Every tab shows record 9 and every field of every tab is edited; only the front
     // tab's edits may reach the file.
     for (int t : {Stats, Actions, Gfx, Data}) {
@@ -417,7 +417,7 @@ void EnemiesTest::eachTabWritesOnlyItsOwnBytes()
 void EnemiesTest::eachTabAppliesToItsOwnRecord()
 {
     TestRom rom;
-    frmEnemies w;
+    frmEnemies w(&rom.document());
     choose(w, Actions, 5);
     choose(w, Gfx, 229);
     choose(w, Stats, 3);
@@ -445,15 +445,15 @@ void EnemiesTest::eachTabAppliesToItsOwnRecord()
 void EnemiesTest::renameShowsWhatTheFieldHolds()
 {
     TestRom rom;
-    frmEnemies w;
+    frmEnemies w(&rom.document());
     choose(w, Stats, 12);
-    edit(w, "txtName")->setText(QStringLiteral("Big Slug's #1"));
+    edit(w, "txtName")->setText(QStringLiteral("Big Slug's #1\\x5f"));
     apply(w);
-    QCOMPARE(combo(w, "cbEnemy")->itemText(12), QStringLiteral("012: Big Slugs 1"));
+    QCOMPARE(combo(w, "cbEnemy")->itemText(12), QStringLiteral("012: Big Slug's #1\\x5F"));
     QCOMPARE(combo(w, "cbEnemy")->currentIndex(), 12);
-    QCOMPARE(edit(w, "txtName")->text(), QStringLiteral("Big Slugs 1"));
-    QCOMPARE(gameText(rom, offsetOf(12) + 1), QStringLiteral("Big Slugs 1"));
-    QCOMPARE(rom.byte(offsetOf(12) + 9), std::uint8_t(0)); // the apostrophe has no game byte
+    QCOMPARE(edit(w, "txtName")->text(), QStringLiteral("Big Slug's #1\\x5F"));
+    QCOMPARE(gameText(rom, offsetOf(12) + 1), QStringLiteral("Big Slug's #1\\x5F"));
+    QCOMPARE(rom.bytes(offsetOf(12) + 9, 7), QByteArray("\x57\xA3\x50\x8F\x61\x5F\x00", 7)); // 's #1, 0x5F
 
     // Of a longer name the field holds 25 characters, and the row shows those.
     edit(w, "txtName")->setText(QStringLiteral("Abcdefghijklmnopqrstuvwxyz0123"));
@@ -466,7 +466,7 @@ void EnemiesTest::offenseAndDefenseAreWords()
     TestRom rom;
     const std::uint32_t r = offsetOf(40);
     rom.poke(r + 56, {0x05, 0x01, 0x2C, 0x01}); // offense 261, defense 300
-    frmEnemies w;
+    frmEnemies w(&rom.document());
     choose(w, Stats, 40);
     QCOMPARE(edit(w, "txtOffense")->text(), QStringLiteral("261"));
     QCOMPARE(edit(w, "txtDefense")->text(), QStringLiteral("300"));
@@ -488,8 +488,8 @@ void EnemiesTest::renameShowsInEveryListAtOnce()
 {
     TestRom rom;
     rom.poke(offsetOf(30) + 70, {62, 0}); // "Call for help": Argument 1 lists the enemies
-    frmEnemies w;
-    frmEnemies other;
+    frmEnemies w(&rom.document());
+    frmEnemies other(&rom.document());
     choose(w, Actions, 30);
     choose(w, Gfx, 12);
     choose(w, Stats, 12);
@@ -524,11 +524,11 @@ void EnemiesTest::itemRenameShowsInTheEnemyLists()
 {
     TestRom rom;
     rom.poke(offsetOf(20) + 72, {163, 0}); // "Bottle Rocket": Argument 2 lists the items
-    frmEnemies w;
+    frmEnemies w(&rom.document());
     choose(w, Actions, 20);
     const QString neighbour = combo(w, "cbItem")->itemText(6);
 
-    frmItems items;
+    frmItems items(&rom.document());
     combo(items, "cbItem")->setCurrentIndex(4); // item 5
     edit(items, "txtName")->setText(QStringLiteral("Rocket Pop"));
     child<QPushButton>(items, QStringLiteral("cmdApply"))->click();
@@ -561,7 +561,7 @@ void EnemiesTest::undoAndRedoShowInTheWindow()
         return QString::number(t == Stats ? byte(33) + 256 * byte(34) : t == Actions ? byte(92) : byte(53));
     };
     TestRom rom;
-    frmEnemies w;
+    frmEnemies w(&rom.document());
     for (int t : {Stats, Actions, Gfx})
         choose(w, t, 9);
     child<QTabWidget>(w, QStringLiteral("strpMain"))->setCurrentIndex(tab);
@@ -572,7 +572,7 @@ void EnemiesTest::undoAndRedoShowInTheWindow()
     apply(w);
     const QByteArray after = recordOf(rom, 9);
     QVERIFY(after != before);
-    QCOMPARE(rom.document().undoStack()->undoText(), QStringLiteral("Apply to Enemy 9 (%1)").arg(name));
+    QCOMPARE(rom.document().undoText(), QStringLiteral("Apply to Enemy 9 (%1)").arg(name));
     QCOMPARE(shown(w, tab), stored(after, tab));
 
     // An edit not applied on another tab of the same enemy: the undo does not touch the
@@ -603,7 +603,7 @@ void EnemiesTest::actionNumbersAreSixteenBits()
 {
     TestRom rom;
     rom.poke(offsetOf(8) + 70, {0x05, 0x01, 0x0F, 0x01});
-    frmEnemies w;
+    frmEnemies w(&rom.document());
     choose(w, Actions, 8);
     QCOMPARE(combo(w, "cbAct1")->currentIndex(), 261);
     QCOMPARE(combo(w, "cbAct1")->currentText(), QStringLiteral("Pokey played dead"));
@@ -641,7 +641,7 @@ void EnemiesTest::argumentListsFollowTheActionKind()
     const std::uint32_t r = offsetOf(20);
     rom.poke(r + 68 + 2 * std::uint32_t(slot), {std::uint8_t(action), std::uint8_t(action >> 8)});
     rom.poke(r + 79 + std::uint32_t(slot), {std::uint8_t(argument)});
-    frmEnemies w;
+    frmEnemies w(&rom.document());
     choose(w, Actions, 20);
     QComboBox *list = combo(w, qPrintable(QStringLiteral("cbArg%1").arg(slot)));
     QCOMPARE(list->count(), rows);
@@ -662,7 +662,7 @@ void EnemiesTest::enemyArgumentsReadNamesAtEachFill()
 {
     TestRom rom;
     rom.poke(offsetOf(30) + 70, {62, 0});
-    frmEnemies w;
+    frmEnemies w(&rom.document());
     choose(w, Stats, 0);
     edit(w, "txtName")->setText(QStringLiteral("Renamed"));
     apply(w);
@@ -674,7 +674,7 @@ void EnemiesTest::textAddresses()
 {
     TestRom rom;
     rom.poke(offsetOf(11) + 45, {0x05, 0x0A, 0xC7});
-    frmEnemies w;
+    frmEnemies w(&rom.document());
     choose(w, Actions, 11);
     QCOMPARE(edit(w, "txtStartText")->text(), QStringLiteral("C70A05"));
     edit(w, "txtStartText")->setText(QStringLiteral("EF1234"));
@@ -691,7 +691,7 @@ void EnemiesTest::argumentListIsRebuiltOnlyByApply()
     TestRom rom;
     rom.poke(offsetOf(14) + 70, {0, 0});
     rom.poke(offsetOf(14) + 80, {3});
-    frmEnemies w;
+    frmEnemies w(&rom.document());
     choose(w, Actions, 14);
     QCOMPARE(combo(w, "cbArg1")->count(), 319);
     combo(w, "cbAct1")->setCurrentIndex(62); // "Call for help"
@@ -715,7 +715,7 @@ void EnemiesTest::gfxFieldsShowTheirRows()
     rom.poke(r + 30, {0x05, 0x01, 0x5A});
     rom.poke(r + 55, {0});
     rom.poke(r + 90, {1});
-    frmEnemies w;
+    frmEnemies w(&rom.document());
     choose(w, Gfx, 17);
     QCOMPARE(combo(w, "cbOutSide")->currentIndex(), 261);
     QCOMPARE(combo(w, "cbInside")->currentText(), QStringLiteral("0   - Invisible"));
@@ -828,7 +828,7 @@ void EnemiesTest::refusedInputLeavesTheRecord()
     QFETCH(QString, message);
     TestRom rom;
     rom.poke(offsetOf(21) + 70, {0, 0}); // a kind-0 action, so Argument 1 lists all 319 actions
-    frmEnemies w;
+    frmEnemies w(&rom.document());
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     choose(w, tab, 21);
@@ -920,7 +920,7 @@ void EnemiesTest::storedValueWithoutRowSurvivesApply()
     TestRom rom;
     rom.poke(offsetOf(15) + std::uint32_t(offset), std::vector<std::uint8_t>(stored.begin(), stored.end()));
     rom.poke(offsetOf(16) + 28, {1, 0}); // record 16's battle sprite has a row
-    frmEnemies w;
+    frmEnemies w(&rom.document());
     choose(w, tab, 15);
     QWidget *control = child<QWidget>(w, field);
     if (auto *box = qobject_cast<QCheckBox *>(control)) {
@@ -952,7 +952,7 @@ void EnemiesTest::aRowPickedForAStoredValueIsWritten()
     rom.poke(r + 0, {5});
     rom.poke(r + 27, {7});
     rom.poke(r + 30, {0xF4, 0x01});
-    frmEnemies w;
+    frmEnemies w(&rom.document());
     choose(w, Stats, 15);
     QTest::mouseClick(child<QCheckBox>(w, QStringLiteral("chkThe")), Qt::LeftButton);
     combo(w, "cbType")->setEditText(QStringLiteral("metal"));
@@ -991,7 +991,7 @@ void EnemiesTest::failedWriteLeavesTheRecord()
     int changed = 0;
     {
         TestRom probe;
-        frmEnemies w;
+        frmEnemies w(&probe.document());
         choose(w, tab, 3);
         editEveryField(w, tab);
         const QByteArray before = probe.bytes();
@@ -1002,7 +1002,7 @@ void EnemiesTest::failedWriteLeavesTheRecord()
     }
     QVERIFY(changed > 2);
     TestRom rom;
-    frmEnemies w;
+    frmEnemies w(&rom.document());
     choose(w, tab, 3);
     editEveryField(w, tab);
     const QString row = selectorOf(w, tab)->itemText(3);
@@ -1032,7 +1032,7 @@ void EnemiesTest::failedWriteLeavesTheRecord()
 void EnemiesTest::closedRomIsNotRead()
 {
     TestRom rom;
-    frmEnemies w;
+    frmEnemies w(&rom.document());
     const QString hp = edit(w, "txtHP")->text();
     rom.rom().close();
     choose(w, Stats, 2);
@@ -1043,7 +1043,7 @@ void EnemiesTest::closedRomIsNotRead()
 
     // Opened with no image, the window says so once and reads nothing.
     rom.messages().texts.clear();
-    frmEnemies empty;
+    frmEnemies empty(&rom.document());
     QCOMPARE(rom.messages().texts.size(), 1);
     QCOMPARE(combo(empty, "cbEnemy")->count(), 0);
     QCOMPARE(combo(empty, "cbItem")->count(), 1);
@@ -1053,7 +1053,7 @@ void EnemiesTest::closedRomIsNotRead()
 void EnemiesTest::tabsLookFinished()
 {
     TestRom rom;
-    frmEnemies w;
+    frmEnemies w(&rom.document());
     w.show();
     QVERIFY(QTest::qWaitForWindowExposed(&w));
     auto *tabs = child<QTabWidget>(w, QStringLiteral("strpMain"));
@@ -1080,5 +1080,5 @@ void EnemiesTest::tabsLookFinished()
     }
 }
 
-QTEST_MAIN(EnemiesTest)
+QTEST_DESIGN_FONT_MAIN(EnemiesTest)
 #include "tst_enemies.moc"

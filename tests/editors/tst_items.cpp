@@ -3,8 +3,8 @@
 #include "editors/frmItems.h"
 #include "records/kinds/ItemRecord.h"
 #include "rom/ASCIIControl.h"
-#include "rom/RomAccess.h"
 #include "tests/editors/WindowLayout.h"
+#include "tests/fixtures/DesignFont.h"
 #include "tests/fixtures/TestRom.h"
 #include "tests/rom/FaultyIo.h"
 
@@ -118,7 +118,7 @@ private slots:
 void tst_items::windowAndControls()
 {
     TestRom rom;
-    frmItems w;
+    frmItems w(&rom.document());
     w.show();
     QCOMPARE(w.objectName(), QStringLiteral("frmItems"));
     // "[*]" is where Qt shows the modified mark; it shows nothing while there are no edits.
@@ -211,17 +211,17 @@ void tst_items::listHoldsItems1To253()
 {
     TestRom rom;
     // Names at both ends of the table, and item 0's record, which must not be listed.
-    rom.poke(0x155227, {0x71, 0x92, 0x00, 0x93}); // "Ab" then a gap then "c"
+    rom.poke(0x155227, {0x71, 0x92, 0x00, 0x93}); // "Ab", a zero shown as its stand-in, "c"
     rom.poke(0x15788B, {0x7A, 0x7A});
     rom.poke(0x155200, {0x8A, 0x8A, 0x8A});
-    frmItems w;
+    frmItems w(&rom.document());
     QComboBox *list = combo(w, "cbItem");
     QCOMPARE(list->count(), 253);
-    QCOMPARE(list->itemText(0).left(8), QStringLiteral("001: Abc"));
+    QCOMPARE(list->itemText(0).left(12), QStringLiteral("001: Ab\\x00c"));
     QCOMPARE(list->itemText(252).left(7), QStringLiteral("253: JJ"));
     for (int i = 0; i < list->count(); ++i)
         QCOMPARE(list->itemText(i),
-                 row(i + 1, QString::fromStdString(ItemRecord::readName(i + 1, ReadROMByte))));
+                 row(i + 1, QString::fromStdString(ItemRecord::readName(i + 1, rom.document().reader()))));
     QVERIFY(!list->itemText(0).contains(QLatin1String("ZZZ")));
 
     // The window opens on item 1.
@@ -240,7 +240,7 @@ void tst_items::chosenItemFillsTheControls()
     TestRom rom;
     //                 type price----- flags effect---- str  ep   pow  spc  help----------
     rom.poke(recordOf(40) + 25, {7, 0x90, 0x01, 0x80, 0x05, 0x01, 11, 22, 33, 0, 0x0A, 0x00, 0xC5});
-    frmItems w;
+    frmItems w(&rom.document());
     w.show();
     choose(w, 40);
     QCOMPARE(box(w, "txtType")->text(), QStringLiteral("7"));
@@ -251,7 +251,8 @@ void tst_items::chosenItemFillsTheControls()
     QCOMPARE(box(w, "txtPower")->text(), QStringLiteral("33"));
     QCOMPARE(box(w, "txtSpecial")->text(), QStringLiteral("0"));
     QCOMPARE(box(w, "txtHelp")->text(), QStringLiteral("C5000A"));
-    QCOMPARE(box(w, "txtName")->text(), QString::fromStdString(ItemRecord::readName(40, ReadROMByte)));
+    QCOMPARE(box(w, "txtName")->text(),
+             QString::fromStdString(ItemRecord::readName(40, rom.document().reader())));
 
     // The same bytes written back by an Apply without changes.
     const QByteArray before = rom.bytes();
@@ -290,7 +291,7 @@ void tst_items::flags()
 
     TestRom rom;
     rom.poke(recordOf(30) + 28, {static_cast<std::uint8_t>(byte)});
-    frmItems w;
+    frmItems w(&rom.document());
     w.show();
     choose(w, 30);
     for (const char *name :
@@ -321,7 +322,7 @@ void tst_items::applyWritesEveryField()
     TestRom rom;
     rom.poke(recordOf(50) + 38, {0x5A});
     const QByteArray before = rom.bytes();
-    frmItems w;
+    frmItems w(&rom.document());
     w.show();
     choose(w, 50);
     typeInto(box(w, "txtName"), QStringLiteral("Magic Rock"));
@@ -372,7 +373,7 @@ void tst_items::applyWithoutChangesKeepsTheRecord()
     // Flags with both permanent bits set, so the record reads back byte for byte.
     rom.poke(recordOf(item) + 28, {0xE5});
     const QByteArray before = rom.bytes();
-    frmItems w;
+    frmItems w(&rom.document());
     w.show();
     choose(w, item);
     apply(w);
@@ -384,37 +385,54 @@ void tst_items::names_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
+    QTest::addColumn<QByteArray>("stored"); // the field's bytes before its zeros
 
+    // Letters and digits are their ASCII code + 0x30.
+    const auto plain = [](const char *text) {
+        QByteArray bytes(text);
+        for (char &b : bytes)
+            b = static_cast<char>(b + 0x30);
+        return bytes;
+    };
     QTest::newRow("seven characters shortened to four") << "Pear"
-                                                        << "Pear";
+                                                        << "Pear" << plain("Pear");
     QTest::newRow("empty") << ""
-                           << "";
-    QTest::newRow("exactly 25 characters") << "Abcdefghijklmnopqrstuvwxy"
-                                           << "Abcdefghijklmnopqrstuvwxy";
-    QTest::newRow("30 characters are cut to 25") << "Abcdefghijklmnopqrstuvwxyz1234"
-                                                 << "Abcdefghijklmnopqrstuvwxy";
-    QTest::newRow("characters the game cannot show") << "Bob's #1!"
-                                                     << "Bobs 1";
+                           << "" << QByteArray();
+    QTest::newRow("exactly 25 characters")
+        << "Abcdefghijklmnopqrstuvwxy"
+        << "Abcdefghijklmnopqrstuvwxy" << plain("Abcdefghijklmnopqrstuvwxy");
+    QTest::newRow("30 characters are cut to 25")
+        << "Abcdefghijklmnopqrstuvwxyz1234"
+        << "Abcdefghijklmnopqrstuvwxy" << plain("Abcdefghijklmnopqrstuvwxy");
+    QTest::newRow("punctuation of the game's table")
+        << "Bob's #1!"
+        << "Bob's #1!" << QByteArray("\x72\x9F\x92\x57\xA3\x50\x8F\x61\x51");
+    QTest::newRow("stand-ins give their bytes")
+        << "A\\x5b\\x00B\\xAB"
+        << "A\\x5B\\x00B\\xAB" << QByteArray("\x71\x5B\x00\x72\xAB", 5);
+    // A stand-in is one of the 25: the box takes no more after it.
+    QTest::newRow("a stand-in fills the last place")
+        << "Abcdefghijklmnopqrstuvwx\\x5FZ"
+        << "Abcdefghijklmnopqrstuvwx\\x5F" << plain("Abcdefghijklmnopqrstuvwx") + QByteArray("\x5F");
 }
 
 void tst_items::names()
 {
     QFETCH(QString, typed);
     QFETCH(QString, shown);
+    QFETCH(QByteArray, stored);
 
     TestRom rom;
     rom.poke(recordOf(60), {0x71, 0x92, 0x93, 0x94, 0x95, 0x96, 0x97}); // "Abcdefg"
-    frmItems w;
+    frmItems w(&rom.document());
     w.show();
     choose(w, 60);
     const int typeBefore = rom.byte(recordOf(60) + 25);
     typeInto(box(w, "txtName"), typed);
     apply(w);
 
-    QCOMPARE(QString::fromStdString(ItemRecord::readName(60, ReadROMByte)), shown);
-    const QByteArray field = rom.bytes(recordOf(60), 25);
-    const int kept = qMin(static_cast<int>(typed.toUtf8().size()), 25);
-    QCOMPARE(field.mid(kept), QByteArray(25 - kept, '\0'));
+    QCOMPARE(rom.bytes(recordOf(60), 25), stored + QByteArray(25 - stored.size(), '\0'));
+    QCOMPARE(QString::fromStdString(ItemRecord::readName(60, rom.document().reader())), shown);
     QCOMPARE(int(rom.byte(recordOf(60) + 25)), typeBefore);
     QCOMPARE(box(w, "txtName")->text(), shown);
     QCOMPARE(combo(w, "cbItem")->itemText(59), row(60, shown));
@@ -472,7 +490,7 @@ void tst_items::refusedInput()
 
     TestRom rom;
     const QByteArray before = rom.bytes();
-    frmItems w;
+    frmItems w(&rom.document());
     w.show();
     QVERIFY(QTest::qWaitForWindowActive(&w));
     choose(w, 70);
@@ -500,7 +518,7 @@ void tst_items::unlistedEffect()
     TestRom rom;
     rom.poke(recordOf(80) + 29, {0x90, 0x01}); // 400: the list ends at 318
     rom.poke(recordOf(81) + 29, {0xFF, 0xFF});
-    frmItems w;
+    frmItems w(&rom.document());
     w.show();
     QComboBox *effects = combo(w, "cbEffect");
     choose(w, 80);
@@ -533,7 +551,7 @@ void tst_items::discardedEditsAreNotWritten()
 {
     TestRom rom;
     const QByteArray before = rom.bytes();
-    frmItems w;
+    frmItems w(&rom.document());
     w.show();
     choose(w, 90);
     const QString name = box(w, "txtName")->text();
@@ -569,7 +587,7 @@ void tst_items::failedWrite()
     QFETCH(int, part);
     TestRom rom;
     const QByteArray before = rom.bytes();
-    frmItems w;
+    frmItems w(&rom.document());
     w.show();
     choose(w, 12);
     const QString listed = combo(w, "cbItem")->itemText(11);
@@ -599,7 +617,8 @@ void tst_items::failedWrite()
 
     // The kept edits go in with the next Apply.
     apply(w);
-    QCOMPARE(QString::fromStdString(ItemRecord::readName(12, ReadROMByte)), QStringLiteral("Renamed"));
+    QCOMPARE(QString::fromStdString(ItemRecord::readName(12, rom.document().reader())),
+             QStringLiteral("Renamed"));
     QCOMPARE(rom.bytes(recordOf(12) + 26, 2), bytesOf({0xE7, 0x03}));
     QCOMPARE(combo(w, "cbItem")->itemText(11), QStringLiteral("012: Renamed"));
 }
@@ -607,7 +626,7 @@ void tst_items::failedWrite()
 void tst_items::closedRom()
 {
     TestRom rom;
-    frmItems w;
+    frmItems w(&rom.document());
     w.show();
     choose(w, 100);
     typeInto(box(w, "txtCost"), QStringLiteral("123"));
@@ -637,16 +656,17 @@ void tst_items::renamedItemShowsInTheNextList()
 {
     TestRom rom;
     {
-        frmItems w;
+        frmItems w(&rom.document());
         w.show();
         choose(w, 120);
         typeInto(box(w, "txtName"), QStringLiteral("Blue Moon"));
         apply(w);
     }
-    frmItems next;
+    frmItems next(&rom.document());
     QCOMPARE(combo(next, "cbItem")->itemText(119), QStringLiteral("120: Blue Moon"));
-    QCOMPARE(QString::fromStdString(ItemRecord::readName(120, ReadROMByte)), QStringLiteral("Blue Moon"));
+    QCOMPARE(QString::fromStdString(ItemRecord::readName(120, rom.document().reader())),
+             QStringLiteral("Blue Moon"));
 }
 
-QTEST_MAIN(tst_items)
+QTEST_DESIGN_FONT_MAIN(tst_items)
 #include "tst_items.moc"

@@ -3,6 +3,7 @@
 #include "editors/frmItems.h"
 #include "editors/frmStore.h"
 #include "tests/editors/WindowLayout.h"
+#include "tests/fixtures/DesignFont.h"
 #include "tests/fixtures/TestRom.h"
 #include "tests/rom/FaultyIo.h"
 
@@ -83,7 +84,7 @@ private slots:
 void tst_store::windowAndLists()
 {
     TestRom rom;
-    frmStore w;
+    frmStore w(&rom.document());
     w.show();
     QCOMPARE(w.objectName(), QStringLiteral("frmStore"));
     // "[*]" is where Qt shows the modified mark; it shows nothing while there are no edits.
@@ -143,7 +144,7 @@ void tst_store::storesAtBothEnds()
     TestRom rom;
     rom.poke(storeOf(store), {5, 17, 88, 0, 213, 254, 255});
     const QByteArray before = rom.bytes();
-    frmStore w;
+    frmStore w(&rom.document());
     w.show();
     stores(w)->setCurrentIndex(store == 0 ? 1 : 0);
     stores(w)->setCurrentIndex(store);
@@ -174,7 +175,7 @@ void tst_store::slotNames()
     bag[2] = 0x97;
     rom.poke(0x155200 + 39 * 22, bag);
     rom.poke(0x155200 + 39 * 213, bag);
-    frmStore w;
+    frmStore w(&rom.document());
     w.show();
     stores(w)->setCurrentIndex(10);
     // Numbers the item table cannot name keep the fixed names, numbered the same way.
@@ -182,7 +183,7 @@ void tst_store::slotNames()
     QCOMPARE(slotList(w, 2)->currentText(), QStringLiteral("254: null"));
     QCOMPARE(slotList(w, 3)->currentText(), QStringLiteral("255: null"));
     // The others are the item window's rows, names read from the image.
-    frmItems items;
+    frmItems items(&rom.document());
     auto *itemList = items.findChild<QComboBox *>(QStringLiteral("cbItem"));
     for (const auto &[slot, item] : {std::pair{4, 226}, {5, 231}, {6, 22}, {7, 213}})
         QCOMPARE(slotList(w, slot)->currentText(), itemList->itemText(item - 1));
@@ -198,7 +199,7 @@ void tst_store::applyWithoutChangesKeepsTheFile()
 {
     TestRom rom;
     const QByteArray before = rom.bytes();
-    frmStore w;
+    frmStore w(&rom.document());
     w.show();
     for (const int s : {0, 6, 64}) {
         stores(w)->setCurrentIndex(s);
@@ -212,7 +213,7 @@ void tst_store::discardedChoicesAreNotWritten()
 {
     TestRom rom;
     const QByteArray before = rom.bytes();
-    frmStore w;
+    frmStore w(&rom.document());
     w.show();
     stores(w)->setCurrentIndex(20);
     const QList<int> stored = shownSlots(w);
@@ -234,7 +235,7 @@ void tst_store::failedWrite()
 {
     TestRom rom;
     const QByteArray before = rom.bytes();
-    frmStore w;
+    frmStore w(&rom.document());
     w.show();
     stores(w)->setCurrentIndex(3);
     slotList(w, 1)->setCurrentIndex(200);
@@ -258,9 +259,9 @@ void tst_store::itemRenameShowsAtOnce()
 {
     TestRom rom;
     rom.poke(storeOf(0), {88, 0, 0, 0, 0, 0, 0});
-    frmStore w;
+    frmStore w(&rom.document());
     w.show();
-    frmItems items;
+    frmItems items(&rom.document());
     items.show();
     items.findChild<QComboBox *>(QStringLiteral("cbItem"))->setCurrentIndex(87);
     auto *name = items.findChild<QLineEdit *>(QStringLiteral("txtName"));
@@ -281,12 +282,12 @@ void tst_store::undoAndRedoShowInTheWindow()
     TestRom rom;
     rom.poke(storeOf(3), {1, 2, 3, 4, 5, 6, 7});
     const QByteArray before = rom.bytes();
-    frmStore w;
+    frmStore w(&rom.document());
     w.show();
     stores(w)->setCurrentIndex(3);
     slotList(w, 1)->setCurrentIndex(200);
     clickApply(w);
-    QCOMPARE(rom.document().undoStack()->undoText(), QStringLiteral("Apply to Store 3 (Onett Burger Shop)"));
+    QCOMPARE(rom.document().undoText(), QStringLiteral("Apply to Store 3 (Onett Burger Shop)"));
     const QByteArray applied = rom.bytes();
 
     QVERIFY(rom.document().undo().ok());
@@ -304,5 +305,5 @@ void tst_store::undoAndRedoShowInTheWindow()
     QCOMPARE(rom.messages().texts, QStringList());
 }
 
-QTEST_MAIN(tst_store)
+QTEST_DESIGN_FONT_MAIN(tst_store)
 #include "tst_store.moc"

@@ -10,6 +10,7 @@
 #include "records/kinds/ItemRecord.h"
 #include "records/kinds/PsiNameTable.h"
 #include "records/kinds/mdStore.h"
+#include "tests/fixtures/DesignFont.h"
 #include "tests/fixtures/TestRom.h"
 
 #include <QComboBox>
@@ -27,7 +28,7 @@ namespace
 // One editor window and one edit of one of its records.
 struct Editor {
     const char *name;
-    std::function<QWidget *()> make;
+    std::function<QWidget *(RomDocument *)> make;
     int tab;              // the enemy window's tab the edit is on (-1: a window of one tab)
     const char *selector; // the record selector (nullptr: the window shows one record)
     int record, other;    // the selector's rows of the record edited and of another one
@@ -79,21 +80,22 @@ std::uint32_t enemy(int number)
 const std::vector<Editor> &editors()
 {
     static const std::vector<Editor> all = {
-        {"items", [] { return new frmItems; }, -1, "cbItem", 11, 12, "frameItem",
+        {"items", [](RomDocument *d) { return new frmItems(d); }, -1, "cbItem", 11, 12, "frameItem",
          QStringLiteral("Item Stats: "), QStringLiteral("Item 12 ("), "txtCost", QStringLiteral("4321"),
          item(12) + 26, bytes({0xE1, 0x10}), item(12) + 25, "txtType"},
-        {"stores", [] { return new frmStore; }, -1, "cmbstores", 3, 4, "frameMain", QStringLiteral("Stores"),
-         QStringLiteral("Store 3 ("), "cmbitem1", 77, store(3), bytes({77}), store(3) + 6, "cmbitem7"},
-        {"PSI names", [] { return new frmPSINames; }, -1, nullptr, -1, -1, "frameMain", QStringLiteral("PSI"),
-         QStringLiteral("The PSI names"), "txtNames(0)", QStringLiteral("Zapper"),
+        {"stores", [](RomDocument *d) { return new frmStore(d); }, -1, "cmbstores", 3, 4, "frameMain",
+         QStringLiteral("Stores"), QStringLiteral("Store 3 ("), "cmbitem1", 77, store(3), bytes({77}),
+         store(3) + 6, "cmbitem7"},
+        {"PSI names", [](RomDocument *d) { return new frmPSINames(d); }, -1, nullptr, -1, -1, "frameMain",
+         QStringLiteral("PSI"), QStringLiteral("The PSI names"), "txtNames(0)", QStringLiteral("Zapper"),
          static_cast<std::uint32_t>(PsiNameTable::slotOffset(0)), gameText(QStringLiteral("Zapper"), 25),
          static_cast<std::uint32_t>(PsiNameTable::slotOffset(5)), "txtNames(5)"},
-        {"enemies, Stats", [] { return new frmEnemies; }, 0, "cbEnemy", 4, 5, "frameMain(0)",
-         QStringLiteral("Enemy Stats: "), QStringLiteral("Enemy 4 ("), "txtHP", QStringLiteral("1234"),
-         enemy(4) + 33, bytes({0xD2, 0x04}), enemy(4) + 41, "txtMoney"},
-        {"enemies, Gfx / Sound", [] { return new frmEnemies; }, 2, "cbGfxEnemies", 4, 5, "frameMain(2)",
-         QStringLiteral("Gfx / Sound: "), QStringLiteral("Enemy 4 ("), "txtMovement", QStringLiteral("9"),
-         enemy(4) + 43, bytes({9}), enemy(4) + 53, "txtPal"},
+        {"enemies, Stats", [](RomDocument *d) { return new frmEnemies(d); }, 0, "cbEnemy", 4, 5,
+         "frameMain(0)", QStringLiteral("Enemy Stats: "), QStringLiteral("Enemy 4 ("), "txtHP",
+         QStringLiteral("1234"), enemy(4) + 33, bytes({0xD2, 0x04}), enemy(4) + 41, "txtMoney"},
+        {"enemies, Gfx / Sound", [](RomDocument *d) { return new frmEnemies(d); }, 2, "cbGfxEnemies", 4, 5,
+         "frameMain(2)", QStringLiteral("Gfx / Sound: "), QStringLiteral("Enemy 4 ("), "txtMovement",
+         QStringLiteral("9"), enemy(4) + 43, bytes({9}), enemy(4) + 53, "txtPal"},
     };
     return all;
 }
@@ -152,9 +154,9 @@ void apply(QWidget *window)
 }
 
 // The window made, its record chosen and the edit made.
-QWidget *edited(const Editor &e)
+QWidget *edited(const Editor &e, RomDocument &document)
 {
-    QWidget *w = e.make();
+    QWidget *w = e.make(&document);
     w->show();
     choose(w, e, e.record);
     setField(w, e.field, e.value);
@@ -195,6 +197,8 @@ private slots:
     void staleRecord_data();
     void staleRecord();
     void secondItemWindowAndUndo();
+    void eachWindowAsksItsOwnDocument_data() { addEditorRows(); }
+    void eachWindowAsksItsOwnDocument();
     void enemyTabsCountTheirOwnFields();
     void namesThatWillNotFit_data();
     void namesThatWillNotFit();
@@ -213,7 +217,7 @@ void tst_Unapplied::markFollowsEdits()
     QFETCH(int, editor);
     const Editor &e = editors()[std::size_t(editor)];
     TestRom rom;
-    std::unique_ptr<QWidget> w(e.make());
+    std::unique_ptr<QWidget> w(e.make(&rom.document()));
     w->show();
     choose(w.get(), e, e.record);
     QCOMPARE(caption(w.get(), e), e.caption);
@@ -248,7 +252,7 @@ void tst_Unapplied::refusedTextIsAnEdit()
     // A field that Apply would refuse as typed is an edit all the same; a number typed
     // another way ("012" for 12) is none.
     TestRom rom;
-    frmItems w;
+    frmItems w(&rom.document());
     w.show();
     auto *cost = control<QLineEdit>(&w, "txtCost");
     const QString original = cost->text();
@@ -285,7 +289,7 @@ void tst_Unapplied::leavingAsks()
     const Editor &e = editors()[std::size_t(editor)];
     TestRom rom;
     const QByteArray before = rom.bytes();
-    std::unique_ptr<QWidget> w(edited(e));
+    std::unique_ptr<QWidget> w(edited(e, rom.document()));
 
     rom.messages().choice = int(kLeaving.indexOf(answer));
     if (closing)
@@ -323,7 +327,7 @@ void tst_Unapplied::nothingAskedWithoutEdits()
     const Editor &e = editors()[std::size_t(editor)];
     TestRom rom;
     const QByteArray before = rom.bytes();
-    std::unique_ptr<QWidget> w(e.make());
+    std::unique_ptr<QWidget> w(e.make(&rom.document()));
     w->show();
     choose(w.get(), e, e.record);
     // Changed and put back: no edit.
@@ -362,7 +366,7 @@ void tst_Unapplied::staleRecord()
     QFETCH(QString, answer);
     const Editor &e = editors()[std::size_t(editor)];
     TestRom rom;
-    std::unique_ptr<QWidget> w(edited(e));
+    std::unique_ptr<QWidget> w(edited(e, rom.document()));
     const QVariant shown = fieldValue(w.get(), e.pokedField);
     const auto old = static_cast<std::uint8_t>(rom.byte(e.poked));
     const std::uint8_t value = old == 0x71 ? 0x72 : 0x71;
@@ -419,8 +423,8 @@ void tst_Unapplied::staleRecord()
 void tst_Unapplied::secondItemWindowAndUndo()
 {
     TestRom rom;
-    frmItems first;
-    frmItems second;
+    frmItems first(&rom.document());
+    frmItems second(&rom.document());
     first.show();
     second.show();
     control<QComboBox>(&first, "cbItem")->setCurrentIndex(11);
@@ -457,13 +461,36 @@ void tst_Unapplied::secondItemWindowAndUndo()
     QCOMPARE(control<QLineEdit>(&first, "txtName")->text(), QStringLiteral("Lantern"));
 }
 
+void tst_Unapplied::eachWindowAsksItsOwnDocument()
+{
+    // Two images, the one made last closed: the window of the open one writes to it, and
+    // the window of the closed one says that no ROM is open.
+    QFETCH(int, editor);
+    const Editor &e = editors()[std::size_t(editor)];
+    TestRom rom;
+    TestRom closed(2);
+    closed.rom().close();
+    UserMessages::Recorder &messages = closed.messages(); // the fixture made last records them
+    std::unique_ptr<QWidget> w(edited(e, rom.document()));
+    apply(w.get());
+    QVERIFY2(messages.texts.isEmpty(), qPrintable(messages.texts.join('\n')));
+    QCOMPARE(rom.bytes(e.at, int(e.stored.size())), e.stored);
+
+    std::unique_ptr<QWidget> other(e.make(&closed.document()));
+    messages.texts.clear();
+    apply(other.get());
+    QVERIFY(!messages.texts.isEmpty());
+    QVERIFY2(messages.texts.last().startsWith(QLatin1String("No ROM is open.")),
+             qPrintable(messages.texts.last()));
+}
+
 void tst_Unapplied::enemyTabsCountTheirOwnFields()
 {
     // Another window writes the Stats of enemy 4; the Gfx / Sound tab that shows enemy 4
     // with an edit is not stale by it, and its Apply leaves the other window's change.
     TestRom rom;
-    frmEnemies first;
-    frmEnemies second;
+    frmEnemies first(&rom.document());
+    frmEnemies second(&rom.document());
     first.show();
     control<QTabWidget>(&first, "strpMain")->setCurrentIndex(2);
     control<QComboBox>(&first, "cbGfxEnemies")->setCurrentIndex(4);
@@ -511,39 +538,42 @@ void tst_Unapplied::namesThatWillNotFit()
     const char *boxName = "txtName";
     std::uint32_t at = 0;
     if (window == QLatin1String("items")) {
-        w.reset(new frmItems);
+        w.reset(new frmItems(&rom.document()));
         control<QComboBox>(w.get(), "cbItem")->setCurrentIndex(11);
         at = item(12);
     } else if (window == QLatin1String("enemies")) {
-        w.reset(new frmEnemies);
+        w.reset(new frmEnemies(&rom.document()));
         control<QComboBox>(w.get(), "cbEnemy")->setCurrentIndex(4);
         at = enemy(4) + 1;
     } else {
-        w.reset(new frmPSINames);
+        w.reset(new frmPSINames(&rom.document()));
         boxName = "txtNames(3)";
         at = static_cast<std::uint32_t>(PsiNameTable::slotOffset(3));
     }
     w->show();
     auto *box = control<QLineEdit>(w.get(), boxName);
 
-    // The box takes the 25 characters the record holds.
-    QCOMPARE(box->maxLength(), 25);
+    // The box takes the 25 characters the record holds, a stand-in counting as one.
     box->clear();
     QTest::keyClicks(box, QStringLiteral("Abcdefghijklmnopqrstuvwxyz1234"));
     QCOMPARE(box->text(), QStringLiteral("Abcdefghijklmnopqrstuvwxy"));
+    box->clear();
+    QTest::keyClicks(box, QStringLiteral("Abcdefghijklmnopqrstuvw\\x5fXZ"));
+    QCOMPARE(box->text(), QStringLiteral("Abcdefghijklmnopqrstuvw\\x5fX"));
 
-    const QString typed = QStringLiteral("Café #1");
+    // A backslash that starts no stand-in is no game character either.
+    const QString typed = QStringLiteral("Café \\x5F#1\\");
     box->setText(typed);
     const QByteArray before = rom.bytes();
     rom.messages().answer = agree;
     apply(w.get());
     QCOMPARE(rom.messages().texts.size(), 1);
     const QString question = rom.messages().texts.at(0);
-    QVERIFY2(question.contains(QStringLiteral("\"Café #1\"")) &&
-                 question.contains(QStringLiteral("\"é\" and \"#\"")),
+    QVERIFY2(question.contains(QStringLiteral("\"Café \\x5F#1\\\"")) &&
+                 question.contains(QStringLiteral("\"é\" and \"\\\"")),
              qPrintable(question));
     if (agree) {
-        QCOMPARE(rom.bytes(at, 25), gameText(typed, 25));
+        QCOMPARE(rom.bytes(at, 25), QByteArray("\x73\x91\x96\x50\x5F\x8F\x61") + QByteArray(18, '\0'));
     } else {
         QCOMPARE(rom.bytes(), before);
         QCOMPARE(box->text(), typed);
@@ -551,5 +581,5 @@ void tst_Unapplied::namesThatWillNotFit()
     }
 }
 
-QTEST_MAIN(tst_Unapplied)
+QTEST_DESIGN_FONT_MAIN(tst_Unapplied)
 #include "tst_unapplied.moc"

@@ -2,7 +2,6 @@
 // delete or rename it, write into it, copy its backup back, make it huge, open it a second
 // time, hold a lock on it, change its permissions. Each test checks the bytes of every
 // file involved afterwards.
-#include "rom/RomAccess.h"
 #include "rom/RomFile.h"
 #include "tests/fixtures/TestRom.h"
 #include "tests/rom/FaultyIo.h"

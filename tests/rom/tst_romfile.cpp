@@ -1,4 +1,3 @@
-#include "rom/RomAccess.h"
 #include "rom/RomFile.h"
 #include "tests/fixtures/TestRom.h"
 #include "tests/rom/FaultyIo.h"
@@ -55,18 +54,18 @@ private slots:
 void tst_RomFile::writeIsSeenByNextRead()
 {
     TestRom rom;
-    QVERIFY(WriteROMByte(kItem1, 0x5A));
-    QCOMPARE(int(ReadROMByte(kItem1)), 0x5A);
+    QVERIFY(rom.rom().write(kItem1, 0x5A));
+    QCOMPARE(int(rom.rom().read(kItem1)), 0x5A);
     QCOMPARE(int(rom.byte(kItem1)), 0x5A); // on disk, not held back
 }
 
 void tst_RomFile::littleEndianField()
 {
     TestRom rom;
-    QVERIFY(WriteROMByte(kItem1 + 26, 0x34));
-    QVERIFY(WriteROMByte(kItem1 + 27, 0x12));
+    QVERIFY(rom.rom().write(kItem1 + 26, 0x34));
+    QVERIFY(rom.rom().write(kItem1 + 27, 0x12));
     QCOMPARE(rom.bytes(kItem1 + 26, 2), QByteArray("\x34\x12", 2));
-    QCOMPARE(ReadROMByte(kItem1 + 26) + 256 * ReadROMByte(kItem1 + 27), 0x1234);
+    QCOMPARE(rom.rom().read(kItem1 + 26) + 256 * rom.rom().read(kItem1 + 27), 0x1234);
 }
 
 void tst_RomFile::headerlessImageIsEditedAtTheSameData()
@@ -74,9 +73,9 @@ void tst_RomFile::headerlessImageIsEditedAtTheSameData()
     const std::vector<std::uint8_t> image = headerless();
     TestRom rom(image, QStringLiteral("plain.sfc"));
     QCOMPARE(rom.rom().layout(), RomFile::Layout::Headerless);
-    QCOMPARE(int(ReadROMByte(kItem1)), int(image[kItem1 - 0x200]));
+    QCOMPARE(int(rom.rom().read(kItem1)), int(image[kItem1 - 0x200]));
     QVERIFY(rom.rom().hasExpectedTitle());
-    QVERIFY(WriteROMByte(kItem1, 0xEE));
+    QVERIFY(rom.rom().write(kItem1, 0xEE));
     QCOMPARE(int(rom.byte(kItem1 - 0x200)), 0xEE);
     QCOMPARE(rom.bytes().size(), int(image.size())); // never extended
 }
@@ -183,8 +182,8 @@ void tst_RomFile::smallestImages()
     QCOMPARE(int(rom.rom().layout()), layout);
     const std::uint32_t last = RomFile::kEditedEnd - 1;
     const std::uint32_t at = last - (layout == int(RomFile::Layout::Headerless) ? 0x200 : 0);
-    QCOMPARE(int(ReadROMByte(last)), int(image[at]));
-    QVERIFY(WriteROMByte(last, 0x5C));
+    QCOMPARE(int(rom.rom().read(last)), int(image[at]));
+    QVERIFY(rom.rom().write(last, 0x5C));
     QCOMPARE(int(rom.byte(at)), 0x5C);
     QCOMPARE(rom.bytes().size(), int(size));
 }
@@ -211,10 +210,10 @@ void tst_RomFile::shortenedWhileOpen()
     QVERIFY(::truncate(rom.path().toLocal8Bit().constData(), 0x155000) == 0);
     // Another program's change is noticed once the copy is checked again, within a millisecond.
     QThread::msleep(3);
-    QCOMPARE(int(ReadROMByte(kItem1)), 0);
-    QCOMPARE(int(ReadROMByte(0x154FFF)), int(quint8(before.at(0x154FFF))));
-    QVERIFY(!WriteROMByte(kItem1, 1));
-    QVERIFY(QString::fromStdString(ROMError()).contains("past the end"));
+    QCOMPARE(int(rom.rom().read(kItem1)), 0);
+    QCOMPARE(int(rom.rom().read(0x154FFF)), int(quint8(before.at(0x154FFF))));
+    QVERIFY(!rom.rom().write(kItem1, 1));
+    QVERIFY(QString::fromStdString(rom.rom().lastError()).contains("past the end"));
     QCOMPARE(QFileInfo(rom.path()).size(), qint64(0x155000));
 }
 
@@ -228,17 +227,17 @@ void tst_RomFile::outsideChangesAreSeen()
         file.seek(offset);
         file.write(&value, 1);
     };
-    QVERIFY(WriteROMByte(kItem1, 0x01));
-    QVERIFY(WriteROMByte(kItem1, 0x02));
+    QVERIFY(rom.rom().write(kItem1, 0x01));
+    QVERIFY(rom.rom().write(kItem1, 0x02));
     writeBehind(kItem1 + 1, 0x77); // right after our own writes, in the same tick of file time
     QThread::msleep(3);
-    QCOMPARE(int(ReadROMByte(kItem1 + 1)), 0x77);
+    QCOMPARE(int(rom.rom().read(kItem1 + 1)), 0x77);
     QThread::msleep(40); // the file has been still for a while
-    (void)ReadROMByte(kItem1);
+    (void)rom.rom().read(kItem1);
     writeBehind(kItem1 + 2, 0x66);
     QThread::msleep(3);
-    QCOMPARE(int(ReadROMByte(kItem1 + 2)), 0x66);
-    QCOMPARE(int(ReadROMByte(kItem1)), 0x02);
+    QCOMPARE(int(rom.rom().read(kItem1 + 2)), 0x66);
+    QCOMPARE(int(rom.rom().read(kItem1)), 0x02);
 }
 
 void tst_RomFile::backupBeforeFirstWriteOnly()
@@ -247,15 +246,15 @@ void tst_RomFile::backupBeforeFirstWriteOnly()
     const QByteArray original = rom.bytes();
     const QString backup = rom.path() + ".bak";
     QVERIFY(!QFile::exists(backup));
-    (void)ReadROMByte(kItem1);
+    (void)rom.rom().read(kItem1);
     QVERIFY(!QFile::exists(backup)); // reading alone makes none
-    QVERIFY(WriteROMByte(kItem1, 0x11));
+    QVERIFY(rom.rom().write(kItem1, 0x11));
     QVERIFY(rom.rom().backupMade());
     QFile file(backup);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), original);
     file.close();
-    QVERIFY(WriteROMByte(kItem1 + 1, 0x22));
+    QVERIFY(rom.rom().write(kItem1 + 1, 0x22));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), original); // still the state before the first write
 }
@@ -272,11 +271,11 @@ void tst_RomFile::backupThatCannotBeMade()
             asked = QString::fromStdString(reason);
             return answer;
         };
-        QCOMPARE(WriteROMByte(kItem1, 0x11), answer);
+        QCOMPARE(rom.rom().write(kItem1, 0x11), answer);
         QVERIFY(asked.contains(".bak"));
         QCOMPARE(rom.bytes() == original, !answer);
         if (!answer)
-            QVERIFY(QString::fromStdString(ROMError()).contains("no backup"));
+            QVERIFY(QString::fromStdString(rom.rom().lastError()).contains("no backup"));
     }
 }
 
@@ -285,17 +284,16 @@ void tst_RomFile::failedWriteIsPutBack()
     TestRom rom;
     const QByteArray before = rom.bytes(kItem1, 39);
     failNthWrite(rom.rom(), 4);
-    ROMEdit edit;
+    rom.rom().beginEdit();
     for (int i = 0; i < 10; ++i)
-        WriteROMByte(kItem1 + i, 0xAB);
-    std::string error;
-    QVERIFY(!edit.finish(error));
-    QVERIFY(!error.empty());
+        rom.rom().write(kItem1 + i, 0xAB);
+    QVERIFY(!rom.rom().finishEdit());
+    QVERIFY(!rom.rom().lastError().empty());
     QCOMPARE(rom.bytes(kItem1, 39), before);
     // The next edit starts clean.
-    ROMEdit next;
-    QVERIFY(WriteROMByte(kItem1, 0x01));
-    QVERIFY(next.finish(error));
+    rom.rom().beginEdit();
+    QVERIFY(rom.rom().write(kItem1, 0x01));
+    QVERIFY(rom.rom().finishEdit());
     QCOMPARE(int(rom.byte(kItem1)), 1);
 }
 
@@ -318,24 +316,23 @@ void tst_RomFile::editIsWrittenInRuns()
     QByteArray expected = original;
     const std::vector<std::uint32_t> runs = {kItem1, kItem1 + 100}; // 8 and 4 bytes, apart
     failNthWrite(rom.rom(), failing);
-    ROMEdit edit;
+    rom.rom().beginEdit();
     for (int i = 0; i < 8; ++i) {
-        WriteROMByte(runs[0] + i, std::uint8_t(0x40 + i));
+        rom.rom().write(runs[0] + i, std::uint8_t(0x40 + i));
         expected[int(runs[0]) + i] = char(0x40 + i);
     }
     rom.rom().noticeOutsideChanges();
-    QCOMPARE(int(ReadROMByte(runs[0] + 3)), 0x43);
+    QCOMPARE(int(rom.rom().read(runs[0] + 3)), 0x43);
     for (int i = 0; i < 4; ++i) {
-        WriteROMByte(runs[1] + i, std::uint8_t(0x60 + i));
+        rom.rom().write(runs[1] + i, std::uint8_t(0x60 + i));
         expected[int(runs[1]) + i] = char(0x60 + i);
     }
-    std::string error;
-    QCOMPARE(edit.finish(error), failing == 0);
+    QCOMPARE(rom.rom().finishEdit(), failing == 0);
     const QByteArray file = rom.bytes();
     QCOMPARE(file, failing ? original : expected);
     for (const std::uint32_t start : runs) {
         for (int i = 0; i < 8; ++i)
-            QCOMPARE(int(ReadROMByte(start + i)), int(std::uint8_t(file[int(start) + i])));
+            QCOMPARE(int(rom.rom().read(start + i)), int(std::uint8_t(file[int(start) + i])));
     }
 }
 
@@ -344,12 +341,12 @@ void tst_RomFile::failedPutBackIsReported()
     TestRom rom;
     const QByteArray before = rom.bytes(kItem1, 39);
     failNthWrite(rom.rom(), 4, 2); // the fourth write, then the first byte put back
-    ROMEdit edit;
+    rom.rom().beginEdit();
     for (int i = 0; i < 10; ++i)
-        WriteROMByte(kItem1 + i, 0xAB);
-    std::string error;
-    QVERIFY(!edit.finish(error));
-    QVERIFY(!edit.restored());
+        rom.rom().write(kItem1 + i, 0xAB);
+    QVERIFY(!rom.rom().finishEdit());
+    QVERIFY(rom.rom().restoreFailed());
+    const std::string error = rom.rom().lastError();
     QVERIFY2(QString::fromStdString(error).contains("putting back"), error.c_str());
     // Newest first: the third byte could not go back; the two before it did.
     QByteArray expected = before;
@@ -372,16 +369,16 @@ void tst_RomFile::shortenedDuringAnEdit()
     QFETCH(bool, flushed);
     TestRom rom;
     const QByteArray before = rom.bytes();
-    ROMEdit edit;
+    rom.rom().beginEdit();
     for (int i = 0; i < 10; ++i)
-        QVERIFY(WriteROMByte(kItem1 + i, 0xAB));
+        QVERIFY(rom.rom().write(kItem1 + i, 0xAB));
     if (flushed)
-        QVERIFY(WriteROMByte(kItem1 + 30, 0xAB)); // not next to them: they go to the file
+        QVERIFY(rom.rom().write(kItem1 + 30, 0xAB)); // not next to them: they go to the file
     QVERIFY(::truncate(rom.path().toLocal8Bit().constData(), kItem1 + 4) == 0);
     if (flushed)
-        QVERIFY(!WriteROMByte(kItem1 + 31, 0xAB));
-    std::string error;
-    QVERIFY(!edit.finish(error));
+        QVERIFY(!rom.rom().write(kItem1 + 31, 0xAB));
+    QVERIFY(!rom.rom().finishEdit());
+    const std::string error = rom.rom().lastError();
     QVERIFY2(QString::fromStdString(error).contains("past the end"), error.c_str());
     QCOMPARE(QFileInfo(rom.path()).size(), qint64(kItem1 + 4));
     QCOMPARE(rom.bytes(), before.left(kItem1 + 4)); // what is left is as it was
@@ -405,7 +402,7 @@ void tst_RomFile::backupThatIsTheImageItself()
     const QByteArray backup = image + ".bak";
     QVERIFY((symbolic ? ::symlink(image.constData(), backup.constData())
                       : ::link(image.constData(), backup.constData())) == 0);
-    QVERIFY(WriteROMByte(kItem1, 0x11));
+    QVERIFY(rom.rom().write(kItem1, 0x11));
     QVERIFY(rom.rom().backupMade());
     QByteArray expected = original;
     expected[kItem1] = 0x11;
@@ -421,10 +418,10 @@ void tst_RomFile::closedFileIsNeitherReadNorWritten()
     TestRom rom;
     const QByteArray before = rom.bytes();
     rom.rom().close();
-    QVERIFY(!IsROMOpen());
-    QCOMPARE(int(ReadROMByte(kItem1)), 0);
-    QVERIFY(!WriteROMByte(kItem1, 1));
-    QCOMPARE(QString::fromStdString(ROMError()), QString("no ROM is open"));
+    QVERIFY(!rom.rom().isOpen());
+    QCOMPARE(int(rom.rom().read(kItem1)), 0);
+    QVERIFY(!rom.rom().write(kItem1, 1));
+    QCOMPARE(QString::fromStdString(rom.rom().lastError()), QString("no ROM is open"));
     QCOMPARE(rom.bytes(), before);
 }
 

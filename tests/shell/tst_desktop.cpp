@@ -1,7 +1,7 @@
-#include "rom/RomAccess.h"
 #include "shell/RecentRoms.h"
 #include "shell/frmDesktop.h"
 #include "shell/frmMain.h"
+#include "tests/fixtures/DesignFont.h"
 #include "tests/fixtures/TestRom.h"
 #include "tools/SampleRom.h"
 
@@ -219,7 +219,7 @@ void tst_Desktop::openThroughDialog()
     QCOMPARE(seen.filters.value(0), QString("Earthbound ROMs (*.smc)"));
     QCOMPARE(seen.selectedFilter, QString("Earthbound ROMs (*.smc)"));
     QVERIFY(desktop.isRomOpen());
-    QCOMPARE(QString::fromStdString(ROMFile()->path()), QFileInfo(rom.path()).absoluteFilePath());
+    QCOMPARE(QString::fromStdString(desktop.romFile()->path()), QFileInfo(rom.path()).absoluteFilePath());
     QCOMPARE(openWindows(desktop), QStringList{"frmMain"});
     frmMain *navigator = desktop.navigator();
     QVERIFY(qobject_cast<QMdiSubWindow *>(navigator->parentWidget()));
@@ -267,7 +267,6 @@ void tst_Desktop::wrongTitleAsksFirst()
     for (const bool answer : {false, true}) {
         TestRom rom(image);
         rom.rom().close();
-        SetROMFile(nullptr);
         rom.messages().answer = answer;
         frmDesktop desktop;
         QCOMPARE(desktop.openRom(rom.path()), answer);
@@ -380,7 +379,7 @@ void tst_Desktop::closeRomUnloadsNavigatorEnemiesAndStores()
     QCOMPARE(openWindows(desktop).size(), 6);
     action(desktop, "mnuClose")->trigger();
     QVERIFY(!desktop.isRomOpen());
-    QVERIFY(!IsROMOpen());
+    QVERIFY(!desktop.document()->isOpen());
     QCOMPARE(openWindows(desktop), (QStringList{"frmItems", "frmPSINames", "frmSpriteEd"}));
     QVERIFY(!desktop.window("root|enemies"));
     QVERIFY(!desktop.window("root|stores"));
@@ -422,13 +421,13 @@ void tst_Desktop::secondOpenSwitchesFiles()
     TestRom second(2);
     frmDesktop desktop;
     QVERIFY(desktop.openRom(first.path()));
-    RomFile *before = ROMFile();
+    RomFile *before = desktop.romFile();
     frmMain *navigator = desktop.navigator();
     QVERIFY(desktop.openRom(second.path()));
-    QVERIFY(ROMFile() != before);
-    QCOMPARE(QString::fromStdString(ROMFile()->path()), QFileInfo(second.path()).absoluteFilePath());
+    QVERIFY(desktop.romFile() != before);
+    QCOMPARE(QString::fromStdString(desktop.romFile()->path()), QFileInfo(second.path()).absoluteFilePath());
     QCOMPARE(desktop.navigator(), navigator); // still loaded: not rebuilt
-    QVERIFY(WriteROMByte(0x155227, 0x42));
+    QVERIFY(desktop.romFile()->write(0x155227, 0x42));
     QCOMPARE(int(second.byte(0x155227)), 0x42);
     QVERIFY(int(first.byte(0x155227)) != 0x42 || first.bytes() == second.bytes());
 }
@@ -475,7 +474,7 @@ void tst_Desktop::editorsOpenWithTheFocusOnTheirChooser()
     // It is the same session: the backup made before its first write is not made again.
     QVERIFY(desktop.openRom(rom.path()));
     const QString backupName = rom.path() + ".bak";
-    QVERIFY(WriteROMByte(0x155227, 0x42));
+    QVERIFY(desktop.romFile()->write(0x155227, 0x42));
     const QByteArray backup = [&] {
         QFile file(backupName);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -483,7 +482,7 @@ void tst_Desktop::editorsOpenWithTheFocusOnTheirChooser()
     QCOMPARE(backup.size(), int(SampleRom::kSize));
     QVERIFY(quint8(backup.at(0x155227)) != 0x42);
     QVERIFY(desktop.openRom(rom.path()));
-    QVERIFY(WriteROMByte(0x155228, 0x43));
+    QVERIFY(desktop.romFile()->write(0x155228, 0x43));
     QFile again(backupName);
     QVERIFY(again.open(QIODevice::ReadOnly));
     QCOMPARE(again.readAll(), backup);
@@ -549,7 +548,7 @@ void tst_Desktop::recentRoms()
         desktop.closeRom();
         desktop.findChild<QMenu *>("mnuRecent")->actions().at(3)->trigger();
         QVERIFY(desktop.isRomOpen());
-        QCOMPARE(QString::fromStdString(ROMFile()->path()), expected[3]);
+        QCOMPARE(QString::fromStdString(desktop.romFile()->path()), expected[3]);
         QCOMPARE(desktop.windowTitle(), "Oxwing .3 Desktop - " + QFileInfo(expected[3]).fileName());
         QCOMPARE(recentMenu(desktop).first(), expected[3]);
     }
@@ -656,7 +655,6 @@ void tst_Desktop::dropOpens()
     QFETCH(bool, opens);
     TestRom rom;
     rom.rom().close();
-    SetROMFile(nullptr);
     frmDesktop desktop;
     desktop.show();
     QMimeData data;
@@ -678,7 +676,7 @@ void tst_Desktop::dropOpens()
     QCOMPARE(drop.isAccepted(), accepted);
     if (opens) {
         QTRY_VERIFY(desktop.isRomOpen());
-        QCOMPARE(QString::fromStdString(ROMFile()->path()), rom.path());
+        QCOMPARE(QString::fromStdString(desktop.romFile()->path()), rom.path());
         QCOMPARE(recentMenu(desktop), QStringList{rom.path()});
         QVERIFY(rom.messages().texts.isEmpty());
     } else if (accepted) {
@@ -762,5 +760,5 @@ void tst_Desktop::statusBarShowsWrites()
     QCOMPARE(bar->currentMessage(), QString("Item 12 (Candle 1) written"));
 }
 
-QTEST_MAIN(tst_Desktop)
+QTEST_DESIGN_FONT_MAIN(tst_Desktop)
 #include "tst_desktop.moc"

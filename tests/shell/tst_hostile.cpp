@@ -8,9 +8,9 @@
 #include "records/kinds/ItemRecord.h"
 #include "records/kinds/PsiNameTable.h"
 #include "records/kinds/mdStore.h"
-#include "rom/RomAccess.h"
-#include "shell/frmDesktop.h"
 #include "records/sprites/mdSprite.h"
+#include "shell/frmDesktop.h"
+#include "tests/fixtures/DesignFont.h"
 #include "tests/fixtures/TestRom.h"
 #include "tests/fuzz/EnemyTabBytes.h"
 #include "tools/SampleRom.h"
@@ -244,7 +244,6 @@ void tst_Hostile::applyWithoutChanges()
     QFETCH(int, spriteStep);
     TestRom rom(image(kind, seed));
     rom.rom().close();
-    SetROMFile(nullptr);
 
     frmDesktop desktop;
     // Such an image carries no game title: the desktop asks, and the answer is yes.
@@ -311,5 +310,5 @@ void tst_Hostile::applyWithoutChanges()
     }
 }
 
-QTEST_MAIN(tst_Hostile)
+QTEST_DESIGN_FONT_MAIN(tst_Hostile)
 #include "tst_hostile.moc"

@@ -1,7 +1,7 @@
 // What the desktop does when another program replaces the open image or the user made it
 // read-only: nothing is written without asking, and what is at the path can be opened.
-#include "rom/RomAccess.h"
 #include "shell/frmDesktop.h"
+#include "tests/fixtures/DesignFont.h"
 #include "tests/fixtures/TestRom.h"
 
 #include <QComboBox>
@@ -53,7 +53,6 @@ void tst_OutsideFile::replacedFileIsNotWrittenAndCanBeOpened()
 {
     TestRom rom;
     rom.rom().close();
-    SetROMFile(nullptr);
     frmDesktop desktop;
     QVERIFY(desktop.openRom(rom.path()));
     QVERIFY(desktop.openWindow(QStringLiteral("root|items")));
@@ -81,7 +80,7 @@ void tst_OutsideFile::replacedFileIsNotWrittenAndCanBeOpened()
                  texts.at(2).startsWith(QLatin1String("Item 12 (")),
              qPrintable(texts.join('\n')));
     // The answer opens what is at the path, and the next Apply goes into it.
-    QTRY_VERIFY(desktop.isRomOpen() && ROMFile()->pathStillNamesFile());
+    QTRY_VERIFY(desktop.isRomOpen() && desktop.romFile()->pathStillNamesFile());
     QVERIFY(desktop.openWindow(QStringLiteral("root|items")));
     applyCost(desktop.window(QStringLiteral("root|items")), QStringLiteral("4660"));
     QCOMPARE(readFile(rom.path()).mid(kItem12Cost, 2), QByteArray("\x34\x12", 2));
@@ -99,7 +98,6 @@ void tst_OutsideFile::readOnlyImageAsksFirst()
     QFETCH(bool, answer);
     TestRom rom;
     rom.rom().close();
-    SetROMFile(nullptr);
     frmDesktop desktop;
     QVERIFY(desktop.openRom(rom.path()));
     QVERIFY(::chmod(rom.path().toLocal8Bit().constData(), 0444) == 0);
@@ -118,5 +116,5 @@ void tst_OutsideFile::readOnlyImageAsksFirst()
     ::chmod(rom.path().toLocal8Bit().constData(), 0644);
 }
 
-QTEST_MAIN(tst_OutsideFile)
+QTEST_DESIGN_FONT_MAIN(tst_OutsideFile)
 #include "tst_outsidefile.moc"

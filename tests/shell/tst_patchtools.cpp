@@ -1,9 +1,9 @@
 // The Tools menu on a desktop with an image open: patches made and applied, the changes
 // since opening, the checksum. Files are compared byte for byte.
 #include "records/patches/Checksum.h"
-#include "rom/RomAccess.h"
 #include "shell/PatchTools.h"
 #include "shell/frmDesktop.h"
+#include "tests/fixtures/DesignFont.h"
 #include "tests/fixtures/TestRom.h"
 #include "tools/SampleRom.h"
 
@@ -40,7 +40,6 @@ public:
         m_original = m_rom.bytes();
         writeFile(m_rom.folder() + QStringLiteral("/original.smc"), m_original);
         m_rom.rom().close();
-        SetROMFile(nullptr);
         m_ok = m_desktop.openRom(m_rom.path());
     }
     static std::vector<std::uint8_t> image(bool headered)
@@ -287,5 +286,5 @@ void tst_PatchTools::offersTheOldestBackup()
     QCOMPARE(s.tools().offeredOriginal(&note), QFileInfo(s.original()).absoluteFilePath());
 }
 
-QTEST_MAIN(tst_PatchTools)
+QTEST_DESIGN_FONT_MAIN(tst_PatchTools)
 #include "tst_patchtools.moc"

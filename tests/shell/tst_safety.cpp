@@ -8,10 +8,10 @@
 #include "records/kinds/mdStore.h"
 #include "records/sprites/mdSprite.h"
 #include "rom/ASCIIControl.h"
-#include "rom/RomAccess.h"
 #include "shell/frmDesktop.h"
 #include "sprites/PictureBox.h"
 #include "sprites/frmSpriteEd.h"
+#include "tests/fixtures/DesignFont.h"
 #include "tests/fixtures/TestRom.h"
 #include "tests/rom/FaultyIo.h"
 #include "tests/rom/ImmutableFile.h"
@@ -169,7 +169,6 @@ public:
         : m_rom(bytes, name)
     {
         m_rom.rom().close();
-        SetROMFile(nullptr);
         m_desktop.show();
         m_ok = QTest::qWaitForWindowExposed(&m_desktop) && m_desktop.openRom(m_rom.path());
     }
@@ -317,7 +316,7 @@ void tst_Safety::headerlessImage()
     image.erase(image.begin(), image.begin() + RomFile::kHeaderSize);
     Session s(image, QStringLiteral("plain.sfc"));
     QVERIFY(s.ok());
-    QCOMPARE(ROMFile()->layout(), RomFile::Layout::Headerless);
+    QCOMPARE(s.desktop().romFile()->layout(), RomFile::Layout::Headerless);
     QVERIFY(s.messages().isEmpty()); // the title is where a headerless image has it
     const QByteArray original = s.rom().bytes();
     QWidget *w = s.open(e);
@@ -380,7 +379,7 @@ void tst_Safety::putBackThatFails()
     QVERIFY(s.ok());
     QWidget *w = s.open(e);
     e.make(w);
-    failNthWrite(*ROMFile(), 2, 2);
+    failNthWrite(*s.desktop().romFile(), 2, 2);
     apply(w, e);
     QCOMPARE(s.messages().size(), 1);
     const QString text = s.messages().at(0);
@@ -391,5 +390,5 @@ void tst_Safety::putBackThatFails()
     QVERIFY(e.kept(w));
 }
 
-QTEST_MAIN(tst_Safety)
+QTEST_DESIGN_FONT_MAIN(tst_Safety)
 #include "tst_safety.moc"

@@ -1,6 +1,7 @@
 // File > Export... and Import... on the desktop, driven through their dialogs.
 #include "shell/TableTransfer.h"
 #include "shell/frmDesktop.h"
+#include "tests/fixtures/DesignFont.h"
 #include "tests/fixtures/TestRom.h"
 
 #include <QAction>
@@ -145,9 +146,9 @@ void tst_TableTransfer::importIsOneUndoStep()
     QVERIFY(seen.fileAsked);
     QVERIFY2(rom.messages().texts.isEmpty(), qPrintable(rom.messages().texts.join('\n')));
     QCOMPARE(rom.bytes(kItem12Cost, 2), QByteArray("\x34\x12"));
-    QUndoStack *stack = desktop.document()->undoStack();
-    QCOMPARE(stack->count(), 1);
-    QCOMPARE(stack->undoText(), QString("Import prices.csv"));
+    const RomDocument *steps = desktop.document();
+    QCOMPARE(steps->stepCount(), 1);
+    QCOMPARE(steps->undoText(), QString("Import prices.csv"));
 
     QVERIFY(desktop.document()->undo().ok());
     QCOMPARE(rom.bytes(), before);
@@ -170,7 +171,7 @@ void tst_TableTransfer::refusedImportWritesNothing()
              QString("bad.json: line 2, column 23 (cost): 70000: accepts a whole number from 0 to 65535.\n\n"
                      "Nothing was imported; the image is as it was."));
     QCOMPARE(rom.bytes(), before);
-    QCOMPARE(desktop.document()->undoStack()->count(), 0);
+    QCOMPARE(desktop.document()->stepCount(), 0);
 }
 
 void tst_TableTransfer::exportWritesTheFileAndRemembersTheFolder()
@@ -225,8 +226,8 @@ void tst_TableTransfer::spritesGoToAFolderAndBack()
     QVERIFY2(rom.messages().texts.first().contains("nothing was written"),
              qPrintable(rom.messages().texts.first()));
     QCOMPARE(rom.bytes(), before);
-    QCOMPARE(desktop.document()->undoStack()->count(), 0);
+    QCOMPARE(desktop.document()->stepCount(), 0);
 }
 
-QTEST_MAIN(tst_TableTransfer)
+QTEST_DESIGN_FONT_MAIN(tst_TableTransfer)
 #include "tst_tabletransfer.moc"

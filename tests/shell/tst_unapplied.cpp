@@ -6,9 +6,9 @@
 #include "records/kinds/ItemRecord.h"
 #include "records/kinds/PsiNameTable.h"
 #include "records/kinds/mdStore.h"
-#include "rom/RomAccess.h"
 #include "shell/frmDesktop.h"
 #include "sprites/frmSpriteEd.h"
+#include "tests/fixtures/DesignFont.h"
 #include "tests/fixtures/TestRom.h"
 #include "tools/SampleRom.h"
 #include "ui/EditorState.h"
@@ -55,7 +55,6 @@ public:
     Session() : m_rom(SampleRom::make(), QStringLiteral("test.smc"))
     {
         m_rom.rom().close();
-        SetROMFile(nullptr);
         m_desktop.show();
         m_ok = QTest::qWaitForWindowExposed(&m_desktop) && m_desktop.openRom(m_rom.path());
     }
@@ -358,7 +357,7 @@ void tst_UnappliedDesktop::openingAnotherImageAsks()
     QCOMPARE(s.messages().size(), 1);
     QVERIFY2(s.messages().at(0).startsWith(QLatin1String("Item 12 (")), qPrintable(s.messages().at(0)));
     QCOMPARE(opened, answer != QLatin1String("Cancel"));
-    QCOMPARE(ROMFile()->path(), (opened ? other : s.rom().path()).toStdString());
+    QCOMPARE(s.desktop().romFile()->path(), (opened ? other : s.rom().path()).toStdString());
     if (opened) {
         QTRY_VERIFY(!s.desktop().window(QStringLiteral("root|items")));
     } else {
@@ -449,5 +448,5 @@ void tst_UnappliedDesktop::keptWindowsOpenedAgain()
     }
 }
 
-QTEST_MAIN(tst_UnappliedDesktop)
+QTEST_DESIGN_FONT_MAIN(tst_UnappliedDesktop)
 #include "tst_unapplied.moc"

@@ -1,6 +1,6 @@
 // Undo and redo from the desktop's Edit menu and keys, over the real windows.
-#include "rom/RomAccess.h"
 #include "shell/frmDesktop.h"
+#include "tests/fixtures/DesignFont.h"
 #include "tests/fixtures/TestRom.h"
 
 #include <QAction>
@@ -56,7 +56,6 @@ struct Session {
     Session()
     {
         rom.rom().close();
-        SetROMFile(nullptr);
         desktop.show();
     }
     bool open() { return QTest::qWaitForWindowExposed(&desktop) && desktop.openRom(rom.path()); }
@@ -172,5 +171,5 @@ void tst_Undo::historyBelongsToOneImage()
     QVERIFY(!undo->isEnabled());
 }
 
-QTEST_MAIN(tst_Undo)
+QTEST_DESIGN_FONT_MAIN(tst_Undo)
 #include "tst_undo.moc"
