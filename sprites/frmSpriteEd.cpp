@@ -13,7 +13,6 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -56,12 +55,13 @@ T *makeControl(QWidget *parent, const QString &name, int left, int top, int widt
     return control;
 }
 
-// A colour swatch: a picture box that the keyboard reaches with Tab (a click leaves the
-// focus where it was, as the picture does) and that shows a frame while it has the focus.
+// A colour swatch: a picture box that the keyboard reaches (a click leaves the focus where it
+// was, as the picture does) and that shows a frame while it has the focus. The sixteen are
+// one stop of Tab: only the one last moved to takes Tab, and the arrows move among them.
 class SwatchBox : public PictureBox
 {
 public:
-    explicit SwatchBox(QWidget *parent) : PictureBox(parent) { setFocusPolicy(Qt::TabFocus); }
+    explicit SwatchBox(QWidget *parent) : PictureBox(parent) { setFocusPolicy(Qt::NoFocus); }
 
 protected:
     void paintEvent(QPaintEvent *event) override
@@ -244,6 +244,7 @@ frmSpriteEd::frmSpriteEd(RomDocument *document, QWidget *parent) : QWidget(paren
                 [this, i](int button, Qt::KeyboardModifiers, QPointF) { pctColors_MouseDown(i, button); });
         pctColors[static_cast<std::size_t>(i)] = swatch;
     }
+    pctColors[0]->setFocusPolicy(Qt::TabFocus);
 
     // The left square lies in front, up and to the left of the right one.
     shpRClick = makeControl<ShapeSquare>(frameMain, QStringLiteral("shpRClick"), 360, 352, 23, 23);
@@ -443,7 +444,7 @@ bool frmSpriteEd::leaveUnsavedPaint(const QString &leaving)
     const int answer = UserMessages::choose(
         this, kEditorTitle,
         QStringLiteral("Sprite %1 has unsaved paint.\n\nSave it before %2?").arg(m_shown).arg(leaving),
-        {QStringLiteral("Save"), QStringLiteral("Discard"), QStringLiteral("Cancel")});
+        {QStringLiteral("&Save"), QStringLiteral("&Discard"), QStringLiteral("&Cancel")});
     switch (answer) {
     case Save:
         return saveSprite();
@@ -550,6 +551,10 @@ bool frmSpriteEd::swatchKey(int Index, const QKeyEvent &key)
     default:
         return false;
     }
+    // The Tab stop moves with the focus, so that Tab leaves the swatches and comes back to
+    // the one left.
+    pctColors[static_cast<std::size_t>(Index)]->setFocusPolicy(Qt::NoFocus);
+    pctColors[static_cast<std::size_t>(next)]->setFocusPolicy(Qt::TabFocus);
     pctColors[static_cast<std::size_t>(next)]->setFocus(Qt::OtherFocusReason);
     return true;
 }
@@ -714,13 +719,8 @@ void frmSpriteEd::cmdImport_Click()
     const QString path = choosePicture(false);
     if (path.isEmpty())
         return;
-    QFile file(path);
     std::vector<std::uint8_t> pixels;
-    std::string error;
-    if (!file.open(QIODevice::ReadOnly))
-        error = "cannot be read: " + file.errorString().toStdString();
-    else
-        error = SpritePng::indexes(file.readAll(), m_shown, m_sprite, pixels);
+    const std::string error = SpritePng::indexesOfFile(path, m_shown, m_sprite, pixels);
     if (!error.empty()) {
         UserMessages::refuse(this, QStringLiteral("%1: %2.\n\nSprite %3 is left as it was.")
                                        .arg(QDir::toNativeSeparators(path), QString::fromStdString(error))
