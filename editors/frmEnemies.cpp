@@ -447,6 +447,28 @@ void frmEnemies::imageReopened()
                 .arg(dropped.join(QStringLiteral(", "))));
 }
 
+QString frmEnemies::describeWrite(const QString &said) const
+{
+    if (m_applyingTab < 0)
+        return said;
+    QString text = said;
+    text.replace(m_writingName, m_writtenName);
+    QStringList others;
+    for (int tab = 0; tab < m_strpMain->count(); ++tab) {
+        if (tab != m_applyingTab && tabEdited(tab))
+            others << m_strpMain->tabText(tab);
+    }
+    if (others.isEmpty())
+        return text;
+    const QString written = m_strpMain->tabText(m_applyingTab);
+    if (others.size() == 1)
+        return QStringLiteral("%1 (%2); the %3 tab still has changes not applied")
+            .arg(text, written, others.first());
+    const QString last = others.takeLast();
+    return QStringLiteral("%1 (%2); the %3 and %4 tabs still have changes not applied")
+        .arg(text, written, others.join(QStringLiteral(", ")), last);
+}
+
 void frmEnemies::closeEvent(QCloseEvent *event)
 {
     if (EditorState::settle(this, *this, m_document && m_document->isOpen()))
@@ -473,8 +495,11 @@ bool frmEnemies::applyTab(int tab)
     // record goes back as the file holds it.
     const EnemyRecord::Bytes stored = readRecord(k);
     m_applyingTab = tab;
+    // The step and a failure name the enemy as it was; the status bar as it is called now.
+    m_writingName = recordName(k, EnemyRecord::name(m_shownBytes[t]));
+    m_writtenName = m_writingName;
     const EditorState::Applied applied = EditorState::applyEdits(
-        this, m_document, m_tabEdits[t], recordName(k, EnemyRecord::name(m_shownBytes[t])),
+        this, m_document, m_tabEdits[t], m_writingName,
         [this, tab](const std::vector<std::uint8_t> &base,
                     std::optional<Refusal> &refusal) -> std::optional<std::vector<std::uint8_t>> {
             EnemyRecord::Bytes bytes{};
@@ -482,6 +507,7 @@ bool frmEnemies::applyTab(int tab)
             const std::optional<EnemyRecord::Bytes> record = fromControls(tab, bytes, refusal);
             if (!record)
                 return std::nullopt;
+            m_writtenName = recordName(m_shown[static_cast<std::size_t>(tab)], EnemyRecord::name(*record));
             return std::vector<std::uint8_t>(record->begin(), record->end());
         },
         tabRecordName(tab));

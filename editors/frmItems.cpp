@@ -417,6 +417,13 @@ void frmItems::closeEvent(QCloseEvent *event)
         event->ignore();
 }
 
+QString frmItems::describeWrite(const QString &said) const
+{
+    if (!m_applying)
+        return said;
+    return QString(said).replace(m_writingName, m_writtenName);
+}
+
 void frmItems::cmdApply_Click()
 {
     applyShown();
@@ -431,16 +438,21 @@ bool frmItems::applyShown()
         return false;
     const int item = index + 1;
 
+    // The step and a failure name the item as it was; the status bar as it is called now.
+    m_writingName = recordName();
+    m_writtenName = m_writingName;
     m_applying = true;
     const EditorState::Applied applied = EditorState::applyEdits(
-        this, m_document, m_edits, recordName(),
-        [this](const std::vector<std::uint8_t> &base,
-               std::optional<Refusal> &refusal) -> std::optional<std::vector<std::uint8_t>> {
+        this, m_document, m_edits, m_writingName,
+        [this, item](const std::vector<std::uint8_t> &base,
+                     std::optional<Refusal> &refusal) -> std::optional<std::vector<std::uint8_t>> {
             ItemRecord::Bytes bytes{};
             std::copy_n(base.begin(), std::min(base.size(), bytes.size()), bytes.begin());
             const std::optional<ItemRecord> record = fromControls(ItemRecord(bytes), refusal);
             if (!record)
                 return std::nullopt;
+            m_writtenName =
+                QStringLiteral("Item %1 (%2)").arg(item).arg(QString::fromStdString(record->name()).trimmed());
             return std::vector<std::uint8_t>(record->bytes().begin(), record->bytes().end());
         });
     m_applying = false;
