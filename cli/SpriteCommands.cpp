@@ -1,5 +1,6 @@
 #include "cli/Commands.h"
 
+#include "cli/ReadImage.h"
 #include "cli/WritableImage.h"
 #include "records/png/SpritePng.h"
 #include "records/sprites/mdSprite.h"
@@ -70,10 +71,9 @@ Cli::Status spriteExport(const std::vector<std::string> &args, Cli::Io &io)
     const std::string &out = args[2];
     if (number && !endsInPng(out))
         return Cli::usageError(io, self, "OUT for one sprite is a .png file: " + out);
-    std::string error;
-    const auto image = ImageBuffer::load(args[0], error);
+    const auto image = Cli::readImage(args[0], io);
     if (!image)
-        return Cli::fail(io, args[0], error);
+        return Cli::Failed;
     if (image->position(kSpriteGraphicsEnd - 1) < 0)
         return Cli::fail(io, args[0], "it is too small to hold the sprites");
     FillSprites();
@@ -122,7 +122,7 @@ Cli::Status spriteImport(const std::vector<std::string> &args, Cli::Io &io)
         number ? "sprite " + std::to_string(*number) : std::to_string(outcome.sprites) + " sprites";
     if (outcome.patch.empty()) {
         io.out << args[0] << ": " << what << " read: the image holds " << (number ? "it" : "them")
-               << " already; nothing written\n";
+               << " already; " << image.nothingWritten() << '\n';
         return Cli::Done;
     }
     const QString label = number ? SpritePng::importLabel(*number) : SpritePng::importLabel(info.filePath());
