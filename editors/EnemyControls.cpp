@@ -91,7 +91,7 @@ QLabel *caption(QGroupBox *frame, int &index, const QString &text, int left, QWi
     label->setBuddy(control);
     const QRect at = control->geometry();
     const int width = label->sizeHint().width();
-    int x = twipsToPixels(left);
+    int x = Twips::x(frame, left);
     if (x + width > at.left() - kCaptionGap)
         x = at.left() - kCaptionGap - width;
     label->setGeometry(x, at.top(), width, at.height());

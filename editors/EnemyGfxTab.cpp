@@ -1,11 +1,12 @@
 #include "editors/EnemyGfxTab.h"
 
+#include "document/DocumentGroupings.h"
 #include "document/RomDocument.h"
 #include "editors/EnemyControls.h"
 #include "lists/LabelLists.h"
+#include "records/png/GroupPng.h"
+#include "records/sprites/SpriteGroupTable.h"
 #include "records/sprites/clsSprite.h"
-#include "records/sprites/mdSprite.h"
-#include "sprites/SpriteDrawing.h"
 #include "ui/Twips.h"
 #include "ui/ValueComboBox.h"
 
@@ -39,11 +40,11 @@ EnemyGfxTab::EnemyGfxTab(QGroupBox *frame, int &labelIndex)
     m_pctOutSide->setAlignment(Qt::AlignCenter);
     m_pctOutSide->setAutoFillBackground(true);
     m_pctOutSide->setBackgroundRole(QPalette::Dark);
-    // The game links an overworld sprite value to its pictures through tables of its own;
-    // the line under the picture says which picture this is, so nobody takes it for more.
+    // The line under the picture names the grouping it comes from, its size and palette.
     m_lblOutSidePic = new QLabel(frame);
     m_lblOutSidePic->setObjectName(QStringLiteral("lblOutSidePic"));
-    placeTwips(m_lblOutSidePic, 5520, 2475, 2160, 255);
+    // As wide as the room between the lists allows, centred under the picture.
+    placeTwips(m_lblOutSidePic, 4320, 2475, 4560, 255);
     m_lblOutSidePic->setAlignment(Qt::AlignCenter);
     QFont small = m_lblOutSidePic->font();
     small.setPointSizeF(small.pointSizeF() * 0.85);
@@ -78,30 +79,19 @@ EnemyGfxTab::~EnemyGfxTab()
         QObject::disconnect(m_document, nullptr, m_pctOutSide, nullptr);
 }
 
-int EnemyGfxTab::pictureSprite(int row)
-{
-    // The game finds the pictures of an overworld sprite value through tables of its own
-    // that this program does not read; the picture is the sprite table's entry of the same
-    // number, as the sprite editor shows it under that number.
-    if (row < 0 || row >= static_cast<int>(overworldSpriteLabels().size()) || row >= kSpriteCount)
-        return -1;
-    return row;
-}
-
 void EnemyGfxTab::followDocument(RomDocument *document)
 {
     m_document = document;
     if (document) {
-        QObject::connect(document, &RomDocument::changed, m_pctOutSide,
-                         [this](quint32 offset, quint32 length) {
-                             if (m_pictureSprite < 0)
-                                 return;
-                             const SpriteEntry &entry = Sprites[static_cast<std::size_t>(m_pictureSprite)];
-                             const std::uint64_t first = static_cast<std::uint32_t>(entry.address);
-                             const std::uint64_t end = first + std::uint64_t{32} * entry.width * entry.height;
-                             if (offset < end && std::uint64_t{offset} + length > first)
-                                 drawPicture();
-                         });
+        QObject::connect(
+            document, &RomDocument::changed, m_pctOutSide, [this](quint32 offset, quint32 length) {
+                // The frame's tiles, the palettes and the grouping table decide what is drawn.
+                const bool frame = m_pictureFrame >= 0 && offset < m_pictureFrame + m_pictureBytes &&
+                                   m_pictureFrame < static_cast<long>(offset) + static_cast<long>(length);
+                if (frame || SpriteGroupTable::touchesPalettes(offset, length) ||
+                    SpriteGroupTable::touchesTable(offset, length))
+                    drawPicture();
+            });
     }
     drawPicture();
 }
@@ -109,31 +99,60 @@ void EnemyGfxTab::followDocument(RomDocument *document)
 void EnemyGfxTab::drawPicture()
 {
     const int row = m_cbOutSide->choice();
-    const int number = pictureSprite(row);
-    clsSprite sprite;
-    if (number >= 0 && m_document && m_document->isOpen()) {
-        const SpriteEntry &entry = Sprites[static_cast<std::size_t>(number)];
-        sprite.Initialize(entry.width, entry.height, entry.palette, entry.address, m_document->reader());
-    }
-    m_pictureSprite = sprite.isLoaded() ? number : -1;
-    if (!sprite.isLoaded()) {
+    m_pictureFrame = -1;
+    const auto noPicture = [this](const QString &why) {
         m_pctOutSide->setPixmap(QPixmap());
-        m_pctOutSide->setText(row == ValueComboBox::kKeepStored ? QStringLiteral("No picture\nfor this value")
-                                                                : QString());
-        m_pctOutSide->setToolTip(QString());
-        m_lblOutSidePic->clear();
+        m_pctOutSide->setText(why.isEmpty() ? QString() : QStringLiteral("No picture"));
+        m_pctOutSide->setToolTip(why);
+        m_lblOutSidePic->setText(why);
+        m_lblOutSidePic->setToolTip(why);
+    };
+    if (row == ValueComboBox::kKeepStored) {
+        noPicture(QStringLiteral("Value %1 is no sprite grouping (0 to %2)")
+                      .arg(m_cbOutSide->unlistedValue().value_or(0))
+                      .arg(SpriteGroupTable::kCount - 1));
         return;
     }
+    if (row < 0 || !m_document || !m_document->isOpen()) {
+        noPicture(QString());
+        return;
+    }
+    // The game finds an enemy's overworld picture by its grouping: the frame facing down, in
+    // the grouping's palette, flipped where the pointer says so.
+    const SpriteGroupTable table = DocumentGroupings::read(*m_document);
+    const SpriteGrouping &grouping = table.grouping(row);
+    if (!grouping.ok()) {
+        noPicture(QString::fromStdString(grouping.error));
+        return;
+    }
+    const GroupFrame &down = grouping.frames[SpriteGroupTable::kFacingDown];
+    const clsSprite frame = SpriteGroupTable::frame(grouping, down.offset, m_document->reader());
+    m_pictureFrame = down.offset;
+    m_pictureBytes = grouping.frameBytes();
     // Twice the size where the room allows it, each sprite pixel a block of its colour.
     const QSize room = m_pctOutSide->contentsRect().size();
     const int scale =
-        sprite.pixelWidth() * 2 <= room.width() && sprite.pixelHeight() * 2 <= room.height() ? 2 : 1;
-    const QImage picture = SpriteDrawing::Picture(sprite);
+        frame.pixelWidth() * 2 <= room.width() && frame.pixelHeight() * 2 <= room.height() ? 2 : 1;
+    const QImage picture =
+        GroupPng::framePicture(frame, table.colours(grouping.palette), down.mirrored(), true);
+    m_pctOutSide->setText(QString());
     m_pctOutSide->setPixmap(QPixmap::fromImage(
         picture.scaled(picture.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
     m_pctOutSide->setProperty("scale", scale);
-    m_pctOutSide->setToolTip(QStringLiteral("Sprite #%1 of the sprite editor, in its palette").arg(number));
-    m_lblOutSidePic->setText(QStringLiteral("Sprite editor's #%1").arg(number));
+    const QString line = QStringLiteral("Grouping %1, %2\u00D7%3 tiles, palette %4")
+                             .arg(row)
+                             .arg(grouping.columns)
+                             .arg(grouping.rows)
+                             .arg(grouping.palette);
+    m_lblOutSidePic->setText(line);
+    m_lblOutSidePic->setToolTip(line);
+    m_pctOutSide->setToolTip(QStringLiteral("Grouping %1, facing down (frame %2 at 0x%3%4), in palette %5 "
+                                            "of the image")
+                                 .arg(row)
+                                 .arg(SpriteGroupTable::kFacingDown)
+                                 .arg(down.offset, 6, 16, QLatin1Char('0'))
+                                 .arg(down.mirrored() ? QStringLiteral(", drawn mirrored") : QString())
+                                 .arg(grouping.palette));
 }
 
 ValueComboBox *EnemyGfxTab::selector() const

@@ -24,11 +24,10 @@ public:
     ValueComboBox *selector() const;
 
     void show(const EnemyRecord::Bytes &record);
-    // The picture beside the overworld sprite's list reads the sprite chosen there through
-    // the document, and draws it again when its bytes change.
+    // The picture beside the overworld sprite's list draws the grouping chosen there as the
+    // game finds it in the document's image, and draws it again when what it is drawn from
+    // changes (the frame, the palettes, the grouping table).
     void followDocument(RomDocument *document);
-    // The sprite the picture shows for a row of the overworld sprite list, or -1.
-    static int pictureSprite(int row);
     EnemyRecord::GfxInput input() const;
     // The control of a field id of this tab, or nullptr.
     QWidget *control(const std::string &id) const { return EnemyControls::controlOf(m_fields, id); }
@@ -39,7 +38,8 @@ private:
     QPointer<RomDocument> m_document;
     QLabel *m_pctOutSide;
     QLabel *m_lblOutSidePic;  // says which picture it is
-    int m_pictureSprite = -1; // the sprite the picture shows
+    long m_pictureFrame = -1; // the file offset of the frame the picture shows
+    long m_pictureBytes = 0;
     ValueComboBox *m_cbGfxEnemies;
     ValueComboBox *m_cbOutSide;
     QLineEdit *m_txtMovement;

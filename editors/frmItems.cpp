@@ -5,6 +5,8 @@
 #include "records/kinds/ItemRecord.h"
 #include "ui/ButtonHeight.h"
 #include "ui/FieldTips.h"
+#include "ui/GameNameValidator.h"
+#include "ui/Twips.h"
 #include "ui/TypeToFind.h"
 #include "ui/UserMessages.h"
 #include "ui/ValueComboBox.h"
@@ -47,7 +49,7 @@ QLineEdit *addBox(QWidget *parent, const char *name, int x, int y, int width)
 {
     auto *box = new QLineEdit(parent);
     box->setObjectName(QLatin1String(name));
-    box->setGeometry(x, y, width, 24);
+    placePixels(box, x, y, width, 24);
     return box;
 }
 
@@ -55,15 +57,16 @@ void addLabel(QWidget *parent, const char *name, const QString &text, int x, int
 {
     auto *label = new QLabel(text, parent);
     label->setObjectName(QLatin1String(name));
-    label->setGeometry(x, y, width, 24);
+    placePixels(label, x, y, width, 24);
     label->setBuddy(buddy);
 }
 
-QCheckBox *addCheck(QWidget *parent, const char *name, const QString &text, int y)
+// frameWidth: the frame's width at the design font.
+QCheckBox *addCheck(QWidget *parent, int frameWidth, const char *name, const QString &text, int y)
 {
     auto *box = new QCheckBox(text, parent);
     box->setObjectName(QLatin1String(name));
-    box->setGeometry(12, y, parent->width() - 20, 22);
+    placePixels(box, 12, y, frameWidth - 20, 22);
     return box;
 }
 
@@ -73,18 +76,18 @@ frmItems::frmItems(RomDocument *document, QWidget *parent) : QWidget(parent), m_
 {
     setObjectName(QStringLiteral("frmItems"));
     setWindowTitle(QStringLiteral("Item Editing"));
-    setFixedSize(kWidth, kHeight);
+    setFixedSize(Twips::pixelSize(this, kWidth, kHeight));
 
     m_strpMain = new QTabWidget(this);
     m_strpMain->setObjectName(QStringLiteral("strpMain"));
-    m_strpMain->setGeometry(0, 0, kWidth, kHeight);
+    placePixels(m_strpMain, 0, 0, kWidth, kHeight);
     auto *page = new QWidget;
     m_strpMain->addTab(page, QStringLiteral("Stats"));
 
     constexpr int frameWidth = kWidth - 20;
     m_frameItem = new QGroupBox(QStringLiteral("Item Stats: "), page);
     m_frameItem->setObjectName(QStringLiteral("frameItem"));
-    m_frameItem->setGeometry(8, 6, frameWidth, 338);
+    placePixels(m_frameItem, 8, 6, frameWidth, 338);
 
     // A column of labels with their fields to the right; the three wide fields first, then
     // after a gap the numbers, beside which stand the two frames of check boxes.
@@ -96,14 +99,14 @@ frmItems::frmItems(RomDocument *document, QWidget *parent) : QWidget(parent), m_
 
     m_cbItem = new QComboBox(m_frameItem);
     m_cbItem->setObjectName(QStringLiteral("cbItem"));
-    m_cbItem->setGeometry(fieldX, 26, wideWidth, 24);
+    placePixels(m_cbItem, fieldX, 26, wideWidth, 24);
     TypeToFind::install(m_cbItem);
     addLabel(m_frameItem, "lblItem", QStringLiteral("Item: "), labelX, 26, labelWidth, m_cbItem);
     m_txtName = addBox(m_frameItem, "txtName", fieldX, 56, wideWidth);
     addLabel(m_frameItem, "lblName", QStringLiteral("Name:"), labelX, 56, labelWidth, m_txtName);
     m_cbEffect = new ValueComboBox(m_frameItem);
     m_cbEffect->setObjectName(QStringLiteral("cbEffect"));
-    m_cbEffect->setGeometry(fieldX, 86, wideWidth, 24);
+    placePixels(m_cbEffect, fieldX, 86, wideWidth, 24);
     addLabel(m_frameItem, "lblEffect", QStringLiteral("Effect:"), labelX, 86, labelWidth, m_cbEffect);
 
     constexpr int numbersTop = 130;
@@ -134,22 +137,24 @@ frmItems::frmItems(RomDocument *document, QWidget *parent) : QWidget(parent), m_
     constexpr int whoX = fieldX + numberWidth + 20;
     m_frameWho = new QGroupBox(QStringLiteral(" Who can use?"), m_frameItem);
     m_frameWho->setObjectName(QStringLiteral("frameWho"));
-    m_frameWho->setGeometry(whoX, numbersTop - 4, 130, 128);
-    m_chkNess = addCheck(m_frameWho, "chkNess", QStringLiteral("Ness"), 24);
-    m_chkPaula = addCheck(m_frameWho, "chkPaula", QStringLiteral("Paula"), 48);
-    m_chkJeff = addCheck(m_frameWho, "chkJeff", QStringLiteral("Jeff"), 72);
-    m_chkPoo = addCheck(m_frameWho, "chkPoo", QStringLiteral("Poo"), 96);
+    constexpr int whoWidth = 130;
+    placePixels(m_frameWho, whoX, numbersTop - 4, whoWidth, 128);
+    m_chkNess = addCheck(m_frameWho, whoWidth, "chkNess", QStringLiteral("Ness"), 24);
+    m_chkPaula = addCheck(m_frameWho, whoWidth, "chkPaula", QStringLiteral("Paula"), 48);
+    m_chkJeff = addCheck(m_frameWho, whoWidth, "chkJeff", QStringLiteral("Jeff"), 72);
+    m_chkPoo = addCheck(m_frameWho, whoWidth, "chkPoo", QStringLiteral("Poo"), 96);
 
     m_frameMisc = new QGroupBox(QStringLiteral("Misc. Options"), m_frameItem);
     m_frameMisc->setObjectName(QStringLiteral("frameMisc"));
-    m_frameMisc->setGeometry(whoX + 130 + 12, numbersTop - 4, frameWidth - (whoX + 142) - 16, 104);
-    m_chkPerm = addCheck(m_frameMisc, "chkPerm", QStringLiteral("Permanent"), 24);
-    m_chkChicken = addCheck(m_frameMisc, "chkChicken", QStringLiteral("Chicken"), 48);
-    m_chkInfinate = addCheck(m_frameMisc, "chkInfinate", QStringLiteral("Infinite Use"), 72);
+    constexpr int miscWidth = frameWidth - (whoX + whoWidth + 12) - 16;
+    placePixels(m_frameMisc, whoX + whoWidth + 12, numbersTop - 4, miscWidth, 104);
+    m_chkPerm = addCheck(m_frameMisc, miscWidth, "chkPerm", QStringLiteral("Permanent"), 24);
+    m_chkChicken = addCheck(m_frameMisc, miscWidth, "chkChicken", QStringLiteral("Chicken"), 48);
+    m_chkInfinate = addCheck(m_frameMisc, miscWidth, "chkInfinate", QStringLiteral("Infinite Use"), 72);
 
     m_cmdApply = new QPushButton(QStringLiteral("Apply Changes"), page);
     m_cmdApply->setObjectName(QStringLiteral("cmdApply"));
-    m_cmdApply->setGeometry(8 + frameWidth - 120, 352, 120, 28);
+    placePixels(m_cmdApply, 8 + frameWidth - 120, 352, 120, 28);
     fitCaptionHeight(m_cmdApply);
 
     // The effect list: its row is the stored effect value.
@@ -161,7 +166,7 @@ frmItems::frmItems(RomDocument *document, QWidget *parent) : QWidget(parent), m_
     if (m_document)
         connect(m_document, &RomDocument::changed, this, &frmItems::documentChanged);
 
-    m_txtName->setMaxLength(ItemRecord::kNameLength);
+    GameNameValidator::limit(m_txtName, ItemRecord::kNameLength);
     m_edits = RecordEdits(m_frameItem);
     EditorState::showModifiedMark(this);
     EditorState::watchControls(m_frameItem, m_cbItem, this, [this] { updateMarks(); });

@@ -2,6 +2,8 @@
 
 #include "records/kinds/PsiNameTable.h"
 #include "ui/ButtonHeight.h"
+#include "ui/GameNameValidator.h"
+#include "ui/Twips.h"
 #include "ui/UserMessages.h"
 
 #include <QCloseEvent>
@@ -24,25 +26,25 @@ frmPSINames::frmPSINames(RomDocument *document, QWidget *parent) : QWidget(paren
 {
     setObjectName(QStringLiteral("frmPSINames"));
     setWindowTitle(QStringLiteral("PSI Names"));
-    setFixedSize(kWidth, kHeight);
+    setFixedSize(Twips::pixelSize(this, kWidth, kHeight));
 
     // The tab strip only frames the contents; it has the one tab.
     m_strpMain = new QTabWidget(this);
     m_strpMain->setObjectName(QStringLiteral("strpMain"));
-    m_strpMain->setGeometry(0, 0, kWidth, kHeight);
+    placePixels(m_strpMain, 0, 0, kWidth, kHeight);
     auto *page = new QWidget;
     m_strpMain->addTab(page, QStringLiteral("PSI Names"));
 
     constexpr int frameWidth = kWidth - 20;
     m_frameMain = new QGroupBox(QStringLiteral("PSI"), page);
     m_frameMain->setObjectName(QStringLiteral("frameMain"));
-    m_frameMain->setGeometry(8, 8, frameWidth, 332);
+    placePixels(m_frameMain, 8, 8, frameWidth, 332);
 
     m_label1 =
         new QLabel(QString(26, QLatin1Char(' ')) + QStringLiteral("PSI Name") + QString(26, QLatin1Char(' ')),
                    m_frameMain);
     m_label1->setObjectName(QStringLiteral("Label1"));
-    m_label1->setGeometry(12, 26, frameWidth - 24, 22);
+    placePixels(m_label1, 12, 26, frameWidth - 24, 22);
     m_label1->setAlignment(Qt::AlignCenter);
     m_label1->setFrameShape(QFrame::Box);
     m_label1->setAutoFillBackground(true);
@@ -59,7 +61,7 @@ frmPSINames::frmPSINames(RomDocument *document, QWidget *parent) : QWidget(paren
         box->setObjectName(QStringLiteral("txtNames(%1)").arg(p));
         const int column = p < kColumnRows ? 0 : 1;
         const int row = p < kColumnRows ? p : p - kColumnRows;
-        box->setGeometry(12 + column * (boxWidth + 12), top + row * step, boxWidth, 24);
+        placePixels(box, 12 + column * (boxWidth + 12), top + row * step, boxWidth, 24);
         const int first = PsiNameTable::kSlotSize * p;
         box->setToolTip(
             QStringLiteral("PSI name table bytes %1-%2").arg(first).arg(first + PsiNameTable::kSlotSize - 1));
@@ -68,14 +70,14 @@ frmPSINames::frmPSINames(RomDocument *document, QWidget *parent) : QWidget(paren
 
     m_cmdApply = new QPushButton(QStringLiteral("Apply Changes"), page);
     m_cmdApply->setObjectName(QStringLiteral("cmdApply"));
-    m_cmdApply->setGeometry(8 + frameWidth - 120, 350, 120, 28);
+    placePixels(m_cmdApply, 8 + frameWidth - 120, 350, 120, 28);
     fitCaptionHeight(m_cmdApply);
     connect(m_cmdApply, &QPushButton::clicked, this, &frmPSINames::cmdApply_Click);
     if (m_document)
         connect(m_document, &RomDocument::changed, this, &frmPSINames::documentChanged);
 
     for (QLineEdit *box : m_txtNames)
-        box->setMaxLength(PsiNameTable::kSlotSize);
+        GameNameValidator::limit(box, PsiNameTable::kSlotSize);
     m_edits = RecordEdits(m_frameMain);
     EditorState::showModifiedMark(this);
     EditorState::watchControls(m_frameMain, nullptr, this, [this] { updateMarks(); });

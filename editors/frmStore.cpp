@@ -3,6 +3,7 @@
 #include "records/kinds/mdStore.h"
 #include "ui/ButtonHeight.h"
 #include "ui/EditorState.h"
+#include "ui/Twips.h"
 #include "ui/TypeToFind.h"
 #include "ui/UserMessages.h"
 
@@ -37,23 +38,23 @@ frmStore::frmStore(RomDocument *document, QWidget *parent) : QWidget(parent), m_
     setWindowTitle(QStringLiteral("Stores"));
     // A fixed dialog: the desktop gives it neither a minimise nor a maximise button.
     setProperty("dialogFrame", true);
-    setFixedSize(kWidth, kHeight);
+    setFixedSize(Twips::pixelSize(this, kWidth, kHeight));
 
     m_strpMain = new QTabWidget(this);
     m_strpMain->setObjectName(QStringLiteral("strpMain"));
-    m_strpMain->setGeometry(0, 0, kWidth, kHeight);
+    placePixels(m_strpMain, 0, 0, kWidth, kHeight);
     auto *page = new QWidget;
     m_strpMain->addTab(page, QStringLiteral("Stores"));
 
     constexpr int frameWidth = kWidth - 20;
     m_frameMain = new QGroupBox(QStringLiteral("Stores"), page);
     m_frameMain->setObjectName(QStringLiteral("frameMain"));
-    m_frameMain->setGeometry(8, 6, frameWidth, 318);
+    placePixels(m_frameMain, 8, 6, frameWidth, 318);
 
     constexpr int listWidth = frameWidth - 28;
     m_cmbstores = new QComboBox(m_frameMain);
     m_cmbstores->setObjectName(QStringLiteral("cmbstores"));
-    m_cmbstores->setGeometry(14, 28, listWidth, 24);
+    placePixels(m_cmbstores, 14, 28, listWidth, 24);
     TypeToFind::install(m_cmbstores);
 
     // Every slot list holds all 256 item names: its row is the slot's item number.
@@ -61,7 +62,7 @@ frmStore::frmStore(RomDocument *document, QWidget *parent) : QWidget(parent), m_
     for (int j = 0; j < kSlotCount; ++j) {
         auto *slot = new QComboBox(m_frameMain);
         slot->setObjectName(QStringLiteral("cmbitem%1").arg(j + 1));
-        slot->setGeometry(14, 74 + j * 32, listWidth, 24);
+        placePixels(slot, 14, 74 + j * 32, listWidth, 24);
         const QSignalBlocker quiet(slot);
         slot->addItems(items);
         slot->setToolTip(QStringLiteral("Store record byte %1 (slot %2)").arg(j).arg(j + 1));
@@ -70,7 +71,7 @@ frmStore::frmStore(RomDocument *document, QWidget *parent) : QWidget(parent), m_
 
     m_cmdApply = new QPushButton(QStringLiteral("Apply Changes"), page);
     m_cmdApply->setObjectName(QStringLiteral("cmdApply"));
-    m_cmdApply->setGeometry(8 + frameWidth - 120, 332, 120, 28);
+    placePixels(m_cmdApply, 8 + frameWidth - 120, 332, 120, 28);
     fitCaptionHeight(m_cmdApply);
 
     {

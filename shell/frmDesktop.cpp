@@ -112,7 +112,7 @@ frmDesktop::frmDesktop(QWidget *parent)
     m_line->setFrameShadow(QFrame::Sunken);
     // The line runs to 16000 twips, or to the window's edge on a narrower screen.
     m_line->setFixedHeight(2);
-    m_line->setMaximumWidth(twipsToPixels(16000));
+    m_line->setMaximumWidth(Twips::x(this, 16000));
     m_line->setMinimumWidth(0);
     m_line->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     layout->addWidget(m_line, 0, Qt::AlignLeft);
@@ -404,8 +404,9 @@ bool frmDesktop::openWindow(const QString &key)
 
 QMdiSubWindow *frmDesktop::showChild(QWidget *child)
 {
-    // Editor windows keep the size they were laid out for: no maximise button, no resizing;
-    // a window that is a dialog has no minimise button either.
+    // Editor windows keep the size they were laid out for: no maximise button, and no
+    // resizing but for a window that can be made larger than it was made (the sprite
+    // editor's picture grows with it); a window that is a dialog has no minimise button.
     Qt::WindowFlags flags =
         Qt::SubWindow | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
     if (!child->property("dialogFrame").toBool())
@@ -414,7 +415,12 @@ QMdiSubWindow *frmDesktop::showChild(QWidget *child)
     sub->setAttribute(Qt::WA_DeleteOnClose);
     sub->setWindowIcon(child->windowIcon());
     sub->show();
-    sub->setFixedSize(sub->sizeHint());
+    if (child->minimumSize() == child->maximumSize()) {
+        sub->setFixedSize(sub->sizeHint());
+    } else {
+        sub->setMinimumSize(sub->minimumSizeHint());
+        sub->resize(sub->minimumSizeHint());
+    }
     place(sub);
     m_mdi->setActiveSubWindow(sub);
     focusFirstField(child);

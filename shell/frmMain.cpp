@@ -23,7 +23,7 @@ frmMain::frmMain(QWidget *parent)
     setWindowTitle(QStringLiteral("Oxwing .3"));
     setWindowIcon(QIcon(QStringLiteral(":/assets/oxwing-32.xpm")));
     // 4695 x 5265 twips is the outer size; the frame of the desktop's sub-window takes the rest.
-    setFixedSize(twipsToPixels(4695) - 8, twipsToPixels(5265) - 30);
+    setFixedSize(Twips::size(this, 4695, 5265) - QSize(8, 30));
 
     auto *line = new QFrame(this);
     line->setObjectName(QStringLiteral("Line1"));
@@ -32,7 +32,7 @@ frmMain::frmMain(QWidget *parent)
     QPalette linePalette = line->palette();
     linePalette.setColor(QPalette::Window, QColor(0x40, 0x40, 0x40));
     line->setPalette(linePalette);
-    line->setGeometry(0, 0, twipsToPixels(4680), 1);
+    line->setGeometry(0, 0, Twips::x(this, 4680), 1);
 
     m_tvMain->setObjectName(QStringLiteral("tvMain"));
     m_tvMain->setHeaderHidden(true);

@@ -6,6 +6,7 @@
 #include "records/png/SpritePng.h"
 #include "records/sprites/mdSprite.h"
 #include "ui/ProgramSettings.h"
+#include "ui/Twips.h"
 #include "ui/UserMessages.h"
 
 #include <QApplication>
@@ -51,7 +52,7 @@ T *makeControl(QWidget *parent, const QString &name, int left, int top, int widt
 {
     auto *control = new T(parent);
     control->setObjectName(name);
-    control->setGeometry(left, top, width, height);
+    placePixels(control, left, top, width, height);
     return control;
 }
 
@@ -125,9 +126,10 @@ frmSpriteEd::frmSpriteEd(RomDocument *document, QWidget *parent) : QWidget(paren
     // Where the desktop first places the window.
     setProperty("desktopPosition", QPoint(4, 30));
     setWindowIcon(QIcon(QStringLiteral(":/assets/spriteeditor.xpm")));
-    // The tab strip behind everything is 553 x 425; the window is just large enough to show
-    // all of it.
-    setFixedSize(553, 425);
+    // The tab strip behind everything is 553 x 425; the window is at least large enough to
+    // show all of it, and may be made larger to give the picture more room.
+    setMinimumSize(Twips::pixelSize(this, 553, 425));
+    resize(minimumSize());
 
     strpMain = makeControl<QTabWidget>(this, QStringLiteral("strpMain"), 0, 0, 553, 425);
     strpMain->addTab(new QWidget, QStringLiteral("Sprites"));
@@ -153,7 +155,8 @@ frmSpriteEd::frmSpriteEd(RomDocument *document, QWidget *parent) : QWidget(paren
     pctMain->resizeSurface(0, 0);
     pctBorder->setWidget(pctMain);
 
-    udPicker = makeControl<QSpinBox>(frameMain, QStringLiteral("udPicker"), 24, 296, 313, 25);
+    // One pixel lower than the holder's 24 + 273 would leave it, so the two do not overlap.
+    udPicker = makeControl<QSpinBox>(frameMain, QStringLiteral("udPicker"), 24, 297, 313, 25);
     udPicker->setRange(0, kMaxSprite);
     udPicker->setSingleStep(1);
     udPicker->setValue(0);
@@ -211,16 +214,17 @@ frmSpriteEd::frmSpriteEd(RomDocument *document, QWidget *parent) : QWidget(paren
         constexpr int kCount = sizeof column / sizeof column[0];
         const int ceiling = pctSaturn->geometry().bottom() + 4;
         const int floor = frameTools->y() - 4;
-        int height = 17;
+        int height = Twips::pixelsY(this, 17);
         int caption = 0;
         for (QPushButton *button : column) {
             height = std::max(height, button->sizeHint().height());
             caption = std::max(caption, button->fontMetrics().height() + 6);
         }
         height = std::max(caption, std::min(height, (floor - ceiling) / kCount));
-        int top = std::max(std::min(144, floor - kCount * height), ceiling);
+        int top = std::max(std::min(Twips::pixelsY(this, 144), floor - kCount * height), ceiling);
+        const QRect across = Twips::pixelRect(this, 376, 0, 113, 0);
         for (QPushButton *button : column) {
-            button->setGeometry(376, top, 113, height);
+            button->setGeometry(across.left(), top, across.width(), height);
             top += height;
         }
     }
@@ -253,6 +257,7 @@ frmSpriteEd::frmSpriteEd(RomDocument *document, QWidget *parent) : QWidget(paren
     pctCurrent->setToolTip(QStringLiteral("Current tool"));
 
     strpMain->lower();
+    anchorControls();
 
     connect(udPicker, qOverload<int>(&QSpinBox::valueChanged), this, &frmSpriteEd::udPicker_Change);
     connect(cmdPen, &QPushButton::clicked, this, &frmSpriteEd::cmdPen_Click);
@@ -282,6 +287,39 @@ frmSpriteEd::frmSpriteEd(RomDocument *document, QWidget *parent) : QWidget(paren
     updateButtons();
     Form_Load();
     udPicker->setFocus(Qt::OtherFocusReason);
+}
+
+void frmSpriteEd::anchorControls()
+{
+    // The window as made is the least it can be. What it is made larger by goes to the
+    // picture's holder; what lies right of the holder moves right with its edge, what lies
+    // below it moves down, and the number box under it grows as wide as it.
+    m_leastSize = size();
+    const QRect picture = pctBorder->geometry();
+    m_anchored.clear();
+    m_anchored.push_back({strpMain, strpMain->geometry(), false, false, true, true});
+    m_anchored.push_back({frameMain, frameMain->geometry(), false, false, true, true});
+    for (QWidget *control : frameMain->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        const QRect at = control->geometry();
+        if (control == pctBorder)
+            m_anchored.push_back({control, at, false, false, true, true});
+        else
+            m_anchored.push_back({control, at, at.left() > picture.right(), at.top() > picture.bottom(),
+                                  control == udPicker, false});
+    }
+}
+
+void frmSpriteEd::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    const int wider = std::max(0, width() - m_leastSize.width());
+    const int taller = std::max(0, height() - m_leastSize.height());
+    for (const Anchored &each : m_anchored) {
+        QRect at = each.at;
+        at.translate(each.right ? wider : 0, each.down ? taller : 0);
+        at.setSize(at.size() + QSize(each.wide ? wider : 0, each.tall ? taller : 0));
+        each.control->setGeometry(at);
+    }
 }
 
 void frmSpriteEd::Form_Load()

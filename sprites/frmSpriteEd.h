@@ -20,6 +20,7 @@ class QGroupBox;
 class QKeyEvent;
 class QLabel;
 class QPushButton;
+class QResizeEvent;
 class QScrollArea;
 class QSpinBox;
 class QTabWidget;
@@ -79,9 +80,13 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     void Form_Load();
+    // Takes the controls' places as made for the window's least size, where a larger window
+    // starts from.
+    void anchorControls();
     // Steps the sprite number for the arrow keys (which shows the sprite it reaches); every
     // other key is left to the control that has the focus. True for an arrow, which then
     // belongs to the window, not the control.
@@ -147,6 +152,18 @@ private:
         std::vector<std::uint8_t> pixels;
     };
     std::optional<Copied> m_copied;
+
+    // A control's place at the window's least size, and which way a larger window takes it.
+    struct Anchored {
+        QWidget *control;
+        QRect at;
+        bool right; // moves with the picture's right edge
+        bool down;  // moves with its bottom edge
+        bool wide;  // grows as wide as the picture
+        bool tall;  // grows as tall
+    };
+    std::vector<Anchored> m_anchored;
+    QSize m_leastSize;
 
     QTabWidget *strpMain = nullptr;
     QGroupBox *frameMain = nullptr;

@@ -1,6 +1,8 @@
 #include "tools/SampleRom.h"
 
 #include "records/patches/Checksum.h"
+#include "records/sprites/SpriteGroupTable.h"
+#include "records/sprites/clsSprite.h"
 #include "records/sprites/mdSprite.h"
 #include "rom/ASCIIControl.h"
 
@@ -153,6 +155,84 @@ void drawCreatures(std::vector<std::uint8_t> &image)
     }
 }
 
+// The HiROM address of a file offset (copier header counted).
+std::uint32_t hiromOf(std::size_t offset)
+{
+    return static_cast<std::uint32_t>(offset - 0x200) | 0xC00000u;
+}
+
+// A grouping table that fills the grouping data exactly: each grouping shows one or two
+// sprites of the table (a pair of one size in one bank where there is one), its pointers
+// laid out as the game lays its own (two a direction, down at 4, some mirrored), in one of
+// the eight palettes. Every 13th shares the bytes of the one before, as some of the game's
+// do; 93 of the others have sixteen pointers, and the last takes what room is
+// left, so that the pointers end where the data does.
+void fillGroupings(std::vector<std::uint8_t> &image)
+{
+    using Table = SpriteGroupTable;
+    std::size_t at = Table::kDataStart;
+    int sixteens = 0;
+    std::size_t previous = 0;
+    for (int g = 0; g < Table::kCount; ++g) {
+        if (g % 13 == 12) {
+            put16(image, Table::kPointerTable + 4 * g, hiromOf(previous) & 0xFFFF);
+            put16(image, Table::kPointerTable + 4 * g + 2, hiromOf(previous) >> 16);
+            continue;
+        }
+        const int first = g * (kSpriteCount - 2) / Table::kCount;
+        const SpriteEntry &a = Sprites[static_cast<std::size_t>(first)];
+        const SpriteEntry &b = Sprites[static_cast<std::size_t>(first + 1)];
+        const std::uint32_t bank = hiromOf(static_cast<std::size_t>(a.address)) >> 16;
+        const bool pair = b.width == a.width && b.height == a.height &&
+                          hiromOf(static_cast<std::size_t>(b.address)) >> 16 == bank;
+        const unsigned one = hiromOf(static_cast<std::size_t>(a.address)) & 0xFFF0u;
+        const unsigned two = pair ? hiromOf(static_cast<std::size_t>(b.address)) & 0xFFF0u : one;
+        const bool many = sixteens < 93 && g % 3 == 1;
+        sixteens += many ? 1 : 0;
+        // up, up; right (mirrored), right; down, down (mirrored); left, left (mirrored).
+        std::vector<unsigned> pointers = {two, two | 1, one | 1, two | 1, one, one | 1, one, two};
+        if (many)
+            for (int k = 0; k < 8; ++k)
+                pointers.push_back(pointers[static_cast<std::size_t>(k)] ^ 1u);
+        const std::size_t place = at;
+        previous = place;
+        put16(image, Table::kPointerTable + 4 * g, hiromOf(place) & 0xFFFF);
+        put16(image, Table::kPointerTable + 4 * g + 2, hiromOf(place) >> 16);
+        putByte(image, at++, static_cast<std::uint8_t>(a.height));
+        putByte(image, at++, static_cast<std::uint8_t>(a.width * 16));
+        putByte(image, at++, static_cast<std::uint8_t>(g % 7));
+        putByte(image, at++, static_cast<std::uint8_t>((g * 5 % 8) << 1));
+        for (int k = 0; k < 4; ++k)
+            putByte(image, at++, static_cast<std::uint8_t>(a.width * 4 + k));
+        putByte(image, at++, static_cast<std::uint8_t>(bank));
+        for (const unsigned pointer : pointers) {
+            put16(image, at, pointer);
+            at += 2;
+        }
+    }
+    // The last grouping's pointers run to the end of the data: leave no stray bytes.
+    while (at + 2 <= static_cast<std::size_t>(Table::kDataEnd)) {
+        put16(image, at, image[at - 16] | image[at - 15] << 8);
+        at += 2;
+    }
+}
+
+// Eight palettes in the console's colours, after the built-in ones: 0-5 as they are, 6 and 7
+// the first two darker.
+void fillPalettes(std::vector<std::uint8_t> &image)
+{
+    for (int p = 0; p < SpriteGroupTable::kPaletteCount; ++p) {
+        for (int i = 0; i < SpriteGroupTable::kPaletteColours; ++i) {
+            std::uint32_t rgb =
+                clsSprite::ColorTable[static_cast<std::size_t>(i)][static_cast<std::size_t>(p % 6)];
+            if (p >= 6)
+                rgb = (rgb >> 1) & 0x7F7F7Fu;
+            put16(image, static_cast<std::size_t>(SpriteGroupTable::kPalettes + 2 * (p * 16 + i)),
+                  SpriteGroupTable::bgrOf(rgb));
+        }
+    }
+}
+
 void fillItems(std::vector<std::uint8_t> &image)
 {
     for (std::size_t k = 1; k <= 253; ++k) {
@@ -255,6 +335,8 @@ std::vector<std::uint8_t> make(std::uint32_t seed)
         image[0x101C0 + i] = static_cast<std::uint8_t>(title[i]);
     fillSprites(image);
     drawCreatures(image);
+    fillGroupings(image);
+    fillPalettes(image);
     fillItems(image);
     fillStores(image);
     fillPsi(image);

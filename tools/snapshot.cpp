@@ -1,5 +1,8 @@
 // Draws the desktop with an image open and one editor in front into a PNG, for looking at a
-// window without a display: oxwing-snapshot IMAGE OUT.png [KEY [TAB]]
+// window without a display: oxwing-snapshot [--points N] [--stay] IMAGE OUT.png [KEY [TAB]]
+//   --points N: the program's font at N points (the desktop's own font otherwise)
+//   --stay: the windows stay on the screen instead of being drawn into OUT.png, for a
+//        screenshot of a real display
 //   KEY: a navigator key (root|enemies, root|items, root|stores, root|psi, root|sprites),
 //        or the name of a menu entry (mnuMakePatch, mnuAbout, ...): then the dialog it opens
 //        is drawn
@@ -10,49 +13,77 @@
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QScreen>
 #include <QTabWidget>
 #include <QTimer>
 #include <cstdio>
 
 int main(int argc, char *argv[])
 {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: oxwing-snapshot IMAGE OUT.png [KEY [TAB]]\n");
+    QApplication app(argc, argv);
+    int points = 0;
+    bool stay = false;
+    QStringList args = QApplication::arguments().mid(1);
+    while (!args.isEmpty() && args.first().startsWith(QLatin1String("--"))) {
+        const QString option = args.takeFirst();
+        if (option == QLatin1String("--points") && !args.isEmpty())
+            points = args.takeFirst().toInt();
+        else if (option == QLatin1String("--stay"))
+            stay = true;
+        else
+            args.clear();
+    }
+    if (args.size() < 2) {
+        std::fprintf(stderr, "usage: oxwing-snapshot [--points N] [--stay] IMAGE OUT.png [KEY [TAB]]\n");
         return 2;
     }
-    QApplication app(argc, argv);
+    if (points > 0) {
+        QFont font = QApplication::font();
+        font.setPointSize(points);
+        QApplication::setFont(font);
+    }
+    const QByteArray image = args.at(0).toLocal8Bit(), out = args.at(1).toLocal8Bit();
+    const QByteArray key = args.size() > 2 ? args.at(2).toLocal8Bit() : QByteArray();
+    const QByteArray tab = args.size() > 3 ? args.at(3).toLocal8Bit() : QByteArray();
     frmDesktop desktop;
-    desktop.resize(1280, 800);
+    if (stay)
+        desktop.setGeometry(desktop.screen()->availableGeometry());
+    else
+        desktop.resize(1280, 800);
     desktop.show();
-    if (!desktop.openRom(QString::fromLocal8Bit(argv[1])))
+    if (!desktop.openRom(QString::fromLocal8Bit(image)))
         return 1;
-    if (argc > 3 && QByteArray(argv[3]).startsWith("mnu")) {
-        auto *entry = desktop.findChild<QAction *>(QString::fromLocal8Bit(argv[3]));
+    if (key.startsWith("mnu")) {
+        auto *entry = desktop.findChild<QAction *>(QString::fromLocal8Bit(key));
         if (!entry)
             return 2;
         int status = 1;
         // The dialog runs its own loop: it is drawn from inside it, then closed.
-        QTimer::singleShot(500, &app, [&] {
-            if (QWidget *dialog = QApplication::activeModalWidget()) {
-                status = dialog->grab().save(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
-                dialog->close();
-            }
-        });
+        if (!stay) {
+            QTimer::singleShot(500, &app, [&] {
+                if (QWidget *dialog = QApplication::activeModalWidget()) {
+                    status = dialog->grab().save(QString::fromLocal8Bit(out)) ? 0 : 1;
+                    dialog->close();
+                }
+            });
+        }
         entry->trigger();
         return status;
     }
-    if (argc > 3) {
-        const QString key = QString::fromLocal8Bit(argv[3]);
-        if (!desktop.openWindow(key))
+    if (!key.isEmpty()) {
+        if (!desktop.openWindow(QString::fromLocal8Bit(key)))
             return 1;
-        if (argc > 4) {
-            if (auto *tabs = desktop.window(key)->findChild<QTabWidget *>(QStringLiteral("strpMain")))
-                tabs->setCurrentIndex(QString::fromLocal8Bit(argv[4]).toInt());
+        if (!tab.isEmpty()) {
+            if (auto *tabs = desktop.window(QString::fromLocal8Bit(key))
+                                 ->findChild<QTabWidget *>(QStringLiteral("strpMain")))
+                tabs->setCurrentIndex(tab.toInt());
         }
     }
+    if (stay)
+        return app.exec();
     int status = 0;
     QTimer::singleShot(300, &app, [&] {
-        if (!desktop.grab().save(QString::fromLocal8Bit(argv[2])))
+        if (!desktop.grab().save(QString::fromLocal8Bit(out)))
             status = 1;
         app.quit();
     });

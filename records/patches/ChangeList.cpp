@@ -7,8 +7,10 @@
 #include "records/kinds/PsiNameTable.h"
 #include "records/kinds/mdStore.h"
 #include "records/patches/Checksum.h"
+#include "records/sprites/SpriteGroupTable.h"
 #include "records/sprites/mdSprite.h"
 #include "rom/ASCIIControl.h"
+#include "rom/ByteSpan.h"
 
 #include <algorithm>
 #include <map>
@@ -89,9 +91,9 @@ std::string ChangeList::text() const
 ChangeList ChangeList::compare(const ImageBuffer &original, const ImageBuffer &edited)
 {
     ChangeList list;
-    const std::vector<std::uint8_t> a = original.gameData();
-    const std::vector<std::uint8_t> b = edited.gameData();
-    if (a.size() != b.size()) {
+    const ByteSpan a = ByteSpan(original.file()).from(original.headerSize());
+    const ByteSpan b = ByteSpan(edited.file()).from(edited.headerSize());
+    if (a.size != b.size) {
         list.sizesDiffer = true;
         return list;
     }
@@ -112,10 +114,10 @@ ChangeList ChangeList::compare(const ImageBuffer &original, const ImageBuffer &e
     std::set<int> sprites;
     std::map<int, std::set<int>> enemies, items, stores;
     std::set<int> psi;
+    std::map<int, std::set<int>> palettes; // palette: colours
     bool checksum = false;
-    for (std::size_t pos = 0; pos < a.size(); ++pos) {
-        if (a[pos] == b[pos])
-            continue;
+    for (std::size_t pos = firstDifference(a.data, b.data, 0, a.size); pos < a.size;
+         pos = firstDifference(a.data, b.data, pos + 1, a.size)) {
         ++list.bytesChanged;
         const long offset = static_cast<long>(pos) + 0x200;
         if (offset >= kEnemyTable && offset < kEnemyTable + kEnemySize * kEnemyCount) {
@@ -147,6 +149,12 @@ ChangeList ChangeList::compare(const ImageBuffer &original, const ImageBuffer &e
                 sprites.insert(sprite);
                 continue;
             }
+        }
+        if (SpriteGroupTable::touchesPalettes(offset, 1)) {
+            const long colour = (offset - SpriteGroupTable::kPalettes) / 2;
+            palettes[static_cast<int>(colour / SpriteGroupTable::kPaletteColours)].insert(
+                static_cast<int>(colour % SpriteGroupTable::kPaletteColours));
+            continue;
         }
         if (offset >= kChecksumBytes && offset < kChecksumBytes + 4) {
             checksum = true;
@@ -180,6 +188,13 @@ ChangeList ChangeList::compare(const ImageBuffer &original, const ImageBuffer &e
         for (const int n : sprites)
             numbers.push_back(std::to_string(n));
         list.lines.push_back((sprites.size() == 1 ? "Sprite " : "Sprites ") + joined(numbers));
+    }
+    for (const auto &[palette, colours] : palettes) {
+        std::vector<std::string> numbers;
+        for (const int c : colours)
+            numbers.push_back(std::to_string(c));
+        list.lines.push_back("Sprite palette " + std::to_string(palette) + ": " +
+                             (colours.size() == 1 ? "colour " : "colours ") + joined(numbers));
     }
     if (checksum)
         list.lines.push_back("Internal checksum");

@@ -74,25 +74,6 @@ bool wholeChunks(const QByteArray &png)
     return false;
 }
 
-// The tiles of sprite whose bytes differ from what the image holds at their place.
-Patch changedTiles(const clsSprite &sprite, const ByteReader &rom)
-{
-    Patch patch;
-    for (int row = 0; row <= sprite.height(); ++row) {
-        for (int column = 0; column <= sprite.width(); ++column) {
-            const clsTile &tile = sprite.Tile(column, row);
-            const clsTile::Bytes bytes = tile.bytes();
-            for (int i = 0; i < clsTile::kSize; ++i) {
-                if (rom(tile.address + i) != bytes[static_cast<std::size_t>(i)]) {
-                    patch.add(static_cast<std::uint32_t>(tile.address), bytes.data(), bytes.size());
-                    break;
-                }
-            }
-        }
-    }
-    return patch;
-}
-
 // Reads the PNG file at path into sprite n's pixels; the patch of what changes.
 Outcome importInto(int n, const ByteReader &rom, const QString &path)
 {
@@ -127,6 +108,24 @@ Outcome refused(const QString &file, const std::string &why)
 }
 
 } // namespace
+
+Patch changedTiles(const clsSprite &sprite, const ByteReader &rom)
+{
+    Patch patch;
+    for (int row = 0; row <= sprite.height(); ++row) {
+        for (int column = 0; column <= sprite.width(); ++column) {
+            const clsTile &tile = sprite.Tile(column, row);
+            const clsTile::Bytes bytes = tile.bytes();
+            for (int i = 0; i < clsTile::kSize; ++i) {
+                if (rom(tile.address + i) != bytes[static_cast<std::size_t>(i)]) {
+                    patch.add(static_cast<std::uint32_t>(tile.address), bytes.data(), bytes.size());
+                    break;
+                }
+            }
+        }
+    }
+    return patch;
+}
 
 QString fileName(int n)
 {
@@ -198,14 +197,12 @@ QImage sheet(const ByteReader &rom)
     return image;
 }
 
-std::string indexes(const QImage &image, int number, const clsSprite &sprite, std::vector<std::uint8_t> &out)
+std::string indexes(const QImage &image, const Fit &fit, std::vector<std::uint8_t> &out)
 {
-    const int width = sprite.pixelWidth(), height = sprite.pixelHeight();
+    const int width = fit.width, height = fit.height;
     if (image.width() != width || image.height() != height)
         return "the picture is " + std::to_string(image.width()) + " x " + std::to_string(image.height()) +
-               " pixels, but " + sizeOf(number, sprite) + " (" + std::to_string(width / 8) + " x " +
-               std::to_string(height / 8) + " tiles)";
-    const auto palette = static_cast<std::size_t>(sprite.palette());
+               " pixels, but " + fit.size + " (" + fit.shape + ")";
     const bool indexed = image.format() == QImage::Format_Indexed8 || image.format() == QImage::Format_Mono ||
                          image.format() == QImage::Format_MonoLSB;
     const QImage rgba = indexed ? QImage() : image.convertToFormat(QImage::Format_ARGB32);
@@ -227,18 +224,17 @@ std::string indexes(const QImage &image, int number, const clsSprite &sprite, st
             if (alpha != 0 && alpha != 255)
                 return where +
                        ": partly transparent, but a sprite pixel is either fully transparent "
-                       "(colour 0) or opaque in one of the 16 colours of palette " +
-                       std::to_string(palette) + " (" + sizeOf(number, sprite) + ")";
+                       "(colour 0) or opaque in one of the 16 colours of " +
+                       fit.palette + " (" + fit.size + ")";
             if (alpha == 255) {
                 unsigned fits = 0; // the palette indexes with this colour, a bit each
-                for (std::size_t i = 0; i < clsSprite::ColorTable.size(); ++i)
-                    if ((clsSprite::ColorTable[i][palette] & 0xFFFFFFu) == (colour & 0xFFFFFFu))
+                for (std::size_t i = 0; i < fit.colours.size(); ++i)
+                    if ((fit.colours[i] & 0xFFFFFFu) == (colour & 0xFFFFFFu))
                         fits |= 1u << i;
                 if (fits == 0)
-                    return where + ", not one of the 16 colours of palette " + std::to_string(palette) +
-                           " that sprite " + std::to_string(number) + " is drawn in (" +
-                           sizeOf(number, sprite) + ")";
-                const int present = sprite.GetPix(x, y);
+                    return where + ", not one of the 16 colours of " + fit.palette + " that " + fit.subject +
+                           " is drawn in (" + fit.size + ")";
+                const int present = fit.present(x, y);
                 if (own >= 0 && own < 16 && (fits & (1u << own)))
                     index = static_cast<std::uint8_t>(own);
                 else if (fits & (1u << present))
@@ -253,14 +249,27 @@ std::string indexes(const QImage &image, int number, const clsSprite &sprite, st
     return {};
 }
 
-std::string indexes(const QByteArray &png, int number, const clsSprite &sprite,
-                    std::vector<std::uint8_t> &out)
+std::string indexes(const QImage &image, int number, const clsSprite &sprite, std::vector<std::uint8_t> &out)
+{
+    Fit fit;
+    fit.width = sprite.pixelWidth();
+    fit.height = sprite.pixelHeight();
+    for (std::size_t i = 0; i < fit.colours.size(); ++i)
+        fit.colours[i] = clsSprite::ColorTable[i][static_cast<std::size_t>(sprite.palette())];
+    fit.present = [&sprite](int x, int y) { return sprite.GetPix(x, y); };
+    fit.palette = "palette " + std::to_string(sprite.palette());
+    fit.subject = "sprite " + std::to_string(number);
+    fit.size = sizeOf(number, sprite);
+    fit.shape = std::to_string(fit.width / 8) + " x " + std::to_string(fit.height / 8) + " tiles";
+    return indexes(image, fit, out);
+}
+
+std::string decode(const QByteArray &png, QImage &image)
 {
     if (!png.startsWith(kSignature))
         return "is not a PNG picture";
     if (!wholeChunks(png))
         return "cannot be read: it starts as a PNG picture but is damaged or cut short";
-    QImage image;
     // Its warnings (a colour profile it dislikes, say) would reach standard error beside the
     // tool's own messages; they are held back while the picture is read.
     const QtMessageHandler previous =
@@ -269,20 +278,35 @@ std::string indexes(const QByteArray &png, int number, const clsSprite &sprite,
     qInstallMessageHandler(previous);
     if (!read || image.isNull())
         return "cannot be read: it starts as a PNG picture but is damaged or cut short";
+    return {};
+}
+
+std::string indexes(const QByteArray &png, int number, const clsSprite &sprite,
+                    std::vector<std::uint8_t> &out)
+{
+    QImage image;
+    const std::string error = decode(png, image);
+    if (!error.empty())
+        return error;
     return indexes(image, number, sprite, out);
 }
 
-Outcome write(const clsSprite &sprite, const QString &path)
+Outcome writeFile(const QByteArray &bytes, const QString &path)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return refused(path, "cannot be written: " + text(file.errorString()));
-    file.write(encode(sprite));
+    file.write(bytes);
     if (!file.commit())
         return refused(path, "cannot be written: " + text(file.errorString()));
     Outcome outcome;
     outcome.sprites = 1;
     return outcome;
+}
+
+Outcome write(const clsSprite &sprite, const QString &path)
+{
+    return writeFile(encode(sprite), path);
 }
 
 Outcome exportSprite(int n, const ByteReader &rom, const QString &path)

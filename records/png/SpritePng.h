@@ -7,7 +7,9 @@
 #include <QByteArray>
 #include <QImage>
 #include <QString>
+#include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,29 @@ std::string indexes(const QImage &picture, int number, const clsSprite &sprite,
 // The same for a PNG file's bytes; refused when they are not a PNG picture.
 std::string indexes(const QByteArray &png, int number, const clsSprite &sprite,
                     std::vector<std::uint8_t> &out);
+
+// What a picture is checked against: its size, 16 colours and the indexes the pixels hold
+// now, with the words the refusals use ("palette 3", "sprite 18", "sprite 18 is 16 x 24
+// pixels", "2 x 3 tiles").
+struct Fit {
+    int width = 0;
+    int height = 0;
+    std::array<std::uint32_t, 16> colours{}; // 0xFFRRGGBB
+    std::function<std::uint8_t(int x, int y)> present;
+    std::string palette;
+    std::string subject;
+    std::string size;
+    std::string shape;
+};
+// The colour indexes (row by row) of a picture that fits, by the rules above; otherwise the
+// reason, naming the first pixel that does not fit.
+std::string indexes(const QImage &picture, const Fit &fit, std::vector<std::uint8_t> &out);
+// A PNG file's bytes as a picture; the reason when they are not a whole PNG picture.
+std::string decode(const QByteArray &png, QImage &picture);
+// The tiles of sprite whose bytes differ from what the image holds at their place.
+Patch changedTiles(const clsSprite &sprite, const ByteReader &rom);
+// Writes the bytes as the file at path (replacing one that is there).
+Outcome writeFile(const QByteArray &bytes, const QString &path);
 
 // Writes the sprite as a PNG file (replacing one that is there).
 Outcome write(const clsSprite &sprite, const QString &path);

@@ -4,8 +4,9 @@
 #include "editors/frmItems.h"
 #include "editors/frmPSINames.h"
 #include "editors/frmStore.h"
-#include "records/sprites/clsSprite.h"
+#include "records/sprites/clsTile.h"
 #include "records/sprites/mdSprite.h"
+#include "tests/fixtures/DesignFont.h"
 #include "tests/fixtures/TestRom.h"
 #include "ui/TypeToFind.h"
 #include "ui/ValueComboBox.h"
@@ -265,34 +266,138 @@ void tst_Conventions::gfxPictureFollowsTheChoice()
             QVERIFY2(!other->geometry().intersects(picture->geometry()), qPrintable(other->objectName()));
     }
 
-    for (const int row : {1, 261, 18, 463}) {
-        outside->setCurrentIndex(row);
-        // The sprite of that number, read from the file, in its palette.
-        const SpriteEntry &entry = Sprites[static_cast<std::size_t>(row)];
-        clsSprite sprite;
-        QVERIFY(sprite.Initialize(entry.width, entry.height, entry.palette, entry.address,
-                                  rom.document().reader()));
-        const QImage shown = picture->pixmap().toImage();
-        const int scale = shown.width() / sprite.pixelWidth();
-        QVERIFY(scale == 1 || scale == 2);
-        QCOMPARE(shown.size(), QSize(sprite.pixelWidth(), sprite.pixelHeight()) * scale);
+    // What the game draws for grouping g, worked out here from the image's bytes: the
+    // pointer table at 0x2F153F, the grouping's head, its fifth frame pointer, the tiles at
+    // (bank << 16) | (pointer & 0xFFF0) and the palette's BGR555 colours at 0x30200.
+    struct Expected {
+        int columns, rows, palette;
+        bool mirrored;
+        std::vector<QRgb> pixels; // row by row, colour 0 transparent
+    };
+    const auto expected = [&rom](int g) {
+        const auto byte = [&rom](long at) {
+            return static_cast<unsigned>(rom.byte(static_cast<std::uint32_t>(at)));
+        };
+        const long pointer = 0x2F153F + 4L * g;
+        const long head =
+            static_cast<long>((byte(pointer) | byte(pointer + 1) << 8 | byte(pointer + 2) << 16) & 0x3FFFFF) +
+            0x200;
+        Expected e{static_cast<int>(byte(head + 1) / 16),
+                   static_cast<int>(byte(head)),
+                   static_cast<int>(byte(head + 3) >> 1 & 7),
+                   false,
+                   {}};
+        const unsigned frame = byte(head + 9 + 8) | byte(head + 9 + 9) << 8;
+        e.mirrored = frame & 1;
+        const long tiles = static_cast<long>((byte(head + 8) << 16 | (frame & 0xFFF0)) & 0x3FFFFF) + 0x200;
+        const int width = e.columns * 8;
+        e.pixels.resize(static_cast<std::size_t>(width * e.rows * 8));
+        for (int t = 0; t < e.columns * e.rows; ++t) {
+            clsTile::Bytes bytes{};
+            for (int i = 0; i < 32; ++i)
+                bytes[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(byte(tiles + 32 * t + i));
+            const clsTile tile(bytes);
+            for (int y = 0; y < 8; ++y) {
+                for (int x = 0; x < 8; ++x) {
+                    const unsigned index =
+                        tile.GetPix(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
+                    const long at = 0x30200 + 2L * (e.palette * 16 + static_cast<int>(index));
+                    const unsigned bgr = byte(at) | byte(at + 1) << 8;
+                    const auto part = [bgr](int shift) {
+                        return (bgr >> shift & 31) << 3 | (bgr >> shift & 31) >> 2;
+                    };
+                    int px = (t % e.columns) * 8 + x;
+                    if (e.mirrored)
+                        px = width - 1 - px;
+                    e.pixels[static_cast<std::size_t>(((t / e.columns) * 8 + y) * width + px)] =
+                        index == 0 ? 0u
+                                   : qRgb(static_cast<int>(part(0)), static_cast<int>(part(5)),
+                                          static_cast<int>(part(10)));
+                }
+            }
+        }
+        return e;
+    };
+    const auto compareShown = [&](int g) {
+        const Expected e = expected(g);
+        const QImage shown = picture->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+        const int width = e.columns * 8, height = e.rows * 8;
+        const int scale = shown.width() / width;
+        QVERIFY2(scale == 1 || scale == 2, qPrintable(picture->toolTip()));
+        QCOMPARE(shown.size(), QSize(width, height) * scale);
         QVERIFY(shown.width() <= picture->contentsRect().width());
         QVERIFY(shown.height() <= picture->contentsRect().height());
-        for (int y = 0; y < sprite.pixelHeight(); y += 3) {
-            for (int x = 0; x < sprite.pixelWidth(); x += 3)
-                QCOMPARE(shown.pixel(x * scale + scale - 1, y * scale), QRgb(sprite.Color(x, y)));
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const QRgb want = e.pixels[static_cast<std::size_t>(y * width + x)];
+                const QRgb got = shown.pixel(x * scale + scale - 1, y * scale);
+                if (qAlpha(want) == 0)
+                    QCOMPARE(qAlpha(got), 0);
+                else
+                    QCOMPARE(got, want);
+            }
         }
-        QVERIFY(picture->toolTip().contains(QStringLiteral("Sprite #%1").arg(row)));
+        QCOMPARE(control<QLabel>(w, QStringLiteral("lblOutSidePic"))->text(),
+                 QStringLiteral("Grouping %1, %2\u00D7%3 tiles, palette %4")
+                     .arg(g)
+                     .arg(e.columns)
+                     .arg(e.rows)
+                     .arg(e.palette));
+    };
+
+    for (const int row : {1, 261, 18, 463}) {
+        outside->setCurrentIndex(row);
+        compareShown(row);
+        if (QTest::currentTestFailed())
+            return;
     }
 
-    // A change of the sprite's bytes shows at once.
-    const SpriteEntry &entry = Sprites[463];
-    Patch patch;
+    // A frame the game draws mirrored is shown so: grouping 261's frame 4 gets bit 0 (the
+    // grouping table is no table the windows edit, so this comes as a patch file would).
+    const long head261 = [&rom] {
+        const QByteArray p = rom.bytes(0x2F153F + 4 * 261, 3);
+        return static_cast<long>((static_cast<std::uint8_t>(p[0]) | static_cast<std::uint8_t>(p[1]) << 8 |
+                                  static_cast<std::uint8_t>(p[2]) << 16) &
+                                 0x3FFFFF) +
+               0x200;
+    }();
+    outside->setCurrentIndex(261);
+    Patch mirror;
+    mirror.add(static_cast<std::uint32_t>(head261 + 17),
+               {static_cast<std::uint8_t>(rom.byte(static_cast<std::uint32_t>(head261 + 17)) | 1)});
+    QVERIFY(rom.document().apply(mirror, QStringLiteral("Mirror"), RomDocument::Scope::WholeImage).ok());
+    QVERIFY(expected(261).mirrored);
+    compareShown(261);
+
+    // A change of the frame's tiles or of its palette shows at once.
+    const Expected e = expected(261);
+    const QByteArray head = rom.bytes(static_cast<std::uint32_t>(head261), 19);
+    const long tiles =
+        static_cast<long>(
+            (static_cast<std::uint8_t>(head[8]) << 16 |
+             ((static_cast<std::uint8_t>(head[17]) | static_cast<std::uint8_t>(head[18]) << 8) & 0xFFF0)) &
+            0x3FFFFF) +
+        0x200;
+    Patch paint;
     const std::vector<std::uint8_t> ones(32, 0xFF); // every pixel of the first tile colour 15
-    patch.add(static_cast<std::uint32_t>(entry.address), ones.data(), ones.size());
-    QVERIFY(rom.document().apply(patch, QStringLiteral("Paint")).ok());
-    const QRgb fifteen = clsSprite::ColorTable[15][static_cast<std::size_t>(entry.palette)];
-    QCOMPARE(picture->pixmap().toImage().pixel(0, 0), fifteen);
+    paint.add(static_cast<std::uint32_t>(tiles), ones.data(), ones.size());
+    QVERIFY(rom.document().apply(paint, QStringLiteral("Paint")).ok());
+    compareShown(261);
+    Patch colour;
+    colour.add(static_cast<std::uint32_t>(0x30200 + 2 * (e.palette * 16 + 15)), {0x1F, 0x00}); // pure red
+    QVERIFY(rom.document().apply(colour, QStringLiteral("Colour")).ok());
+    const int scale = picture->property("scale").toInt();
+    QCOMPARE(picture->pixmap().toImage().pixel((e.columns * 8 - 1) * scale, 0), qRgb(255, 0, 0));
+    compareShown(261);
+
+    // A grouping the image cannot hold has no picture, and says why.
+    Patch broken;
+    broken.add(0x2F153F + 4 * 18, {0x00, 0x00, 0xC0, 0x00}); // into the code
+    QVERIFY(rom.document().apply(broken, QStringLiteral("Break"), RomDocument::Scope::WholeImage).ok());
+    outside->setCurrentIndex(18);
+    QVERIFY(picture->pixmap().isNull());
+    QCOMPARE(picture->text(), QStringLiteral("No picture"));
+    QVERIFY(picture->toolTip().contains(QStringLiteral("grouping 18")));
 
     // A stored value without a row has no picture, and says so. (The rows chosen above are
     // edits of enemy 0's Gfx / Sound tab: leaving it, they are discarded, the second of
@@ -306,5 +411,5 @@ void tst_Conventions::gfxPictureFollowsTheChoice()
     QVERIFY(!picture->text().isEmpty());
 }
 
-QTEST_MAIN(tst_Conventions)
+QTEST_DESIGN_FONT_MAIN(tst_Conventions)
 #include "tst_conventions.moc"

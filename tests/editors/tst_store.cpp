@@ -3,6 +3,7 @@
 #include "editors/frmItems.h"
 #include "editors/frmStore.h"
 #include "tests/editors/WindowLayout.h"
+#include "tests/fixtures/DesignFont.h"
 #include "tests/fixtures/TestRom.h"
 #include "tests/rom/FaultyIo.h"
 
@@ -290,5 +291,5 @@ void tst_store::undoAndRedoShowInTheWindow()
     QCOMPARE(rom.messages().texts, QStringList());
 }
 
-QTEST_MAIN(tst_store)
+QTEST_DESIGN_FONT_MAIN(tst_store)
 #include "tst_store.moc"

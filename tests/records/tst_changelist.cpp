@@ -56,6 +56,14 @@ TEST(ChangeList, NamesEveryKindOfRecordAndItsFields)
         {"first and last sprite", {{0x110200, 1}, {0x1547BF, 1}}, {"Sprites 0, 1143"}, 0},
         {"the gap after sprite 106 is outside", {{0x11DA00 + 6 * 32, 1}}, {}, 1},
         {"the checksum", {{0x101DE, 1}}, {"Internal checksum"}, 0},
+        {"sprite palette colours, both bytes of one",
+         {{0x30200 + 2 * (3 * 16 + 5), 1},
+          {0x30200 + 2 * (3 * 16 + 5) + 1, 1},
+          {0x30200 + 2 * (3 * 16 + 9), 1},
+          {0x302FF, 1}},
+         {"Sprite palette 3: colours 5, 9", "Sprite palette 7: colour 15"},
+         0},
+        {"the grouping table is outside", {{0x2F153F, 1}, {0x2F4C3F, 1}, {0x301FF, 1}, {0x30300, 1}}, {}, 4},
         {"outside everything", {{0x200, 1}, {0x300000 + 0x1FF, 1}}, {}, 2},
     };
     const ImageBuffer original(blankImage());

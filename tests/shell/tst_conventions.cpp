@@ -5,6 +5,7 @@
 #include "shell/WrittenText.h"
 #include "shell/frmDesktop.h"
 #include "sprites/PictureBox.h"
+#include "tests/fixtures/DesignFont.h"
 #include "tests/fixtures/TestRom.h"
 
 #include <QAction>
@@ -404,5 +405,5 @@ void tst_Conventions::buttonsShowTheirCaptions()
     }
 }
 
-QTEST_MAIN(tst_Conventions)
+QTEST_DESIGN_FONT_MAIN(tst_Conventions)
 #include "tst_conventions.moc"

@@ -1,6 +1,7 @@
 #include "shell/RecentRoms.h"
 #include "shell/frmDesktop.h"
 #include "shell/frmMain.h"
+#include "tests/fixtures/DesignFont.h"
 #include "tests/fixtures/TestRom.h"
 #include "tools/SampleRom.h"
 
@@ -759,5 +760,5 @@ void tst_Desktop::statusBarShowsWrites()
     QCOMPARE(bar->currentMessage(), QString("Item 12 (Candle 1) written"));
 }
 
-QTEST_MAIN(tst_Desktop)
+QTEST_DESIGN_FONT_MAIN(tst_Desktop)
 #include "tst_desktop.moc"

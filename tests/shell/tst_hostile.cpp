@@ -10,6 +10,7 @@
 #include "records/kinds/mdStore.h"
 #include "records/sprites/mdSprite.h"
 #include "shell/frmDesktop.h"
+#include "tests/fixtures/DesignFont.h"
 #include "tests/fixtures/TestRom.h"
 #include "tests/fuzz/EnemyTabBytes.h"
 #include "tools/SampleRom.h"
@@ -309,5 +310,5 @@ void tst_Hostile::applyWithoutChanges()
     }
 }
 
-QTEST_MAIN(tst_Hostile)
+QTEST_DESIGN_FONT_MAIN(tst_Hostile)
 #include "tst_hostile.moc"

@@ -1,6 +1,7 @@
 // What the desktop does when another program replaces the open image or the user made it
 // read-only: nothing is written without asking, and what is at the path can be opened.
 #include "shell/frmDesktop.h"
+#include "tests/fixtures/DesignFont.h"
 #include "tests/fixtures/TestRom.h"
 
 #include <QComboBox>
@@ -115,5 +116,5 @@ void tst_OutsideFile::readOnlyImageAsksFirst()
     ::chmod(rom.path().toLocal8Bit().constData(), 0644);
 }
 
-QTEST_MAIN(tst_OutsideFile)
+QTEST_DESIGN_FONT_MAIN(tst_OutsideFile)
 #include "tst_outsidefile.moc"

@@ -3,6 +3,7 @@
 #include "records/patches/Checksum.h"
 #include "shell/PatchTools.h"
 #include "shell/frmDesktop.h"
+#include "tests/fixtures/DesignFont.h"
 #include "tests/fixtures/TestRom.h"
 #include "tools/SampleRom.h"
 
@@ -285,5 +286,5 @@ void tst_PatchTools::offersTheOldestBackup()
     QCOMPARE(s.tools().offeredOriginal(&note), QFileInfo(s.original()).absoluteFilePath());
 }
 
-QTEST_MAIN(tst_PatchTools)
+QTEST_DESIGN_FONT_MAIN(tst_PatchTools)
 #include "tst_patchtools.moc"

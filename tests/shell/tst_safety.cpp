@@ -11,6 +11,7 @@
 #include "shell/frmDesktop.h"
 #include "sprites/PictureBox.h"
 #include "sprites/frmSpriteEd.h"
+#include "tests/fixtures/DesignFont.h"
 #include "tests/fixtures/TestRom.h"
 #include "tests/rom/FaultyIo.h"
 #include "tests/rom/ImmutableFile.h"
@@ -389,5 +390,5 @@ void tst_Safety::putBackThatFails()
     QVERIFY(e.kept(w));
 }
 
-QTEST_MAIN(tst_Safety)
+QTEST_DESIGN_FONT_MAIN(tst_Safety)
 #include "tst_safety.moc"

@@ -5,6 +5,7 @@
 #include "shell/frmDesktop.h"
 #include "sprites/PictureBox.h"
 #include "sprites/frmSpriteEd.h"
+#include "tests/fixtures/DesignFont.h"
 #include "tests/fixtures/TestRom.h"
 
 #include <QAction>
@@ -91,5 +92,5 @@ void tst_SpriteKept::paintKeptOnlyOnTheSameBytes()
     QVERIFY(rom.bytes() == original);
 }
 
-QTEST_MAIN(tst_SpriteKept)
+QTEST_DESIGN_FONT_MAIN(tst_SpriteKept)
 #include "tst_spritekept.moc"

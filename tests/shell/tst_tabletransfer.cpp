@@ -1,6 +1,7 @@
 // File > Export... and Import... on the desktop, driven through their dialogs.
 #include "shell/TableTransfer.h"
 #include "shell/frmDesktop.h"
+#include "tests/fixtures/DesignFont.h"
 #include "tests/fixtures/TestRom.h"
 
 #include <QAction>
@@ -228,5 +229,5 @@ void tst_TableTransfer::spritesGoToAFolderAndBack()
     QCOMPARE(desktop.document()->stepCount(), 0);
 }
 
-QTEST_MAIN(tst_TableTransfer)
+QTEST_DESIGN_FONT_MAIN(tst_TableTransfer)
 #include "tst_tabletransfer.moc"

@@ -8,6 +8,7 @@
 #include "records/kinds/mdStore.h"
 #include "shell/frmDesktop.h"
 #include "sprites/frmSpriteEd.h"
+#include "tests/fixtures/DesignFont.h"
 #include "tests/fixtures/TestRom.h"
 #include "tools/SampleRom.h"
 #include "ui/EditorState.h"
@@ -447,5 +448,5 @@ void tst_UnappliedDesktop::keptWindowsOpenedAgain()
     }
 }
 
-QTEST_MAIN(tst_UnappliedDesktop)
+QTEST_DESIGN_FONT_MAIN(tst_UnappliedDesktop)
 #include "tst_unapplied.moc"

@@ -1,5 +1,6 @@
 // Undo and redo from the desktop's Edit menu and keys, over the real windows.
 #include "shell/frmDesktop.h"
+#include "tests/fixtures/DesignFont.h"
 #include "tests/fixtures/TestRom.h"
 
 #include <QAction>
@@ -170,5 +171,5 @@ void tst_Undo::historyBelongsToOneImage()
     QVERIFY(!undo->isEnabled());
 }
 
-QTEST_MAIN(tst_Undo)
+QTEST_DESIGN_FONT_MAIN(tst_Undo)
 #include "tst_undo.moc"

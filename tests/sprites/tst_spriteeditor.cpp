@@ -5,6 +5,7 @@
 #include "sprites/PictureBox.h"
 #include "sprites/ShapeSquare.h"
 #include "sprites/frmSpriteEd.h"
+#include "tests/fixtures/DesignFont.h"
 #include "tests/fixtures/TestRom.h"
 #include "tests/rom/FaultyIo.h"
 
@@ -93,6 +94,7 @@ private slots:
     void onlyOneButtonAlonePaints();
     void rightButtonColour();
     void largestSpriteScrollsToItsLowerRows();
+    void largerWindowGivesThePictureRoom();
     void saveWritesTheSprite();
     void failedSaveNamesTheSpriteAndKeepsThePaint();
     void undoTakesBackOneStrokeAtATime();
@@ -288,7 +290,7 @@ void TestSpriteEditor::layout_data()
     QTest::newRow("strpMain") << "strpMain" << window << QRect(0, 0, 553, 425);
     QTest::newRow("frameMain") << "frameMain" << window << QRect(8, 24, 537, 393);
     QTest::newRow("pctBorder") << "pctBorder" << frame << QRect(24, 24, 313, 273);
-    QTest::newRow("udPicker") << "udPicker" << frame << QRect(24, 296, 313, 25);
+    QTest::newRow("udPicker") << "udPicker" << frame << QRect(24, 297, 313, 25);
     QTest::newRow("frameTools") << "frameTools" << frame << QRect(384, 232, 89, 105);
     QTest::newRow("cmdPen") << "cmdPen"
                             << "frameTools" << QRect(8, 16, 23, 23);
@@ -846,6 +848,57 @@ void TestSpriteEditor::rightButtonColour()
     QCOMPARE(picture()->image().pixelColor(9, 9), paletteColor(2, 3));
 }
 
+void TestSpriteEditor::largerWindowGivesThePictureRoom()
+{
+    picker()->setValue(18);
+    QWidget *window = m_window.get();
+    auto *holder = control<QScrollArea>(QStringLiteral("pctBorder"));
+    QCOMPARE(window->minimumSize(), QSize(553, 425));
+    QVERIFY(window->maximumSize().width() > 553 && window->maximumSize().height() > 425);
+    QMap<QString, QRect> before;
+    // The window's own controls: those on it, on its frame and in the tools' frame.
+    const QStringList holders{QStringLiteral("frmSpriteEd"), QStringLiteral("frameMain"),
+                              QStringLiteral("frameTools")};
+    for (QWidget *each : window->findChildren<QWidget *>()) {
+        if (holders.contains(each->parentWidget()->objectName()))
+            before.insert(each->objectName(), each->geometry());
+    }
+
+    window->resize(553 + 100, 425 + 60);
+    // The holder takes all of it and shows the whole of sprite 18 (256 x 320) now.
+    QCOMPARE(holder->size(), QSize(313 + 100, 273 + 60));
+    QTRY_VERIFY(!holder->verticalScrollBar()->isVisible());
+    const std::pair<const char *, QPoint> moved[] = {
+        {"cmdSave", {100, 0}},    {"frameTools", {100, 0}},  {"pctSaturn", {100, 0}},
+        {"udPicker", {0, 60}},    {"pctColors(0)", {0, 60}}, {"pctColors(15)", {0, 60}},
+        {"shpLClick", {100, 60}}, {"pctCurrent", {100, 60}}, {"cmdPen", {0, 0}},
+    };
+    for (const auto &[name, by] : moved)
+        QCOMPARE(control<QWidget>(QLatin1String(name))->pos(),
+                 before.value(QLatin1String(name)).topLeft() + by);
+    QCOMPARE(control<QWidget>(QStringLiteral("udPicker"))->width(), 313 + 100);
+    // Nothing is cut off, and nothing overlaps that did not before.
+    for (QWidget *each : window->findChildren<QWidget *>()) {
+        if (!before.contains(each->objectName()))
+            continue;
+        QVERIFY2(each->parentWidget()->rect().contains(each->geometry()), qPrintable(each->objectName()));
+        for (QWidget *other :
+             each->parentWidget()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (other != each && before.contains(other->objectName()) &&
+                !before.value(each->objectName()).intersects(before.value(other->objectName())))
+                QVERIFY2(!each->geometry().intersects(other->geometry()),
+                         qPrintable(each->objectName() + " overlaps " + other->objectName()));
+        }
+    }
+
+    // Back to its least size, every control is where the layout puts it.
+    window->resize(553, 425);
+    for (QWidget *each : window->findChildren<QWidget *>()) {
+        if (before.contains(each->objectName()))
+            QCOMPARE(each->geometry(), before.value(each->objectName()));
+    }
+}
+
 void TestSpriteEditor::largestSpriteScrollsToItsLowerRows()
 {
     picker()->setValue(18);
@@ -1297,5 +1350,5 @@ void TestSpriteEditor::refusedImportLeavesTheSpriteAlone()
     QVERIFY(!button("cmdUndo")->isEnabled());
 }
 
-QTEST_MAIN(TestSpriteEditor)
+QTEST_DESIGN_FONT_MAIN(TestSpriteEditor)
 #include "tst_spriteeditor.moc"
