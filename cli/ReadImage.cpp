@@ -11,6 +11,15 @@ namespace Cli
 
 std::optional<ImageBuffer> readImage(const std::string &path, Io &io)
 {
+    std::string error;
+    auto image = readImage(path, io, error);
+    if (!image)
+        fail(io, path, error);
+    return image;
+}
+
+std::optional<ImageBuffer> readImage(const std::string &path, Io &io, std::string &error)
+{
     const std::string absolute = QFileInfo(QString::fromStdString(path)).absoluteFilePath().toStdString();
     const std::string journal = RomFile::journalPathOf(absolute);
     struct stat info {
@@ -19,22 +28,17 @@ std::optional<ImageBuffer> readImage(const std::string &path, Io &io)
         // A read of the half-written image would pass half a change on (into a patch, a
         // table, a picture).
         RomFile rom;
-        std::string error;
         if (!rom.open(absolute, error)) {
             if (error.find(journal) == std::string::npos)
                 error = "the journal " + journal +
                         " of an unfinished change lies beside it and cannot be put back now (" + error + ")";
-            fail(io, path, error + "; it was not read");
+            error += "; it was not read";
             return std::nullopt;
         }
         if (!rom.recoveredMessage().empty())
             note(io, path, rom.recoveredMessage());
     }
-    std::string error;
-    auto image = ImageBuffer::load(path, error);
-    if (!image)
-        fail(io, path, error);
-    return image;
+    return ImageBuffer::load(path, error);
 }
 
 } // namespace Cli

@@ -15,5 +15,7 @@ namespace Cli
 // change is still being written by another program) nothing is read. Nothing, after
 // saying why, when the image cannot be read.
 std::optional<ImageBuffer> readImage(const std::string &path, Io &io);
+// The same, leaving the reason it was not read in error for the caller to say.
+std::optional<ImageBuffer> readImage(const std::string &path, Io &io, std::string &error);
 
 } // namespace Cli

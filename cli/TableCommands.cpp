@@ -113,7 +113,7 @@ Cli::Status tableImport(const std::vector<std::string> &args, Cli::Io &io)
     }
     if (!image.apply(*patch, TableIo::importLabel(in), RomDocument::Scope::EditedTables, io))
         return Cli::Failed;
-    io.out << imagePath << ": " << patch->byteCount() << " bytes changed\n";
+    io.out << imagePath << ": " << Cli::counted(patch->byteCount(), "byte") << " changed\n";
     return Cli::Done;
 }
 

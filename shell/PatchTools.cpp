@@ -63,14 +63,14 @@ PatchTools::PatchTools(QMainWindow *desktop, RomDocument *document)
 {
     m_menu = desktop->menuBar()->addMenu(QStringLiteral("&Tools"));
     m_menu->setObjectName(QStringLiteral("mnuTools"));
-    QAction *make = m_menu->addAction(QStringLiteral("Make Patch..."));
+    QAction *make = m_menu->addAction(QStringLiteral("&Make Patch..."));
     make->setObjectName(QStringLiteral("mnuMakePatch"));
-    QAction *apply = m_menu->addAction(QStringLiteral("Apply Patch..."));
+    QAction *apply = m_menu->addAction(QStringLiteral("&Apply Patch..."));
     apply->setObjectName(QStringLiteral("mnuApplyPatch"));
     m_menu->addSeparator();
-    QAction *changes = m_menu->addAction(QStringLiteral("Changes Since Open..."));
+    QAction *changes = m_menu->addAction(QStringLiteral("&Changes Since Open..."));
     changes->setObjectName(QStringLiteral("mnuChanges"));
-    QAction *fix = m_menu->addAction(QStringLiteral("Fix Checksum"));
+    QAction *fix = m_menu->addAction(QStringLiteral("&Fix Checksum"));
     fix->setObjectName(QStringLiteral("mnuFixChecksum"));
     connect(make, &QAction::triggered, this, &PatchTools::mnuMakePatch_Click);
     connect(apply, &QAction::triggered, this, &PatchTools::mnuApplyPatch_Click);

@@ -35,9 +35,9 @@ QString tableTitle(TableIo::Table table)
 TableTransfer::TableTransfer(QMainWindow *desktop, RomDocument *document, QMenu *fileMenu, QAction *before)
     : QObject(desktop), m_desktop(desktop), m_document(document)
 {
-    auto *exportAction = new QAction(QStringLiteral("Export..."), fileMenu);
+    auto *exportAction = new QAction(QStringLiteral("&Export..."), fileMenu);
     exportAction->setObjectName(QStringLiteral("mnuExport"));
-    auto *importAction = new QAction(QStringLiteral("Import..."), fileMenu);
+    auto *importAction = new QAction(QStringLiteral("&Import..."), fileMenu);
     importAction->setObjectName(QStringLiteral("mnuImport"));
     fileMenu->insertAction(before, exportAction);
     fileMenu->insertAction(before, importAction);

@@ -56,12 +56,13 @@ T *makeControl(QWidget *parent, const QString &name, int left, int top, int widt
     return control;
 }
 
-// A colour swatch: a picture box that the keyboard reaches with Tab (a click leaves the
-// focus where it was, as the picture does) and that shows a frame while it has the focus.
+// A colour swatch: a picture box that the keyboard reaches (a click leaves the focus where it
+// was, as the picture does) and that shows a frame while it has the focus. The sixteen are
+// one stop of Tab: only the one last moved to takes Tab, and the arrows move among them.
 class SwatchBox : public PictureBox
 {
 public:
-    explicit SwatchBox(QWidget *parent) : PictureBox(parent) { setFocusPolicy(Qt::TabFocus); }
+    explicit SwatchBox(QWidget *parent) : PictureBox(parent) { setFocusPolicy(Qt::NoFocus); }
 
 protected:
     void paintEvent(QPaintEvent *event) override
@@ -244,6 +245,7 @@ frmSpriteEd::frmSpriteEd(RomDocument *document, QWidget *parent) : QWidget(paren
                 [this, i](int button, Qt::KeyboardModifiers, QPointF) { pctColors_MouseDown(i, button); });
         pctColors[static_cast<std::size_t>(i)] = swatch;
     }
+    pctColors[0]->setFocusPolicy(Qt::TabFocus);
 
     // The left square lies in front, up and to the left of the right one.
     shpRClick = makeControl<ShapeSquare>(frameMain, QStringLiteral("shpRClick"), 360, 352, 23, 23);
@@ -443,7 +445,7 @@ bool frmSpriteEd::leaveUnsavedPaint(const QString &leaving)
     const int answer = UserMessages::choose(
         this, kEditorTitle,
         QStringLiteral("Sprite %1 has unsaved paint.\n\nSave it before %2?").arg(m_shown).arg(leaving),
-        {QStringLiteral("Save"), QStringLiteral("Discard"), QStringLiteral("Cancel")});
+        {QStringLiteral("&Save"), QStringLiteral("&Discard"), QStringLiteral("&Cancel")});
     switch (answer) {
     case Save:
         return saveSprite();
@@ -550,6 +552,10 @@ bool frmSpriteEd::swatchKey(int Index, const QKeyEvent &key)
     default:
         return false;
     }
+    // The Tab stop moves with the focus, so that Tab leaves the swatches and comes back to
+    // the one left.
+    pctColors[static_cast<std::size_t>(Index)]->setFocusPolicy(Qt::NoFocus);
+    pctColors[static_cast<std::size_t>(next)]->setFocusPolicy(Qt::TabFocus);
     pctColors[static_cast<std::size_t>(next)]->setFocus(Qt::OtherFocusReason);
     return true;
 }

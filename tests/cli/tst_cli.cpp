@@ -49,10 +49,13 @@ private slots:
     void cutOffChangeIsPutBackFirst_data();
     void cutOffChangeIsPutBackFirst();
     void journalOfAnotherFileRefusesTheRead();
+    void makesampleHelp();
     void patchRoundTrip_data();
     void patchRoundTrip();
     void refusedPatchWritesNothing();
     void diffNamesRecords();
+    void diffCannotCompare_data();
+    void diffCannotCompare();
     void checksumFix();
     void tableExportThenImport_data();
     void tableExportThenImport();
@@ -82,6 +85,35 @@ void tst_Cli::usage_data()
                                       << "Usage: oxwing-cli info IMAGE";
     QTest::newRow("one argument too many") << QStringList{"info", "a", "b"} << 2 << ""
                                            << "Usage: oxwing-cli info";
+    // A group word's help lists the help of each command in it.
+    QTest::newRow("patch --help") << QStringList{"patch", "--help"} << 0
+                                  << "Usage: oxwing-cli patch make ORIGINAL IMAGE OUT\n"
+                                  << "";
+    QTest::newRow("sprite --help") << QStringList{"sprite", "--help"} << 0
+                                   << "Usage: oxwing-cli sprite import IMAGE N|all IN\n"
+                                   << "";
+    QTest::newRow("a group word alone") << QStringList{"sprite"} << 2 << ""
+                                        << "oxwing-cli: 'sprite' needs a further word";
+    // An option a command does not take is wrong usage, before any file is looked at.
+    const QStringList commands[] = {{"info", "a.smc"},
+                                    {"diff", "a.smc", "b.smc"},
+                                    {"patch", "make", "a.smc", "b.smc", "p.ips"},
+                                    {"patch", "apply", "a.smc", "p.ips"},
+                                    {"checksum", "a.smc"},
+                                    {"export", "items", "a.smc", "-"},
+                                    {"import", "items", "a.smc", "t.csv"},
+                                    {"sprite", "export", "a.smc", "1", "s.png"},
+                                    {"sprite", "import", "a.smc", "1", "s.png"}};
+    for (const QStringList &command : commands) {
+        const QString words =
+            command.mid(0, command[0] == "patch" || command[0] == "sprite" ? 2 : 1).join(' ');
+        QTest::addRow("%s --bogus", qPrintable(words))
+            << (QStringList(command) << "--bogus") << 2 << ""
+            << QStringLiteral("oxwing-cli: unknown option '--bogus'\nUsage: oxwing-cli %1").arg(words);
+    }
+    QTest::newRow("an option's value may start with -")
+        << QStringList{"patch", "apply", "none.smc", "none.ips", "-o", "-out.smc"} << 1 << ""
+        << "oxwing-cli: none.ips: No such file or directory";
 }
 
 void tst_Cli::usage()
@@ -136,6 +168,21 @@ void tst_Cli::infoOfAMissingFile()
     QCOMPARE(run.status, 1);
     QCOMPARE(run.err.trimmed(), QStringLiteral("oxwing-cli: %1: No such file or directory").arg(missing));
     QVERIFY(run.out.isEmpty());
+}
+
+void tst_Cli::makesampleHelp()
+{
+    QTemporaryDir dir;
+    for (const char *help : {"--help", "-h"}) {
+        const CliRun run = runProgram(QStringLiteral(OXWING_MAKESAMPLE), {QLatin1String(help)}, dir.path());
+        QCOMPARE(run.status, 0);
+        QVERIFY2(run.out.startsWith(QLatin1String("Usage: ")) && run.out.contains(QLatin1String("OUT.smc")),
+                 qPrintable(run.out));
+    }
+    const CliRun run = runProgram(QStringLiteral(OXWING_MAKESAMPLE), {QStringLiteral("--frob")}, dir.path());
+    QCOMPARE(run.status, 2);
+    // Neither was taken for the name of the file to write.
+    QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 namespace
@@ -375,19 +422,55 @@ void tst_Cli::diffNamesRecords()
     const QString a = writeSample(dir, QStringLiteral("a.smc"));
     const QString b = writeSample(dir, QStringLiteral("b.smc"));
     Run run = cli({QStringLiteral("diff"), a, b});
-    QCOMPARE(run.status, 0);
+    QCOMPARE(run.status, 0); // the same
     QVERIFY(run.out.isEmpty());
     poke(b, kItem5Cost, QByteArray("\x10\x27", 2));
     poke(b, 0x158F7A + 25 * 7, QByteArray("\x71"));
     poke(b, 0x200, QByteArray("\x01"));
     run = cli({QStringLiteral("diff"), a, b});
-    QCOMPARE(run.status, 0);
+    QCOMPARE(run.status, 1); // they differ, as diff and cmp say it
+    QVERIFY(run.err.isEmpty());
     const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 3);
     QVERIFY2(lines[0].startsWith(QLatin1String("Item 5 (")) && lines[0].endsWith(QLatin1String("): Cost")),
              qPrintable(run.out));
     QCOMPARE(lines[1], QStringLiteral("PSI name 7"));
     QCOMPARE(lines[2], QStringLiteral("1 byte changed outside the tables this program edits"));
+    // The help says so.
+    QVERIFY(cli({QStringLiteral("diff"), QStringLiteral("--help")}).out.contains("0 the two hold the\nsame"));
+}
+
+void tst_Cli::diffCannotCompare_data()
+{
+    QTest::addColumn<QString>("second"); // what b.smc is made as
+    QTest::addColumn<QString>("err");
+    QTest::newRow("missing") << "missing"
+                             << "b.smc: No such file or directory";
+    QTest::newRow("a folder") << "folder"
+                              << "b.smc: it is a folder";
+    QTest::newRow("too short to be an image") << "short"
+                                              << "b.smc: it is not an Earthbound ROM: at 4000 bytes";
+    QTest::newRow("another size") << "longer"
+                                  << "b.smc: its game data is not the size of";
+}
+
+void tst_Cli::diffCannotCompare()
+{
+    QFETCH(QString, second);
+    QFETCH(QString, err);
+    QTemporaryDir dir;
+    const QString a = writeSample(dir, QStringLiteral("a.smc"));
+    const QString b = dir.filePath(QStringLiteral("b.smc"));
+    if (second == QLatin1String("folder"))
+        QVERIFY(QDir().mkdir(b));
+    else if (second == QLatin1String("short"))
+        QVERIFY(QFile(b).open(QIODevice::WriteOnly) && QFile::resize(b, 4000));
+    else if (second == QLatin1String("longer"))
+        QVERIFY(QFile::copy(a, b) && QFile::resize(b, QFileInfo(a).size() + 0x8000));
+    const Run run = cli({QStringLiteral("diff"), a, b});
+    QCOMPARE(run.status, 2);
+    QVERIFY2(run.err.contains(err), qPrintable(run.err));
+    QVERIFY(run.out.isEmpty());
 }
 
 void tst_Cli::checksumFix()
@@ -489,8 +572,17 @@ void tst_Cli::tableExportThenImport()
         changed += after[i] != original[i] ? 1 : 0;
     const int expected = (original[cost] != '\x34' ? 1 : 0) + (original[cost + 1] != '\x12' ? 1 : 0);
     QCOMPARE(changed, expected);
-    QCOMPARE(run.out.trimmed(), QStringLiteral("%1: %2 bytes changed").arg(image).arg(expected));
+    QCOMPARE(
+        run.out.trimmed(),
+        QStringLiteral("%1: %2 %3 changed").arg(image).arg(expected).arg(expected == 1 ? "byte" : "bytes"));
     QCOMPARE(readFile(image + ".bak"), original);
+
+    // One byte is one byte: 4661 differs from 4660 in the low byte only.
+    const QString one = dir.filePath(QStringLiteral("one.csv"));
+    QVERIFY(writeFile(one, "item,cost\r\n12,4661\r\n"));
+    run = cli({"import", "items", image, one});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out.trimmed(), QStringLiteral("%1: 1 byte changed").arg(image));
 
     // "-" is the CSV on standard output.
     run = cli({"export", "items", image, "-"});
