@@ -227,6 +227,8 @@ bool readHeader(Table table, const std::vector<std::string> &header, std::vector
             return refuse(error, 1, column, std::string(), unknownColumn(table, header[i]));
         numbered = numbered || columnOf[i] == -1;
     }
+    if (const auto why = shape.refuseColumns(header))
+        return refuse(error, 1, 0, std::string(), *why);
     if (!numbered)
         return refuse(error, 1, 0, std::string(),
                       "there is no column " + JsonValue::writeString(shape.numberColumn()) +
@@ -389,6 +391,11 @@ bool takeJsonRecord(Table table, Importer &importer, const JsonValue &record, Ro
         return refuse(error, record.line(), record.column(), std::string(),
                       "an element of the array is " + std::string(JsonValue::typeName(record.type())) +
                           "; each record is an object");
+    std::vector<std::string> keys;
+    for (const JsonValue::Member &member : record.members())
+        keys.push_back(member.key);
+    if (const auto why = shape.refuseColumns(keys))
+        return refuse(error, record.line(), record.column(), std::string(), *why);
     row.clear(shape.columns().size());
     row.line = record.line();
     row.column = record.column();
