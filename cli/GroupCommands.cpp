@@ -44,8 +44,9 @@ bool groupNumber(const std::string &word, std::optional<int> &number)
 std::string frameCount(const SpriteGrouping &grouping)
 {
     const std::size_t count = grouping.distinctFrames().size();
-    return std::to_string(count) + (count == 1 ? " frame" : " frames") + " of " + std::to_string(grouping.columns) +
-           " x " + std::to_string(grouping.rows) + " tiles, palette " + std::to_string(grouping.palette);
+    return std::to_string(count) + (count == 1 ? " frame" : " frames") + " of " +
+           std::to_string(grouping.columns) + " x " + std::to_string(grouping.rows) + " tiles, palette " +
+           std::to_string(grouping.palette);
 }
 
 } // namespace
@@ -77,7 +78,8 @@ Cli::Status groupExport(const std::vector<std::string> &args, Cli::Io &io)
     }
     if (QFileInfo(QString::fromStdString(out)).isFile())
         return Cli::fail(io, out, "it is a file; all groupings go into a folder");
-    const GroupPng::Outcome outcome = GroupPng::exportFolder(table, image->reader(), QString::fromStdString(out));
+    const GroupPng::Outcome outcome =
+        GroupPng::exportFolder(table, image->reader(), QString::fromStdString(out));
     if (!outcome.ok())
         return Cli::fail(io, outcome.file, outcome.error);
     io.out << out << ": " << outcome.sprites << " groupings (group-000.png to group-463.png)\n";
@@ -95,7 +97,8 @@ Cli::Status groupImport(const std::vector<std::string> &args, Cli::Io &io)
     const std::string &in = args[2];
     const QFileInfo info(QString::fromStdString(in));
     if (number && info.isDir())
-        return Cli::fail(io, in, "it is a folder; one grouping comes from a .png file (G all takes a folder)");
+        return Cli::fail(io, in,
+                         "it is a folder; one grouping comes from a .png file (G all takes a folder)");
     WritableImage image;
     if (!image.open(args[0], io))
         return Cli::Failed;

@@ -2,6 +2,7 @@
 
 #include "sprites/PictureBox.h"
 #include "sprites/ShapeSquare.h"
+#include "sprites/SpriteGroupView.h"
 
 #include "records/png/SpritePng.h"
 #include "records/sprites/mdSprite.h"
@@ -133,6 +134,9 @@ frmSpriteEd::frmSpriteEd(RomDocument *document, QWidget *parent) : QWidget(paren
 
     strpMain = makeControl<QTabWidget>(this, QStringLiteral("strpMain"), 0, 0, 553, 425);
     strpMain->addTab(new QWidget, QStringLiteral("Sprites"));
+    // Beside the numbered sprites, the frames as the game groups them.
+    m_groups = new SpriteGroupView(m_document);
+    strpMain->addTab(m_groups, QStringLiteral("Sprite Groups"));
 
     // Everything else lies on the frame, in front of the tab strip.
     frameMain = makeControl<QGroupBox>(this, QStringLiteral("frameMain"), 8, 24, 537, 393);
@@ -258,6 +262,9 @@ frmSpriteEd::frmSpriteEd(RomDocument *document, QWidget *parent) : QWidget(paren
 
     strpMain->lower();
     anchorControls();
+    // The numbered view's frame lies over the tab strip: it shows with its own tab only.
+    connect(strpMain, &QTabWidget::currentChanged, this,
+            [this](int index) { frameMain->setVisible(index == 0); });
 
     connect(udPicker, qOverload<int>(&QSpinBox::valueChanged), this, &frmSpriteEd::udPicker_Change);
     connect(cmdPen, &QPushButton::clicked, this, &frmSpriteEd::cmdPen_Click);
@@ -466,7 +473,8 @@ void frmSpriteEd::discardPaint()
 
 void frmSpriteEd::closeEvent(QCloseEvent *event)
 {
-    if (leaveUnsavedPaint(QStringLiteral("closing the sprite editor")))
+    if (leaveUnsavedPaint(QStringLiteral("closing the sprite editor")) &&
+        m_groups->leaveUnsavedPaint(QStringLiteral("closing the sprite editor")))
         event->accept();
     else
         event->ignore();
@@ -556,7 +564,8 @@ bool frmSpriteEd::swatchKey(int Index, const QKeyEvent &key)
 
 bool frmSpriteEd::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() != QEvent::KeyPress)
+    // The keys of the grouping tab are its controls' own.
+    if (event->type() != QEvent::KeyPress || strpMain->currentIndex() != 0)
         return QWidget::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);
     // A focused swatch keeps the arrows for moving among the swatches.
@@ -817,7 +826,23 @@ void frmSpriteEd::paintAt(int Button, QPointF position)
 
 QStringList frmSpriteEd::unappliedRecords() const
 {
-    if (!hasUnsavedPaint())
-        return {};
-    return {QStringLiteral("Sprite %1").arg(m_shown)};
+    QStringList records;
+    if (hasUnsavedPaint())
+        records << QStringLiteral("Sprite %1").arg(m_shown);
+    if (m_groups->hasUnsavedPaint())
+        records << m_groups->unsavedRecord();
+    return records;
+}
+
+bool frmSpriteEd::applyChanges()
+{
+    if (hasUnsavedPaint() && !saveSprite())
+        return false;
+    return !m_groups->hasUnsavedPaint() || m_groups->saveGroup();
+}
+
+void frmSpriteEd::discardEdits()
+{
+    discardPaint();
+    m_groups->discardPaint();
 }

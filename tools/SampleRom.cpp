@@ -181,7 +181,8 @@ void fillGroupings(std::vector<std::uint8_t> &image)
         }
         // Every tenth starts with the second sprite of the one before: frames that two
         // groupings share.
-        const int first = (g - (g % 10 == 5 ? 1 : 0)) * (kSpriteCount - 2) / Table::kCount + (g % 10 == 5 ? 1 : 0);
+        const int first =
+            (g - (g % 10 == 5 ? 1 : 0)) * (kSpriteCount - 2) / Table::kCount + (g % 10 == 5 ? 1 : 0);
         const SpriteEntry &a = Sprites[static_cast<std::size_t>(first)];
         const SpriteEntry &b = Sprites[static_cast<std::size_t>(first + 1)];
         const std::uint32_t bank = hiromOf(static_cast<std::size_t>(a.address)) >> 16;

@@ -101,14 +101,17 @@ private slots:
         for (std::size_t k = 0; k < order.size(); ++k)
             for (int y = 0; y < g.rows * 8; ++y)
                 for (int x = 0; x < w; ++x)
-                    QCOMPARE(sheet.pixelIndex(int(k) * w + x, y), filePixel(image, order[k], g.columns, x, y));
+                    QCOMPARE(sheet.pixelIndex(int(k) * w + x, y),
+                             filePixel(image, order[k], g.columns, x, y));
         const QList<QRgb> colours = sheet.colorTable();
         QCOMPARE(colours.size(), 16);
         QCOMPARE(qAlpha(colours[0]), 0);
         for (int i = 1; i < 16; ++i) {
             const long at = 0x30200 + 2 * (g.palette * 16 + i);
             const unsigned bgr = image[std::size_t(at)] | image[std::size_t(at + 1)] << 8;
-            const auto part = [bgr](int shift) { return int((bgr >> shift & 31) << 3 | (bgr >> shift & 31) >> 2); };
+            const auto part = [bgr](int shift) {
+                return int((bgr >> shift & 31) << 3 | (bgr >> shift & 31) >> 2);
+            };
             QCOMPARE(colours[i], qRgb(part(0), part(5), part(10)));
         }
     }
@@ -174,7 +177,8 @@ private slots:
         const GroupPng::Outcome clash = GroupPng::importFolder(table, readerOf(original), dir.path());
         QVERIFY(!clash.ok());
         QVERIFY(clash.patch.empty());
-        QVERIFY2(QString::fromStdString(clash.error).contains(GroupPng::fileName(shared.first)), clash.error.c_str());
+        QVERIFY2(QString::fromStdString(clash.error).contains(GroupPng::fileName(shared.first)),
+                 clash.error.c_str());
         QVERIFY(QString::fromStdString(clash.file).endsWith(GroupPng::fileName(shared.second)));
     }
 
@@ -192,7 +196,8 @@ private slots:
         QVERIFY(wide.save(path));
         GroupPng::Outcome o = GroupPng::importGroup(7, table, readerOf(image), path);
         QVERIFY(!o.ok());
-        QVERIFY2(QString::fromStdString(o.error).contains(QStringLiteral("the sheet of grouping 7 is")), o.error.c_str());
+        QVERIFY2(QString::fromStdString(o.error).contains(QStringLiteral("the sheet of grouping 7 is")),
+                 o.error.c_str());
 
         QImage rgb = good.convertToFormat(QImage::Format_ARGB32);
         rgb.setPixel(1, 1, qRgb(1, 2, 3));
@@ -200,7 +205,8 @@ private slots:
         o = GroupPng::importGroup(7, table, readerOf(image), path);
         QVERIFY(!o.ok());
         QVERIFY2(QString::fromStdString(o.error).contains(QStringLiteral("pixel (1, 1)")), o.error.c_str());
-        QVERIFY(QString::fromStdString(o.error).contains(QStringLiteral("palette %1").arg(table.grouping(7).palette)));
+        QVERIFY(QString::fromStdString(o.error).contains(
+            QStringLiteral("palette %1").arg(table.grouping(7).palette)));
 
         // An unusable grouping is neither exported nor imported.
         Bytes broken = image;
