@@ -6,6 +6,7 @@
 #include "editors/EnemyStatsTab.h"
 #include "records/kinds/ItemRecord.h"
 #include "ui/ButtonHeight.h"
+#include "ui/GameNameValidator.h"
 #include "ui/Twips.h"
 #include "ui/TypeToFind.h"
 #include "ui/UserMessages.h"
@@ -126,7 +127,7 @@ frmEnemies::frmEnemies(RomDocument *document, QWidget *parent) : QWidget(parent)
     m_strpMain->setCurrentIndex(StatsTab);
     strpMain_Click();
 
-    m_stats->nameBox()->setMaxLength(EnemyRecord::kNameLastIndex + 1);
+    GameNameValidator::limit(m_stats->nameBox(), EnemyRecord::kNameLastIndex + 1);
     EditorState::showModifiedMark(this);
     for (int tab : {StatsTab, ActionsTab, GfxTab}) {
         m_tabEdits[static_cast<std::size_t>(tab)] = RecordEdits(m_frameMain[tab]);

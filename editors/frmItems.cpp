@@ -5,6 +5,7 @@
 #include "records/kinds/ItemRecord.h"
 #include "ui/ButtonHeight.h"
 #include "ui/FieldTips.h"
+#include "ui/GameNameValidator.h"
 #include "ui/Twips.h"
 #include "ui/TypeToFind.h"
 #include "ui/UserMessages.h"
@@ -165,7 +166,7 @@ frmItems::frmItems(RomDocument *document, QWidget *parent) : QWidget(parent), m_
     if (m_document)
         connect(m_document, &RomDocument::changed, this, &frmItems::documentChanged);
 
-    m_txtName->setMaxLength(ItemRecord::kNameLength);
+    GameNameValidator::limit(m_txtName, ItemRecord::kNameLength);
     m_edits = RecordEdits(m_frameItem);
     EditorState::showModifiedMark(this);
     EditorState::watchControls(m_frameItem, m_cbItem, this, [this] { updateMarks(); });

@@ -2,6 +2,7 @@
 
 #include "records/kinds/PsiNameTable.h"
 #include "ui/ButtonHeight.h"
+#include "ui/GameNameValidator.h"
 #include "ui/Twips.h"
 #include "ui/UserMessages.h"
 
@@ -76,7 +77,7 @@ frmPSINames::frmPSINames(RomDocument *document, QWidget *parent) : QWidget(paren
         connect(m_document, &RomDocument::changed, this, &frmPSINames::documentChanged);
 
     for (QLineEdit *box : m_txtNames)
-        box->setMaxLength(PsiNameTable::kSlotSize);
+        GameNameValidator::limit(box, PsiNameTable::kSlotSize);
     m_edits = RecordEdits(m_frameMain);
     EditorState::showModifiedMark(this);
     EditorState::watchControls(m_frameMain, nullptr, this, [this] { updateMarks(); });

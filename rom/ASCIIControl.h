@@ -3,23 +3,41 @@
 #include "rom/ByteReader.h"
 #include "rom/Patch.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
 
-// The game's text: one byte per character, the character's ASCII code + 0x30, for the 67
-// characters A-Z, a-z, 0-9, space, ( ) . and ?. No other byte has a character (0x00
-// included) and no other character has a byte. Texts are UTF-8; a character is one code
-// point, so a character outside the table becomes one zero byte however it is encoded.
+// The game's text: one byte per character, with the game's own table for the bytes 0x50 to
+// 0xAD (letters, digits, the space and the punctuation its font draws). Every other byte,
+// and every byte that draws the same character as an earlier one (0xAB and 0xAD draw "[" and
+// "]" like 0x8D and 0x8E), is shown as the stand-in "\xNN", NN the byte in upper-case
+// hexadecimal; the stand-in typed back (its digits in either case) gives exactly that byte.
+// A backslash is no game character, so a stand-in never reads as text. Texts are UTF-8.
+//
+// A name field is padded with zeros: its trailing zero bytes read as nothing, while a zero
+// with a non-zero byte after it reads as "\x00", so every field reads back byte for byte.
+// What has no byte (say "é", or a backslash that starts no stand-in) is dropped on writing.
 
+// The character of byte b, or its stand-in.
 std::string GameByteToChar(std::uint8_t b);
+// The byte of one character of the table or of one stand-in; nothing otherwise.
 std::optional<std::uint8_t> CharToGameByte(const std::string &character);
 
-// Decodes lastIndex + 1 bytes from offset of the image rom reads; bytes without a character
-// add nothing, and reading goes on past them.
+// The units of a typed text, each one character or one stand-in: what one byte holds.
+std::vector<std::string> SplitGameText(const std::string &text);
+// A field's bytes as text, its trailing zeros being padding.
+std::string DecodeGameText(const std::uint8_t *bytes, std::size_t count);
+inline std::string DecodeGameText(const std::vector<std::uint8_t> &bytes)
+{
+    return DecodeGameText(bytes.data(), bytes.size());
+}
+
+// Decodes the field of lastIndex + 1 bytes at offset of the image rom reads.
 std::string ReadROMString(const ByteReader &rom, long offset, std::int16_t lastIndex);
-// The bytes WriteROMString stores: the text's characters, then zeros, lastIndex + 1 bytes.
+// The bytes WriteROMString stores: the bytes of the text's units, then zeros, lastIndex + 1
+// bytes; a unit without a byte is left out.
 std::vector<std::uint8_t> EncodeROMString(std::int16_t lastIndex, const std::string &text);
 // Adds those lastIndex + 1 bytes at offset to the patch, which the document then writes as
 // one checked edit: nothing writes a name into the image around it.

@@ -283,6 +283,13 @@ bool RomFile::fail(Failure kind, const std::string &message)
     return false;
 }
 
+bool RomFile::failPastEnd(std::uint32_t offset)
+{
+    return fail(Failure::PastEnd, "offset 0x" + hex(offset) +
+                                      " lies past the end of the file (it may have been shortened by another "
+                                      "program)");
+}
+
 bool RomFile::checkBeforeWrite()
 {
     struct stat named {
@@ -351,9 +358,7 @@ bool RomFile::write(std::uint32_t offset, std::uint8_t value)
     }
     if (pos < 0 || pos >= size) {
         m_editFailed = m_editing;
-        return fail(Failure::PastEnd, "offset 0x" + hex(offset) +
-                                          " lies past the end of the file (it may have been shortened by "
-                                          "another program)");
+        return failPastEnd(offset);
     }
     if (!m_editing || !m_editChecked) {
         if (!checkBeforeWrite()) {
@@ -362,10 +367,16 @@ bool RomFile::write(std::uint32_t offset, std::uint8_t value)
         }
         m_editChecked = m_editing;
     }
-    const std::uint8_t before = read(offset);
     if (!m_editing)
         return systemWrite(static_cast<std::uint32_t>(pos), value);
-    const auto at = static_cast<std::uint32_t>(pos);
+    return take(offset, static_cast<std::uint32_t>(pos), value);
+}
+
+bool RomFile::take(std::uint32_t offset, std::uint32_t at, std::uint8_t value)
+{
+    // The copy was checked against the file before the byte was taken, and holds the run
+    // taken so far: what it has at the byte is what the byte replaces.
+    const std::uint8_t before = m_copy.holds(at) ? m_copy.at(at) : 0;
     if (!m_run.empty() && at != m_runStart + m_run.size() && !writeRun()) {
         m_editFailed = true;
         return false;
@@ -574,10 +585,20 @@ bool RomFile::writePatch(const Patch &patch)
         return finishEdit();
     }
     m_journalCovers = true;
+    // Each byte is checked against the size the file had when the edit was checked, as
+    // write() checks it, without looking at the file again for every byte: a system call a
+    // byte made writing a patch of thousands of bytes take several times what writing them
+    // does. Each run's own write looks at the file's size again just before it is made.
     for (const PatchRun &run : patch.runs()) {
-        for (std::size_t i = 0; i < run.bytes.size(); ++i) {
-            if (!write(static_cast<std::uint32_t>(run.offset + i), run.bytes[i]))
-                break;
+        for (std::size_t i = 0; i < run.bytes.size() && !m_editFailed; ++i) {
+            const auto offset = static_cast<std::uint32_t>(run.offset + i);
+            const std::int64_t pos = position(offset);
+            if (pos < 0 || pos >= size) {
+                m_editFailed = true;
+                failPastEnd(offset);
+            } else {
+                take(offset, static_cast<std::uint32_t>(pos), run.bytes[i]);
+            }
         }
     }
     return finishEdit();

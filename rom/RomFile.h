@@ -154,7 +154,11 @@ private:
     // The checks made before the first write of an edit, and before every write outside
     // one: the path, the size, the permissions, the backup, an earlier journal.
     bool checkBeforeWrite();
+    bool failPastEnd(std::uint32_t offset);
     bool systemWrite(std::uint32_t position, std::uint8_t value);
+    // Takes one byte of an edit at file position at, into the run or after writing the run
+    // before it; false (with lastError()) when that run's write failed.
+    bool take(std::uint32_t offset, std::uint32_t at, std::uint8_t value);
     // Writes the run of an edit taken so far; false (with lastError()) when the system
     // did not take all of it.
     bool writeRun();

@@ -76,10 +76,10 @@ std::uint16_t HighByteValue(std::uint8_t b)
 
 std::string FilterGameText(const std::string &text)
 {
-    std::string result;
-    for (const std::string &character : SplitCharacters(text)) {
-        const auto byte = CharToGameByte(character);
-        result += GameByteToChar(byte.value_or(0));
+    std::vector<std::uint8_t> bytes;
+    for (const std::string &unit : SplitGameText(text)) {
+        if (const auto b = CharToGameByte(unit))
+            bytes.push_back(*b);
     }
-    return result;
+    return DecodeGameText(bytes);
 }

@@ -20,5 +20,6 @@ std::uint8_t LastByte(std::int32_t value, std::uint8_t width);   // the last 8 d
 std::uint16_t HighByteValue(std::uint8_t b);
 
 // The text as it reads back from the ROM after being written: characters the game text
-// cannot hold disappear.
+// cannot hold disappear, a stand-in of a byte with a character becomes that character, and
+// trailing stand-ins of zero are padding.
 std::string FilterGameText(const std::string &text);

@@ -112,14 +112,17 @@ QString PatchTools::checksumText() const
 {
     if (!m_document->isOpen())
         return QString();
-    const std::vector<std::uint8_t> game = ImageBuffer(m_document->contents()).gameData();
+    // Summed where the bytes lie, once: this runs after every change.
+    const ImageBuffer image(m_document->contents());
+    const ByteSpan game = ByteSpan(image.file()).from(image.headerSize());
     const auto stored = Checksum::stored(game);
     if (!stored)
         return QStringLiteral("No cartridge checksum");
-    if (Checksum::matches(game))
+    const std::uint16_t computed = Checksum::compute(game);
+    if (Checksum::matches(*stored, computed))
         return QStringLiteral("Checksum matches");
     return QStringLiteral("Checksum does not match: stored %1, computed %2 (Tools > Fix Checksum)")
-        .arg(hex4(stored->checksum), hex4(Checksum::compute(game)));
+        .arg(hex4(stored->checksum), hex4(computed));
 }
 
 void PatchTools::refreshChecksum()

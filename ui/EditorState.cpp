@@ -106,7 +106,7 @@ bool stillAsRead(const RomDocument *document, long offset, const std::vector<std
 QStringList unwritableCharacters(const QString &name)
 {
     QStringList found;
-    for (const std::string &character : SplitCharacters(name.toStdString())) {
+    for (const std::string &character : SplitGameText(name.toStdString())) {
         const QString text = QString::fromStdString(character);
         if (!CharToGameByte(character) && !found.contains(text))
             found << text;

@@ -96,10 +96,7 @@ Refusal chooseRow(const char *id, const char *label)
 
 std::string decodeName(const std::uint8_t *field)
 {
-    std::string text;
-    for (int i = 0; i <= kNameLastIndex; ++i)
-        text += GameByteToChar(field[i]);
-    return text;
+    return DecodeGameText(field, kNameLastIndex + 1);
 }
 
 } // namespace

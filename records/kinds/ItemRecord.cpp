@@ -50,13 +50,12 @@ Refusal byteRefusal(Field field)
 
 std::string ItemRecord::readName(int item, const ByteReader &rom)
 {
-    // The whole field decoded, as the item lists show it; a byte with no character adds
-    // nothing.
-    std::string text;
+    // The whole field decoded, as the item lists show it.
+    std::uint8_t field[kNameLength];
     const long r = offset(item);
     for (int k = 0; k < kNameLength; ++k)
-        text += GameByteToChar(rom(r + k));
-    return text;
+        field[k] = rom(r + k);
+    return DecodeGameText(field, kNameLength);
 }
 
 ItemRecord ItemRecord::read(int item, const ByteReader &rom)
@@ -72,10 +71,7 @@ ItemRecord ItemRecord::read(int item, const ByteReader &rom)
 
 std::string ItemRecord::name() const
 {
-    std::string text;
-    for (int k = 0; k < kNameLength; ++k)
-        text += GameByteToChar(m_bytes[static_cast<std::size_t>(k)]);
-    return text;
+    return DecodeGameText(m_bytes.data(), kNameLength);
 }
 
 std::string ItemRecord::helpAddress() const

@@ -16,10 +16,7 @@ PsiNameTable PsiNameTable::read(const ByteReader &rom)
 
 std::string PsiNameTable::nameFromBytes(const std::vector<std::uint8_t> &slotBytes)
 {
-    std::string name;
-    for (const std::uint8_t b : slotBytes)
-        name += GameByteToChar(b);
-    return name;
+    return DecodeGameText(slotBytes);
 }
 
 std::vector<std::uint8_t> PsiNameTable::slotBytes(const std::string &name)

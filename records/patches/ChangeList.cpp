@@ -10,6 +10,7 @@
 #include "records/sprites/SpriteGroupTable.h"
 #include "records/sprites/mdSprite.h"
 #include "rom/ASCIIControl.h"
+#include "rom/ByteSpan.h"
 
 #include <algorithm>
 #include <map>
@@ -90,9 +91,9 @@ std::string ChangeList::text() const
 ChangeList ChangeList::compare(const ImageBuffer &original, const ImageBuffer &edited)
 {
     ChangeList list;
-    const std::vector<std::uint8_t> a = original.gameData();
-    const std::vector<std::uint8_t> b = edited.gameData();
-    if (a.size() != b.size()) {
+    const ByteSpan a = ByteSpan(original.file()).from(original.headerSize());
+    const ByteSpan b = ByteSpan(edited.file()).from(edited.headerSize());
+    if (a.size != b.size) {
         list.sizesDiffer = true;
         return list;
     }
@@ -115,9 +116,8 @@ ChangeList ChangeList::compare(const ImageBuffer &original, const ImageBuffer &e
     std::set<int> psi;
     std::map<int, std::set<int>> palettes; // palette: colours
     bool checksum = false;
-    for (std::size_t pos = 0; pos < a.size(); ++pos) {
-        if (a[pos] == b[pos])
-            continue;
+    for (std::size_t pos = firstDifference(a.data, b.data, 0, a.size); pos < a.size;
+         pos = firstDifference(a.data, b.data, pos + 1, a.size)) {
         ++list.bytesChanged;
         const long offset = static_cast<long>(pos) + 0x200;
         if (offset >= kEnemyTable && offset < kEnemyTable + kEnemySize * kEnemyCount) {

@@ -61,17 +61,17 @@ std::optional<Refusal> TableShape::gameName(const std::string &cell, const char 
 {
     int count = 0;
     std::size_t at = 0;
-    for (const std::string &character : SplitCharacters(cell)) {
-        if (!CharToGameByte(character))
-            return Refusal{column,
-                           "the game text has no character " + Utf8::describe(cell, at) +
-                               "; a name takes the letters A-Z and a-z, the digits, the space and ( ) . ?"};
+    for (const std::string &unit : SplitGameText(cell)) {
+        if (!CharToGameByte(unit))
+            return Refusal{column, "the game text has no character " + Utf8::describe(cell, at) +
+                                       "; a name takes the characters of the game's text table, and \\xNN "
+                                       "(NN two hexadecimal digits) for any other byte"};
         ++count;
-        at += character.size();
+        at += unit.size();
     }
     if (count > length)
         return Refusal{column, "holds at most " + std::to_string(length) + " characters, not " +
-                                   std::to_string(count)};
+                                   std::to_string(count) + " (a stand-in \\xNN is one)"};
     return std::nullopt;
 }
 

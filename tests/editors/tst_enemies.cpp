@@ -76,10 +76,9 @@ void apply(QWidget &w)
 
 QString gameText(TestRom &rom, std::uint32_t offset)
 {
-    QString text;
-    for (const char b : rom.bytes(offset, 25))
-        text += QString::fromStdString(GameByteToChar(static_cast<std::uint8_t>(b)));
-    return text;
+    const QByteArray field = rom.bytes(offset, 25);
+    return QString::fromStdString(
+        DecodeGameText(reinterpret_cast<const std::uint8_t *>(field.constData()), std::size_t(field.size())));
 }
 
 QString itemName(TestRom &rom, int item)
@@ -423,13 +422,13 @@ void EnemiesTest::renameShowsWhatTheFieldHolds()
     TestRom rom;
     frmEnemies w(&rom.document());
     choose(w, Stats, 12);
-    edit(w, "txtName")->setText(QStringLiteral("Big Slug's #1"));
+    edit(w, "txtName")->setText(QStringLiteral("Big Slug's #1\\x5f"));
     apply(w);
-    QCOMPARE(combo(w, "cbEnemy")->itemText(12), QStringLiteral("012: Big Slugs 1"));
+    QCOMPARE(combo(w, "cbEnemy")->itemText(12), QStringLiteral("012: Big Slug's #1\\x5F"));
     QCOMPARE(combo(w, "cbEnemy")->currentIndex(), 12);
-    QCOMPARE(edit(w, "txtName")->text(), QStringLiteral("Big Slugs 1"));
-    QCOMPARE(gameText(rom, offsetOf(12) + 1), QStringLiteral("Big Slugs 1"));
-    QCOMPARE(rom.byte(offsetOf(12) + 9), std::uint8_t(0)); // the apostrophe has no game byte
+    QCOMPARE(edit(w, "txtName")->text(), QStringLiteral("Big Slug's #1\\x5F"));
+    QCOMPARE(gameText(rom, offsetOf(12) + 1), QStringLiteral("Big Slug's #1\\x5F"));
+    QCOMPARE(rom.bytes(offsetOf(12) + 9, 7), QByteArray("\x57\xA3\x50\x8F\x61\x5F\x00", 7)); // 's #1, 0x5F
 
     // Of a longer name the field holds 25 characters, and the row shows those.
     edit(w, "txtName")->setText(QStringLiteral("Abcdefghijklmnopqrstuvwxyz0123"));

@@ -210,13 +210,13 @@ void tst_items::listHoldsItems1To253()
 {
     TestRom rom;
     // Names at both ends of the table, and item 0's record, which must not be listed.
-    rom.poke(0x155227, {0x71, 0x92, 0x00, 0x93}); // "Ab" then a gap then "c"
+    rom.poke(0x155227, {0x71, 0x92, 0x00, 0x93}); // "Ab", a zero shown as its stand-in, "c"
     rom.poke(0x15788B, {0x7A, 0x7A});
     rom.poke(0x155200, {0x8A, 0x8A, 0x8A});
     frmItems w(&rom.document());
     QComboBox *list = combo(w, "cbItem");
     QCOMPARE(list->count(), 253);
-    QCOMPARE(list->itemText(0).left(8), QStringLiteral("001: Abc"));
+    QCOMPARE(list->itemText(0).left(12), QStringLiteral("001: Ab\\x00c"));
     QCOMPARE(list->itemText(252).left(7), QStringLiteral("253: JJ"));
     for (int i = 0; i < list->count(); ++i)
         QCOMPARE(list->itemText(i),
@@ -370,23 +370,42 @@ void tst_items::names_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("shown");
+    QTest::addColumn<QByteArray>("stored"); // the field's bytes before its zeros
 
+    // Letters and digits are their ASCII code + 0x30.
+    const auto plain = [](const char *text) {
+        QByteArray bytes(text);
+        for (char &b : bytes)
+            b = static_cast<char>(b + 0x30);
+        return bytes;
+    };
     QTest::newRow("seven characters shortened to four") << "Pear"
-                                                        << "Pear";
+                                                        << "Pear" << plain("Pear");
     QTest::newRow("empty") << ""
-                           << "";
-    QTest::newRow("exactly 25 characters") << "Abcdefghijklmnopqrstuvwxy"
-                                           << "Abcdefghijklmnopqrstuvwxy";
-    QTest::newRow("30 characters are cut to 25") << "Abcdefghijklmnopqrstuvwxyz1234"
-                                                 << "Abcdefghijklmnopqrstuvwxy";
-    QTest::newRow("characters the game cannot show") << "Bob's #1!"
-                                                     << "Bobs 1";
+                           << "" << QByteArray();
+    QTest::newRow("exactly 25 characters")
+        << "Abcdefghijklmnopqrstuvwxy"
+        << "Abcdefghijklmnopqrstuvwxy" << plain("Abcdefghijklmnopqrstuvwxy");
+    QTest::newRow("30 characters are cut to 25")
+        << "Abcdefghijklmnopqrstuvwxyz1234"
+        << "Abcdefghijklmnopqrstuvwxy" << plain("Abcdefghijklmnopqrstuvwxy");
+    QTest::newRow("punctuation of the game's table")
+        << "Bob's #1!"
+        << "Bob's #1!" << QByteArray("\x72\x9F\x92\x57\xA3\x50\x8F\x61\x51");
+    QTest::newRow("stand-ins give their bytes")
+        << "A\\x5b\\x00B\\xAB"
+        << "A\\x5B\\x00B\\xAB" << QByteArray("\x71\x5B\x00\x72\xAB", 5);
+    // A stand-in is one of the 25: the box takes no more after it.
+    QTest::newRow("a stand-in fills the last place")
+        << "Abcdefghijklmnopqrstuvwx\\x5FZ"
+        << "Abcdefghijklmnopqrstuvwx\\x5F" << plain("Abcdefghijklmnopqrstuvwx") + QByteArray("\x5F");
 }
 
 void tst_items::names()
 {
     QFETCH(QString, typed);
     QFETCH(QString, shown);
+    QFETCH(QByteArray, stored);
 
     TestRom rom;
     rom.poke(recordOf(60), {0x71, 0x92, 0x93, 0x94, 0x95, 0x96, 0x97}); // "Abcdefg"
@@ -397,10 +416,8 @@ void tst_items::names()
     typeInto(box(w, "txtName"), typed);
     apply(w);
 
+    QCOMPARE(rom.bytes(recordOf(60), 25), stored + QByteArray(25 - stored.size(), '\0'));
     QCOMPARE(QString::fromStdString(ItemRecord::readName(60, rom.document().reader())), shown);
-    const QByteArray field = rom.bytes(recordOf(60), 25);
-    const int kept = qMin(static_cast<int>(typed.toUtf8().size()), 25);
-    QCOMPARE(field.mid(kept), QByteArray(25 - kept, '\0'));
     QCOMPARE(int(rom.byte(recordOf(60) + 25)), typeBefore);
     QCOMPARE(box(w, "txtName")->text(), shown);
     QCOMPARE(combo(w, "cbItem")->itemText(59), row(60, shown));

@@ -39,7 +39,13 @@ void typeInto(QLineEdit *field, const QString &text)
     field->setFocus();
     field->selectAll();
     QTest::keyClick(field, Qt::Key_Delete);
-    QTest::keyClicks(field, text);
+    // Key clicks know ASCII only; other characters come in as a paste would.
+    for (const QChar c : text) {
+        if (c.unicode() < 0x80)
+            QTest::keyClick(field, c.toLatin1());
+        else
+            field->insert(QString(c));
+    }
 }
 
 void clickApply(QWidget &window)
@@ -100,7 +106,6 @@ void tst_psinames::windowAndLayout()
     for (int p = 0; p < 17; ++p) {
         QCOMPARE(nameBox(w, p)->text(),
                  QString::fromStdString(ReadROMString(rom.document().reader(), slotOf(p), 24)));
-        QCOMPARE(nameBox(w, p)->maxLength(), 25); // the characters a slot holds
         QVERIFY(nameBox(w, p)->y() > heading->geometry().bottom());
     }
     QCOMPARE(nameBox(w, 0)->text(), QStringLiteral("PSI Glow"));
@@ -147,8 +152,15 @@ void tst_psinames::applyWritesSlots_data()
         << QByteArray("\x71\x72\x73\x74\x75\x76\x77\x78\x79\x7A\x7B\x7C\x7D\x7E\x7F\x80\x81\x82\x83\x84\x85"
                       "\x86\x87\x88\x89")
         << "ABCDEFGHIJKLMNOPQRSTUVWXY";
-    QTest::newRow("a character the game cannot show becomes a zero byte")
-        << 9 << "Ab!c" << slotBytes(QByteArray("\x71\x92\x00\x93", 4)) << "Abc";
+    QTest::newRow("punctuation of the game's table")
+        << 3 << "Ab!c" << slotBytes(QByteArray("\x71\x92\x51\x93", 4)) << "Ab!c";
+    QTest::newRow("a zero stand-in inside the name")
+        << 6 << "Ab\\x00c" << slotBytes(QByteArray("\x71\x92\x00\x93", 4)) << "Ab\\x00c";
+    QTest::newRow("a character the game cannot show is dropped")
+        << 9
+        << QString::fromUtf8("Ab\xC3\xA9"
+                             "c")
+        << slotBytes(QByteArray("\x71\x92\x93", 3)) << "Abc";
 }
 
 void tst_psinames::applyWritesSlots()
@@ -168,10 +180,10 @@ void tst_psinames::applyWritesSlots()
         clickApply(w);
         // A name with characters the game text cannot hold is written once the user agrees
         // (the recorder answers yes); a box takes 25 characters at most.
-        const bool unwritable = typed.contains(QLatin1Char('!'));
+        const bool unwritable = typed.contains(QChar(0xE9));
         QCOMPARE(rom.messages().texts.size(), unwritable ? 1 : 0);
         if (unwritable)
-            QVERIFY2(rom.messages().texts.at(0).contains(QStringLiteral("\"!\"")),
+            QVERIFY2(rom.messages().texts.at(0).contains(QString::fromUtf8("\"\xC3\xA9\"")),
                      qPrintable(rom.messages().texts.at(0)));
         // The boxes are not read back: they keep what was typed.
         QCOMPARE(nameBox(w, slot)->text(), typed.left(25));
@@ -188,12 +200,17 @@ void tst_psinames::applyWritesSlots()
 void tst_psinames::applyWithoutChangesRewritesEverySlot()
 {
     TestRom rom;
-    // Slot 2 holds bytes without characters after its name; they read as nothing.
-    rom.poke(slotOf(2), {0x76, 0xA2, 0x9F, 0xA3, 0xA4, 0x00, 0xFF, 0x01, 0x00, 0x20, 0x2F, 0xEE, 0xFF,
-                         0x10, 0x01, 0x02, 0x03, 0x04, 0x05, 0x06, 0x07, 0x08, 0x09, 0x0A, 0xFF});
+    // Slot 2 holds bytes without characters after its name; they show as their stand-ins.
+    const QByteArray frost(
+        "\x76\xA2\x9F\xA3\xA4\x00\xFF\x01\x00\x20\x2F\xEE\xFF\x10\x01\x02\x03\x04\x05\x06\x07\x08\x09"
+        "\x0A\xFF",
+        25);
+    rom.poke(slotOf(2), std::vector<std::uint8_t>(frost.begin(), frost.end()));
     frmPSINames w(&rom.document());
     w.show();
-    QCOMPARE(nameBox(w, 2)->text(), QStringLiteral("Frost"));
+    QCOMPARE(nameBox(w, 2)->text(),
+             QStringLiteral("Frost\\x00\\xFF\\x01\\x00\\x20\\x2F\\xEE\\xFF\\x10\\x01\\x02\\x03\\x04"
+                            "\\x05\\x06\\x07\\x08\\x09\\x0A\\xFF"));
 
     // The names were read when the window was made; a later change of the file is not shown,
     // and Apply asks before it writes over it: told to overwrite, it writes every box.
@@ -211,7 +228,7 @@ void tst_psinames::applyWithoutChangesRewritesEverySlot()
         expected += slot;
     }
     QCOMPARE(rom.bytes(kTable, kTableSize), expected);
-    QCOMPARE(rom.bytes(slotOf(2), 25), slotBytes("\x76\xA2\x9F\xA3\xA4"));
+    QCOMPARE(rom.bytes(slotOf(2), 25), frost); // written back as it was
 }
 
 void tst_psinames::failedWrite()
@@ -263,12 +280,14 @@ void tst_psinames::undoAndRedoShowInTheWindow()
     frmPSINames w(&rom.document());
     w.show();
     const QString old = nameBox(w, 9)->text();
-    typeInto(nameBox(w, 9), QStringLiteral("Ab!c"));
+    typeInto(nameBox(w, 9), QString::fromUtf8("Ab\xC3\xA9"
+                                              "c"));
     clickApply(w);
-    QCOMPARE(rom.messages().texts.size(), 1); // "!" would be dropped: yes, write it
+    QCOMPARE(rom.messages().texts.size(), 1); // "é" would be dropped: yes, write it
     rom.messages().texts.clear();
     QCOMPARE(rom.document().undoText(), QStringLiteral("Apply to the PSI names"));
-    QCOMPARE(nameBox(w, 9)->text(), QStringLiteral("Ab!c")); // its own Apply keeps what was typed
+    QCOMPARE(nameBox(w, 9)->text(), QString::fromUtf8("Ab\xC3\xA9"
+                                                      "c")); // its own Apply keeps what was typed
     const QByteArray applied = rom.bytes();
 
     QVERIFY(rom.document().undo().ok());

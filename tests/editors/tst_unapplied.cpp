@@ -553,24 +553,27 @@ void tst_Unapplied::namesThatWillNotFit()
     w->show();
     auto *box = control<QLineEdit>(w.get(), boxName);
 
-    // The box takes the 25 characters the record holds.
-    QCOMPARE(box->maxLength(), 25);
+    // The box takes the 25 characters the record holds, a stand-in counting as one.
     box->clear();
     QTest::keyClicks(box, QStringLiteral("Abcdefghijklmnopqrstuvwxyz1234"));
     QCOMPARE(box->text(), QStringLiteral("Abcdefghijklmnopqrstuvwxy"));
+    box->clear();
+    QTest::keyClicks(box, QStringLiteral("Abcdefghijklmnopqrstuvw\\x5fXZ"));
+    QCOMPARE(box->text(), QStringLiteral("Abcdefghijklmnopqrstuvw\\x5fX"));
 
-    const QString typed = QStringLiteral("Café #1");
+    // A backslash that starts no stand-in is no game character either.
+    const QString typed = QStringLiteral("Café \\x5F#1\\");
     box->setText(typed);
     const QByteArray before = rom.bytes();
     rom.messages().answer = agree;
     apply(w.get());
     QCOMPARE(rom.messages().texts.size(), 1);
     const QString question = rom.messages().texts.at(0);
-    QVERIFY2(question.contains(QStringLiteral("\"Café #1\"")) &&
-                 question.contains(QStringLiteral("\"é\" and \"#\"")),
+    QVERIFY2(question.contains(QStringLiteral("\"Café \\x5F#1\\\"")) &&
+                 question.contains(QStringLiteral("\"é\" and \"\\\"")),
              qPrintable(question));
     if (agree) {
-        QCOMPARE(rom.bytes(at, 25), gameText(typed, 25));
+        QCOMPARE(rom.bytes(at, 25), QByteArray("\x73\x91\x96\x50\x5F\x8F\x61") + QByteArray(18, '\0'));
     } else {
         QCOMPARE(rom.bytes(), before);
         QCOMPARE(box->text(), typed);

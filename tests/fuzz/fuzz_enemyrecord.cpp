@@ -98,8 +98,10 @@ void checkKept(const Bytes &stored, const Bytes &out, int row, int offset, int w
 void readers(const Bytes &r)
 {
     const std::string name = EnemyRecord::name(r);
-    FUZZ_CHECK(name.size() <= 25);
+    FUZZ_CHECK(SplitGameText(name).size() <= 25);
     FUZZ_CHECK(FilterGameText(name) == name);
+    const std::vector<std::uint8_t> field = EncodeROMString(EnemyRecord::kNameLastIndex, name);
+    FUZZ_CHECK(std::equal(field.begin(), field.end(), r.begin() + O::Name));
     const std::string dump = EnemyRecord::dump(r);
     FUZZ_CHECK(dump.size() == 282);
     for (std::size_t i = 0; i < r.size(); ++i) {

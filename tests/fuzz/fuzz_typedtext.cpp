@@ -34,11 +34,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::int16_t lastIndex = static_cast<std::int16_t>(limits[0] % 40);
     const std::vector<std::uint8_t> bytes = EncodeROMString(lastIndex, text);
     FUZZ_CHECK(bytes.size() == static_cast<std::size_t>(lastIndex) + 1);
-    std::string decoded;
-    for (const std::uint8_t b : bytes)
-        decoded += GameByteToChar(b);
-    // What a field holds reads back as the start of the filtered text.
+    const std::string decoded = DecodeGameText(bytes);
+    // What a field holds reads back as the start of the filtered text, and writes back as
+    // the same bytes.
     FUZZ_CHECK(filtered.compare(0, decoded.size(), decoded) == 0);
+    FUZZ_CHECK(EncodeROMString(lastIndex, decoded) == bytes);
 
     const auto value = static_cast<std::int32_t>(min);
     (void)FirstByte(value, limits[4]);

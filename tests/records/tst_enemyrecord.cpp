@@ -231,7 +231,7 @@ TEST(EnemyRecord, RecordsAreReadFromTheirOffsets)
 TEST(EnemyRecord, SelectorRowsAndItemNames)
 {
     Image image;
-    // A zero byte inside the name adds nothing, and the name goes on after it.
+    // A zero byte inside the name shows as its stand-in, and the name goes on after it.
     image.putText(kEnemyTable + 94 * 12 + 1, "A", 25);
     image.bytes[std::size_t(kEnemyTable + 94 * 12 + 3)] = 'B' + 0x30;
     image.putText(kEnemyTable + 1, "Slime", 25);
@@ -240,9 +240,9 @@ TEST(EnemyRecord, SelectorRowsAndItemNames)
     const auto rows = EnemyRecord::readSelectorRows(image.reader());
     ASSERT_EQ(rows.size(), 230u);
     EXPECT_EQ(rows[0], "000: Slime");
-    EXPECT_EQ(rows[12], "012: AB");
+    EXPECT_EQ(rows[12], "012: A\\x00B");
     EXPECT_EQ(rows[229], "229: " + std::string(25, 'z'));
-    EXPECT_EQ(EnemyRecord::readName(12, image.reader()), "AB");
+    EXPECT_EQ(EnemyRecord::readName(12, image.reader()), "A\\x00B");
     EXPECT_EQ(EnemyRecord::name(EnemyRecord::read(0, image.reader())), "Slime");
     EXPECT_EQ(EnemyRecord::selectorRow(7, "Slug"), "007: Slug");
 
@@ -429,7 +429,9 @@ TEST(EnemyRecord, NameFillsTheFieldWithZeros)
         std::vector<std::uint8_t> field; // its first bytes; zeros follow
     } cases[] = {
         {"Slime", {0x83, 0x9C, 0x99, 0x9D, 0x95}},
-        {"A!b", {0x71, 0x00, 0x92}}, // no game byte for "!"
+        {"A!b", {0x71, 0x51, 0x92}},
+        {"A\u00e9b", {0x71, 0x92}}, // no game byte for "é": left out
+        {"A\\x00b\\xff", {0x71, 0x00, 0x92, 0xFF}},
         {std::string(30, 'z'), std::vector<std::uint8_t>(25, 0xAA)},
         {"", {}},
     };

@@ -3,6 +3,7 @@
 #include "records/kinds/ItemRecord.h"
 #include "records/kinds/PsiNameTable.h"
 #include "records/kinds/mdStore.h"
+#include "rom/ASCIIControl.h"
 
 #include <gtest/gtest.h>
 
@@ -313,8 +314,9 @@ TEST(Records, NamesAreCutAndFilteredAlike)
         {"", ""},
         {"ABCDEFGHIJKLMNOPQRSTUVWXY", "ABCDEFGHIJKLMNOPQRSTUVWXY"},
         {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcd", "ABCDEFGHIJKLMNOPQRSTUVWXY"}, // 30 characters cut to 25
-        {"Bob's #1!", "Bobs 1"},                                         // characters the game cannot show
-        {"Caf\u00e9 au lait", "Caf au lait"},                            // a character beyond ASCII
+        {"Bob's #1!", "Bob's #1!"},                                      // punctuation of the game's table
+        {"Caf\u00e9 au lait", "Caf au lait"},                            // a character the game cannot show
+        {"A\\x5b\\x00", "A\\x5B"},                                       // a trailing zero is padding
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);
@@ -325,7 +327,7 @@ TEST(Records, NamesAreCutAndFilteredAlike)
         EXPECT_EQ(record.name(), c.stored);
         // The name field ends where the type byte begins, whatever the length typed.
         EXPECT_EQ(record.type(), 17);
-        const std::size_t kept = std::min<std::size_t>(std::string(c.typed).size(), 25);
+        const std::size_t kept = std::min<std::size_t>(SplitGameText(c.typed).size(), 25);
         for (std::size_t k = kept; k < 25; ++k)
             EXPECT_EQ(record.bytes()[k], 0) << "byte " << k;
 
@@ -370,14 +372,14 @@ TEST(PsiNameTable, SlotsAndReading)
     Image image;
     for (int p = 0; p < PsiNameTable::kSlotCount; ++p)
         image.poke(PsiNameTable::slotOffset(p), gameText("PSI " + std::to_string(p), 25));
-    // Bytes without a character are skipped and reading goes on after them.
+    // Bytes without a character show as stand-ins and reading goes on after them.
     Bytes odd = {0x76, 0x99, 0x00, 0xA2, 0x95, 0xFF, 0x00, 0x71};
     odd.resize(25, 0);
     image.poke(PsiNameTable::slotOffset(3), odd);
 
     const PsiNameTable table = PsiNameTable::read(image.reader());
     EXPECT_EQ(table.names[0], "PSI 0");
-    EXPECT_EQ(table.names[3], "FireA");
+    EXPECT_EQ(table.names[3], "Fi\\x00re\\xFF\\x00A");
     EXPECT_EQ(table.names[16], "PSI 16");
 }
 

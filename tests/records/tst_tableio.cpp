@@ -411,12 +411,15 @@ TEST(TableIo, StoredValuesWithoutARowSurvive)
     bytes[static_cast<std::size_t>(candle + 26)] = 0x34; // cost 4660
     bytes[static_cast<std::size_t>(candle + 27)] = 0x12;
     putText(bytes, candle, 25, "Candle");
-    bytes[static_cast<std::size_t>(candle + 2)] = 0x01; // no character: "Cadle" is shown
-    bytes[static_cast<std::size_t>(candle + 24)] = 0xFF;
+    bytes[static_cast<std::size_t>(candle + 2)] = 0x01;  // no character: its stand-in is shown
+    bytes[static_cast<std::size_t>(candle + 24)] = 0xFF; // after zeros that are no padding
 
     const CsvTable csv = TableIo::exportCsv(Table::Items, readerOf(bytes));
     const std::vector<std::string> &row = csv.rows()[19].cells;
-    EXPECT_EQ(row[1], "Cadle");
+    std::string zeros;
+    for (int k = 6; k < 24; ++k)
+        zeros += "\\x00";
+    EXPECT_EQ(row[1], "Ca\\x01dle" + zeros + "\\xFF");
     EXPECT_EQ(row[2], "400");
     EXPECT_EQ(row[3], "(value 400)");
     EXPECT_EQ(row[15], "1");
@@ -427,6 +430,13 @@ TEST(TableIo, StoredValuesWithoutARowSurvive)
         const auto patch = import(Table::Items, format, text, bytes, error);
         ASSERT_TRUE(patch) << error.message;
         EXPECT_TRUE(patch->empty());
+        // Into an image that holds another name there, the name goes in byte for byte.
+        Bytes other = bytes;
+        putText(other, candle, 25, "Lantern");
+        const auto renamed = import(Table::Items, format, text, other, error);
+        ASSERT_TRUE(renamed) << error.message;
+        const Bytes after = applied(other, *renamed);
+        EXPECT_TRUE(std::equal(after.begin() + candle, after.begin() + candle + 25, bytes.begin() + candle));
     }
 
     // Another field of the same record changes alone; the unlisted effect stays.
@@ -577,8 +587,12 @@ TEST(TableIo, RefusedFilesNameTheirPlace)
          "line 2, column 2 (effect): \"319\": accepts a row of the effect list, 0 to 318"},
         {Format::Csv, "item,name\n12,Caf\xC3\xA9\n", 2, 2,
          "line 2, column 2 (name): \"Caf\xC3\xA9\": the game text has no character '\xC3\xA9' (U+00E9)"},
-        {Format::Csv, "item,name\n12,\"Rock, big\"\n", 2, 2,
-         "line 2, column 2 (name): \"Rock, big\": the game text has no character ','"},
+        {Format::Csv, "item,name\n12,\"Rock\\ big\"\n", 2, 2,
+         "line 2, column 2 (name): \"Rock\\\\ big\": the game text has no character '\\'"},
+        {Format::Csv, "item,name\n12,ABCDEFGHIJKLMNOPQRSTUVWX\\x00\\x5f\n", 2, 2,
+         "line 2, column 2 (name): \"ABCDEFGHIJKLMNOPQRSTUVWX\\\\x00\\\\x5f\": holds at most 25 characters, "
+         "not "
+         "26"},
         {Format::Csv, "item,name\n12,ABCDEFGHIJKLMNOPQRSTUVWXYZ\n", 2, 2,
          "line 2, column 2 (name): \"ABCDEFGHIJKLMNOPQRSTUVWXYZ\": holds at most 25 characters, not 26"},
         // Malformed files, as the codecs name them.
@@ -675,8 +689,8 @@ TEST(TableIo, RefusedCellsOfEveryTable)
          "line 2, column 2 (music): \"192\": accepts a row of the music list, 0 to 191"},
         {Table::Enemies, "enemy,start_text\n5,C70A0\n",
          "line 2, column 2 (start_text): \"C70A0\": accepts an address written as $ and six hex digits"},
-        {Table::Enemies, "enemy,name\n5,Crow!\n",
-         "line 2, column 2 (name): \"Crow!\": the game text has no character '!'"},
+        {Table::Enemies, "enemy,name\n5,Crow\\x4G\n",
+         "line 2, column 2 (name): \"Crow\\\\x4G\": the game text has no character '\\'"},
         {Table::Enemies, "enemy,name,hp\n5,Crow,1\n5,Crow,2\n",
          "line 3, column 1 (enemy): enemy 5 is given twice (first on line 2)"},
         {Table::Stores, "store,slot_1\n65,1\n",
