@@ -2,7 +2,6 @@
 
 #include "sprites/PictureBox.h"
 #include "sprites/ShapeSquare.h"
-#include "sprites/SpriteGroupView.h"
 
 #include "records/png/SpritePng.h"
 #include "records/sprites/mdSprite.h"
@@ -14,7 +13,6 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -57,12 +55,13 @@ T *makeControl(QWidget *parent, const QString &name, int left, int top, int widt
     return control;
 }
 
-// A colour swatch: a picture box that the keyboard reaches with Tab (a click leaves the
-// focus where it was, as the picture does) and that shows a frame while it has the focus.
+// A colour swatch: a picture box that the keyboard reaches (a click leaves the focus where it
+// was, as the picture does) and that shows a frame while it has the focus. The sixteen are
+// one stop of Tab: only the one last moved to takes Tab, and the arrows move among them.
 class SwatchBox : public PictureBox
 {
 public:
-    explicit SwatchBox(QWidget *parent) : PictureBox(parent) { setFocusPolicy(Qt::TabFocus); }
+    explicit SwatchBox(QWidget *parent) : PictureBox(parent) { setFocusPolicy(Qt::NoFocus); }
 
 protected:
     void paintEvent(QPaintEvent *event) override
@@ -134,9 +133,6 @@ frmSpriteEd::frmSpriteEd(RomDocument *document, QWidget *parent) : QWidget(paren
 
     strpMain = makeControl<QTabWidget>(this, QStringLiteral("strpMain"), 0, 0, 553, 425);
     strpMain->addTab(new QWidget, QStringLiteral("Sprites"));
-    // Beside the numbered sprites, the frames as the game groups them.
-    m_groups = new SpriteGroupView(m_document);
-    strpMain->addTab(m_groups, QStringLiteral("Sprite Groups"));
 
     // Everything else lies on the frame, in front of the tab strip.
     frameMain = makeControl<QGroupBox>(this, QStringLiteral("frameMain"), 8, 24, 537, 393);
@@ -248,6 +244,7 @@ frmSpriteEd::frmSpriteEd(RomDocument *document, QWidget *parent) : QWidget(paren
                 [this, i](int button, Qt::KeyboardModifiers, QPointF) { pctColors_MouseDown(i, button); });
         pctColors[static_cast<std::size_t>(i)] = swatch;
     }
+    pctColors[0]->setFocusPolicy(Qt::TabFocus);
 
     // The left square lies in front, up and to the left of the right one.
     shpRClick = makeControl<ShapeSquare>(frameMain, QStringLiteral("shpRClick"), 360, 352, 23, 23);
@@ -262,9 +259,6 @@ frmSpriteEd::frmSpriteEd(RomDocument *document, QWidget *parent) : QWidget(paren
 
     strpMain->lower();
     anchorControls();
-    // The numbered view's frame lies over the tab strip: it shows with its own tab only.
-    connect(strpMain, &QTabWidget::currentChanged, this,
-            [this](int index) { frameMain->setVisible(index == 0); });
 
     connect(udPicker, qOverload<int>(&QSpinBox::valueChanged), this, &frmSpriteEd::udPicker_Change);
     connect(cmdPen, &QPushButton::clicked, this, &frmSpriteEd::cmdPen_Click);
@@ -450,7 +444,7 @@ bool frmSpriteEd::leaveUnsavedPaint(const QString &leaving)
     const int answer = UserMessages::choose(
         this, kEditorTitle,
         QStringLiteral("Sprite %1 has unsaved paint.\n\nSave it before %2?").arg(m_shown).arg(leaving),
-        {QStringLiteral("Save"), QStringLiteral("Discard"), QStringLiteral("Cancel")});
+        {QStringLiteral("&Save"), QStringLiteral("&Discard"), QStringLiteral("&Cancel")});
     switch (answer) {
     case Save:
         return saveSprite();
@@ -473,8 +467,7 @@ void frmSpriteEd::discardPaint()
 
 void frmSpriteEd::closeEvent(QCloseEvent *event)
 {
-    if (leaveUnsavedPaint(QStringLiteral("closing the sprite editor")) &&
-        m_groups->leaveUnsavedPaint(QStringLiteral("closing the sprite editor")))
+    if (leaveUnsavedPaint(QStringLiteral("closing the sprite editor")))
         event->accept();
     else
         event->ignore();
@@ -558,14 +551,17 @@ bool frmSpriteEd::swatchKey(int Index, const QKeyEvent &key)
     default:
         return false;
     }
+    // The Tab stop moves with the focus, so that Tab leaves the swatches and comes back to
+    // the one left.
+    pctColors[static_cast<std::size_t>(Index)]->setFocusPolicy(Qt::NoFocus);
+    pctColors[static_cast<std::size_t>(next)]->setFocusPolicy(Qt::TabFocus);
     pctColors[static_cast<std::size_t>(next)]->setFocus(Qt::OtherFocusReason);
     return true;
 }
 
 bool frmSpriteEd::eventFilter(QObject *watched, QEvent *event)
 {
-    // The keys of the grouping tab are its controls' own.
-    if (event->type() != QEvent::KeyPress || strpMain->currentIndex() != 0)
+    if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);
     // A focused swatch keeps the arrows for moving among the swatches.
@@ -723,13 +719,8 @@ void frmSpriteEd::cmdImport_Click()
     const QString path = choosePicture(false);
     if (path.isEmpty())
         return;
-    QFile file(path);
     std::vector<std::uint8_t> pixels;
-    std::string error;
-    if (!file.open(QIODevice::ReadOnly))
-        error = "cannot be read: " + file.errorString().toStdString();
-    else
-        error = SpritePng::indexes(file.readAll(), m_shown, m_sprite, pixels);
+    const std::string error = SpritePng::indexesOfFile(path, m_shown, m_sprite, pixels);
     if (!error.empty()) {
         UserMessages::refuse(this, QStringLiteral("%1: %2.\n\nSprite %3 is left as it was.")
                                        .arg(QDir::toNativeSeparators(path), QString::fromStdString(error))
@@ -826,23 +817,7 @@ void frmSpriteEd::paintAt(int Button, QPointF position)
 
 QStringList frmSpriteEd::unappliedRecords() const
 {
-    QStringList records;
-    if (hasUnsavedPaint())
-        records << QStringLiteral("Sprite %1").arg(m_shown);
-    if (m_groups->hasUnsavedPaint())
-        records << m_groups->unsavedRecord();
-    return records;
-}
-
-bool frmSpriteEd::applyChanges()
-{
-    if (hasUnsavedPaint() && !saveSprite())
-        return false;
-    return !m_groups->hasUnsavedPaint() || m_groups->saveGroup();
-}
-
-void frmSpriteEd::discardEdits()
-{
-    discardPaint();
-    m_groups->discardPaint();
+    if (!hasUnsavedPaint())
+        return {};
+    return {QStringLiteral("Sprite %1").arg(m_shown)};
 }

@@ -25,7 +25,6 @@ class QScrollArea;
 class QSpinBox;
 class QTabWidget;
 class ShapeSquare;
-class SpriteGroupView;
 
 // The sprite editor: steps through the 1144 overworld sprites by number, shows each four
 // times enlarged in its palette, paints with a left-button and a right-button colour chosen
@@ -75,11 +74,8 @@ public:
     // What the desktop asks of every editor before Close ROM, quitting or another image
     // would drop unsaved paint: the shown sprite, saved or dropped.
     QStringList unappliedRecords() const override;
-    bool applyChanges() override;
-    void discardEdits() override;
-
-    // The second tab: the frames by grouping, as the game draws them.
-    SpriteGroupView *groupView() const { return m_groups; }
+    bool applyChanges() override { return saveSprite(); }
+    void discardEdits() override { discardPaint(); }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -170,7 +166,6 @@ private:
     QSize m_leastSize;
 
     QTabWidget *strpMain = nullptr;
-    SpriteGroupView *m_groups = nullptr;
     QGroupBox *frameMain = nullptr;
     QScrollArea *pctBorder = nullptr;
     PictureBox *pctMain = nullptr;

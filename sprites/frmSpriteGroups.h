@@ -3,6 +3,7 @@
 #include "document/RomDocument.h"
 #include "records/sprites/SpriteGroupTable.h"
 #include "records/sprites/clsSprite.h"
+#include "ui/EditorState.h"
 
 #include <QColor>
 #include <QPointer>
@@ -21,7 +22,8 @@ class QScrollArea;
 class QSpinBox;
 class ShapeSquare;
 
-// The sprite editor's work by grouping, as the game draws its pictures: choose a grouping by
+// The sprite groups window, beside the sprite editor's numbered sprites: the frames by
+// grouping, as the game draws its pictures. Choose a grouping by
 // number and see every frame its pointers name, side by side in pointer order, in the
 // grouping's palette from the image, the mirrored ones drawn mirrored and marked; paint them
 // with a left-button and a right-button colour; save them as one step of the document.
@@ -34,14 +36,14 @@ class ShapeSquare;
 // Below, the image's eight palettes; a click on a colour edits it (a colour dialog, rounded
 // to the nearest colour the console shows) as one step of the document, and every picture
 // drawn in the image's palettes follows.
-class SpriteGroupView : public QWidget
+class frmSpriteGroups : public QWidget, public UnappliedEdits
 {
     Q_OBJECT
 
 public:
     static constexpr int kGap = 6; // pixels between two frames on the picture
 
-    explicit SpriteGroupView(RomDocument *document, QWidget *parent = nullptr);
+    explicit frmSpriteGroups(RomDocument *document, QWidget *parent = nullptr);
 
     // Reads grouping g and shows it; false (nothing changed) without an image.
     bool showGroup(int g);
@@ -62,6 +64,13 @@ public:
     // true to go on (saved, or discarded), false to stay with the paint.
     bool leaveUnsavedPaint(const QString &leaving);
 
+    // What the desktop asks of every editor before its edits would be dropped.
+    QStringList unappliedRecords() const override;
+    bool applyChanges() override { return saveGroup(); }
+    void discardEdits() override { discardPaint(); }
+    // The paint stays when the frames' bytes in the file are those it was laid on.
+    void imageReopened() override;
+
     // Sets colour index of palette p to the nearest colour the console shows, through the
     // document; false (told) when refused.
     bool editColour(int p, int index, const QColor &chosen);
@@ -70,6 +79,7 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
     struct PixelChange {
@@ -103,6 +113,7 @@ private:
     std::vector<clsSprite> m_frames;  // distinct frames, in sheet order
     std::vector<int> m_slotFrame;     // for each pointer: its frame in m_frames
     std::vector<std::uint8_t> m_read; // the frames' bytes as read, one after another
+    std::vector<std::uint8_t> readFrames() const;
     QUndoStack m_paint;
     int m_stroke = 0;
     int m_scale = 3;

@@ -1,4 +1,4 @@
-#include "sprites/SpriteGroupView.h"
+#include "sprites/frmSpriteGroups.h"
 
 #include "document/DocumentGroupings.h"
 #include "records/kinds/EnemyRecord.h"
@@ -9,6 +9,7 @@
 #include "ui/UserMessages.h"
 
 #include <QBuffer>
+#include <QCloseEvent>
 #include <QColorDialog>
 #include <QDir>
 #include <QEvent>
@@ -17,8 +18,10 @@
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QHBoxLayout>
+#include <QIcon>
 #include <QLabel>
 #include <QPainter>
+#include <QPoint>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
@@ -31,7 +34,7 @@
 namespace
 {
 
-const QString kTitle = QStringLiteral("Sprite Editor");
+const QString kTitle = QStringLiteral("Sprite Groups");
 const QString kFolderKey = QStringLiteral("spriteFolder");
 const QString kPngFilter = QStringLiteral("PNG pictures (*.png)");
 constexpr int kSwatch = 18;  // side of a paint colour on the swatch row
@@ -42,10 +45,10 @@ constexpr int kSlotsPerRow = 8;
 } // namespace
 
 // One stroke of unsaved paint, merged from the press to the release as in the numbered view.
-class SpriteGroupView::Stroke : public QUndoCommand
+class frmSpriteGroups::Stroke : public QUndoCommand
 {
 public:
-    Stroke(SpriteGroupView *view, int stroke, std::vector<PixelChange> changes)
+    Stroke(frmSpriteGroups *view, int stroke, std::vector<PixelChange> changes)
         : m_view(view), m_stroke(stroke), m_changes(std::move(changes))
     {
     }
@@ -62,15 +65,20 @@ public:
     void undo() override { m_view->setPixels(m_changes, true); }
 
 private:
-    SpriteGroupView *m_view;
+    frmSpriteGroups *m_view;
     int m_stroke;
     std::vector<PixelChange> m_changes;
 };
 
-SpriteGroupView::SpriteGroupView(RomDocument *document, QWidget *parent)
+frmSpriteGroups::frmSpriteGroups(RomDocument *document, QWidget *parent)
     : QWidget(parent), m_document(document)
 {
-    setObjectName(QStringLiteral("frameGroups"));
+    setObjectName(QStringLiteral("frmSpriteGroups"));
+    setWindowTitle(kTitle);
+    setWindowIcon(QIcon(QStringLiteral(":/assets/spriteeditor.xpm")));
+    // Where the desktop first places it, and room for a row of eight frames of most groupings.
+    setProperty("desktopPosition", QPoint(560, 30));
+    resize(640, 540);
     chooseColour = [this](const QColor &initial, const QString &title) -> std::optional<QColor> {
         const QColor chosen = QColorDialog::getColor(initial, this, title);
         if (!chosen.isValid())
@@ -197,15 +205,15 @@ SpriteGroupView::SpriteGroupView(RomDocument *document, QWidget *parent)
     });
     connect(pctPalettes, &PictureBox::mouseDown, this,
             [this](int, Qt::KeyboardModifiers, QPointF at) { paletteClicked(at); });
-    connect(cmdGroupSave, &QPushButton::clicked, this, &SpriteGroupView::saveGroup);
+    connect(cmdGroupSave, &QPushButton::clicked, this, &frmSpriteGroups::saveGroup);
     connect(cmdGroupUndo, &QPushButton::clicked, &m_paint, &QUndoStack::undo);
-    connect(cmdGroupExport, &QPushButton::clicked, this, &SpriteGroupView::exportSheet);
-    connect(cmdGroupImport, &QPushButton::clicked, this, &SpriteGroupView::importSheet);
-    connect(&m_paint, &QUndoStack::cleanChanged, this, &SpriteGroupView::updateTexts);
+    connect(cmdGroupExport, &QPushButton::clicked, this, &frmSpriteGroups::exportSheet);
+    connect(cmdGroupImport, &QPushButton::clicked, this, &frmSpriteGroups::importSheet);
+    connect(&m_paint, &QUndoStack::cleanChanged, this, &frmSpriteGroups::updateTexts);
     connect(&m_paint, &QUndoStack::canUndoChanged, cmdGroupUndo, &QWidget::setEnabled);
     cmdGroupUndo->setEnabled(false);
     if (m_document)
-        connect(m_document, &RomDocument::changed, this, &SpriteGroupView::documentChanged);
+        connect(m_document, &RomDocument::changed, this, &frmSpriteGroups::documentChanged);
     // Until the user picks others, the left button paints colour 1 and the right colour 0,
     // the colour the map shows through.
     m_left = 1;
@@ -215,7 +223,7 @@ SpriteGroupView::SpriteGroupView(RomDocument *document, QWidget *parent)
     chooseSwatch(0, PictureBox::RightButton);
 }
 
-bool SpriteGroupView::imageOpen()
+bool frmSpriteGroups::imageOpen()
 {
     if (m_document && m_document->isOpen())
         return true;
@@ -223,12 +231,12 @@ bool SpriteGroupView::imageOpen()
     return false;
 }
 
-std::array<std::uint32_t, SpriteGroupTable::kPaletteColours> SpriteGroupView::colours() const
+std::array<std::uint32_t, SpriteGroupTable::kPaletteColours> frmSpriteGroups::colours() const
 {
     return m_table.colours(m_group.ok() ? m_group.palette : 0);
 }
 
-bool SpriteGroupView::showGroup(int g)
+bool frmSpriteGroups::showGroup(int g)
 {
     if (!m_document || !m_document->isOpen())
         return false;
@@ -269,7 +277,7 @@ bool SpriteGroupView::showGroup(int g)
     return true;
 }
 
-void SpriteGroupView::arrange()
+void frmSpriteGroups::arrange()
 {
     // Small frames three or four times enlarged, large ones twice; as many in a row as the
     // room allows, at most eight (a row of the game's directions).
@@ -279,7 +287,7 @@ void SpriteGroupView::arrange()
     m_perRow = std::clamp((room - kGap) / (w * m_scale + kGap), 1, kSlotsPerRow);
 }
 
-bool SpriteGroupView::eventFilter(QObject *watched, QEvent *event)
+bool frmSpriteGroups::eventFilter(QObject *watched, QEvent *event)
 {
     // The frames fill the room the picture's holder has, whatever the window's size.
     if (watched == pctGroupBorder->viewport() && event->type() == QEvent::Resize) {
@@ -291,13 +299,13 @@ bool SpriteGroupView::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-QRect SpriteGroupView::slotRect(int k) const
+QRect frmSpriteGroups::slotRect(int k) const
 {
     const int w = m_group.columns * 8 * m_scale, h = m_group.rows * 8 * m_scale;
     return QRect(kGap + (k % m_perRow) * (w + kGap), kCaption + (k / m_perRow) * (h + kCaption + kGap), w, h);
 }
 
-void SpriteGroupView::draw()
+void frmSpriteGroups::draw()
 {
     if (!m_group.ok() || m_frames.empty()) {
         pctGroup->resizeSurface(0, 0);
@@ -341,7 +349,7 @@ void SpriteGroupView::draw()
     shpGroupRClick->setFillColor(QColor::fromRgb(palette[static_cast<std::size_t>(m_right)]));
 }
 
-void SpriteGroupView::drawPalettes()
+void frmSpriteGroups::drawPalettes()
 {
     QImage &surface = pctPalettes->surface();
     surface.fill(palette().color(QPalette::Window));
@@ -360,7 +368,7 @@ void SpriteGroupView::drawPalettes()
     pctPalettes->update();
 }
 
-void SpriteGroupView::updateTexts()
+void frmSpriteGroups::updateTexts()
 {
     if (!m_group.ok()) {
         lblGroupInfo->setText(
@@ -437,7 +445,7 @@ void SpriteGroupView::updateTexts()
     lblGroupShared->setText(text);
 }
 
-void SpriteGroupView::chooseSwatch(int index, int button)
+void frmSpriteGroups::chooseSwatch(int index, int button)
 {
     if (index < 0 || index > 15)
         return;
@@ -453,7 +461,7 @@ void SpriteGroupView::chooseSwatch(int index, int button)
     }
 }
 
-void SpriteGroupView::paintAt(int button, QPointF position, bool press)
+void frmSpriteGroups::paintAt(int button, QPointF position, bool press)
 {
     if (press)
         ++m_stroke;
@@ -483,7 +491,7 @@ void SpriteGroupView::paintAt(int button, QPointF position, bool press)
     }
 }
 
-void SpriteGroupView::setPixels(const std::vector<PixelChange> &changes, bool back)
+void frmSpriteGroups::setPixels(const std::vector<PixelChange> &changes, bool back)
 {
     if (back) {
         for (auto it = changes.rbegin(); it != changes.rend(); ++it)
@@ -495,7 +503,7 @@ void SpriteGroupView::setPixels(const std::vector<PixelChange> &changes, bool ba
     draw();
 }
 
-bool SpriteGroupView::saveGroup()
+bool frmSpriteGroups::saveGroup()
 {
     if (!imageOpen() || !m_group.ok())
         return false;
@@ -510,19 +518,64 @@ bool SpriteGroupView::saveGroup()
     return true;
 }
 
-void SpriteGroupView::discardPaint()
+void frmSpriteGroups::discardPaint()
 {
     while (m_paint.canUndo() && !m_paint.isClean())
         m_paint.undo();
     m_paint.clear();
 }
 
-QString SpriteGroupView::unsavedRecord() const
+QStringList frmSpriteGroups::unappliedRecords() const
+{
+    return hasUnsavedPaint() ? QStringList{unsavedRecord()} : QStringList{};
+}
+
+void frmSpriteGroups::closeEvent(QCloseEvent *event)
+{
+    if (leaveUnsavedPaint(QStringLiteral("closing the sprite groups")))
+        event->accept();
+    else
+        event->ignore();
+}
+
+std::vector<std::uint8_t> frmSpriteGroups::readFrames() const
+{
+    std::vector<std::uint8_t> bytes;
+    for (const long offset : m_group.distinctFrames()) {
+        const std::vector<std::uint8_t> one = m_document->read(offset, static_cast<std::size_t>(m_group.frameBytes()));
+        bytes.insert(bytes.end(), one.begin(), one.end());
+    }
+    return bytes;
+}
+
+void frmSpriteGroups::imageReopened()
+{
+    if (m_shown < 0 || !m_document || !m_document->isOpen())
+        return;
+    const SpriteGroupTable table = DocumentGroupings::read(*m_document);
+    const SpriteGrouping &now = table.grouping(m_shown);
+    if (now.ok() == m_group.ok() && now.frames.size() == m_group.frames.size() &&
+        now.distinctFrames() == m_group.distinctFrames() && readFrames() == m_read) {
+        m_table = table; // the palettes may be others
+        draw();
+        drawPalettes();
+        return;
+    }
+    const bool painted = hasUnsavedPaint();
+    showGroup(m_shown);
+    if (painted)
+        UserMessages::information(this, kTitle,
+                                  QStringLiteral("Sprite group %1 in the file just opened is not what this window "
+                                                 "had read, so its unsaved paint was dropped.")
+                                      .arg(m_shown));
+}
+
+QString frmSpriteGroups::unsavedRecord() const
 {
     return hasUnsavedPaint() ? QStringLiteral("Sprite group %1").arg(m_shown) : QString();
 }
 
-bool SpriteGroupView::leaveUnsavedPaint(const QString &leaving)
+bool frmSpriteGroups::leaveUnsavedPaint(const QString &leaving)
 {
     if (!hasUnsavedPaint())
         return true;
@@ -540,7 +593,7 @@ bool SpriteGroupView::leaveUnsavedPaint(const QString &leaving)
     return false;
 }
 
-void SpriteGroupView::documentChanged(quint32 offset, quint32 length)
+void frmSpriteGroups::documentChanged(quint32 offset, quint32 length)
 {
     if (m_shown < 0 || !m_document || !m_document->isOpen())
         return;
@@ -563,7 +616,7 @@ void SpriteGroupView::documentChanged(quint32 offset, quint32 length)
     }
 }
 
-void SpriteGroupView::paletteClicked(QPointF position)
+void frmSpriteGroups::paletteClicked(QPointF position)
 {
     const int p = static_cast<int>(position.y()) / kCell;
     const int i = (static_cast<int>(position.x()) - 24) / kCell;
@@ -576,7 +629,7 @@ void SpriteGroupView::paletteClicked(QPointF position)
         editColour(p, i, *chosen);
 }
 
-bool SpriteGroupView::editColour(int p, int index, const QColor &chosen)
+bool frmSpriteGroups::editColour(int p, int index, const QColor &chosen)
 {
     if (!imageOpen() || p < 0 || p >= SpriteGroupTable::kPaletteCount || index < 0 || index > 15)
         return false;
@@ -587,7 +640,7 @@ bool SpriteGroupView::editColour(int p, int index, const QColor &chosen)
                        SpriteGroupTable::colourPatch(p, index, bgr), QStringLiteral("Edit"));
 }
 
-QString SpriteGroupView::choosePicture(bool save)
+QString frmSpriteGroups::choosePicture(bool save)
 {
     const QString title = QStringLiteral("%1 Sprite group %2")
                               .arg(save ? QStringLiteral("Export") : QStringLiteral("Import"))
@@ -604,7 +657,7 @@ QString SpriteGroupView::choosePicture(bool save)
     return path;
 }
 
-void SpriteGroupView::exportSheet()
+void frmSpriteGroups::exportSheet()
 {
     if (!m_group.ok())
         return;
@@ -627,7 +680,7 @@ void SpriteGroupView::exportSheet()
                 .arg(QString::fromStdString(outcome.file), QString::fromStdString(outcome.error)));
 }
 
-void SpriteGroupView::importSheet()
+void frmSpriteGroups::importSheet()
 {
     if (!imageOpen() || !m_group.ok())
         return;

@@ -3,7 +3,7 @@
 #include "document/DocumentGroupings.h"
 #include "records/png/GroupPng.h"
 #include "sprites/PictureBox.h"
-#include "sprites/SpriteGroupView.h"
+#include "sprites/frmSpriteGroups.h"
 #include "sprites/frmSpriteEd.h"
 #include "tests/fixtures/TestRom.h"
 
@@ -38,7 +38,7 @@ void press(PictureBox *box, QPoint at, Qt::MouseButton button = Qt::LeftButton)
 
 } // namespace
 
-class TestSpriteGroupView : public QObject
+class TestfrmSpriteGroups : public QObject
 {
     Q_OBJECT
 
@@ -51,7 +51,7 @@ private slots:
         frmSpriteEd editor(&rom.document());
         editor.show();
         control<QTabWidget>(editor, "strpMain")->setCurrentIndex(1);
-        SpriteGroupView *view = editor.groupView();
+        frmSpriteGroups *view = editor.groupView();
         const SpriteGroupTable table = DocumentGroupings::read(rom.document());
         // A grouping whose frame is shared with another grouping, and a slot that mirrors it.
         int g = -1, slot = -1, other = -1;
@@ -116,7 +116,7 @@ private slots:
         rom.poke(at + 1, {static_cast<std::uint8_t>(rom.byte(at + 1) | 0x80)});
         frmSpriteEd editor(&rom.document());
         editor.show();
-        SpriteGroupView *view = editor.groupView();
+        frmSpriteGroups *view = editor.groupView();
         view->showGroup(0);
         const int steps = rom.document().stepCount();
         QVERIFY(view->editColour(p, 1, QColor(250, 6, 130)));
@@ -148,7 +148,7 @@ private slots:
         broken.add(0x2F153F + 4 * 9, {0x00, 0x00, 0xC0, 0x00});
         QVERIFY(rom.document().apply(broken, QStringLiteral("Break"), RomDocument::Scope::WholeImage).ok());
         frmSpriteEd editor(&rom.document());
-        SpriteGroupView *view = editor.groupView();
+        frmSpriteGroups *view = editor.groupView();
         QVERIFY(view->showGroup(9));
         QVERIFY(control<QLabel>(editor, "lblGroupInfo")->text().contains(QStringLiteral("grouping 9")));
         QVERIFY(!view->saveGroup());
@@ -164,5 +164,5 @@ private:
     }
 };
 
-QTEST_MAIN(TestSpriteGroupView)
+QTEST_MAIN(TestfrmSpriteGroups)
 #include "tst_spritegroupview.moc"
