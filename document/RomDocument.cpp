@@ -97,11 +97,13 @@ void RomDocument::suspendHistory()
     m_suspendedPrint = fingerprint();
 }
 
-void RomDocument::resumeHistory()
+bool RomDocument::resumeHistory()
 {
-    if (m_suspended && (!isOpen() || fingerprint() != m_suspendedPrint))
+    const bool kept = m_suspended && isOpen() && fingerprint() == m_suspendedPrint;
+    if (!kept)
         m_stack.clear();
     m_suspended = false;
+    return kept;
 }
 
 std::uint8_t RomDocument::read(long offset) const

@@ -195,12 +195,14 @@ bool RomFile::isSameFile(const RomFile &other) const
 
 void RomFile::continueSessionOf(const RomFile &other)
 {
-    if (!isSameFile(other) || !other.isOpen())
+    if (!isSameFile(other))
         return;
     m_backupChecked = other.m_backupChecked;
     m_backupMade = other.m_backupMade;
     m_readOnlyConfirmed = other.m_readOnlyConfirmed;
-    m_journalPending = other.m_journalPending;
+    // A journal left by a closed session was dealt with when this one opened the file.
+    if (other.isOpen())
+        m_journalPending = other.m_journalPending;
 }
 
 bool RomFile::pathStillNamesFile() const

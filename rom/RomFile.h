@@ -81,9 +81,10 @@ public:
     Layout layout() const { return m_layout; }
     // True when both were opened on one and the same file (whatever names led to it).
     bool isSameFile(const RomFile &other) const;
-    // Opened again on the file that other still has open: the session goes on, and with it
-    // the backup already made (NAME.bak keeps the state before the first edit) and the
-    // answer to writing a read-only file.
+    // Opened again on the file that other has open, or had open until it was closed: the
+    // session goes on, and with it the backup already made (NAME.bak keeps the state before
+    // the first edit, and no new one is made) and the answer to writing a read-only file.
+    // Whether the file is still as other left it is the caller's to know.
     void continueSessionOf(const RomFile &other);
     // Empty, or what the last open() found and put back: a change cut off before it was
     // wholly written, or one cut off before it reached the file. For the user to read.

@@ -4,8 +4,9 @@
 #include "records/patches/ChangeList.h"
 #include "records/patches/Checksum.h"
 #include "records/patches/PatchFile.h"
-#include "rom/AtomicFile.h"
 #include "rom/ImageBuffer.h"
+#include "rom/InputFile.h"
+#include "rom/OutputFiles.h"
 #include "rom/RomFile.h"
 #include "ui/ProgramSettings.h"
 #include "ui/UserMessages.h"
@@ -63,14 +64,14 @@ PatchTools::PatchTools(QMainWindow *desktop, RomDocument *document)
 {
     m_menu = desktop->menuBar()->addMenu(QStringLiteral("&Tools"));
     m_menu->setObjectName(QStringLiteral("mnuTools"));
-    QAction *make = m_menu->addAction(QStringLiteral("Make Patch..."));
+    QAction *make = m_menu->addAction(QStringLiteral("&Make Patch..."));
     make->setObjectName(QStringLiteral("mnuMakePatch"));
-    QAction *apply = m_menu->addAction(QStringLiteral("Apply Patch..."));
+    QAction *apply = m_menu->addAction(QStringLiteral("&Apply Patch..."));
     apply->setObjectName(QStringLiteral("mnuApplyPatch"));
     m_menu->addSeparator();
-    QAction *changes = m_menu->addAction(QStringLiteral("Changes Since Open..."));
+    QAction *changes = m_menu->addAction(QStringLiteral("&Changes Since Open..."));
     changes->setObjectName(QStringLiteral("mnuChanges"));
-    QAction *fix = m_menu->addAction(QStringLiteral("Fix Checksum"));
+    QAction *fix = m_menu->addAction(QStringLiteral("&Fix Checksum"));
     fix->setObjectName(QStringLiteral("mnuFixChecksum"));
     connect(make, &QAction::triggered, this, &PatchTools::mnuMakePatch_Click);
     connect(apply, &QAction::triggered, this, &PatchTools::mnuApplyPatch_Click);
@@ -201,7 +202,7 @@ bool PatchTools::makePatch(const QString &original, const QString &patchFile)
         UserMessages::failure(m_desktop, QStringLiteral("Make Patch"), QString::fromStdString(patch.error));
         return false;
     }
-    if (!WriteFileAtomically(patchFile.toStdString(), patch.bytes, error)) {
+    if (!OutputFiles::write(patchFile.toStdString(), patch.bytes, error)) {
         UserMessages::failure(m_desktop, QStringLiteral("Make Patch"),
                               QStringLiteral("%1 could not be written: %2.")
                                   .arg(native(patchFile), QString::fromStdString(error)));
@@ -341,7 +342,7 @@ bool PatchTools::applyPatch(const QString &patchFile)
     }
     std::vector<std::uint8_t> bytes;
     std::string error;
-    if (!ReadWholeFile(patchFile.toStdString(), bytes, error)) {
+    if (!InputFile::read(patchFile.toStdString(), PatchFile::kLargestFile, "a patch file", bytes, error)) {
         UserMessages::failure(m_desktop, title,
                               QStringLiteral("%1 could not be read: %2.")
                                   .arg(native(patchFile), QString::fromStdString(error)));

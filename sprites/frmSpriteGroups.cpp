@@ -8,12 +8,10 @@
 #include "ui/ProgramSettings.h"
 #include "ui/UserMessages.h"
 
-#include <QBuffer>
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QDir>
 #include <QEvent>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -542,7 +540,8 @@ std::vector<std::uint8_t> frmSpriteGroups::readFrames() const
 {
     std::vector<std::uint8_t> bytes;
     for (const long offset : m_group.distinctFrames()) {
-        const std::vector<std::uint8_t> one = m_document->read(offset, static_cast<std::size_t>(m_group.frameBytes()));
+        const std::vector<std::uint8_t> one =
+            m_document->read(offset, static_cast<std::size_t>(m_group.frameBytes()));
         bytes.insert(bytes.end(), one.begin(), one.end());
     }
     return bytes;
@@ -564,10 +563,11 @@ void frmSpriteGroups::imageReopened()
     const bool painted = hasUnsavedPaint();
     showGroup(m_shown);
     if (painted)
-        UserMessages::information(this, kTitle,
-                                  QStringLiteral("Sprite group %1 in the file just opened is not what this window "
-                                                 "had read, so its unsaved paint was dropped.")
-                                      .arg(m_shown));
+        UserMessages::information(
+            this, kTitle,
+            QStringLiteral("Sprite group %1 in the file just opened is not what this window "
+                           "had read, so its unsaved paint was dropped.")
+                .arg(m_shown));
 }
 
 QString frmSpriteGroups::unsavedRecord() const
@@ -665,12 +665,7 @@ void frmSpriteGroups::exportSheet()
     if (path.isEmpty())
         return;
     // What the window shows goes out, unsaved paint included.
-    QByteArray bytes;
-    {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        GroupPng::sheet(m_frames, colours()).save(&buffer, "PNG");
-    }
+    const QByteArray bytes = SpritePng::pngBytes(GroupPng::sheet(m_frames, colours()));
     const GroupPng::Outcome outcome = SpritePng::writeFile(bytes, path);
     if (!outcome.ok())
         UserMessages::failure(
@@ -687,12 +682,12 @@ void frmSpriteGroups::importSheet()
     const QString path = choosePicture(false);
     if (path.isEmpty())
         return;
-    QFile file(path);
+    QByteArray png;
     QImage sheet;
     std::vector<std::uint8_t> pixels;
-    std::string error = file.open(QIODevice::ReadOnly)
-                            ? SpritePng::decode(file.readAll(), sheet)
-                            : "cannot be read: " + file.errorString().toStdString();
+    std::string error = SpritePng::readPicture(path, png);
+    if (error.empty())
+        error = SpritePng::decode(png, sheet);
     if (error.empty())
         error = GroupPng::indexes(sheet, m_group, colours(), m_frames, pixels);
     if (!error.empty()) {

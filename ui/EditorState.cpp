@@ -48,18 +48,18 @@ Leave ask(QWidget *parent, const QStringList &records, bool canApply)
                        ? QStringLiteral("%1 has changes that are not applied.").arg(records.first())
                        : QStringLiteral("These records have changes that are not applied:\n%1")
                              .arg(records.join(QLatin1Char('\n')));
-    QStringList answers{QStringLiteral("Apply"), QStringLiteral("Discard"), QStringLiteral("Cancel")};
+    QList<Leave> answers{Leave::Apply, Leave::Discard, Leave::Cancel};
+    QStringList buttons{QStringLiteral("&Apply"), QStringLiteral("&Discard"), QStringLiteral("&Cancel")};
     if (!canApply) {
         text += QStringLiteral("\n\nNo ROM is open to apply them to.");
         answers.removeFirst();
+        buttons.removeFirst();
     }
-    const int answer = UserMessages::choose(parent, QStringLiteral("Unapplied changes"), text, answers);
-    const QString chosen = answer >= 0 && answer < answers.size() ? answers.at(answer) : QString();
-    if (chosen == QLatin1String("Apply"))
-        return Leave::Apply;
-    if (chosen == QLatin1String("Discard"))
-        return Leave::Discard;
-    return Leave::Cancel;
+    // Enter applies (the work is kept, in the file); without an image it keeps the window
+    // as it is, since Discard would drop the edits.
+    const int answer = UserMessages::choose(parent, QStringLiteral("Unapplied changes"), text, buttons,
+                                            canApply ? 0 : static_cast<int>(buttons.size()) - 1);
+    return answer >= 0 && answer < answers.size() ? answers.at(answer) : Leave::Cancel;
 }
 
 bool settle(QWidget *parent, UnappliedEdits &editor, bool canApply)
@@ -87,7 +87,9 @@ Stale askStale(QWidget *parent, const QString &record)
                        "another program).\n\nReload it and drop the changes made here, or overwrite it with "
                        "what this window shows?")
             .arg(record),
-        {QStringLiteral("Reload"), QStringLiteral("Overwrite"), QStringLiteral("Cancel")});
+        {QStringLiteral("&Reload"), QStringLiteral("&Overwrite"), QStringLiteral("&Cancel")},
+        // Reload drops the window's edits and Overwrite the file's change: Enter does neither.
+        2);
     if (answer == 0)
         return Stale::Reload;
     if (answer == 1)

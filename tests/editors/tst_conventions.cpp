@@ -59,6 +59,8 @@ private slots:
     void typingFindsAPartOfAName_data();
     void typingFindsAPartOfAName();
     void typingKeepsTheListsOtherKeys();
+    void typingANumberFindsIt_data();
+    void typingANumberFindsIt();
     void gfxPictureFollowsTheChoice();
 };
 
@@ -225,6 +227,46 @@ void tst_Conventions::typingFindsAPartOfAName()
     if (selector == QLatin1String("cbEnemy") || selector == QLatin1String("cbItem"))
         QCOMPARE(control<QLineEdit>(*w, QStringLiteral("txtName"))->text().trimmed(),
                  QStringLiteral("Wild Slug"));
+}
+
+void tst_Conventions::typingANumberFindsIt_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("selector");
+    QTest::addColumn<int>("start"); // the row chosen before typing
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("row");
+    // Items are rows 0..252 for items 1..253, enemies rows 0..229 for enemies 0..229.
+    QTest::newRow("item 112 from item 9") << "items"
+                                          << "cbItem" << 8 << "112" << 111;
+    QTest::newRow("item 7 from item 9, not the next row with a 7") << "items"
+                                                                   << "cbItem" << 8 << "7" << 6;
+    QTest::newRow("item 12 from item 200") << "items"
+                                           << "cbItem" << 199 << "12" << 11;
+    QTest::newRow("enemy 11: a digit again is not the next match") << "enemies"
+                                                                   << "cbEnemy" << 9 << "11" << 11;
+    QTest::newRow("enemy 100 with its zeros") << "enemies"
+                                              << "cbActEnemy" << 0 << "100" << 100;
+    QTest::newRow("no row of that number: a row holding the digits") << "items"
+                                                                     << "cbItem" << 8 << "0" << 9;
+}
+
+void tst_Conventions::typingANumberFindsIt()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, selector);
+    QFETCH(int, start);
+    QFETCH(QString, typed);
+    QFETCH(int, row);
+    TestRom rom;
+    const auto w = makeWindow(window, &rom.document());
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    auto *combo = control<QComboBox>(*w, selector);
+    combo->setCurrentIndex(start);
+    combo->setFocus();
+    QTest::keyClicks(combo, typed);
+    QCOMPARE(combo->currentIndex(), row);
 }
 
 void tst_Conventions::typingKeepsTheListsOtherKeys()

@@ -5,6 +5,7 @@
 #include "shell/WrittenText.h"
 #include "shell/frmDesktop.h"
 #include "sprites/PictureBox.h"
+#include "tests/fixtures/Captions.h"
 #include "tests/fixtures/DesignFont.h"
 #include "tests/fixtures/TestRom.h"
 
@@ -237,7 +238,7 @@ void tst_Conventions::ctrlReturnWrites()
     typeInto(focus, QStringLiteral("123"));
     QAction *apply = d.desktop.findChild<QAction *>(QStringLiteral("mnuApplyChanges"));
     QVERIFY(apply->isEnabled());
-    QCOMPARE(apply->text(),
+    QCOMPARE(withoutAccessKey(apply->text()),
              field.isEmpty() ? QStringLiteral("Save Sprite") : QStringLiteral("Apply Changes"));
     const QByteArray before = d.rom.bytes();
     QTest::keyClick(focus, Qt::Key(enter), Qt::ControlModifier);
@@ -253,7 +254,7 @@ void tst_Conventions::ctrlReturnSavesTheSprite()
     paint(sprites);
     // The entry the key runs follows the window in front: in the sprite editor it saves.
     QAction *apply = d.desktop.findChild<QAction *>(QStringLiteral("mnuApplyChanges"));
-    QCOMPARE(apply->text(), QStringLiteral("Save Sprite"));
+    QCOMPARE(withoutAccessKey(apply->text()), QStringLiteral("Save Sprite"));
     QVERIFY(apply->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Return)));
     const QByteArray before = d.rom.bytes();
     apply->trigger();

@@ -1,15 +1,14 @@
-// The sprite editor's grouping tab: frames painted through mirrored slots, shared frames,
+// The sprite groups window: frames painted through mirrored slots, shared frames,
 // one step per save, palette edits and what follows them.
 #include "document/DocumentGroupings.h"
 #include "records/png/GroupPng.h"
+#include "records/sprites/clsSprite.h"
 #include "sprites/PictureBox.h"
 #include "sprites/frmSpriteGroups.h"
-#include "sprites/frmSpriteEd.h"
 #include "tests/fixtures/TestRom.h"
 
 #include <QLabel>
 #include <QSpinBox>
-#include <QTabWidget>
 #include <QtTest>
 #include <map>
 
@@ -38,7 +37,7 @@ void press(PictureBox *box, QPoint at, Qt::MouseButton button = Qt::LeftButton)
 
 } // namespace
 
-class TestfrmSpriteGroups : public QObject
+class TestSpriteGroups : public QObject
 {
     Q_OBJECT
 
@@ -48,10 +47,9 @@ private slots:
     void paintsMirroredAndSharedFramesInOneStep()
     {
         TestRom rom;
-        frmSpriteEd editor(&rom.document());
+        frmSpriteGroups editor(&rom.document());
         editor.show();
-        control<QTabWidget>(editor, "strpMain")->setCurrentIndex(1);
-        frmSpriteGroups *view = editor.groupView();
+        frmSpriteGroups *view = &editor;
         const SpriteGroupTable table = DocumentGroupings::read(rom.document());
         // A grouping whose frame is shared with another grouping, and a slot that mirrors it.
         int g = -1, slot = -1, other = -1;
@@ -114,9 +112,9 @@ private slots:
         const int p = DocumentGroupings::read(rom.document()).grouping(0).palette;
         const std::uint32_t at = static_cast<std::uint32_t>(0x30200 + 2 * (p * 16 + 1));
         rom.poke(at + 1, {static_cast<std::uint8_t>(rom.byte(at + 1) | 0x80)});
-        frmSpriteEd editor(&rom.document());
+        frmSpriteGroups editor(&rom.document());
         editor.show();
-        frmSpriteGroups *view = editor.groupView();
+        frmSpriteGroups *view = &editor;
         view->showGroup(0);
         const int steps = rom.document().stepCount();
         QVERIFY(view->editColour(p, 1, QColor(250, 6, 130)));
@@ -147,8 +145,8 @@ private slots:
         Patch broken;
         broken.add(0x2F153F + 4 * 9, {0x00, 0x00, 0xC0, 0x00});
         QVERIFY(rom.document().apply(broken, QStringLiteral("Break"), RomDocument::Scope::WholeImage).ok());
-        frmSpriteEd editor(&rom.document());
-        frmSpriteGroups *view = editor.groupView();
+        frmSpriteGroups editor(&rom.document());
+        frmSpriteGroups *view = &editor;
         QVERIFY(view->showGroup(9));
         QVERIFY(control<QLabel>(editor, "lblGroupInfo")->text().contains(QStringLiteral("grouping 9")));
         QVERIFY(!view->saveGroup());
@@ -164,5 +162,5 @@ private:
     }
 };
 
-QTEST_MAIN(TestfrmSpriteGroups)
-#include "tst_spritegroupview.moc"
+QTEST_MAIN(TestSpriteGroups)
+#include "tst_spritegroups.moc"
