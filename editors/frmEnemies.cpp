@@ -418,6 +418,28 @@ void frmEnemies::imageReopened()
                 .arg(dropped.join(QStringLiteral(", "))));
 }
 
+QString frmEnemies::describeWrite(const QString &said) const
+{
+    if (m_applyingTab < 0)
+        return said;
+    QString text = said;
+    text.replace(m_writingName, m_writtenName);
+    QStringList others;
+    for (int tab = 0; tab < m_strpMain->count(); ++tab) {
+        if (tab != m_applyingTab && tabEdited(tab))
+            others << m_strpMain->tabText(tab);
+    }
+    if (others.isEmpty())
+        return text;
+    const QString written = m_strpMain->tabText(m_applyingTab);
+    if (others.size() == 1)
+        return QStringLiteral("%1 (%2); the %3 tab still has changes not applied")
+            .arg(text, written, others.first());
+    const QString last = others.takeLast();
+    return QStringLiteral("%1 (%2); the %3 and %4 tabs still have changes not applied")
+        .arg(text, written, others.join(QStringLiteral(", ")), last);
+}
+
 void frmEnemies::closeEvent(QCloseEvent *event)
 {
     if (EditorState::settle(this, *this, m_document && m_document->isOpen()))
@@ -474,8 +496,10 @@ bool frmEnemies::applyTab(int tab)
     }
 
     m_applyingTab = tab;
-    const bool written = applyRecord(this, m_document, recordName(k, EnemyRecord::name(stored)),
-                                     EnemyRecord::patch(k, *record));
+    // The step and a failure name the enemy as it was; the status bar as it is called now.
+    m_writingName = recordName(k, EnemyRecord::name(stored));
+    m_writtenName = recordName(k, EnemyRecord::name(*record));
+    const bool written = applyRecord(this, m_document, m_writingName, EnemyRecord::patch(k, *record));
     m_applyingTab = -1;
     if (!written)
         return false; // the record is as it was and the controls keep the user's edits

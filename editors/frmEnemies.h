@@ -42,6 +42,9 @@ public:
     bool applyChanges() override;
     void discardEdits() override;
     void imageReopened() override;
+    // The enemy by the name it is given, and after an Apply on one tab while another holds
+    // edits, which tab it wrote and which still hold changes.
+    QString describeWrite(const QString &said) const override;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -50,6 +53,9 @@ private:
     enum Tab { StatsTab = 0, ActionsTab = 1, GfxTab = 2 };
 
     bool isOpen();
+    // While a tab is written: the enemy as the write's step names it, and as it will be called.
+    QString m_writingName;
+    QString m_writtenName;
     EnemyRecord::Bytes readRecord(int record) const;
     void FillEnemyLists(const QStringList &rows);
     void ShowStats();

@@ -446,6 +446,13 @@ void frmItems::closeEvent(QCloseEvent *event)
         event->ignore();
 }
 
+QString frmItems::describeWrite(const QString &said) const
+{
+    if (!m_applying)
+        return said;
+    return QString(said).replace(m_writingName, m_writtenName);
+}
+
 void frmItems::cmdApply_Click()
 {
     applyShown();
@@ -485,6 +492,9 @@ bool frmItems::applyShown()
             break;
         }
     }
+    m_writtenName =
+        QStringLiteral("Item %1 (%2)").arg(item).arg(QString::fromStdString(record->name()).trimmed());
+    m_writingName = name;
     m_applying = true;
     const bool written = applyRecord(this, m_document, name, record->patch(item));
     m_applying = false;

@@ -37,6 +37,8 @@ public:
     bool applyChanges() override;
     void discardEdits() override;
     void imageReopened() override;
+    // The status bar names the item by the name it was given.
+    QString describeWrite(const QString &said) const override;
 
 public slots:
     void cbItem_Click(int index);
@@ -91,4 +93,7 @@ private:
     int m_shownIndex = -1; // the entry whose record the controls show
     RecordEdits m_edits;
     bool m_applying = false; // the document's signal is this window's own Apply
+    // While it writes: the item as the write's step names it, and as it will be called.
+    QString m_writingName;
+    QString m_writtenName;
 };

@@ -48,10 +48,10 @@ frmPSINames::frmPSINames(RomDocument *document, QWidget *parent) : QWidget(paren
     m_label1->setAlignment(Qt::AlignCenter);
     m_label1->setFrameShape(QFrame::Box);
     m_label1->setAutoFillBackground(true);
-    QPalette white = m_label1->palette();
-    white.setColor(QPalette::Window, Qt::white);
-    white.setColor(QPalette::WindowText, Qt::black);
-    m_label1->setPalette(white);
+    // The white of a list's background in the usual palette; a dark palette gives it its own
+    // background and text colours, so the heading stays readable.
+    m_label1->setBackgroundRole(QPalette::Base);
+    m_label1->setForegroundRole(QPalette::Text);
 
     constexpr int boxWidth = (frameWidth - 36) / 2;
     constexpr int top = 58;
@@ -211,11 +211,12 @@ bool frmPSINames::applyShown()
     PsiNameTable table;
     for (int p = 0; p < kBoxCount; ++p)
         table.names[static_cast<std::size_t>(p)] = m_txtNames[p]->text().toStdString();
-    // The boxes keep what the user typed, also a name that lost characters.
     m_applying = true;
     const bool written = applyRecord(this, m_document, name, table.patch());
     m_applying = false;
+    // The boxes show what the file holds now: a name that lost characters, or was cut to
+    // its slot, shows as it was written.
     if (written)
-        takeAsShown();
+        loadNames();
     return written;
 }

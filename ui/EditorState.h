@@ -33,6 +33,10 @@ public:
     // its edits only when the file holds it byte for byte as the window read it; otherwise
     // it is read again, and the user is told of edits that were dropped.
     virtual void imageReopened() = 0;
+    // While the window writes, what the status bar says of the write (said names the record
+    // as the write's step does, "Item 1 (Pencil 1) written"): the window may name the
+    // record as it is called once written, or add what the write left alone.
+    virtual QString describeWrite(const QString &said) const { return said; }
 };
 
 // What the editor windows share in keeping track of their edits.

@@ -99,7 +99,18 @@ void tst_psinames::windowAndLayout()
     QCOMPARE(heading->text(), blanks + QStringLiteral("PSI Name") + blanks);
     QCOMPARE(heading->text().size(), 60);
     QVERIFY(heading->autoFillBackground());
-    QCOMPARE(heading->palette().color(QPalette::Window), QColor(Qt::white));
+    // White on the usual palette, and readable on a dark one: the colours of a list.
+    QCOMPARE(heading->palette().color(heading->backgroundRole()), w.palette().color(QPalette::Base));
+    QCOMPARE(heading->palette().color(heading->foregroundRole()), w.palette().color(QPalette::Text));
+    QPalette dark = w.palette();
+    dark.setColor(QPalette::Base, QColor(0x20, 0x20, 0x20));
+    dark.setColor(QPalette::Text, QColor(0xE0, 0xE0, 0xE0));
+    dark.setColor(QPalette::Window, QColor(0x30, 0x30, 0x30));
+    dark.setColor(QPalette::WindowText, QColor(0xF0, 0xF0, 0xF0));
+    w.setPalette(dark);
+    QCOMPARE(heading->palette().color(heading->backgroundRole()), QColor(0x20, 0x20, 0x20));
+    QCOMPARE(heading->palette().color(heading->foregroundRole()), QColor(0xE0, 0xE0, 0xE0));
+    w.setPalette(QPalette());
     QCOMPARE(heading->frameShape(), QFrame::Box);
 
     // Slot p in box p: 0-7 down the left column, 8-15 down the right, 16 below the right.
@@ -185,8 +196,9 @@ void tst_psinames::applyWritesSlots()
         if (unwritable)
             QVERIFY2(rom.messages().texts.at(0).contains(QString::fromUtf8("\"\xC3\xA9\"")),
                      qPrintable(rom.messages().texts.at(0)));
-        // The boxes are not read back: they keep what was typed.
-        QCOMPARE(nameBox(w, slot)->text(), typed.left(25));
+        // The boxes show what was written, with no mark: the file holds nothing else.
+        QCOMPARE(nameBox(w, slot)->text(), readBack);
+        QVERIFY(!w.isWindowModified());
     }
     const QByteArray after = rom.bytes();
     QCOMPARE(after.mid(slotOf(slot), 25), stored);
@@ -286,8 +298,7 @@ void tst_psinames::undoAndRedoShowInTheWindow()
     QCOMPARE(rom.messages().texts.size(), 1); // "é" would be dropped: yes, write it
     rom.messages().texts.clear();
     QCOMPARE(rom.document().undoText(), QStringLiteral("Apply to the PSI names"));
-    QCOMPARE(nameBox(w, 9)->text(), QString::fromUtf8("Ab\xC3\xA9"
-                                                      "c")); // its own Apply keeps what was typed
+    QCOMPARE(nameBox(w, 9)->text(), QStringLiteral("Abc")); // what was written
     const QByteArray applied = rom.bytes();
 
     QVERIFY(rom.document().undo().ok());

@@ -26,6 +26,8 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
+#include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <set>
 #include <utility>
@@ -91,6 +93,7 @@ private slots:
     void clickPaintsOnePixel_data();
     void clickPaintsOnePixel();
     void dragPaintsEveryPointPassed();
+    void fastStrokeLeavesNoGaps();
     void onlyOneButtonAlonePaints_data();
     void onlyOneButtonAlonePaints();
     void rightButtonColour();
@@ -240,7 +243,9 @@ QString TestSpriteEditor::pictureShows(int n, const std::map<std::pair<int, int>
 void TestSpriteEditor::loadState()
 {
     QCOMPARE(m_window->objectName(), QStringLiteral("frmSpriteEd"));
-    QCOMPARE(m_window->windowTitle(), QStringLiteral("Sprite Editor"));
+    // The title carries the modified mark as the other editors' do; nothing is painted yet.
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Sprite Editor[*]"));
+    QVERIFY(!m_window->isWindowModified());
     QCOMPARE(frameCaption(), QStringLiteral("Sprite Stats: Sprite #0"));
     const QString shown = pictureShows(0);
     QVERIFY2(shown.isEmpty(), qPrintable(shown));
@@ -802,6 +807,41 @@ void TestSpriteEditor::dragPaintsEveryPointPassed()
     const QString shown = pictureShows(0, painted);
     QVERIFY2(shown.isEmpty(), qPrintable(shown));
     QVERIFY(m_rom->bytes() == file); // painting alone writes nothing
+}
+
+void TestSpriteEditor::fastStrokeLeavesNoGaps()
+{
+    // The mouse reports three points far apart; the stroke is the two lines through them.
+    // Each line is worked out here by stepping along its longer axis and rounding the other
+    // (the ends are chosen so that no step falls half way).
+    picker()->setValue(0);
+    clickSwatch(9, Qt::LeftButton);
+    const QByteArray file = m_rom->bytes();
+    const QPoint corners[] = {{2, 3}, {23, 10}, {20, 31}};
+    std::map<std::pair<int, int>, int> painted;
+    for (int leg = 0; leg < 2; ++leg) {
+        const QPoint a = corners[leg], b = corners[leg + 1];
+        const int steps = std::max(std::abs(b.x() - a.x()), std::abs(b.y() - a.y()));
+        for (int i = 0; i <= steps; ++i) {
+            const double t = double(i) / steps;
+            painted[{int(std::lround(a.x() + t * (b.x() - a.x()))),
+                     int(std::lround(a.y() + t * (b.y() - a.y())))}] = 9;
+        }
+    }
+    std::vector<QPoint> points;
+    for (const QPoint &corner : corners)
+        points.push_back(corner * 4 + QPoint(1, 2));
+    stroke(9, Qt::LeftButton, points);
+
+    const QString shown = pictureShows(0, painted);
+    QVERIFY2(shown.isEmpty(), qPrintable(shown));
+    // One stroke, however many pixels: one Undo Changes takes all of it back.
+    QVERIFY(m_window->windowTitle().endsWith(QLatin1String("[*]")) && m_window->isWindowModified());
+    QTest::mouseClick(button("cmdUndo"), Qt::LeftButton);
+    QVERIFY2(pictureShows(0).isEmpty(), qPrintable(pictureShows(0)));
+    QVERIFY(!button("cmdUndo")->isEnabled());
+    QVERIFY(!m_window->isWindowModified());
+    QVERIFY(m_rom->bytes() == file);
 }
 
 void TestSpriteEditor::onlyOneButtonAlonePaints_data()
