@@ -192,11 +192,13 @@ constexpr off_t kFloorOffset = 0x200;
 FileFloor::FileFloor(const QString &image, const QString &scratch, const QString &backup)
     : m_backup(backup), m_journal(scratch + QStringLiteral(".oxj"))
 {
+    // The copy is written as the image was, in one call, so that the system holds it in
+    // memory in pieces of the same size: a small write into a large piece costs more than
+    // one into a small piece, and a copy made a page at a time (as QFile::copy makes it)
+    // would take small writes faster than the image ever can.
     QFile::remove(scratch);
-    if (!QFile::copy(image, scratch))
-        throw std::runtime_error("cannot copy the image for the floors");
     m_image = ::open(QFile::encodeName(image).constData(), O_RDONLY | O_CLOEXEC);
-    m_scratch = ::open(QFile::encodeName(scratch).constData(), O_RDWR | O_CLOEXEC);
+    m_scratch = ::open(QFile::encodeName(scratch).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
     const QByteArray folder = QFile::encodeName(QFileInfo(scratch).absolutePath());
     m_folder = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (m_image < 0 || m_scratch < 0 || m_folder < 0)
@@ -204,8 +206,10 @@ FileFloor::FileFloor(const QString &image, const QString &scratch, const QString
     const off_t size = ::lseek(m_image, 0, SEEK_END);
     m_whole.resize(static_cast<std::size_t>(size));
     m_buffer.resize(static_cast<std::size_t>(size));
-    if (::pread(m_scratch, m_buffer.data(), m_buffer.size(), 0) != static_cast<ssize_t>(size))
-        throw std::runtime_error("cannot read the image for the floors");
+    if (::pread(m_image, m_buffer.data(), m_buffer.size(), 0) != static_cast<ssize_t>(size) ||
+        ::pwrite(m_scratch, m_buffer.data(), m_buffer.size(), 0) != static_cast<ssize_t>(size) ||
+        ::fsync(m_scratch) != 0)
+        throw std::runtime_error("cannot copy the image for the floors");
 }
 
 FileFloor::~FileFloor()

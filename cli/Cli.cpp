@@ -33,7 +33,51 @@ void printHelp(std::ostream &out)
     }
     out << "\nOptions:\n  --help      show this help, or a command's help after its name\n"
         << "  --version   show the program's version\n\n"
-        << "Exit status: 0 done, 1 refused or failed (nothing written), 2 wrong usage.\n";
+        << "Exit status: 0 done, 1 refused or failed (nothing written), 2 wrong usage.\n"
+        << "diff alone follows diff and cmp: 0 the same, 1 they differ, 2 they cannot be compared.\n";
+}
+
+// The commands whose first word is group ("patch make", "patch apply").
+std::vector<const Command *> groupOf(const std::string &group)
+{
+    std::vector<const Command *> members;
+    for (const Command &c : commands()) {
+        if (c.words.size() > 1 && c.words[0] == group)
+            members.push_back(&c);
+    }
+    return members;
+}
+
+void printCommandHelp(std::ostream &out, const Command &command)
+{
+    out << usageLine(command) << "\n" << command.summary << "\n";
+    if (!command.help.empty())
+        out << "\n" << command.help << "\n";
+}
+
+bool listed(const std::vector<std::string> &names, const std::string &arg)
+{
+    for (const std::string &name : names) {
+        if (name == arg)
+            return true;
+    }
+    return false;
+}
+
+// The first argument that looks like an option the command does not take, or nothing.
+const std::string *unknownOption(const Command &command, const std::vector<std::string> &args)
+{
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string &arg = args[i];
+        // "-" is standard output, and "-3" a number out of range, for the command to say so.
+        if (arg.size() < 2 || arg[0] != '-' || (arg[1] >= '0' && arg[1] <= '9'))
+            continue;
+        if (listed(command.valueOptions, arg))
+            ++i; // its value may look like anything
+        else if (!listed(command.options, arg))
+            return &arg;
+    }
+    return nullptr;
 }
 
 bool isHelp(const std::string &arg)
@@ -42,6 +86,11 @@ bool isHelp(const std::string &arg)
 }
 
 } // namespace
+
+std::string counted(std::size_t count, const std::string &noun)
+{
+    return std::to_string(count) + ' ' + noun + (count == 1 ? "" : "s");
+}
 
 std::string usageLine(const Command &command)
 {
@@ -91,32 +140,36 @@ int run(const std::vector<std::string> &args, Io &io)
             best = &c;
     }
     if (!best) {
-        // A group word alone ("patch") lists what follows it.
-        bool group = false;
-        for (const Command &c : commands())
-            group = group || (c.words.size() > 1 && c.words[0] == args[0]);
-        io.err << kProgram << ": "
-               << (group ? "'" + args[0] + "' needs a further word: " : "unknown command '")
-               << (group ? "" : args[0] + "'") << '\n';
-        if (group) {
-            for (const Command &c : commands()) {
-                if (c.words.size() > 1 && c.words[0] == args[0])
-                    io.err << "  " << joined(c.words) << ' ' << c.arguments << '\n';
+        // A group word ("patch") lists what follows it: as its help, or as a usage error
+        // when nothing follows.
+        const std::vector<const Command *> group = groupOf(args[0]);
+        if (!group.empty() && args.size() > 1 && isHelp(args[1])) {
+            for (std::size_t k = 0; k < group.size(); ++k) {
+                io.out << (k == 0 ? "" : "\n");
+                printCommandHelp(io.out, *group[k]);
             }
-        } else {
-            io.err << "Try '" << kProgram << " --help' for the list of commands.\n";
+            return Done;
         }
+        if (group.empty()) {
+            io.err << kProgram << ": unknown command '" << args[0] << "'\n";
+            io.err << "Try '" << kProgram << " --help' for the list of commands.\n";
+            return Usage;
+        }
+        io.err << kProgram << ": '" << args[0] << "' needs a further word:\n";
+        for (const Command *c : group)
+            io.err << "  " << joined(c->words) << ' ' << c->arguments << '\n';
+        io.err << "Try '" << kProgram << ' ' << args[0] << " --help' for more information.\n";
         return Usage;
     }
     std::vector<std::string> rest(args.begin() + static_cast<long>(best->words.size()), args.end());
     for (const std::string &arg : rest) {
         if (isHelp(arg)) {
-            io.out << usageLine(*best) << "\n" << best->summary << "\n";
-            if (!best->help.empty())
-                io.out << "\n" << best->help << "\n";
+            printCommandHelp(io.out, *best);
             return Done;
         }
     }
+    if (const std::string *option = unknownOption(*best, rest))
+        return usageError(io, *best, "unknown option '" + *option + "'");
     return best->run(rest, io);
 }
 

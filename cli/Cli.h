@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
-// The command-line tool's frame: subcommands with their usage, --help on each, --version,
-// messages on standard error as "oxwing-cli: FILE: reason", and the exit status (0 done,
-// 1 refused or failed with nothing written, 2 a usage error).
+// The command-line tool's frame: subcommands with their usage, --help on each (and on a
+// group word: "patch --help"), --version, messages on standard error as "oxwing-cli: FILE:
+// reason", and the exit status (0 done, 1 refused or failed with nothing written, 2 a usage
+// error; diff says 1 for "they differ", as diff and cmp do). An option a command does not
+// take is a usage error before the command runs.
 namespace Cli
 {
 
@@ -26,6 +28,10 @@ struct Command {
     // Takes the arguments after the command's words; says usage errors itself with
     // usageError().
     std::function<Status(const std::vector<std::string> &args, Io &io)> run;
+    // The options it takes ("--fix"), and those that take the next argument as their value
+    // ("-o"). Anything else that starts with '-' (but "-" alone) is refused.
+    std::vector<std::string> options = {};
+    std::vector<std::string> valueOptions = {};
 };
 
 // Every command of the tool, in the order the help lists them.
@@ -37,5 +43,7 @@ int run(const std::vector<std::string> &args, Io &io);
 Status fail(Io &io, const std::string &file, const std::string &reason);
 Status usageError(Io &io, const Command &command, const std::string &reason);
 std::string usageLine(const Command &command);
+// "1 byte", "2 bytes": a count and its noun, the noun taking an s unless the count is one.
+std::string counted(std::size_t count, const std::string &noun);
 
 } // namespace Cli

@@ -15,7 +15,10 @@ const std::vector<Command> &commands()
          "ORIGINAL IMAGE",
          "the records that differ, one line each",
          "Names each changed record and its fields, then counts the bytes changed outside the\n"
-         "tables the editor edits. Prints nothing when the two hold the same game data.",
+         "tables the editor edits. Prints nothing when the two hold the same game data.\n\n"
+         "Exit status, as diff and cmp give it (unlike the other commands): 0 the two hold the\n"
+         "same game data, 1 they differ, 2 they cannot be compared (wrong usage, a file that\n"
+         "cannot be read or is not an image, or game data of different sizes).",
          Commands::diff},
         {{"patch", "make"},
          "ORIGINAL IMAGE OUT",
@@ -28,13 +31,16 @@ const std::vector<Command> &commands()
          "apply an .ips or .bps patch to IMAGE in place, or into a new file OUT",
          "The patch is read and checked whole before anything is written; an image is never made\n"
          "longer or shorter. In place, IMAGE is backed up first (IMAGE.bak).",
-         Commands::patchApply},
+         Commands::patchApply,
+         {},
+         {"-o", "--output"}},
         {{"checksum"},
          "IMAGE [--fix]",
          "show (or write) the cartridge's internal checksum",
          "The checksum is the sum of the game data's bytes modulo 65536, as emulators compute it;\n"
          "--fix writes it and its complement when they do not match.",
-         Commands::checksum},
+         Commands::checksum,
+         {"--fix"}},
         {{"export"},
          "TABLE IMAGE OUT",
          "write a table (enemies, items, stores, psi) as OUT, .csv or .json (- for CSV on stdout)",

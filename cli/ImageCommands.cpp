@@ -4,11 +4,13 @@
 #include "records/patches/ChangeList.h"
 #include "records/patches/Checksum.h"
 #include "records/patches/PatchFile.h"
-#include "rom/AtomicFile.h"
 #include "rom/ImageBuffer.h"
+#include "rom/InputFile.h"
+#include "rom/OutputFiles.h"
 #include "rom/RomFile.h"
 
 #include <cstdio>
+#include <optional>
 #include <ostream>
 #include <sys/stat.h>
 
@@ -83,8 +85,8 @@ Cli::Status info(const std::vector<std::string> &args, Cli::Io &io)
     io.out << "file: " << args[0] << '\n';
     io.out << "layout: " << (image->headered() ? "headered (a 512-byte copier header)" : "headerless")
            << '\n';
-    io.out << "size: " << image->file().size() << " bytes (game data "
-           << image->file().size() - image->headerSize() << " bytes)\n";
+    io.out << "size: " << Cli::counted(image->file().size(), "byte") << " (game data "
+           << Cli::counted(image->file().size() - image->headerSize(), "byte") << ")\n";
     io.out << "title: " << title(*image) << '\n';
     io.out << "checksum: " << checksumLine(image->gameData()) << '\n';
     return Cli::Done;
@@ -92,21 +94,31 @@ Cli::Status info(const std::vector<std::string> &args, Cli::Io &io)
 
 Cli::Status diff(const std::vector<std::string> &args, Cli::Io &io)
 {
+    // Like diff and cmp: 1 says "they differ", so a failure to compare is 2.
     if (args.size() != 2)
         return Cli::usageError(io, command("diff"), "diff takes ORIGINAL and IMAGE");
-    std::string error;
-    const auto original = ImageBuffer::load(args[0], error);
-    if (!original)
-        return Cli::fail(io, args[0], error);
-    const auto edited = ImageBuffer::load(args[1], error);
-    if (!edited)
-        return Cli::fail(io, args[1], error);
-    const ChangeList changes = ChangeList::compare(*original, *edited);
+    const auto cannotCompare = [&io](const std::string &file, const std::string &reason) {
+        Cli::fail(io, file, reason);
+        return Cli::Usage;
+    };
+    std::optional<ImageBuffer> images[2];
+    for (int k = 0; k < 2; ++k) {
+        std::string error;
+        images[k] = ImageBuffer::load(args[static_cast<std::size_t>(k)], error);
+        if (!images[k])
+            return cannotCompare(args[static_cast<std::size_t>(k)], error);
+        if (images[k]->position(RomFile::kEditedEnd - 1) < 0)
+            return cannotCompare(args[static_cast<std::size_t>(k)],
+                                 "it is not an Earthbound ROM: at " +
+                                     Cli::counted(images[k]->file().size(), "byte") +
+                                     " it is too short to hold the tables this program edits");
+    }
+    const ChangeList changes = ChangeList::compare(*images[0], *images[1]);
     if (changes.sizesDiffer)
-        return Cli::fail(io, args[1],
-                         "its game data is not the size of " + args[0] + "'s, so the two cannot be compared");
+        return cannotCompare(args[1], "its game data is not the size of " + args[0] +
+                                          "'s, so the two cannot be compared");
     io.out << changes.text();
-    return Cli::Done;
+    return changes.empty() ? Cli::Done : Cli::Failed;
 }
 
 Cli::Status checksum(const std::vector<std::string> &args, Cli::Io &io)
@@ -116,8 +128,6 @@ Cli::Status checksum(const std::vector<std::string> &args, Cli::Io &io)
     for (const std::string &arg : args) {
         if (arg == "--fix")
             fix = true;
-        else if (!arg.empty() && arg[0] == '-')
-            return Cli::usageError(io, command("checksum"), "unknown option '" + arg + "'");
         else
             names.push_back(arg);
     }
@@ -174,10 +184,10 @@ Cli::Status patchMake(const std::vector<std::string> &args, Cli::Io &io)
         return Cli::fail(io, args[1], patch.error);
     if (samePath(args[2], args[0]) || samePath(args[2], args[1]))
         return Cli::fail(io, args[2], "it is one of the images; choose another name for the patch");
-    if (!WriteFileAtomically(args[2], patch.bytes, error))
+    if (!OutputFiles::write(args[2], patch.bytes, error))
         return Cli::fail(io, args[2], "cannot be written: " + error);
-    io.out << args[2] << ": " << formatName(*format) << " patch of " << patch.bytes.size()
-           << " bytes, for the game data without the copier header\n";
+    io.out << args[2] << ": " << formatName(*format) << " patch of "
+           << Cli::counted(patch.bytes.size(), "byte") << ", for the game data without the copier header\n";
     return Cli::Done;
 }
 
@@ -191,8 +201,6 @@ Cli::Status patchApply(const std::vector<std::string> &args, Cli::Io &io)
             if (i + 1 >= args.size())
                 return Cli::usageError(io, self, args[i] + " needs a file name");
             out = args[++i];
-        } else if (!args[i].empty() && args[i][0] == '-') {
-            return Cli::usageError(io, self, "unknown option '" + args[i] + "'");
         } else {
             names.push_back(args[i]);
         }
@@ -206,7 +214,7 @@ Cli::Status patchApply(const std::vector<std::string> &args, Cli::Io &io)
         return Cli::fail(io, patchPath, "a patch file ends in .ips or .bps");
     std::vector<std::uint8_t> patch;
     std::string error;
-    if (!ReadWholeFile(patchPath, patch, error))
+    if (!InputFile::read(patchPath, PatchFile::kLargestFile, "a patch file", patch, error))
         return Cli::fail(io, patchPath, error);
 
     if (!out.empty()) {
@@ -219,7 +227,7 @@ Cli::Status patchApply(const std::vector<std::string> &args, Cli::Io &io)
         if (samePath(out, imagePath) || samePath(out, patchPath))
             return Cli::fail(io, out,
                              "it is the image or the patch; leave out -o to patch the image in place");
-        if (!WriteFileAtomically(out, result.bytes, error))
+        if (!OutputFiles::write(out, result.bytes, error))
             return Cli::fail(io, out, "cannot be written: " + error);
         io.out << out << ": written\n";
         return Cli::Done;
@@ -241,7 +249,7 @@ Cli::Status patchApply(const std::vector<std::string> &args, Cli::Io &io)
     const std::string name = slash == std::string::npos ? patchPath : patchPath.substr(slash + 1);
     if (!image.apply(changes, "Apply Patch " + name, RomDocument::Scope::WholeImage, io))
         return Cli::Failed;
-    io.out << imagePath << ": " << changes.byteCount() << " bytes changed\n";
+    io.out << imagePath << ": " << Cli::counted(changes.byteCount(), "byte") << " changed\n";
     return Cli::Done;
 }
 

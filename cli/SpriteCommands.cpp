@@ -53,8 +53,7 @@ std::string sizeOf(int n)
 
 std::string tiles(const Patch &patch)
 {
-    const std::size_t count = patch.byteCount() / 32;
-    return std::to_string(count) + (count == 1 ? " tile" : " tiles");
+    return Cli::counted(patch.byteCount() / 32, "tile");
 }
 
 } // namespace
@@ -91,8 +90,8 @@ Cli::Status spriteExport(const std::vector<std::string> &args, Cli::Io &io)
     const SpritePng::Outcome outcome = SpritePng::exportFolder(image->reader(), QString::fromStdString(out));
     if (!outcome.ok())
         return Cli::fail(io, outcome.file, outcome.error);
-    io.out << out << ": " << outcome.sprites << " sprites (sprite-0000.png to sprite-1143.png) and "
-           << SpritePng::kSheetName.toStdString() << '\n';
+    io.out << out << ": " << Cli::counted(static_cast<std::size_t>(outcome.sprites), "sprite")
+           << " (sprite-0000.png to sprite-1143.png) and " << SpritePng::kSheetName.toStdString() << '\n';
     return Cli::Done;
 }
 
@@ -118,11 +117,11 @@ Cli::Status spriteImport(const std::vector<std::string> &args, Cli::Io &io)
                                               : SpritePng::importFolder(rom, info.filePath());
     if (!outcome.ok())
         return Cli::fail(io, outcome.file, outcome.error + "; nothing was written");
-    const std::string what =
-        number ? "sprite " + std::to_string(*number) : std::to_string(outcome.sprites) + " sprites";
+    const std::string what = number ? "sprite " + std::to_string(*number)
+                                    : Cli::counted(static_cast<std::size_t>(outcome.sprites), "sprite");
     if (outcome.patch.empty()) {
-        io.out << args[0] << ": " << what << " read: the image holds " << (number ? "it" : "them")
-               << " already; nothing written\n";
+        io.out << args[0] << ": " << what << " read: the image holds "
+               << (outcome.sprites == 1 ? "it" : "them") << " already; nothing written\n";
         return Cli::Done;
     }
     const QString label = number ? SpritePng::importLabel(*number) : SpritePng::importLabel(info.filePath());

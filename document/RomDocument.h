@@ -36,9 +36,10 @@ public:
     // A new image: the history of the one before is dropped.
     void clearHistory();
     // Close ROM keeps the history; opening the same image again keeps it only when the
-    // file is byte for byte what it was at closing.
+    // file is byte for byte what it was at closing. True when it was kept: the session goes
+    // on where it was.
     void suspendHistory();
-    void resumeHistory();
+    bool resumeHistory();
 
     std::uint8_t read(long offset) const;
     std::vector<std::uint8_t> read(long offset, std::size_t count) const;

@@ -195,12 +195,14 @@ bool RomFile::isSameFile(const RomFile &other) const
 
 void RomFile::continueSessionOf(const RomFile &other)
 {
-    if (!isSameFile(other) || !other.isOpen())
+    if (!isSameFile(other))
         return;
     m_backupChecked = other.m_backupChecked;
     m_backupMade = other.m_backupMade;
     m_readOnlyConfirmed = other.m_readOnlyConfirmed;
-    m_journalPending = other.m_journalPending;
+    // A journal left by a closed session was dealt with when this one opened the file.
+    if (other.isOpen())
+        m_journalPending = other.m_journalPending;
 }
 
 bool RomFile::pathStillNamesFile() const
@@ -241,12 +243,34 @@ std::int64_t RomFile::checkFile(bool beforeWrite) const
 {
     bool reloaded = false;
     const std::int64_t size = m_copy.check(*m_io, m_fd, beforeWrite, reloaded);
-    // The run of an open edit is not in the file yet, but reads must see it.
-    if (reloaded && size >= 0) {
-        for (std::size_t i = 0; i < m_run.size(); ++i)
-            m_copy.set(m_runStart + i, m_run[i]);
-    }
+    if (reloaded && size >= 0)
+        overlayRun();
     return size;
+}
+
+void RomFile::overlayRun() const
+{
+    // The run of an open edit is not in the file yet, but reads must see it.
+    for (std::size_t i = 0; i < m_run.size(); ++i)
+        m_copy.set(m_runStart + i, m_run[i]);
+}
+
+void RomFile::noticeOutsideChanges(std::uint32_t offset, std::size_t count)
+{
+    if (m_fd < 0 || count == 0)
+        return;
+    // In a headerless image the offsets of the copier header have no place in the file.
+    if (position(offset) < 0) {
+        const std::size_t skip = std::min<std::size_t>(count, kHeaderSize - offset);
+        offset += static_cast<std::uint32_t>(skip);
+        count -= skip;
+        if (count == 0)
+            return;
+    }
+    bool reloaded = false;
+    const auto at = static_cast<std::uint64_t>(position(offset));
+    if (m_copy.reread(*m_io, m_fd, at, count, reloaded) >= 0 || reloaded)
+        overlayRun();
 }
 
 std::string RomFile::internalTitle() const
@@ -281,6 +305,13 @@ bool RomFile::fail(Failure kind, const std::string &message)
     m_failure = kind;
     m_lastError = message;
     return false;
+}
+
+bool RomFile::failPastEnd(std::uint32_t offset)
+{
+    return fail(Failure::PastEnd, "offset 0x" + hex(offset) +
+                                      " lies past the end of the file (it may have been shortened by another "
+                                      "program)");
 }
 
 bool RomFile::checkBeforeWrite()
@@ -351,9 +382,7 @@ bool RomFile::write(std::uint32_t offset, std::uint8_t value)
     }
     if (pos < 0 || pos >= size) {
         m_editFailed = m_editing;
-        return fail(Failure::PastEnd, "offset 0x" + hex(offset) +
-                                          " lies past the end of the file (it may have been shortened by "
-                                          "another program)");
+        return failPastEnd(offset);
     }
     if (!m_editing || !m_editChecked) {
         if (!checkBeforeWrite()) {
@@ -362,10 +391,16 @@ bool RomFile::write(std::uint32_t offset, std::uint8_t value)
         }
         m_editChecked = m_editing;
     }
-    const std::uint8_t before = read(offset);
     if (!m_editing)
         return systemWrite(static_cast<std::uint32_t>(pos), value);
-    const auto at = static_cast<std::uint32_t>(pos);
+    return take(offset, static_cast<std::uint32_t>(pos), value);
+}
+
+bool RomFile::take(std::uint32_t offset, std::uint32_t at, std::uint8_t value)
+{
+    // The copy was checked against the file before the byte was taken, and holds the run
+    // taken so far: what it has at the byte is what the byte replaces.
+    const std::uint8_t before = m_copy.holds(at) ? m_copy.at(at) : 0;
     if (!m_run.empty() && at != m_runStart + m_run.size() && !writeRun()) {
         m_editFailed = true;
         return false;
@@ -431,6 +466,11 @@ void RomFile::beginEdit()
 {
     // An Apply reads what it writes back: let it see the file as it is now.
     m_copy.markStale();
+    openEdit();
+}
+
+void RomFile::openEdit()
+{
     m_editing = true;
     m_editFailed = false;
     m_editChecked = false;
@@ -547,7 +587,7 @@ std::vector<std::uint8_t> RomFile::readRange(std::uint32_t offset, std::size_t c
 
 bool RomFile::writePatch(const Patch &patch)
 {
-    beginEdit();
+    openEdit();
     if (patch.empty())
         return finishEdit();
     if (m_fd < 0) {
@@ -561,6 +601,9 @@ bool RomFile::writePatch(const Patch &patch)
         return finishEdit();
     }
     m_editChecked = true;
+    // What the patch writes over is read afresh, so that the journal and what is put back
+    // after a failure hold the file's bytes of this moment.
+    noticeOutsideChanges(patch.lowest(), patch.highest() - patch.lowest());
     const std::int64_t size = checkFile(true);
     if (size < 0) {
         fail(Failure::System, systemReason(errno));
@@ -584,10 +627,20 @@ bool RomFile::writePatch(const Patch &patch)
         return finishEdit();
     }
     m_journalCovers = true;
+    // Each byte is checked against the size the file had when the edit was checked, as
+    // write() checks it, without looking at the file again for every byte: a system call a
+    // byte made writing a patch of thousands of bytes take several times what writing them
+    // does. Each run's own write looks at the file's size again just before it is made.
     for (const PatchRun &run : patch.runs()) {
-        for (std::size_t i = 0; i < run.bytes.size(); ++i) {
-            if (!write(static_cast<std::uint32_t>(run.offset + i), run.bytes[i]))
-                break;
+        for (std::size_t i = 0; i < run.bytes.size() && !m_editFailed; ++i) {
+            const auto offset = static_cast<std::uint32_t>(run.offset + i);
+            const std::int64_t pos = position(offset);
+            if (pos < 0 || pos >= size) {
+                m_editFailed = true;
+                failPastEnd(offset);
+            } else {
+                take(offset, static_cast<std::uint32_t>(pos), run.bytes[i]);
+            }
         }
     }
     return finishEdit();

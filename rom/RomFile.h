@@ -81,9 +81,10 @@ public:
     Layout layout() const { return m_layout; }
     // True when both were opened on one and the same file (whatever names led to it).
     bool isSameFile(const RomFile &other) const;
-    // Opened again on the file that other still has open: the session goes on, and with it
-    // the backup already made (NAME.bak keeps the state before the first edit) and the
-    // answer to writing a read-only file.
+    // Opened again on the file that other has open, or had open until it was closed: the
+    // session goes on, and with it the backup already made (NAME.bak keeps the state before
+    // the first edit, and no new one is made) and the answer to writing a read-only file.
+    // Whether the file is still as other left it is the caller's to know.
     void continueSessionOf(const RomFile &other);
     // Empty, or what the last open() found and put back: a change cut off before it was
     // wholly written, or one cut off before it reached the file. For the user to read.
@@ -151,13 +152,22 @@ public:
     // The file was changed behind the program's back just now: read it afresh at the next
     // read. (The file's times tell of most changes, but they tick coarsely.)
     void noticeOutsideChanges() { m_copy.markStale(); }
+    // The same for count bytes from offset alone, which are read afresh now: what is about
+    // to be compared with them or written over them sees the file as it is this moment.
+    // Reading the whole image again for a record made every change read it several times.
+    // A file whose size has changed is read again whole.
+    void noticeOutsideChanges(std::uint32_t offset, std::size_t count);
 
 private:
     bool fail(Failure kind, const std::string &message);
     // The checks made before the first write of an edit, and before every write outside
     // one: the path, the size, the permissions, the backup, an earlier journal.
     bool checkBeforeWrite();
+    bool failPastEnd(std::uint32_t offset);
     bool systemWrite(std::uint32_t position, std::uint8_t value);
+    // Takes one byte of an edit at file position at, into the run or after writing the run
+    // before it; false (with lastError()) when that run's write failed.
+    bool take(std::uint32_t offset, std::uint32_t at, std::uint8_t value);
     // Writes the run of an edit taken so far; false (with lastError()) when the system
     // did not take all of it.
     bool writeRun();
@@ -166,6 +176,11 @@ private:
     bool putBackJournal(const RollbackJournal &journal, const std::string &image, int fd, std::int64_t size,
                         std::string &reason, std::string &notice);
     std::int64_t checkFile(bool beforeWrite) const;
+    // Lays the run of an open edit, not in the file yet, over a copy read again.
+    void overlayRun() const;
+    // Starts an edit without reading the file again (beginEdit does, writePatch reads what
+    // it writes over).
+    void openEdit();
     std::int64_t position(std::uint32_t offset) const;
 
     std::shared_ptr<FileIo> m_io = FileIo::system();

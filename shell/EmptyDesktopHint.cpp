@@ -84,10 +84,11 @@ void EmptyDesktopHint::setRecentFiles(const QStringList &files)
         entry->setToolTip(QDir::toNativeSeparators(path));
         entry->setIcon(style()->standardIcon(QStyle::SP_FileIcon));
         // Drawn as links, which is what they are.
-        entry->setStyleSheet(QStringLiteral(
-            "QPushButton { text-align: left; padding: 4px 8px; border: 1px solid transparent; "
-            "border-radius: 3px; color: palette(link); }"
-            "QPushButton:hover, QPushButton:focus { background: palette(base); border-color: palette(mid); }"));
+        entry->setStyleSheet(
+            QStringLiteral("QPushButton { text-align: left; padding: 4px 8px; border: 1px solid transparent; "
+                           "border-radius: 3px; color: palette(link); }"
+                           "QPushButton:hover, QPushButton:focus { background: palette(base); border-color: "
+                           "palette(mid); }"));
         connect(entry, &QPushButton::clicked, this, [this, path] { emit recentChosen(path); });
         m_recent->addWidget(entry);
     }

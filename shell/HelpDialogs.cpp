@@ -31,23 +31,37 @@ constexpr Key kKeys[] = {
     {"Desktop", "Ctrl+Q", "Quit"},
     {"Desktop", "Ctrl+Z", "Undo"},
     {"Desktop", "Ctrl+Shift+Z|Ctrl+Y", "Redo"},
+    {"Desktop", "Ctrl+Tab|Ctrl+F6|Forward", "Next window"},
+    {"Desktop", "Ctrl+Shift+Backtab|Ctrl+Shift+F6|Back", "Previous window"},
+    {"Desktop", "Alt+F|Alt+E|Alt+T|Alt+W|Alt+H", "Opens the File, Edit, Tools, Window or Help menu"},
+    {"Navigator", "Up|Down", "Moves to the branch above / below"},
     {"Navigator", "Return|Enter", "Opens the selected branch"},
+    {"Editors", "Tab|Shift+Backtab", "Next / previous field"},
     {"Editors", "Ctrl+Return|Ctrl+Enter",
      "Apply Changes in the window in front (in the sprite editor: Save Sprite)"},
     {"Editors", "Ctrl+F4|Ctrl+W", "Closes the window in front"},
     {"Editors", "Ctrl+PgDown|Ctrl+PgUp", "Next / previous tab of the enemy window"},
+    {"Editors", "Up|Down|Home|End", "In a list: the entry above, below, first or last"},
+    {"Editors", "Alt+Down|F4", "Opens a list"},
+    {"Editors", "Space", "In a check box: checks or clears it"},
     {"Sprite editor", "Ctrl+S", "Save Sprite"},
     {"Sprite editor", "Right|Left", "Next / previous sprite"},
     {"Sprite editor", "Up|Down", "25 sprites on / back"},
+    {"Sprite editor", "PgUp|PgDown", "In the number box: 10 sprites on / back"},
     {"Sprite editor", "Space|Shift+Space",
-     "On a swatch (Tab reaches them, arrows move): left / right button's colour"},
+     "On a swatch (Tab reaches them, arrows move among them): left / right button's colour"},
+    {"Questions", "Return|Enter", "The answer shown as the default"},
+    {"Questions", "Esc", "Cancel: nothing changes"},
 };
 
 QString keyNames(const char *keys)
 {
     QStringList names;
+    // Qt names Tab with Shift "Backtab"; a keyboard shows Tab.
     for (const QString &key : QString::fromLatin1(keys).split(QLatin1Char('|')))
-        names << QKeySequence(key, QKeySequence::PortableText).toString(QKeySequence::NativeText);
+        names << QKeySequence(key, QKeySequence::PortableText)
+                     .toString(QKeySequence::NativeText)
+                     .replace(QLatin1String("Backtab"), QLatin1String("Tab"));
     return names.join(QStringLiteral(", ")).toHtmlEscaped();
 }
 
@@ -126,8 +140,10 @@ QString keyboardText()
                     .arg(keyNames(key.keys), QString::fromLatin1(key.what).toHtmlEscaped());
     }
     return QStringLiteral("<table cellspacing=\"0\" cellpadding=\"2\">%1</table>"
-                          "<p>In the menus, Alt and the underlined letter opens a menu or chooses "
-                          "an entry.</p>")
+                          "<p>In the menus and the questions, Alt and the underlined letter opens a "
+                          "menu, chooses an entry or gives an answer. In the lists of enemies, items "
+                          "and stores, typing part of a name or a number goes to the first entry "
+                          "holding it; the same letter typed again goes on to the next.</p>")
         .arg(rows);
 }
 

@@ -4,8 +4,9 @@
 #include "records/patches/ChangeList.h"
 #include "records/patches/Checksum.h"
 #include "records/patches/PatchFile.h"
-#include "rom/AtomicFile.h"
 #include "rom/ImageBuffer.h"
+#include "rom/InputFile.h"
+#include "rom/OutputFiles.h"
 #include "rom/RomFile.h"
 #include "ui/ProgramSettings.h"
 #include "ui/UserMessages.h"
@@ -63,14 +64,14 @@ PatchTools::PatchTools(QMainWindow *desktop, RomDocument *document)
 {
     m_menu = desktop->menuBar()->addMenu(QStringLiteral("&Tools"));
     m_menu->setObjectName(QStringLiteral("mnuTools"));
-    QAction *make = m_menu->addAction(QStringLiteral("Make Patch..."));
+    QAction *make = m_menu->addAction(QStringLiteral("&Make Patch..."));
     make->setObjectName(QStringLiteral("mnuMakePatch"));
-    QAction *apply = m_menu->addAction(QStringLiteral("Apply Patch..."));
+    QAction *apply = m_menu->addAction(QStringLiteral("&Apply Patch..."));
     apply->setObjectName(QStringLiteral("mnuApplyPatch"));
     m_menu->addSeparator();
-    QAction *changes = m_menu->addAction(QStringLiteral("Changes Since Open..."));
+    QAction *changes = m_menu->addAction(QStringLiteral("&Changes Since Open..."));
     changes->setObjectName(QStringLiteral("mnuChanges"));
-    QAction *fix = m_menu->addAction(QStringLiteral("Fix Checksum"));
+    QAction *fix = m_menu->addAction(QStringLiteral("&Fix Checksum"));
     fix->setObjectName(QStringLiteral("mnuFixChecksum"));
     connect(make, &QAction::triggered, this, &PatchTools::mnuMakePatch_Click);
     connect(apply, &QAction::triggered, this, &PatchTools::mnuApplyPatch_Click);
@@ -112,14 +113,17 @@ QString PatchTools::checksumText() const
 {
     if (!m_document->isOpen())
         return QString();
-    const std::vector<std::uint8_t> game = ImageBuffer(m_document->contents()).gameData();
+    // Summed where the bytes lie, once: this runs after every change.
+    const ImageBuffer image(m_document->contents());
+    const ByteSpan game = ByteSpan(image.file()).from(image.headerSize());
     const auto stored = Checksum::stored(game);
     if (!stored)
         return QStringLiteral("No cartridge checksum");
-    if (Checksum::matches(game))
+    const std::uint16_t computed = Checksum::compute(game);
+    if (Checksum::matches(*stored, computed))
         return QStringLiteral("Checksum matches");
     return QStringLiteral("Checksum does not match: stored %1, computed %2 (Tools > Fix Checksum)")
-        .arg(hex4(stored->checksum), hex4(Checksum::compute(game)));
+        .arg(hex4(stored->checksum), hex4(computed));
 }
 
 void PatchTools::refreshChecksum()
@@ -198,7 +202,7 @@ bool PatchTools::makePatch(const QString &original, const QString &patchFile)
         UserMessages::failure(m_desktop, QStringLiteral("Make Patch"), QString::fromStdString(patch.error));
         return false;
     }
-    if (!WriteFileAtomically(patchFile.toStdString(), patch.bytes, error)) {
+    if (!OutputFiles::write(patchFile.toStdString(), patch.bytes, error)) {
         UserMessages::failure(m_desktop, QStringLiteral("Make Patch"),
                               QStringLiteral("%1 could not be written: %2.")
                                   .arg(native(patchFile), QString::fromStdString(error)));
@@ -338,7 +342,7 @@ bool PatchTools::applyPatch(const QString &patchFile)
     }
     std::vector<std::uint8_t> bytes;
     std::string error;
-    if (!ReadWholeFile(patchFile.toStdString(), bytes, error)) {
+    if (!InputFile::read(patchFile.toStdString(), PatchFile::kLargestFile, "a patch file", bytes, error)) {
         UserMessages::failure(m_desktop, title,
                               QStringLiteral("%1 could not be read: %2.")
                                   .arg(native(patchFile), QString::fromStdString(error)));

@@ -1,7 +1,8 @@
 #include "shell/TableTransfer.h"
 
 #include "document/RomDocument.h"
-#include "rom/AtomicFile.h"
+#include "rom/InputFile.h"
+#include "rom/OutputFiles.h"
 #include "rom/RomFile.h"
 #include "ui/ProgramSettings.h"
 #include "ui/UserMessages.h"
@@ -35,9 +36,9 @@ QString tableTitle(TableIo::Table table)
 TableTransfer::TableTransfer(QMainWindow *desktop, RomDocument *document, QMenu *fileMenu, QAction *before)
     : QObject(desktop), m_desktop(desktop), m_document(document)
 {
-    auto *exportAction = new QAction(QStringLiteral("Export..."), fileMenu);
+    auto *exportAction = new QAction(QStringLiteral("&Export..."), fileMenu);
     exportAction->setObjectName(QStringLiteral("mnuExport"));
-    auto *importAction = new QAction(QStringLiteral("Import..."), fileMenu);
+    auto *importAction = new QAction(QStringLiteral("&Import..."), fileMenu);
     importAction->setObjectName(QStringLiteral("mnuImport"));
     fileMenu->insertAction(before, exportAction);
     fileMenu->insertAction(before, importAction);
@@ -177,8 +178,7 @@ bool TableTransfer::exportTable(TableIo::Table table, const QString &file)
     }
     const std::string text = TableIo::exportText(table, *format, m_document->reader());
     std::string error;
-    if (!WriteFileAtomically(file.toStdString(), std::vector<std::uint8_t>(text.begin(), text.end()),
-                             error)) {
+    if (!OutputFiles::write(file.toStdString(), std::vector<std::uint8_t>(text.begin(), text.end()), error)) {
         UserMessages::failure(
             m_desktop, heading,
             QStringLiteral("%1 could not be written: %2.").arg(native(file), QString::fromStdString(error)));
@@ -205,7 +205,7 @@ bool TableTransfer::importTable(TableIo::Table table, const QString &file)
     }
     std::vector<std::uint8_t> bytes;
     std::string error;
-    if (!ReadWholeFile(file.toStdString(), bytes, error)) {
+    if (!InputFile::read(file.toStdString(), TableIo::kLargestFile, "a table file", bytes, error)) {
         UserMessages::failure(
             m_desktop, heading,
             QStringLiteral("%1 could not be read: %2.").arg(native(file), QString::fromStdString(error)));

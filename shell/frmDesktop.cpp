@@ -37,10 +37,11 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <utility>
 
 namespace
 {
-const QString kApplyCaption = QStringLiteral("Apply Changes");
+const QString kApplyCaption = QStringLiteral("&Apply Changes");
 }
 
 frmDesktop::frmDesktop(QWidget *parent)
@@ -55,10 +56,10 @@ frmDesktop::frmDesktop(QWidget *parent)
 
     m_mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
     m_mnuFile->setObjectName(QStringLiteral("mnuFile"));
-    m_mnuOpen = m_mnuFile->addAction(QStringLiteral("Open ROM"));
+    m_mnuOpen = m_mnuFile->addAction(QStringLiteral("&Open ROM"));
     m_mnuOpen->setObjectName(QStringLiteral("mnuOpen"));
     m_mnuOpen->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
-    m_mnuClose = m_mnuFile->addAction(QStringLiteral("Close ROM"));
+    m_mnuClose = m_mnuFile->addAction(QStringLiteral("&Close ROM"));
     m_mnuClose->setObjectName(QStringLiteral("mnuClose"));
     // Ctrl+C closes the ROM here; a text box that has the focus still copies with it.
     m_mnuClose->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
@@ -185,6 +186,7 @@ frmDesktop::frmDesktop(QWidget *parent)
     m_patchTools = new PatchTools(this, m_document.get());
     m_tableTransfer = new TableTransfer(this, m_document.get(), m_mnuFile, m_mnuQuit);
     SpriteFolderTransfer::addTo(*m_tableTransfer, this, m_document.get());
+    createWindowMenu();
     createHelpMenu();
     showRomState();
 }
@@ -249,7 +251,6 @@ bool frmDesktop::openRom(const QString &fileName)
     // would write it into another one (the PSI window writes all seventeen names). They are
     // closed, and open afresh from the navigator. Opening the same file again (after Close
     // ROM, or to bring back a navigator the user closed) keeps them.
-    rom->continueSessionOf(*m_rom);
     const bool sameImage = rom->isSameFile(*m_rom);
     if (!sameImage && !settleEdits(loadedWindows()))
         return false;
@@ -261,15 +262,16 @@ bool frmDesktop::openRom(const QString &fileName)
     }
     // The earlier file is closed: every window reads and writes the new one from now on.
     m_rom->close();
-    m_rom = std::move(rom);
-    m_backupShown = m_rom->backupMade(); // a session that goes on has told of its backup
+    const std::unique_ptr<RomFile> previous = std::exchange(m_rom, std::move(rom));
     m_document->setFile(m_rom.get());
-    // The undo history belongs to one image: another one starts afresh, and the same one
-    // keeps it only when the file is as it was left.
-    if (sameImage)
-        m_document->resumeHistory();
-    else
+    // The undo history belongs to one image: another one starts afresh. The same one, with
+    // the file as it was left, goes on where it was: the history, the backup already made
+    // (so Changes Since Open lists what it listed, and no new backup is made).
+    if (!sameImage)
         m_document->clearHistory();
+    else if (m_document->resumeHistory())
+        m_rom->continueSessionOf(*previous);
+    m_backupShown = m_rom->backupMade(); // a session that goes on has told of its backup
     // "The same image" is the same inode, which a file copied over it or a new file given a
     // deleted one's inode also has: the windows kept check their records byte for byte.
     if (sameImage) {
@@ -279,6 +281,14 @@ bool frmDesktop::openRom(const QString &fileName)
         }
     }
 
+    showNavigator();
+    m_recent->add(fileName);
+    showRomState();
+    return true;
+}
+
+void frmDesktop::showNavigator()
+{
     if (!m_navigator) {
         m_navigator = new frmMain(this);
         connect(m_navigator, &frmMain::nodeClicked, this, &frmDesktop::navigatorClicked);
@@ -290,9 +300,6 @@ bool frmDesktop::openRom(const QString &fileName)
         m_mdi->setActiveSubWindow(sub);
     }
     m_navigator->tree()->setFocus();
-    m_recent->add(fileName);
-    showRomState();
-    return true;
 }
 
 void frmDesktop::mnuClose_Click()
@@ -481,6 +488,73 @@ void frmDesktop::setWindowFactory(const QString &key, std::function<QWidget *()>
     m_windows[key].create = std::move(create);
 }
 
+void frmDesktop::createWindowMenu()
+{
+    // The way back to a navigator that was closed, and to every window open, from the
+    // keyboard too.
+    m_mnuWindow = menuBar()->addMenu(QStringLiteral("&Window"));
+    m_mnuWindow->setObjectName(QStringLiteral("mnuWindow"));
+    const auto add = [this](const char *name, const QString &caption, auto slot) {
+        QAction *entry = m_mnuWindow->addAction(caption);
+        entry->setObjectName(QLatin1String(name));
+        connect(entry, &QAction::triggered, this, slot);
+        return entry;
+    };
+    m_mnuNavigator = add("mnuNavigator", QStringLiteral("&Navigator"), [this] {
+        if (m_rom->isOpen())
+            showNavigator();
+    });
+    m_mnuWindow->addSeparator();
+    add("mnuTile", QStringLiteral("&Tile"), [this] { m_mdi->tileSubWindows(); });
+    add("mnuCascade", QStringLiteral("&Cascade"), [this] { m_mdi->cascadeSubWindows(); });
+    // The platform's keys for them (Ctrl+Tab and Ctrl+Shift+Tab among them), which work
+    // whether the menu was opened or not.
+    add("mnuNextWindow", QStringLiteral("Ne&xt Window"), [this] {
+        m_mdi->activateNextSubWindow();
+    })->setShortcuts(QKeySequence::NextChild);
+    add("mnuPreviousWindow", QStringLiteral("Pre&vious Window"), [this] {
+        m_mdi->activatePreviousSubWindow();
+    })->setShortcuts(QKeySequence::PreviousChild);
+    connect(m_mnuWindow, &QMenu::aboutToShow, this, &frmDesktop::fillWindowMenu);
+}
+
+void frmDesktop::fillWindowMenu()
+{
+    const QList<QMdiSubWindow *> subs = m_mdi->subWindowList(QMdiArea::CreationOrder);
+    m_mnuNavigator->setEnabled(m_rom->isOpen());
+    for (QAction *entry : m_mnuWindow->actions()) {
+        if (entry->objectName() == QLatin1String("mnuTile") ||
+            entry->objectName() == QLatin1String("mnuCascade"))
+            entry->setEnabled(!subs.isEmpty());
+    }
+    // The open windows, in the order they were opened, the one in front checked.
+    for (QAction *entry : std::exchange(m_windowEntries, {}))
+        delete entry;
+    if (subs.isEmpty())
+        return;
+    m_windowEntries << m_mnuWindow->addSeparator();
+    for (int i = 0; i < subs.size(); ++i) {
+        QMdiSubWindow *sub = subs.at(i);
+        QWidget *window = sub->widget() ? sub->widget() : sub;
+        QString title = window->windowTitle();
+        title.replace(QLatin1String("[*]"), window->isWindowModified() ? QStringLiteral("*") : QString());
+        title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        // 1 to 9 as access keys, as the recent files are numbered.
+        QAction *entry =
+            m_mnuWindow->addAction(i < 9 ? QStringLiteral("&%1 %2").arg(i + 1).arg(title) : title);
+        entry->setObjectName(QStringLiteral("mnuWindowEntry(%1)").arg(i));
+        entry->setCheckable(true);
+        entry->setChecked(sub == m_mdi->activeSubWindow());
+        connect(entry, &QAction::triggered, this, [this, sub = QPointer<QMdiSubWindow>(sub)] {
+            if (!sub)
+                return;
+            sub->showNormal();
+            m_mdi->setActiveSubWindow(sub);
+        });
+        m_windowEntries << entry;
+    }
+}
+
 void frmDesktop::createHelpMenu()
 {
     // Made last, so that it stays the rightmost menu.
@@ -530,12 +604,19 @@ void frmDesktop::followFrontWindow()
 {
     QPushButton *button = frontWriteButton();
     m_mnuApply->setEnabled(button != nullptr);
-    m_mnuApply->setText(button ? button->text() : kApplyCaption);
+    // The button's caption, with the entry's own access key.
+    m_mnuApply->setText(button ? QStringLiteral("&") + QString(button->text()).remove(QLatin1Char('&'))
+                               : kApplyCaption);
 }
 
 void frmDesktop::documentWritten(const QString &label)
 {
     QString text = WrittenText::describe(label);
+    // The window writing may say it better (the record's new name, its tabs left alone).
+    for (QWidget *window : loadedWindows()) {
+        if (auto *editor = dynamic_cast<UnappliedEdits *>(window))
+            text = editor->describeWrite(text);
+    }
     // The first write of a session copies the image beside it; the user hears of it once.
     if (!m_backupShown && m_rom->backupMade()) {
         m_backupShown = true;

@@ -101,7 +101,12 @@ private:
     void place(QMdiSubWindow *sub);
     void unload(QWidget *window);
     void focusFirstField(QWidget *window);
+    void createWindowMenu();
+    // The Window menu as the windows are now (built again each time it opens).
+    void fillWindowMenu();
     void createHelpMenu();
+    // Shows the navigator, made anew when it was closed.
+    void showNavigator();
     // The title and the empty desktop's hint follow whether an image is open.
     void showRomState();
 
@@ -115,6 +120,9 @@ private:
     QAction *m_mnuRedo = nullptr;
     QAction *m_mnuApply = nullptr;
     QAction *m_mnuQuit = nullptr;
+    QMenu *m_mnuWindow = nullptr;
+    QAction *m_mnuNavigator = nullptr;
+    QList<QAction *> m_windowEntries; // the open windows' entries of the Window menu
     RecentRoms *m_recent = nullptr;
     EmptyDesktopHint *m_hint = nullptr;
     PatchTools *m_patchTools = nullptr;

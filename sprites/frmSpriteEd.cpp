@@ -13,7 +13,6 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -34,6 +33,7 @@
 #include <QTabWidget>
 #include <QUndoCommand>
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 namespace
@@ -46,6 +46,7 @@ const QString kFolderKey = QStringLiteral("spriteFolder");
 const QString kPngFilter = QStringLiteral("PNG pictures (*.png)");
 
 const QString kEditorTitle = QStringLiteral("Sprite Editor");
+constexpr std::size_t kPixelsDrawnAlone = 64;
 
 template <typename T>
 T *makeControl(QWidget *parent, const QString &name, int left, int top, int width, int height)
@@ -56,12 +57,13 @@ T *makeControl(QWidget *parent, const QString &name, int left, int top, int widt
     return control;
 }
 
-// A colour swatch: a picture box that the keyboard reaches with Tab (a click leaves the
-// focus where it was, as the picture does) and that shows a frame while it has the focus.
+// A colour swatch: a picture box that the keyboard reaches (a click leaves the focus where it
+// was, as the picture does) and that shows a frame while it has the focus. The sixteen are
+// one stop of Tab: only the one last moved to takes Tab, and the arrows move among them.
 class SwatchBox : public PictureBox
 {
 public:
-    explicit SwatchBox(QWidget *parent) : PictureBox(parent) { setFocusPolicy(Qt::TabFocus); }
+    explicit SwatchBox(QWidget *parent) : PictureBox(parent) { setFocusPolicy(Qt::NoFocus); }
 
 protected:
     void paintEvent(QPaintEvent *event) override
@@ -123,6 +125,7 @@ frmSpriteEd::frmSpriteEd(RomDocument *document, QWidget *parent) : QWidget(paren
 {
     setObjectName(QStringLiteral("frmSpriteEd"));
     setWindowTitle(kEditorTitle);
+    EditorState::showModifiedMark(this);
     // Where the desktop first places the window.
     setProperty("desktopPosition", QPoint(4, 30));
     setWindowIcon(QIcon(QStringLiteral(":/assets/spriteeditor.xpm")));
@@ -244,6 +247,7 @@ frmSpriteEd::frmSpriteEd(RomDocument *document, QWidget *parent) : QWidget(paren
                 [this, i](int button, Qt::KeyboardModifiers, QPointF) { pctColors_MouseDown(i, button); });
         pctColors[static_cast<std::size_t>(i)] = swatch;
     }
+    pctColors[0]->setFocusPolicy(Qt::TabFocus);
 
     // The left square lies in front, up and to the left of the right one.
     shpRClick = makeControl<ShapeSquare>(frameMain, QStringLiteral("shpRClick"), 360, 352, 23, 23);
@@ -402,6 +406,7 @@ void frmSpriteEd::updateCaption()
     if (!m_paint.isClean())
         caption += QLatin1Char('*');
     frameMain->setTitle(caption);
+    setWindowModified(!m_paint.isClean());
 }
 
 void frmSpriteEd::updateButtons()
@@ -443,7 +448,7 @@ bool frmSpriteEd::leaveUnsavedPaint(const QString &leaving)
     const int answer = UserMessages::choose(
         this, kEditorTitle,
         QStringLiteral("Sprite %1 has unsaved paint.\n\nSave it before %2?").arg(m_shown).arg(leaving),
-        {QStringLiteral("Save"), QStringLiteral("Discard"), QStringLiteral("Cancel")});
+        {QStringLiteral("&Save"), QStringLiteral("&Discard"), QStringLiteral("&Cancel")});
     switch (answer) {
     case Save:
         return saveSprite();
@@ -550,6 +555,10 @@ bool frmSpriteEd::swatchKey(int Index, const QKeyEvent &key)
     default:
         return false;
     }
+    // The Tab stop moves with the focus, so that Tab leaves the swatches and comes back to
+    // the one left.
+    pctColors[static_cast<std::size_t>(Index)]->setFocusPolicy(Qt::NoFocus);
+    pctColors[static_cast<std::size_t>(next)]->setFocusPolicy(Qt::TabFocus);
     pctColors[static_cast<std::size_t>(next)]->setFocus(Qt::OtherFocusReason);
     return true;
 }
@@ -714,13 +723,8 @@ void frmSpriteEd::cmdImport_Click()
     const QString path = choosePicture(false);
     if (path.isEmpty())
         return;
-    QFile file(path);
     std::vector<std::uint8_t> pixels;
-    std::string error;
-    if (!file.open(QIODevice::ReadOnly))
-        error = "cannot be read: " + file.errorString().toStdString();
-    else
-        error = SpritePng::indexes(file.readAll(), m_shown, m_sprite, pixels);
+    const std::string error = SpritePng::indexesOfFile(path, m_shown, m_sprite, pixels);
     if (!error.empty()) {
         UserMessages::refuse(this, QStringLiteral("%1: %2.\n\nSprite %3 is left as it was.")
                                        .arg(QDir::toNativeSeparators(path), QString::fromStdString(error))
@@ -759,10 +763,14 @@ void frmSpriteEd::setPixels(const std::vector<PixelChange> &changes, bool back)
         for (const PixelChange &change : changes)
             m_sprite.SetPix(change.x, change.y, change.after);
     }
-    if (changes.size() == 1)
-        m_drawing.DrawPixel(m_sprite, changes.front().x, changes.front().y);
-    else
+    // A stroke's few pixels are drawn one by one; a paste, an import or an undo of a long
+    // stroke draws the sprite anew.
+    if (changes.size() <= kPixelsDrawnAlone) {
+        for (const PixelChange &change : changes)
+            m_drawing.DrawPixel(m_sprite, change.x, change.y);
+    } else {
         m_drawing.DrawSprite(m_sprite);
+    }
 }
 
 void frmSpriteEd::pctColors_MouseDown(int Index, int Button)
@@ -782,6 +790,7 @@ void frmSpriteEd::pctMain_MouseDown(int Button, Qt::KeyboardModifiers, QPointF p
 {
     // Every press starts a stroke; the moves until the next press belong to it.
     ++m_stroke;
+    m_strokeAt.reset();
     paintAt(Button, position);
 }
 
@@ -812,7 +821,40 @@ void frmSpriteEd::paintAt(int Button, QPointF position)
     const int y = static_cast<int>(position.y() / SpriteDrawing::kScale);
     if (!m_sprite.isLoaded() || x >= m_sprite.pixelWidth() || y >= m_sprite.pixelHeight())
         return;
-    paint({{x, y, m_sprite.GetPix(x, y), static_cast<std::uint8_t>(index)}});
+    // The mouse reports where it is now and then, not every pixel it crosses: a stroke is
+    // the line from the pixel painted last to this one.
+    const QPoint to(x, y);
+    const QPoint from = m_strokeAt.value_or(to);
+    m_strokeAt = to;
+    std::vector<PixelChange> changes;
+    for (const QPoint &at : linePixels(from, to))
+        changes.push_back(
+            {at.x(), at.y(), m_sprite.GetPix(at.x(), at.y()), static_cast<std::uint8_t>(index)});
+    paint(std::move(changes));
+}
+
+std::vector<QPoint> frmSpriteEd::linePixels(QPoint from, QPoint to)
+{
+    // Bresenham's line: every pixel once, from one end to the other, each touching the last.
+    std::vector<QPoint> pixels;
+    const int dx = std::abs(to.x() - from.x()), dy = -std::abs(to.y() - from.y());
+    const int stepX = from.x() < to.x() ? 1 : -1, stepY = from.y() < to.y() ? 1 : -1;
+    int error = dx + dy;
+    QPoint at = from;
+    for (;;) {
+        pixels.push_back(at);
+        if (at == to)
+            return pixels;
+        const int twice = 2 * error;
+        if (twice >= dy) {
+            error += dy;
+            at.rx() += stepX;
+        }
+        if (twice <= dx) {
+            error += dx;
+            at.ry() += stepY;
+        }
+    }
 }
 
 QStringList frmSpriteEd::unappliedRecords() const

@@ -26,6 +26,46 @@ int TypeToFind::find(const QComboBox *combo, const QString &text, int from)
     return -1;
 }
 
+namespace
+{
+
+bool allDigits(const QString &text)
+{
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return false;
+    }
+    return !text.isEmpty();
+}
+
+} // namespace
+
+int TypeToFind::findNumbered(const QComboBox *combo, const QString &digits)
+{
+    bool ok = false;
+    const int wanted = digits.toInt(&ok);
+    if (!ok)
+        return -1;
+    for (int row = 0; row < combo->count(); ++row) {
+        const QString text = combo->itemText(row);
+        int end = 0;
+        while (end < text.size() && text.at(end).isDigit())
+            ++end;
+        if (end > 0 && QStringView(text).left(end).toInt() == wanted)
+            return row;
+    }
+    return -1;
+}
+
+int TypeToFind::search(const QString &typed, int from) const
+{
+    if (allDigits(typed)) {
+        if (const int row = findNumbered(m_combo, typed); row >= 0)
+            return row;
+    }
+    return find(m_combo, typed, from);
+}
+
 bool TypeToFind::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched != m_combo || event->type() != QEvent::KeyPress || m_combo->isEditable())
@@ -44,18 +84,19 @@ bool TypeToFind::eventFilter(QObject *watched, QEvent *event)
     m_sinceLastKey.start();
 
     const int current = m_combo->currentIndex();
-    if (goesOn && m_typed.compare(text, Qt::CaseInsensitive) == 0) {
+    if (goesOn && m_typed.size() == 1 && m_typed.at(0).isLetter() &&
+        m_typed.compare(text, Qt::CaseInsensitive) == 0) {
         // The same letter again: the next row that holds it.
         choose(find(m_combo, m_typed, current + 1));
         return true;
     }
     QString typed = goesOn ? m_typed + text : text;
     // A longer text keeps the row while it still holds it; a first letter moves on from it.
-    int row = find(m_combo, typed, typed.size() > 1 ? current : current + 1);
+    int row = search(typed, typed.size() > 1 ? current : current + 1);
     if (row < 0 && typed.size() > 1) {
         // Nothing holds the whole text: the last key starts a new search.
         typed = text;
-        row = find(m_combo, typed, current + 1);
+        row = search(typed, current + 1);
     }
     m_typed = typed;
     choose(row);

@@ -57,11 +57,16 @@ bool confirm(QWidget *parent, const QString &title, const QString &text)
            QMessageBox::Yes;
 }
 
-int choose(QWidget *parent, const QString &title, const QString &text, const QStringList &buttons)
+int choose(QWidget *parent, const QString &title, const QString &text, const QStringList &buttons,
+           int defaultButton)
 {
     const int last = static_cast<int>(buttons.size()) - 1;
+    if (defaultButton < 0 || defaultButton > last)
+        defaultButton = last;
     if (g_recorder) {
         g_recorder->texts << text;
+        g_recorder->buttons = buttons;
+        g_recorder->defaultButton = defaultButton;
         return g_recorder->choice >= 0 && g_recorder->choice <= last ? g_recorder->choice : last;
     }
     QMessageBox box(QMessageBox::Question, title, text, QMessageBox::NoButton, parent);
@@ -70,7 +75,7 @@ int choose(QWidget *parent, const QString &title, const QString &text, const QSt
         made << box.addButton(buttons.at(i), i == last ? QMessageBox::RejectRole : QMessageBox::AcceptRole);
     if (made.isEmpty())
         return -1;
-    box.setDefaultButton(qobject_cast<QPushButton *>(made.first()));
+    box.setDefaultButton(qobject_cast<QPushButton *>(made.at(defaultButton)));
     box.setEscapeButton(made.last());
     box.exec();
     const int chosen = static_cast<int>(made.indexOf(box.clickedButton()));

@@ -22,15 +22,20 @@ void failure(QWidget *parent, const QString &title, const QString &text);
 void information(QWidget *parent, const QString &title, const QString &text);
 // A yes/no question; true for yes.
 bool confirm(QWidget *parent, const QString &title, const QString &text);
-// A question with answers of its own, one button each ({"Save", "Discard", "Cancel"}). The
-// first is the default; the last is what Escape or closing the box gives, so it should be
-// the answer that changes nothing. Returns the index of the answer chosen.
-int choose(QWidget *parent, const QString &title, const QString &text, const QStringList &buttons);
+// A question with answers of its own, one button each ({"&Save", "&Discard", "&Cancel"},
+// each caption with its access key). The one at defaultButton is what Enter gives, so it
+// must be one that drops no work; the last is what Escape or closing the box gives, so it
+// should be the answer that changes nothing. Returns the index of the answer chosen.
+int choose(QWidget *parent, const QString &title, const QString &text, const QStringList &buttons,
+           int defaultButton = 0);
 
 struct Recorder {
     QStringList texts;  // every message shown, in order
     bool answer = true; // what confirm() answers
     int choice = -1;    // what choose() answers; -1 (or out of range): the last button
+    // The buttons of the last question choose() asked, and which was its default.
+    QStringList buttons;
+    int defaultButton = -1;
 };
 // Tests route messages to a recorder (nullptr: show them again).
 void setRecorder(Recorder *recorder);

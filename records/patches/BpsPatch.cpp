@@ -1,6 +1,6 @@
 #include "records/patches/BpsPatch.h"
 
-#include "records/patches/Crc32.h"
+#include "rom/Crc32.h"
 
 #include <cstdio>
 #include <cstring>
@@ -126,13 +126,13 @@ Header readHeader(const Bytes &patch)
 namespace BpsPatch
 {
 
-ByteResult make(const Bytes &source, const Bytes &target)
+ByteResult make(ByteSpan source, ByteSpan target)
 {
-    if (source.size() != target.size())
+    if (source.size != target.size)
         return ByteResult::refused(format("The images differ in size (%zu and %zu bytes); a patch never "
                                           "resizes an image.",
-                                          source.size(), target.size()));
-    const std::size_t size = target.size();
+                                          source.size, target.size));
+    const std::size_t size = target.size;
     Bytes out{'B', 'P', 'S', '1'};
     putNumber(out, size);
     putNumber(out, size);
@@ -149,8 +149,7 @@ ByteResult make(const Bytes &source, const Bytes &target)
     for (std::size_t i = 0; i < size;) {
         std::size_t j = i;
         if (source[i] == target[i]) {
-            while (j < size && source[j] == target[j])
-                ++j;
+            j = firstDifference(source.data, target.data, i, size);
             putAction(out, SourceRead, j - i);
             i = j;
             continue;
@@ -178,8 +177,8 @@ ByteResult make(const Bytes &source, const Bytes &target)
         i = j;
     }
 
-    put32(out, Crc32::of(source));
-    put32(out, Crc32::of(target));
+    put32(out, Crc32::of(source.data, source.size));
+    put32(out, Crc32::of(target.data, target.size));
     put32(out, Crc32::of(out));
     return ByteResult{std::move(out), {}};
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/patches/ByteResult.h"
+#include "rom/ByteSpan.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -28,7 +29,7 @@ namespace BpsPatch
 // The patch that turns source into target, with empty metadata: a linear run of source
 // reads and target reads, a long run of one byte written as one byte and a copy of it.
 // Refused when the sizes differ. Equal images give a patch of one source read.
-ByteResult make(const std::vector<std::uint8_t> &source, const std::vector<std::uint8_t> &target);
+ByteResult make(ByteSpan source, ByteSpan target);
 
 // The target the patch makes of source, checked whole before anything is handed back;
 // source itself is never changed. Refused, with the reason, for a bad header, a patch whose

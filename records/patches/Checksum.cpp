@@ -1,12 +1,31 @@
 #include "records/patches/Checksum.h"
 
+#include <cstring>
+
 namespace
 {
 
 std::uint64_t plainSum(const std::uint8_t *bytes, std::size_t count)
 {
+    // Eight bytes at a time, as four 16-bit sums of two bytes each: the status bar sums the
+    // whole image after every change, and a byte at a time took longer than reading it.
+    // A lane grows by at most 2 * 255 a word, so 128 words fit before it is emptied.
+    constexpr std::uint64_t kLowBytes = 0x00FF00FF00FF00FFull;
+    constexpr std::size_t kWordsPerFlush = 128;
     std::uint64_t sum = 0;
-    for (std::size_t i = 0; i < count; ++i)
+    std::size_t i = 0;
+    while (count - i >= 8) {
+        std::uint64_t lanes = 0;
+        for (std::size_t w = 0; w < kWordsPerFlush && count - i >= 8; ++w, i += 8) {
+            std::uint64_t word = 0;
+            std::memcpy(&word, bytes + i, 8);
+            lanes += (word & kLowBytes) + ((word >> 8) & kLowBytes);
+        }
+        // The four lanes added together, whatever the machine's byte order.
+        lanes = (lanes & 0x0000FFFF0000FFFFull) + ((lanes >> 16) & 0x0000FFFF0000FFFFull);
+        sum += (lanes & 0xFFFFFFFFull) + (lanes >> 32);
+    }
+    for (; i < count; ++i)
         sum += bytes[i];
     return sum;
 }
@@ -37,16 +56,16 @@ std::uint64_t mirroredSum(const std::uint8_t *bytes, std::size_t count)
 namespace Checksum
 {
 
-std::uint16_t compute(const std::vector<std::uint8_t> &gameData)
+std::uint16_t compute(ByteSpan gameData)
 {
-    if (gameData.empty())
+    if (gameData.size == 0)
         return 0;
-    return static_cast<std::uint16_t>(mirroredSum(gameData.data(), gameData.size()));
+    return static_cast<std::uint16_t>(mirroredSum(gameData.data, gameData.size));
 }
 
-std::optional<Stored> stored(const std::vector<std::uint8_t> &gameData)
+std::optional<Stored> stored(ByteSpan gameData)
 {
-    if (gameData.size() < kMinSize)
+    if (gameData.size < kMinSize)
         return std::nullopt;
     Stored value;
     value.complement =
@@ -56,20 +75,25 @@ std::optional<Stored> stored(const std::vector<std::uint8_t> &gameData)
     return value;
 }
 
-bool matches(const std::vector<std::uint8_t> &gameData)
+bool matches(const Stored &stored, std::uint16_t computed)
 {
-    const std::optional<Stored> value = stored(gameData);
-    return value && value->checksum == compute(gameData) && value->complement == (value->checksum ^ 0xFFFF);
+    return stored.checksum == computed && stored.complement == (stored.checksum ^ 0xFFFF);
 }
 
-std::optional<std::array<std::uint8_t, 4>> fixBytes(const std::vector<std::uint8_t> &gameData)
+bool matches(ByteSpan gameData)
 {
-    if (gameData.size() < kMinSize)
+    const std::optional<Stored> value = stored(gameData);
+    return value && matches(*value, compute(gameData));
+}
+
+std::optional<std::array<std::uint8_t, 4>> fixBytes(ByteSpan gameData)
+{
+    if (gameData.size < kMinSize)
         return std::nullopt;
     // The sum with any checksum and its complement in place; those four bytes are counted
     // once, so it is the sum with the fix in place as well.
-    const std::uint8_t *header = gameData.data() + kComplementOffset;
-    const std::uint64_t others = mirroredSum(gameData.data(), gameData.size()) - plainSum(header, 4);
+    const std::uint8_t *header = gameData.data + kComplementOffset;
+    const std::uint64_t others = mirroredSum(gameData.data, gameData.size) - plainSum(header, 4);
     const std::uint16_t sum = static_cast<std::uint16_t>(others + 0xFF + 0xFF);
     const std::uint16_t complement = sum ^ 0xFFFF;
     return std::array<std::uint8_t, 4>{static_cast<std::uint8_t>(complement),

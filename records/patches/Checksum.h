@@ -1,10 +1,11 @@
 #pragma once
 
+#include "rom/ByteSpan.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
-#include <vector>
 
 // The cartridge's internal checksum over the game data (the image without its copier
 // header): the sum of every byte modulo 65536. An image whose size is not a power of two
@@ -31,17 +32,19 @@ struct Stored {
 };
 
 // The sum as an emulator computes it over these bytes (0 for none).
-std::uint16_t compute(const std::vector<std::uint8_t> &gameData);
+std::uint16_t compute(ByteSpan gameData);
 
 // The checksum and complement the cartridge header holds; nothing below kMinSize bytes.
-std::optional<Stored> stored(const std::vector<std::uint8_t> &gameData);
+std::optional<Stored> stored(ByteSpan gameData);
 
 // True when the stored checksum equals the computed one and the complement is its
 // complement; false below kMinSize bytes.
-bool matches(const std::vector<std::uint8_t> &gameData);
+bool matches(ByteSpan gameData);
+// The same for a checksum computed already.
+bool matches(const Stored &stored, std::uint16_t computed);
 
 // The four bytes to write at kComplementOffset (complement then checksum, each
 // little-endian) for the stored checksum to match; nothing below kMinSize bytes.
-std::optional<std::array<std::uint8_t, 4>> fixBytes(const std::vector<std::uint8_t> &gameData);
+std::optional<std::array<std::uint8_t, 4>> fixBytes(ByteSpan gameData);
 
 } // namespace Checksum

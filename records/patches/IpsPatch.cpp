@@ -39,7 +39,7 @@ void put16(Bytes &out, std::uint32_t value)
 class SpanWriter
 {
 public:
-    SpanWriter(const Bytes &edited, Bytes &out) : m_edited(edited), m_out(out) {}
+    SpanWriter(ByteSpan edited, Bytes &out) : m_edited(edited), m_out(out) {}
 
     void write(std::size_t first, std::size_t end)
     {
@@ -111,7 +111,7 @@ private:
         m_out.push_back(m_edited[first]);
     }
 
-    const Bytes &m_edited;
+    ByteSpan m_edited;
     Bytes &m_out;
 };
 
@@ -207,25 +207,22 @@ std::string read(const Bytes &patch, std::size_t imageSize, std::vector<Record> 
 namespace IpsPatch
 {
 
-ByteResult make(const Bytes &original, const Bytes &edited)
+ByteResult make(ByteSpan original, ByteSpan edited)
 {
-    if (original.size() != edited.size())
+    if (original.size != edited.size)
         return ByteResult::refused(format("The images differ in size (%zu and %zu bytes); a patch never "
                                           "resizes an image.",
-                                          original.size(), edited.size()));
-    if (edited.size() > kMaxImageSize)
+                                          original.size, edited.size));
+    if (edited.size > kMaxImageSize)
         return ByteResult::refused(format("The image is %zu bytes; an IPS patch reaches only the first "
                                           "16 MiB (%zu bytes).",
-                                          edited.size(), kMaxImageSize));
+                                          edited.size, kMaxImageSize));
 
     // The stretches to write: bytes that differ, joined over short unchanged gaps.
     std::vector<std::pair<std::size_t, std::size_t>> spans;
-    const std::size_t size = edited.size();
-    for (std::size_t i = 0; i < size;) {
-        if (original[i] == edited[i]) {
-            ++i;
-            continue;
-        }
+    const std::size_t size = edited.size;
+    for (std::size_t i = firstDifference(original.data, edited.data, 0, size); i < size;
+         i = firstDifference(original.data, edited.data, i, size)) {
         const std::size_t first = i;
         while (i < size && original[i] != edited[i])
             ++i;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/patches/ByteResult.h"
+#include "rom/ByteSpan.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -26,7 +27,7 @@ constexpr std::uint32_t kEofOffset = 0x454F46;
 // between them written again where that is shorter than a new record, runs of one byte as
 // run records where that is shorter. Refused when the sizes differ or the images are larger
 // than kMaxImageSize. Equal images give a patch with no records.
-ByteResult make(const std::vector<std::uint8_t> &original, const std::vector<std::uint8_t> &edited);
+ByteResult make(ByteSpan original, ByteSpan edited);
 
 // The image with the patch applied; image itself is never changed. Refused, with the
 // reason, when the patch does not begin with "PATCH", a record is cut short (naming its

@@ -6,6 +6,17 @@
 #include <algorithm>
 #include <cctype>
 
+namespace
+{
+
+// The image's game data where it lies, without a copy of it.
+ByteSpan gameData(const ImageBuffer &image)
+{
+    return ByteSpan(image.file()).from(image.headerSize());
+}
+
+} // namespace
+
 namespace PatchFile
 {
 
@@ -26,12 +37,12 @@ std::optional<Format> formatOf(const std::string &fileName)
 
 ByteResult make(Format format, const ImageBuffer &original, const ImageBuffer &edited)
 {
-    const std::vector<std::uint8_t> source = original.gameData();
-    const std::vector<std::uint8_t> target = edited.gameData();
-    if (source.size() != target.size())
+    const ByteSpan source = gameData(original);
+    const ByteSpan target = gameData(edited);
+    if (source.size != target.size)
         return ByteResult::refused(
-            "the game data of the two images differ in size (" + std::to_string(source.size()) + " and " +
-            std::to_string(target.size()) +
+            "the game data of the two images differ in size (" + std::to_string(source.size) + " and " +
+            std::to_string(target.size) +
             " bytes without the copier header), so no patch can turn one into the other");
     return format == Format::Ips ? IpsPatch::make(source, target) : BpsPatch::make(source, target);
 }

@@ -12,15 +12,18 @@ struct CliRun {
     QString err;
 };
 
-inline CliRun runCli(const QStringList &args)
+inline CliRun runProgram(const QString &program, const QStringList &args,
+                         const QString &workingDirectory = QString())
 {
     QProcess process;
+    if (!workingDirectory.isEmpty())
+        process.setWorkingDirectory(workingDirectory);
     // A platform name that does not exist would fail any attempt to make a display.
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.remove(QStringLiteral("DISPLAY"));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("none-such"));
     process.setProcessEnvironment(env);
-    process.start(QStringLiteral(OXWING_CLI), args);
+    process.start(program, args);
     if (!process.waitForFinished(120000))
         return {};
     CliRun run;
@@ -28,4 +31,9 @@ inline CliRun runCli(const QStringList &args)
     run.out = QString::fromUtf8(process.readAllStandardOutput());
     run.err = QString::fromUtf8(process.readAllStandardError());
     return run;
+}
+
+inline CliRun runCli(const QStringList &args)
+{
+    return runProgram(QStringLiteral(OXWING_CLI), args);
 }

@@ -1,6 +1,7 @@
 // oxwing-cli driven as a process: what it prints, where, and its exit status.
 #include "tests/cli/CliProcess.h"
 #include "tests/fixtures/TestRom.h"
+#include "tests/rom/Processes.h"
 #include "tools/SampleRom.h"
 
 #include <QJsonArray>
@@ -44,10 +45,13 @@ private slots:
     void infoTellsTheLayout_data();
     void infoTellsTheLayout();
     void infoOfAMissingFile();
+    void makesampleHelp();
     void patchRoundTrip_data();
     void patchRoundTrip();
     void refusedPatchWritesNothing();
     void diffNamesRecords();
+    void diffCannotCompare_data();
+    void diffCannotCompare();
     void checksumFix();
     void tableExportThenImport_data();
     void tableExportThenImport();
@@ -55,6 +59,8 @@ private slots:
     void tableImportRefused();
     void textDecodesABlock_data();
     void textDecodesABlock();
+    void outputsNeverReplaceAHeldImage_data();
+    void outputsNeverReplaceAHeldImage();
 };
 
 void tst_Cli::usage_data()
@@ -79,6 +85,35 @@ void tst_Cli::usage_data()
                                       << "Usage: oxwing-cli info IMAGE";
     QTest::newRow("one argument too many") << QStringList{"info", "a", "b"} << 2 << ""
                                            << "Usage: oxwing-cli info";
+    // A group word's help lists the help of each command in it.
+    QTest::newRow("patch --help") << QStringList{"patch", "--help"} << 0
+                                  << "Usage: oxwing-cli patch make ORIGINAL IMAGE OUT\n"
+                                  << "";
+    QTest::newRow("sprite --help") << QStringList{"sprite", "--help"} << 0
+                                   << "Usage: oxwing-cli sprite import IMAGE N|all IN\n"
+                                   << "";
+    QTest::newRow("a group word alone") << QStringList{"sprite"} << 2 << ""
+                                        << "oxwing-cli: 'sprite' needs a further word";
+    // An option a command does not take is wrong usage, before any file is looked at.
+    const QStringList commands[] = {{"info", "a.smc"},
+                                    {"diff", "a.smc", "b.smc"},
+                                    {"patch", "make", "a.smc", "b.smc", "p.ips"},
+                                    {"patch", "apply", "a.smc", "p.ips"},
+                                    {"checksum", "a.smc"},
+                                    {"export", "items", "a.smc", "-"},
+                                    {"import", "items", "a.smc", "t.csv"},
+                                    {"sprite", "export", "a.smc", "1", "s.png"},
+                                    {"sprite", "import", "a.smc", "1", "s.png"}};
+    for (const QStringList &command : commands) {
+        const QString words =
+            command.mid(0, command[0] == "patch" || command[0] == "sprite" ? 2 : 1).join(' ');
+        QTest::addRow("%s --bogus", qPrintable(words))
+            << (QStringList(command) << "--bogus") << 2 << ""
+            << QStringLiteral("oxwing-cli: unknown option '--bogus'\nUsage: oxwing-cli %1").arg(words);
+    }
+    QTest::newRow("an option's value may start with -")
+        << QStringList{"patch", "apply", "none.smc", "none.ips", "-o", "-out.smc"} << 1 << ""
+        << "oxwing-cli: none.ips: No such file or directory";
 }
 
 void tst_Cli::usage()
@@ -133,6 +168,21 @@ void tst_Cli::infoOfAMissingFile()
     QCOMPARE(run.status, 1);
     QCOMPARE(run.err.trimmed(), QStringLiteral("oxwing-cli: %1: No such file or directory").arg(missing));
     QVERIFY(run.out.isEmpty());
+}
+
+void tst_Cli::makesampleHelp()
+{
+    QTemporaryDir dir;
+    for (const char *help : {"--help", "-h"}) {
+        const CliRun run = runProgram(QStringLiteral(OXWING_MAKESAMPLE), {QLatin1String(help)}, dir.path());
+        QCOMPARE(run.status, 0);
+        QVERIFY2(run.out.startsWith(QLatin1String("Usage: ")) && run.out.contains(QLatin1String("OUT.smc")),
+                 qPrintable(run.out));
+    }
+    const CliRun run = runProgram(QStringLiteral(OXWING_MAKESAMPLE), {QStringLiteral("--frob")}, dir.path());
+    QCOMPARE(run.status, 2);
+    // Neither was taken for the name of the file to write.
+    QVERIFY(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
 namespace
@@ -244,19 +294,55 @@ void tst_Cli::diffNamesRecords()
     const QString a = writeSample(dir, QStringLiteral("a.smc"));
     const QString b = writeSample(dir, QStringLiteral("b.smc"));
     Run run = cli({QStringLiteral("diff"), a, b});
-    QCOMPARE(run.status, 0);
+    QCOMPARE(run.status, 0); // the same
     QVERIFY(run.out.isEmpty());
     poke(b, kItem5Cost, QByteArray("\x10\x27", 2));
     poke(b, 0x158F7A + 25 * 7, QByteArray("\x71"));
     poke(b, 0x200, QByteArray("\x01"));
     run = cli({QStringLiteral("diff"), a, b});
-    QCOMPARE(run.status, 0);
+    QCOMPARE(run.status, 1); // they differ, as diff and cmp say it
+    QVERIFY(run.err.isEmpty());
     const QStringList lines = run.out.split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 3);
     QVERIFY2(lines[0].startsWith(QLatin1String("Item 5 (")) && lines[0].endsWith(QLatin1String("): Cost")),
              qPrintable(run.out));
     QCOMPARE(lines[1], QStringLiteral("PSI name 7"));
     QCOMPARE(lines[2], QStringLiteral("1 byte changed outside the tables this program edits"));
+    // The help says so.
+    QVERIFY(cli({QStringLiteral("diff"), QStringLiteral("--help")}).out.contains("0 the two hold the\nsame"));
+}
+
+void tst_Cli::diffCannotCompare_data()
+{
+    QTest::addColumn<QString>("second"); // what b.smc is made as
+    QTest::addColumn<QString>("err");
+    QTest::newRow("missing") << "missing"
+                             << "b.smc: No such file or directory";
+    QTest::newRow("a folder") << "folder"
+                              << "b.smc: it is a folder";
+    QTest::newRow("too short to be an image") << "short"
+                                              << "b.smc: it is not an Earthbound ROM: at 4000 bytes";
+    QTest::newRow("another size") << "longer"
+                                  << "b.smc: its game data is not the size of";
+}
+
+void tst_Cli::diffCannotCompare()
+{
+    QFETCH(QString, second);
+    QFETCH(QString, err);
+    QTemporaryDir dir;
+    const QString a = writeSample(dir, QStringLiteral("a.smc"));
+    const QString b = dir.filePath(QStringLiteral("b.smc"));
+    if (second == QLatin1String("folder"))
+        QVERIFY(QDir().mkdir(b));
+    else if (second == QLatin1String("short"))
+        QVERIFY(QFile(b).open(QIODevice::WriteOnly) && QFile::resize(b, 4000));
+    else if (second == QLatin1String("longer"))
+        QVERIFY(QFile::copy(a, b) && QFile::resize(b, QFileInfo(a).size() + 0x8000));
+    const Run run = cli({QStringLiteral("diff"), a, b});
+    QCOMPARE(run.status, 2);
+    QVERIFY2(run.err.contains(err), qPrintable(run.err));
+    QVERIFY(run.out.isEmpty());
 }
 
 void tst_Cli::checksumFix()
@@ -358,8 +444,17 @@ void tst_Cli::tableExportThenImport()
         changed += after[i] != original[i] ? 1 : 0;
     const int expected = (original[cost] != '\x34' ? 1 : 0) + (original[cost + 1] != '\x12' ? 1 : 0);
     QCOMPARE(changed, expected);
-    QCOMPARE(run.out.trimmed(), QStringLiteral("%1: %2 bytes changed").arg(image).arg(expected));
+    QCOMPARE(
+        run.out.trimmed(),
+        QStringLiteral("%1: %2 %3 changed").arg(image).arg(expected).arg(expected == 1 ? "byte" : "bytes"));
     QCOMPARE(readFile(image + ".bak"), original);
+
+    // One byte is one byte: 4661 differs from 4660 in the low byte only.
+    const QString one = dir.filePath(QStringLiteral("one.csv"));
+    QVERIFY(writeFile(one, "item,cost\r\n12,4661\r\n"));
+    run = cli({"import", "items", image, one});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out.trimmed(), QStringLiteral("%1: 1 byte changed").arg(image));
 
     // "-" is the CSV on standard output.
     run = cli({"export", "items", image, "-"});
@@ -453,6 +548,62 @@ void tst_Cli::textDecodesABlock()
         QCOMPARE(run.status, 2);
         QVERIFY(run.out.isEmpty());
     }
+}
+
+void tst_Cli::outputsNeverReplaceAHeldImage_data()
+{
+    QTest::addColumn<QStringList>("args"); // IMAGE, PATCH, HELD and LINK stand for the files
+    QTest::addColumn<QString>("out");
+    QTest::newRow("patch apply -o over it")
+        << QStringList{"patch", "apply", "IMAGE", "PATCH", "-o", "HELD"} << "HELD";
+    QTest::newRow("patch apply -o over a link to it")
+        << QStringList{"patch", "apply", "IMAGE", "PATCH", "-o", "LINK.smc"} << "LINK.smc";
+    QTest::newRow("patch make over its other name")
+        << QStringList{"patch", "make", "IMAGE", "EDITED", "HARD.ips"} << "HARD.ips";
+    QTest::newRow("table export over its other name")
+        << QStringList{"export", "items", "IMAGE", "HARD.csv"} << "HARD.csv";
+}
+
+void tst_Cli::outputsNeverReplaceAHeldImage()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, out);
+    QTemporaryDir dir;
+    const QString image = writeSample(dir, QStringLiteral("a.smc"));
+    const QString edited = writeSample(dir, QStringLiteral("edited.smc"));
+    poke(edited, kItem5Cost, QByteArray("\x10\x27", 2));
+    const QString patch = dir.filePath(QStringLiteral("p.ips"));
+    QCOMPARE(cli({"patch", "make", image, edited, patch}).status, 0);
+    // B.smc is open in another program (the desktop), which holds its lock.
+    const QString held = writeSample(dir, QStringLiteral("b.smc"), 7);
+    const QByteArray before = readFile(held);
+    const QString outPath = dir.filePath(out);
+    if (out.startsWith(QLatin1String("LINK")))
+        QVERIFY(QFile::link(held, outPath));
+    else if (out.startsWith(QLatin1String("HARD")))
+        QVERIFY(::link(held.toLocal8Bit().constData(), outPath.toLocal8Bit().constData()) == 0);
+    LockHolder holder(held);
+    QVERIFY(holder.holding());
+    for (QString &arg : args) {
+        if (arg == QLatin1String("IMAGE"))
+            arg = image;
+        else if (arg == QLatin1String("EDITED"))
+            arg = edited;
+        else if (arg == QLatin1String("PATCH"))
+            arg = patch;
+        else if (arg == QLatin1String("HELD"))
+            arg = held;
+        else if (arg == out)
+            arg = outPath;
+    }
+    const Run run = cli(args);
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.startsWith(
+                 QStringLiteral("oxwing-cli: %1: cannot be written: it is a ROM image open for editing")
+                     .arg(out == QLatin1String("HELD") ? held : outPath)),
+             qPrintable(run.err));
+    QVERIFY(run.out.isEmpty());
+    QCOMPARE(readFile(held), before);
 }
 
 QTEST_GUILESS_MAIN(tst_Cli)

@@ -515,7 +515,7 @@ void tst_document::history()
     }
     std::string error;
     QVERIFY2(rom.rom().open(rom.path().toStdString(), error), error.c_str());
-    document.resumeHistory();
+    QCOMPARE(document.resumeHistory(), kept);
 
     if (!kept) {
         QCOMPARE(document.stepCount(), 0);

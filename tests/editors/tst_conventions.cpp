@@ -59,6 +59,8 @@ private slots:
     void typingFindsAPartOfAName_data();
     void typingFindsAPartOfAName();
     void typingKeepsTheListsOtherKeys();
+    void typingANumberFindsIt_data();
+    void typingANumberFindsIt();
     void gfxPictureFollowsTheChoice();
 };
 
@@ -84,7 +86,7 @@ void tst_Conventions::tooltipsSayWhereFieldsLie_data()
         << "enemies"
         << "txtIQ"
         << "Enemy record byte 62; the game reads this byte as the enemy's luck; its IQ is byte 85, "
-           "which no tab shows";
+           "on the Data tab";
     QTest::newRow("enemy action 3") << "enemies"
                                     << "cbAct3"
                                     << "Enemy record bytes 74-75, little-endian";
@@ -115,9 +117,12 @@ void tst_Conventions::tooltipsSayWhereFieldsLie_data()
     QTest::newRow("item Paula") << "items"
                                 << "chkPaula"
                                 << "Item record byte 28, bit 1";
-    QTest::newRow("item permanent") << "items"
-                                    << "chkPerm"
-                                    << "Item record byte 28, bits 5 and 6";
+    QTest::newRow("item permanent")
+        << "items"
+        << "chkPerm"
+        << "Item record byte 28, bits 5 and 6; the game reads bit 5 as \"cannot be given "
+           "away\"; bit 6 is unknown. The box is partly checked while the two differ, "
+           "and they stay as they are until it is clicked";
     QTest::newRow("store slot 1") << "stores"
                                   << "cmbitem1"
                                   << "Store record byte 0 (slot 1)";
@@ -225,6 +230,46 @@ void tst_Conventions::typingFindsAPartOfAName()
     if (selector == QLatin1String("cbEnemy") || selector == QLatin1String("cbItem"))
         QCOMPARE(control<QLineEdit>(*w, QStringLiteral("txtName"))->text().trimmed(),
                  QStringLiteral("Wild Slug"));
+}
+
+void tst_Conventions::typingANumberFindsIt_data()
+{
+    QTest::addColumn<QString>("window");
+    QTest::addColumn<QString>("selector");
+    QTest::addColumn<int>("start"); // the row chosen before typing
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("row");
+    // Items are rows 0..252 for items 1..253, enemies rows 0..229 for enemies 0..229.
+    QTest::newRow("item 112 from item 9") << "items"
+                                          << "cbItem" << 8 << "112" << 111;
+    QTest::newRow("item 7 from item 9, not the next row with a 7") << "items"
+                                                                   << "cbItem" << 8 << "7" << 6;
+    QTest::newRow("item 12 from item 200") << "items"
+                                           << "cbItem" << 199 << "12" << 11;
+    QTest::newRow("enemy 11: a digit again is not the next match") << "enemies"
+                                                                   << "cbEnemy" << 9 << "11" << 11;
+    QTest::newRow("enemy 100 with its zeros") << "enemies"
+                                              << "cbActEnemy" << 0 << "100" << 100;
+    QTest::newRow("no row of that number: a row holding the digits") << "items"
+                                                                     << "cbItem" << 8 << "0" << 9;
+}
+
+void tst_Conventions::typingANumberFindsIt()
+{
+    QFETCH(QString, window);
+    QFETCH(QString, selector);
+    QFETCH(int, start);
+    QFETCH(QString, typed);
+    QFETCH(int, row);
+    TestRom rom;
+    const auto w = makeWindow(window, &rom.document());
+    w->show();
+    QVERIFY(QTest::qWaitForWindowActive(w.get()));
+    auto *combo = control<QComboBox>(*w, selector);
+    combo->setCurrentIndex(start);
+    combo->setFocus();
+    QTest::keyClicks(combo, typed);
+    QCOMPARE(combo->currentIndex(), row);
 }
 
 void tst_Conventions::typingKeepsTheListsOtherKeys()

@@ -10,12 +10,14 @@
 #include "records/kinds/ItemRecord.h"
 #include "records/kinds/PsiNameTable.h"
 #include "records/kinds/mdStore.h"
+#include "tests/fixtures/Captions.h"
 #include "tests/fixtures/DesignFont.h"
 #include "tests/fixtures/TestRom.h"
 
 #include <QComboBox>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QtTest>
@@ -202,6 +204,8 @@ private slots:
     void enemyTabsCountTheirOwnFields();
     void namesThatWillNotFit_data();
     void namesThatWillNotFit();
+    void questionBoxKeys_data();
+    void questionBoxKeys();
 };
 
 void tst_Unapplied::initTestCase()
@@ -302,6 +306,10 @@ void tst_Unapplied::leavingAsks()
     QVERIFY2(question.startsWith(e.named) &&
                  question.contains(QLatin1String("has changes that are not applied.")),
              qPrintable(question));
+    // Each button with its access key; Enter applies, which keeps the work.
+    QCOMPARE(withoutAccessKeys(rom.messages().buttons), kLeaving);
+    QVERIFY(distinctAccessKeys(rom.messages().buttons));
+    QCOMPARE(rom.messages().defaultButton, int(kLeaving.indexOf(QStringLiteral("Apply"))));
     if (e.tab == 0)
         QVERIFY2(question.contains(QLatin1String("on the Stats tab")), qPrintable(question));
 
@@ -393,6 +401,10 @@ void tst_Unapplied::staleRecord()
     QVERIFY2(question.startsWith(e.named) &&
                  question.contains(QLatin1String("was changed in the file since")),
              qPrintable(question));
+    // Reload would drop the window's edits, Overwrite the file's change: Enter cancels.
+    QCOMPARE(withoutAccessKeys(rom.messages().buttons), kStale);
+    QVERIFY(distinctAccessKeys(rom.messages().buttons));
+    QCOMPARE(rom.messages().defaultButton, int(kStale.indexOf(QStringLiteral("Cancel"))));
 
     if (answer == QLatin1String("Reload")) {
         QCOMPARE(rom.bytes(), changed);
@@ -579,6 +591,46 @@ void tst_Unapplied::namesThatWillNotFit()
         QCOMPARE(box->text(), typed);
         QVERIFY(w->isWindowModified());
     }
+}
+
+void tst_Unapplied::questionBoxKeys_data()
+{
+    QTest::addColumn<int>("key"); // pressed in the box, with Alt when it is a letter
+    QTest::addColumn<int>("answer");
+    QTest::newRow("Enter: the default") << int(Qt::Key_Return) << 2;
+    QTest::newRow("Escape: the last") << int(Qt::Key_Escape) << 2;
+    QTest::newRow("Alt+O: the access key") << int(Qt::Key_O) << 1;
+    QTest::newRow("Alt+R") << int(Qt::Key_R) << 0;
+}
+
+// The box a question is shown in has the buttons as given, the default and Escape where
+// they were asked for, and the access keys work.
+void tst_Unapplied::questionBoxKeys()
+{
+    QFETCH(int, key);
+    QFETCH(int, answer);
+    UserMessages::setRecorder(nullptr);
+    QStringList shown;
+    QString defaultButton;
+    QTimer poll;
+    connect(&poll, &QTimer::timeout, this, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        poll.stop();
+        for (QAbstractButton *button : box->buttons())
+            shown << button->text();
+        defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+        const bool letter = key >= Qt::Key_A && key <= Qt::Key_Z;
+        QTest::keyClick(box, Qt::Key(key), letter ? Qt::AltModifier : Qt::NoModifier);
+    });
+    poll.start(10);
+    const int chosen = UserMessages::choose(nullptr, QStringLiteral("Apply Changes"), QStringLiteral("Stale"),
+                                            {"&Reload", "&Overwrite", "&Cancel"}, 2);
+    QCOMPARE(chosen, answer);
+    shown.sort();
+    QCOMPARE(shown, (QStringList{"&Cancel", "&Overwrite", "&Reload"}));
+    QCOMPARE(defaultButton, QStringLiteral("&Cancel"));
 }
 
 QTEST_DESIGN_FONT_MAIN(tst_Unapplied)

@@ -60,6 +60,12 @@ TEST(Checksum, SumsAsTheAddressSpaceMirrors)
         EXPECT_EQ(Checksum::compute(image), naiveSum(mirrored(image)));
     }
     EXPECT_EQ(Checksum::compute({}), 0);
+    // Every byte at its largest, so that no partial sum may overflow.
+    for (std::size_t size : {std::size_t{7}, 64 * kKiB + 9, 3 * kMiB + 5}) {
+        SCOPED_TRACE(size);
+        const Bytes full(size, 0xFF);
+        EXPECT_EQ(Checksum::compute(full), naiveSum(mirrored(full)));
+    }
 
     // The 3 MiB image spelled out: the first 2 MiB once, the last 1 MiB twice.
     const Bytes image = EditCases::noise(3 * kMiB, 50);

@@ -1,6 +1,7 @@
 #include "shell/RecentRoms.h"
 #include "shell/frmDesktop.h"
 #include "shell/frmMain.h"
+#include "tests/fixtures/Captions.h"
 #include "tests/fixtures/DesignFont.h"
 #include "tests/fixtures/TestRom.h"
 #include "tools/SampleRom.h"
@@ -165,6 +166,8 @@ private slots:
     void dropOpens_data();
     void dropOpens();
     void quitAndMnemonics();
+    void everyMenuEntryHasAnAccessKey();
+    void windowMenu();
     void helpMenu();
     void statusBarShowsWrites();
 
@@ -194,9 +197,9 @@ void tst_Desktop::startsEmpty()
     auto *menu = desktop.findChild<QMenu *>(QStringLiteral("mnuFile"));
     QVERIFY(menu);
     QCOMPARE(menu->title(), QString("&File"));
-    QCOMPARE(action(desktop, "mnuOpen")->text(), QString("Open ROM"));
+    QCOMPARE(withoutAccessKey(action(desktop, "mnuOpen")->text()), QString("Open ROM"));
     QCOMPARE(action(desktop, "mnuOpen")->shortcut(), QKeySequence("Ctrl+O"));
-    QCOMPARE(action(desktop, "mnuClose")->text(), QString("Close ROM"));
+    QCOMPARE(withoutAccessKey(action(desktop, "mnuClose")->text()), QString("Close ROM"));
     QCOMPARE(action(desktop, "mnuClose")->shortcut(), QKeySequence("Ctrl+C"));
     // Close ROM before any Open ROM does nothing and shows nothing.
     UserMessages::Recorder messages;
@@ -708,6 +711,85 @@ void tst_Desktop::quitAndMnemonics()
     QVERIFY(!desktop.isVisible());
 }
 
+void tst_Desktop::everyMenuEntryHasAnAccessKey()
+{
+    TestRom rom;
+    frmDesktop desktop;
+    desktop.show();
+    QVERIFY(desktop.openRom(rom.path()));
+    for (const char *key : {"root|items", "root|stores", "root|sprites"})
+        QVERIFY(desktop.openWindow(QLatin1String(key)));
+    // Every menu, filled as it is when it opens, and each menu of the bar as well.
+    QList<QMenu *> menus;
+    QStringList titles;
+    for (QAction *entry : desktop.menuBar()->actions()) {
+        menus << entry->menu();
+        titles << entry->text();
+    }
+    QVERIFY2(distinctAccessKeys(titles), qPrintable(titles.join(' ')));
+    while (!menus.isEmpty()) {
+        QMenu *menu = menus.takeFirst();
+        emit menu->aboutToShow();
+        QStringList captions;
+        for (QAction *entry : menu->actions()) {
+            if (entry->isSeparator())
+                continue;
+            captions << entry->text();
+            if (entry->menu())
+                menus << entry->menu();
+        }
+        QVERIFY2(!captions.isEmpty(), qPrintable(menu->objectName()));
+        QVERIFY2(distinctAccessKeys(captions), qPrintable(menu->objectName() + ": " + captions.join(", ")));
+    }
+    // The Edit menu's entry for the button of the window in front has a key of its own.
+    QCOMPARE(withoutAccessKey(action(desktop, "mnuApplyChanges")->text()), QStringLiteral("Save Sprite"));
+}
+
+void tst_Desktop::windowMenu()
+{
+    TestRom rom;
+    frmDesktop desktop;
+    desktop.show();
+    QVERIFY(QTest::qWaitForWindowActive(&desktop));
+    auto *menu = desktop.findChild<QMenu *>(QStringLiteral("mnuWindow"));
+    QVERIFY(menu);
+    QCOMPARE(withoutAccessKey(menu->title()), QStringLiteral("Window"));
+    emit menu->aboutToShow();
+    QVERIFY(!action(desktop, "mnuNavigator")->isEnabled()); // no image, no navigator
+
+    QVERIFY(desktop.openRom(rom.path()));
+    QVERIFY(desktop.openWindow(QStringLiteral("root|items")));
+    QVERIFY(desktop.openWindow(QStringLiteral("root|stores")));
+    // A navigator the user closed comes back from the menu, without Open ROM.
+    qobject_cast<QMdiSubWindow *>(desktop.navigator()->parentWidget())->close();
+    QTRY_VERIFY(!desktop.navigator());
+    emit menu->aboutToShow();
+    QVERIFY(action(desktop, "mnuNavigator")->isEnabled());
+    action(desktop, "mnuNavigator")->trigger();
+    QVERIFY(desktop.navigator());
+    QCOMPARE(desktop.mdiArea()->activeSubWindow()->widget(), desktop.navigator());
+
+    // The open windows are listed in the order they were opened, the one in front checked;
+    // choosing one brings it to the front.
+    emit menu->aboutToShow();
+    QStringList listed;
+    for (int i = 0; QAction *entry = action(desktop, qPrintable(QStringLiteral("mnuWindowEntry(%1)").arg(i)));
+         ++i)
+        listed << entry->text() + (entry->isChecked() ? QStringLiteral(" (front)") : QString());
+    QCOMPARE(listed, (QStringList{"&1 Item Editing", "&2 Stores", "&3 Oxwing .3 (front)"}));
+    action(desktop, "mnuWindowEntry(0)")->trigger();
+    QCOMPARE(desktop.mdiArea()->activeSubWindow()->widget(), desktop.window(QStringLiteral("root|items")));
+
+    // Ctrl+Tab and Ctrl+Shift+Tab go through the windows.
+    const QWidget *before = desktop.mdiArea()->activeSubWindow();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, Qt::ControlModifier);
+    QVERIFY(desktop.mdiArea()->activeSubWindow() != before);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(desktop.mdiArea()->activeSubWindow(), before);
+    for (const char *name : {"mnuTile", "mnuCascade", "mnuNextWindow", "mnuPreviousWindow"})
+        QVERIFY2(action(desktop, name) && action(desktop, name)->isEnabled(), name);
+}
+
 void tst_Desktop::helpMenu()
 {
     TestRom rom;
@@ -737,12 +819,14 @@ void tst_Desktop::helpMenu()
         QAction *entry = entries.takeFirst();
         if (entry->menu())
             entries += entry->menu()->actions();
+        // Qt names Tab with Shift "Backtab", which the list shows as a keyboard does.
         for (const QKeySequence &shortcut : entry->shortcuts())
-            keys << shortcut.toString(QKeySequence::NativeText);
+            keys << shortcut.toString(QKeySequence::NativeText).replace("Backtab", "Tab");
     }
     QVERIFY(keys.size() >= 3);
     keys << QStringList{"Ctrl+Return", "Ctrl+F4",      "Ctrl+S", "Ctrl+PgDown", "Ctrl+PgUp",
-                        "Ctrl+Z",      "Ctrl+Shift+Z", "Ctrl+Y", "Left",        "Up"};
+                        "Ctrl+Z",      "Ctrl+Shift+Z", "Ctrl+Y", "Ctrl+Tab",    "Ctrl+Shift+Tab",
+                        "Left",        "Up",           "PgUp",   "Esc",         "Shift+Space"};
     for (const QString &key : keys)
         QVERIFY2(keyboard.contains(key.toHtmlEscaped()), qPrintable(key));
 }

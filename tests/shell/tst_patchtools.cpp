@@ -3,6 +3,7 @@
 #include "records/patches/Checksum.h"
 #include "shell/PatchTools.h"
 #include "shell/frmDesktop.h"
+#include "tests/fixtures/Captions.h"
 #include "tests/fixtures/DesignFont.h"
 #include "tests/fixtures/TestRom.h"
 #include "tools/SampleRom.h"
@@ -114,7 +115,7 @@ void tst_PatchTools::menu()
     for (const auto &[name, text] : entries) {
         auto *entry = desktop.findChild<QAction *>(QLatin1String(name));
         QVERIFY2(entry && menu->actions().contains(entry), name);
-        QCOMPARE(entry->text(), QLatin1String(text));
+        QCOMPARE(withoutAccessKey(entry->text()), QLatin1String(text));
     }
 }
 

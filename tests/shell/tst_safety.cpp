@@ -8,6 +8,7 @@
 #include "records/kinds/mdStore.h"
 #include "records/sprites/mdSprite.h"
 #include "rom/ASCIIControl.h"
+#include "shell/PatchTools.h"
 #include "shell/frmDesktop.h"
 #include "sprites/PictureBox.h"
 #include "sprites/frmSpriteEd.h"
@@ -258,19 +259,39 @@ void tst_Safety::backupIsTheImageAsThisSessionOpenedIt()
     QCOMPARE(fileBytes(backup), original);
     QVERIFY(!QFile::exists(backup + QStringLiteral(".1"))); // the same session, no new backup
 
-    // After Close ROM, Open ROM starts a new session: its first write backs up the image as
-    // it is now, with the edits of the session before, and keeps the older backup as .bak.1.
-    // (An Apply that changes no byte writes nothing, so this one changes the cost once more.)
+    // After Close ROM, opening the image again with its bytes as they were at closing goes
+    // on with the session too: the change list is the one it was, and no new backup is made.
     s.desktop().closeRom();
-    const QByteArray reopened = s.rom().bytes();
     QVERIFY(s.desktop().openRom(s.rom().path()));
+    QVERIFY(s.desktop().patchTools()->showChanges());
+    const QString listed = s.messages().last();
+    QVERIFY2(listed.contains(QLatin1String("Item 12")) && listed.contains(QLatin1String("PSI name")) &&
+                 listed.contains(QLatin1String("Store")),
+             qPrintable(listed));
     w = s.open(items);
     items.make(w);
     child<QLineEdit>(w, QStringLiteral("txtCost"))->setText(QStringLiteral("4322"));
     QTest::mouseClick(child<QPushButton>(w, QStringLiteral("cmdApply")), Qt::LeftButton);
+    QCOMPARE(fileBytes(backup), original);
+    QVERIFY(!QFile::exists(backup + QStringLiteral(".1")));
+
+    // Changed while it was closed (by another program, here one byte outside the tables),
+    // it is another session: its first write backs up the image as it is now, with the
+    // edits of the session before, and keeps the older backup as .bak.1.
+    s.desktop().closeRom();
+    s.rom().poke(0x200, {std::uint8_t(s.rom().byte(0x200) ^ 0xFF)});
+    const QByteArray reopened = s.rom().bytes();
+    s.messages().clear();
+    QVERIFY(s.desktop().openRom(s.rom().path()));
+    QVERIFY(s.desktop().patchTools()->showChanges());
+    QVERIFY2(s.messages().last().startsWith(QLatin1String("Nothing has been written")),
+             qPrintable(s.messages().last()));
+    w = s.open(items);
+    items.make(w);
+    child<QLineEdit>(w, QStringLiteral("txtCost"))->setText(QStringLiteral("4323"));
+    QTest::mouseClick(child<QPushButton>(w, QStringLiteral("cmdApply")), Qt::LeftButton);
     QCOMPARE(fileBytes(backup), reopened);
     QCOMPARE(fileBytes(backup + QStringLiteral(".1")), original);
-    QVERIFY(s.messages().isEmpty());
 }
 
 void tst_Safety::backupThatCannotBeMade()
@@ -372,14 +393,14 @@ void tst_Safety::madeReadOnlyWhileOpen()
 
 void tst_Safety::putBackThatFails()
 {
-    // The fifth write fails, and so does putting back the fourth: the message must not say
-    // the record is as it was.
+    // The second byte of the Apply fails, and so does putting back the first: the message
+    // must not say the record is as it was.
     const Edit &e = edits()[0];
     Session s;
     QVERIFY(s.ok());
     QWidget *w = s.open(e);
     e.make(w);
-    failNthWrite(*s.desktop().romFile(), 5, 2);
+    failNthWrite(*s.desktop().romFile(), 2, 2);
     apply(w, e);
     QCOMPARE(s.messages().size(), 1);
     const QString text = s.messages().at(0);

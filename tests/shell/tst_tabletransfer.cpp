@@ -1,6 +1,7 @@
 // File > Export... and Import... on the desktop, driven through their dialogs.
 #include "shell/TableTransfer.h"
 #include "shell/frmDesktop.h"
+#include "tests/fixtures/Captions.h"
 #include "tests/fixtures/DesignFont.h"
 #include "tests/fixtures/TestRom.h"
 
@@ -105,8 +106,8 @@ void tst_TableTransfer::initTestCase()
 void tst_TableTransfer::menuEntries()
 {
     frmDesktop desktop;
-    QCOMPARE(action(desktop, "mnuExport")->text(), QString("Export..."));
-    QCOMPARE(action(desktop, "mnuImport")->text(), QString("Import..."));
+    QCOMPARE(withoutAccessKey(action(desktop, "mnuExport")->text()), QString("Export..."));
+    QCOMPARE(withoutAccessKey(action(desktop, "mnuImport")->text()), QString("Import..."));
     // In the File menu after Close ROM and before Quit; Help stays the last menu.
     const QList<QAction *> file = desktop.findChild<QMenu *>(QStringLiteral("mnuFile"))->actions();
     const auto at = [&](const char *name) { return file.indexOf(action(desktop, name)); };

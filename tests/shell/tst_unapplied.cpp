@@ -8,6 +8,7 @@
 #include "records/kinds/mdStore.h"
 #include "shell/frmDesktop.h"
 #include "sprites/frmSpriteEd.h"
+#include "tests/fixtures/Captions.h"
 #include "tests/fixtures/DesignFont.h"
 #include "tests/fixtures/TestRom.h"
 #include "tools/SampleRom.h"
@@ -238,6 +239,10 @@ void tst_UnappliedDesktop::quittingAsks()
     QCOMPARE(s.messages().size(), 1);
     QVERIFY2(s.messages().at(0).startsWith(QLatin1String("Item 12 (")), qPrintable(s.messages().at(0)));
     QCOMPARE(s.messages().at(0).contains(QLatin1String("No ROM is open")), !romOpen);
+    // Enter never drops the edits: it applies them, or without an image keeps them.
+    const UserMessages::Recorder &asked = s.rom().messages();
+    QCOMPARE(withoutAccessKey(asked.buttons.value(asked.defaultButton)),
+             romOpen ? QStringLiteral("Apply") : QStringLiteral("Cancel"));
 
     const bool quits = answer != QLatin1String("Cancel");
     QCOMPARE(s.desktop().isVisible(), !quits);

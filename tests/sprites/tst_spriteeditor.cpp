@@ -5,6 +5,7 @@
 #include "sprites/PictureBox.h"
 #include "sprites/ShapeSquare.h"
 #include "sprites/frmSpriteEd.h"
+#include "tests/fixtures/Captions.h"
 #include "tests/fixtures/DesignFont.h"
 #include "tests/fixtures/TestRom.h"
 #include "tests/rom/FaultyIo.h"
@@ -25,6 +26,8 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
+#include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <set>
 #include <utility>
@@ -90,6 +93,7 @@ private slots:
     void clickPaintsOnePixel_data();
     void clickPaintsOnePixel();
     void dragPaintsEveryPointPassed();
+    void fastStrokeLeavesNoGaps();
     void onlyOneButtonAlonePaints_data();
     void onlyOneButtonAlonePaints();
     void rightButtonColour();
@@ -107,6 +111,7 @@ private slots:
     void closedImageIsNeitherReadNorWritten();
     void pictureButtonsOverlapNothing();
     void exportThenImportAsUnsavedPaint();
+    void exportNeverReplacesTheOpenImage();
     void refusedImportLeavesTheSpriteAlone_data();
     void refusedImportLeavesTheSpriteAlone();
 
@@ -165,7 +170,8 @@ private:
         QString folder;
         bool shown = false;
     };
-    Dialog clickAndAnswer(QPushButton *button, const QString &path)
+    // replace answers "replace it?" with yes, for a name that exists.
+    Dialog clickAndAnswer(QPushButton *button, const QString &path, bool replace = false)
     {
         Dialog seen;
         QTimer poll;
@@ -183,6 +189,7 @@ private:
                 return;
             }
             dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(path);
+            dialog->setOption(QFileDialog::DontConfirmOverwrite, replace);
             QMetaObject::invokeMethod(dialog, "accept");
         });
         poll.start();
@@ -236,7 +243,9 @@ QString TestSpriteEditor::pictureShows(int n, const std::map<std::pair<int, int>
 void TestSpriteEditor::loadState()
 {
     QCOMPARE(m_window->objectName(), QStringLiteral("frmSpriteEd"));
-    QCOMPARE(m_window->windowTitle(), QStringLiteral("Sprite Editor"));
+    // The title carries the modified mark as the other editors' do; nothing is painted yet.
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Sprite Editor[*]"));
+    QVERIFY(!m_window->isWindowModified());
     QCOMPARE(frameCaption(), QStringLiteral("Sprite Stats: Sprite #0"));
     const QString shown = pictureShows(0);
     QVERIFY2(shown.isEmpty(), qPrintable(shown));
@@ -511,6 +520,9 @@ void TestSpriteEditor::steppingAwayFromPaintAsks()
              qPrintable(texts.first()));
     QVERIFY2(texts.first().contains(QStringLiteral("sprite %1").arg(next)), qPrintable(texts.first()));
     QCOMPARE(texts.size(), saveFails ? 2 : 1); // a failed save tells why as well
+    QCOMPARE(withoutAccessKeys(m_rom->messages().buttons), (QStringList{"Save", "Discard", "Cancel"}));
+    QVERIFY(distinctAccessKeys(m_rom->messages().buttons));
+    QCOMPARE(m_rom->messages().defaultButton, 0); // Enter saves: the paint is kept
 
     const bool stays = answer == 2 || saveFails;
     const int shownNumber = stays ? 20 : next;
@@ -621,16 +633,23 @@ void TestSpriteEditor::swatchesByKeyboard()
     QVERIFY(QTest::qWaitForWindowActive(m_window.get()));
     auto swatch = [this](int i) { return control<PictureBox>(QStringLiteral("pctColors(%1)").arg(i)); };
     picker()->setValue(18); // palette 2
-    // Tab reaches every swatch.
-    std::set<QWidget *> reached;
-    picker()->setFocus(Qt::TabFocusReason);
-    for (int i = 0; i < 60 && reached.size() < 16; ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        for (int k = 0; k < 16; ++k)
-            if (QApplication::focusWidget() == swatch(k))
-                reached.insert(swatch(k));
-    }
-    QCOMPARE(reached.size(), std::size_t(16));
+    // Going round the window with Tab, and back with Shift+Tab, the swatches are one stop.
+    const auto swatchStops = [&](Qt::Key key) {
+        std::vector<int> stops;
+        picker()->setFocus(Qt::TabFocusReason);
+        for (int i = 0; i < 40; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), key,
+                            key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier);
+            if (QApplication::focusWidget() == picker())
+                break;
+            for (int k = 0; k < 16; ++k)
+                if (QApplication::focusWidget() == swatch(k))
+                    stops.push_back(k);
+        }
+        return stops;
+    };
+    QCOMPARE(swatchStops(Qt::Key_Tab), std::vector<int>{0});
+    QCOMPARE(swatchStops(Qt::Key_Backtab), std::vector<int>{0});
 
     // The arrows move among them, two rows of eight, and stop at the edges; the sprite stays.
     swatch(0)->setFocus(Qt::TabFocusReason);
@@ -642,6 +661,8 @@ void TestSpriteEditor::swatchesByKeyboard()
         QCOMPARE(QApplication::focusWidget(), swatch(expected));
     }
     QCOMPARE(picker()->value(), 18);
+    // Tab comes back to the swatch the arrows left.
+    QCOMPARE(swatchStops(Qt::Key_Tab), std::vector<int>{9});
 
     // Space or Enter chooses the swatch for the left button, with Shift for the right one.
     QTest::keyClick(swatch(9), Qt::Key_Space);
@@ -786,6 +807,41 @@ void TestSpriteEditor::dragPaintsEveryPointPassed()
     const QString shown = pictureShows(0, painted);
     QVERIFY2(shown.isEmpty(), qPrintable(shown));
     QVERIFY(m_rom->bytes() == file); // painting alone writes nothing
+}
+
+void TestSpriteEditor::fastStrokeLeavesNoGaps()
+{
+    // The mouse reports three points far apart; the stroke is the two lines through them.
+    // Each line is worked out here by stepping along its longer axis and rounding the other
+    // (the ends are chosen so that no step falls half way).
+    picker()->setValue(0);
+    clickSwatch(9, Qt::LeftButton);
+    const QByteArray file = m_rom->bytes();
+    const QPoint corners[] = {{2, 3}, {23, 10}, {20, 31}};
+    std::map<std::pair<int, int>, int> painted;
+    for (int leg = 0; leg < 2; ++leg) {
+        const QPoint a = corners[leg], b = corners[leg + 1];
+        const int steps = std::max(std::abs(b.x() - a.x()), std::abs(b.y() - a.y()));
+        for (int i = 0; i <= steps; ++i) {
+            const double t = double(i) / steps;
+            painted[{int(std::lround(a.x() + t * (b.x() - a.x()))),
+                     int(std::lround(a.y() + t * (b.y() - a.y())))}] = 9;
+        }
+    }
+    std::vector<QPoint> points;
+    for (const QPoint &corner : corners)
+        points.push_back(corner * 4 + QPoint(1, 2));
+    stroke(9, Qt::LeftButton, points);
+
+    const QString shown = pictureShows(0, painted);
+    QVERIFY2(shown.isEmpty(), qPrintable(shown));
+    // One stroke, however many pixels: one Undo Changes takes all of it back.
+    QVERIFY(m_window->windowTitle().endsWith(QLatin1String("[*]")) && m_window->isWindowModified());
+    QTest::mouseClick(button("cmdUndo"), Qt::LeftButton);
+    QVERIFY2(pictureShows(0).isEmpty(), qPrintable(pictureShows(0)));
+    QVERIFY(!button("cmdUndo")->isEnabled());
+    QVERIFY(!m_window->isWindowModified());
+    QVERIFY(m_rom->bytes() == file);
 }
 
 void TestSpriteEditor::onlyOneButtonAlonePaints_data()
@@ -1231,6 +1287,17 @@ void TestSpriteEditor::pictureButtonsOverlapNothing()
                              QStringLiteral("%1 overlaps %2").arg(QLatin1String(name), other->objectName())));
         }
     }
+}
+
+void TestSpriteEditor::exportNeverReplacesTheOpenImage()
+{
+    // Asked "replace?", the user says yes to the open image's own name; no backup exists yet.
+    const QByteArray before = m_rom->bytes();
+    clickAndAnswer(button("cmdExport"), m_rom->path(), true);
+    QVERIFY(m_rom->bytes() == before);
+    QCOMPARE(m_rom->messages().texts.size(), 1);
+    QVERIFY2(m_rom->messages().texts.first().contains(QStringLiteral("it is a ROM image open for editing")),
+             qPrintable(m_rom->messages().texts.first()));
 }
 
 void TestSpriteEditor::exportThenImportAsUnsavedPaint()
