@@ -81,7 +81,8 @@ const std::vector<Command> &commands()
          "bytes stop making sense first (a byte that begins no code, the image's end, 4096 bytes\n"
          "without an end), a last line says why. --raw prints each code's address and its bytes in\n"
          "hexadecimal, a run of characters as one code.",
-         Commands::text},
+         Commands::text,
+         {"--raw"}},
     };
     return all;
 }
