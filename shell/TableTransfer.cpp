@@ -70,12 +70,12 @@ QString TableTransfer::lastFolder()
 
 void TableTransfer::rememberFolder(const QString &file)
 {
-    ProgramSettings().setValue(QLatin1String(kFolderKey), QFileInfo(file).absolutePath());
+    RememberSetting(QLatin1String(kFolderKey), QFileInfo(file).absolutePath());
 }
 
 void TableTransfer::rememberDirectory(const QString &folder)
 {
-    ProgramSettings().setValue(QLatin1String(kFolderKey), QFileInfo(folder).absoluteFilePath());
+    RememberSetting(QLatin1String(kFolderKey), QFileInfo(folder).absoluteFilePath());
 }
 
 int TableTransfer::askWhat(const QString &verb) const
