@@ -225,7 +225,8 @@ std::optional<Refusal> ItemTable::importRow(int number, const std::vector<const 
     record.setFlags(flags);
 
     ItemRecord::Bytes bytes = record.bytes();
-    keepUntouched(ItemFields::kAll, columns(), cells, exportRow(number, rom), stored.bytes().data(),
+    // Only the field columns are compared; the image's end matters to the text columns alone.
+    keepUntouched(ItemFields::kAll, columns(), cells, exportRow(number, rom, 0), stored.bytes().data(),
                   bytes.data());
     patch = ItemRecord(bytes).patch(number);
     return std::nullopt;
