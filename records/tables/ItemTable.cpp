@@ -225,7 +225,7 @@ std::optional<Refusal> ItemTable::importRow(int number, const std::vector<const 
     record.setFlags(flags);
 
     ItemRecord::Bytes bytes = record.bytes();
-    // Only the field columns are compared; the image's end matters to the text columns alone.
+    // Only the fields' own cells are compared; the text a script reads (imageEnd 0) is none.
     keepUntouched(ItemFields::kAll, columns(), cells, exportRow(number, rom, 0), stored.bytes().data(),
                   bytes.data());
     patch = ItemRecord(bytes).patch(number);
