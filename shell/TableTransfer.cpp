@@ -180,7 +180,7 @@ bool TableTransfer::exportTable(TableIo::Table table, const QString &file)
     {
         // One look at the file for the whole table, not one for each of its bytes.
         const RomDocument::Reading reading(*m_document);
-        text = TableIo::exportText(table, *format, m_document->reader());
+        text = TableIo::exportText(table, *format, m_document->reader(), m_document->endOffset());
     }
     std::string error;
     if (!OutputFiles::write(file.toStdString(), std::vector<std::uint8_t>(text.begin(), text.end()), error)) {

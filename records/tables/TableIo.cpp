@@ -322,12 +322,12 @@ std::vector<std::string> columns(Table table)
     return header;
 }
 
-CsvTable exportCsv(Table table, const ByteReader &rom)
+CsvTable exportCsv(Table table, const ByteReader &rom, long imageEnd)
 {
     const TableShape &shape = *shapeOf(table);
     CsvTable file(columns(table));
     for (int n = shape.first(); n <= shape.last(); ++n) {
-        std::vector<std::string> row = shape.exportRow(n, rom);
+        std::vector<std::string> row = shape.exportRow(n, rom, imageEnd);
         std::vector<std::string> cells;
         cells.reserve(row.size() + 1);
         cells.push_back(std::to_string(n));
@@ -338,7 +338,7 @@ CsvTable exportCsv(Table table, const ByteReader &rom)
     return file;
 }
 
-JsonValue exportJson(Table table, const ByteReader &rom)
+JsonValue exportJson(Table table, const ByteReader &rom, long imageEnd)
 {
     const TableShape &shape = *shapeOf(table);
     const std::vector<TableColumn> &columns = shape.columns();
@@ -346,7 +346,7 @@ JsonValue exportJson(Table table, const ByteReader &rom)
     for (int n = shape.first(); n <= shape.last(); ++n) {
         JsonValue record = JsonValue::object(columns.size() + 1);
         record.add(shape.numberColumn(), n);
-        std::vector<std::string> cells = shape.exportRow(n, rom);
+        std::vector<std::string> cells = shape.exportRow(n, rom, imageEnd);
         for (std::size_t k = 0; k < columns.size(); ++k) {
             std::optional<JsonValue> number = columns[k].kind == TableColumn::Kind::Number
                                                   ? JsonValue::fromNumberText(cells[k])
@@ -358,9 +358,10 @@ JsonValue exportJson(Table table, const ByteReader &rom)
     return file;
 }
 
-std::string exportText(Table table, Format format, const ByteReader &rom)
+std::string exportText(Table table, Format format, const ByteReader &rom, long imageEnd)
 {
-    return format == Format::Csv ? exportCsv(table, rom).write() : exportJson(table, rom).write();
+    return format == Format::Csv ? exportCsv(table, rom, imageEnd).write()
+                                 : exportJson(table, rom, imageEnd).write();
 }
 
 namespace
