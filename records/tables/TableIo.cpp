@@ -48,7 +48,24 @@ struct Row {
     int column = 0;
     std::optional<Cell> number;
     std::vector<std::optional<Cell>> cells;
+    // A refusal names the record beside the field ("store 12, slot_1"): in JSON, where a
+    // member's line does not say which record it belongs to, as a CSV row's does.
+    bool namesRecord = false;
 };
+
+// "store 12" when text is a record number of the shape, else nothing.
+std::string recordNamed(const TableShape &shape, const std::string &text)
+{
+    std::string why;
+    const auto number = TableCells::parseWhole(text, shape.first(), shape.last(), why);
+    return number ? std::string(shape.numberColumn()) + " " + std::to_string(*number) : std::string();
+}
+
+// The field a refusal is about, after the record's name when there is one.
+std::string fieldOf(const std::string &record, const std::string &field)
+{
+    return record.empty() ? field : record + ", " + field;
+}
 
 std::string place(int line, int column, const std::string &name)
 {
@@ -155,7 +172,10 @@ std::optional<Patch> importRows(Table table, const std::vector<Row> &rows, const
             const int k = columnNamed(shape, refusal->field);
             if (k >= 0 && row.cells[static_cast<std::size_t>(k)]) {
                 const Cell &cell = *row.cells[static_cast<std::size_t>(k)];
-                refuse(error, cell.line, cell.column, refusal->field, cell.shown + ": " + refusal->message);
+                const std::string record =
+                    row.namesRecord ? recordNamed(shape, numberCell.text) : std::string();
+                refuse(error, cell.line, cell.column, fieldOf(record, refusal->field),
+                       cell.shown + ": " + refusal->message);
             } else {
                 refuse(error, row.line, 0, refusal->field,
                        std::string(shape.numberColumn()) + " " + std::to_string(n) + ": " + refusal->message);
@@ -369,6 +389,14 @@ std::optional<Patch> importJson(Table table, const JsonValue &file, const ByteRe
         row.line = record.line();
         row.column = record.column();
         row.cells.resize(shape.columns().size());
+        row.namesRecord = true;
+        // Which record it is, for a refusal of a member before the number's own.
+        std::string named;
+        for (const JsonValue::Member &member : record.members()) {
+            if (member.key == shape.numberColumn() && (member.value.isNumber() || member.value.isString()))
+                named = recordNamed(shape, member.value.isNumber() ? member.value.numberText()
+                                                                   : member.value.string());
+        }
         for (const JsonValue::Member &member : record.members()) {
             const JsonValue &value = member.value;
             const int k = columnNamed(shape, member.key);
@@ -391,7 +419,7 @@ std::optional<Patch> importJson(Table table, const JsonValue &file, const ByteRe
                 cell.text = value.boolean() ? "TRUE" : "FALSE";
                 cell.shown = value.boolean() ? "true" : "false";
             } else {
-                refuse(error, value.line(), value.column(), member.key,
+                refuse(error, value.line(), value.column(), k == -1 ? member.key : fieldOf(named, member.key),
                        std::string(JsonValue::typeName(value.type())) +
                            " where a number or a string belongs");
                 return std::nullopt;

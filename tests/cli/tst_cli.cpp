@@ -472,8 +472,8 @@ void tst_Cli::tableImportRefused_data()
     QTest::newRow("a good row, then a bad one")
         << QStringList{"enemies", "bad.json"}
         << QByteArray("[{\"enemy\": 1, \"hp\": 5},\n {\"enemy\": 2, \"hp\": -5}]") << 1
-        << "oxwing-cli: %1: line 2, column 21 (hp): -5: accepts a whole number from 0 to 65535; nothing was "
-           "written";
+        << "oxwing-cli: %1: line 2, column 21 (enemy 2, hp): -5: accepts a whole number from 0 to 65535; "
+           "nothing was written";
     QTest::newRow("malformed") << QStringList{"psi", "bad.csv"} << QByteArray("psi,name\r\n1,\"PSI Fire\r\n")
                                << 1 << "oxwing-cli: %1: line 2, column 2";
     QTest::newRow("unknown table")
