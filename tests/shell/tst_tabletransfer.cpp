@@ -87,6 +87,7 @@ class tst_TableTransfer : public QObject
 private slots:
     void initTestCase();
     void menuEntries();
+    void importIsOneUndoStep_data();
     void importIsOneUndoStep();
     void refusedImportWritesNothing();
     void exportWritesTheFileAndRemembersTheFolder();
@@ -132,22 +133,45 @@ void tst_TableTransfer::menuEntries()
     QVERIFY(!seen.fileAsked);
 }
 
+void tst_TableTransfer::importIsOneUndoStep_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("imported") << true;
+    QTest::newRow("called off") << false;
+}
+
+// The import says what it changes, record by record, and asks first, as Apply Patch does.
 void tst_TableTransfer::importIsOneUndoStep()
 {
+    QFETCH(bool, yes);
     TestRom rom;
     frmDesktop desktop;
     QVERIFY(desktop.openRom(rom.path()));
     const QByteArray before = rom.bytes();
     const QString table = rom.folder() + "/prices.csv";
     writeFile(table, "item,cost\r\n12,4660\r\n");
+    const int changed = int(before.at(kItem12Cost) != '\x34') + int(before.at(kItem12Cost + 1) != '\x12');
+    QVERIFY(changed > 0);
 
     Seen seen;
     answer(desktop, "Items", table, seen);
+    rom.messages().answer = yes;
     action(desktop, "mnuImport")->trigger();
     QVERIFY(seen.fileAsked);
-    QVERIFY2(rom.messages().texts.isEmpty(), qPrintable(rom.messages().texts.join('\n')));
-    QCOMPARE(rom.bytes(kItem12Cost, 2), QByteArray("\x34\x12"));
+    QCOMPARE(rom.messages().texts.size(), 1);
+    const QString question = rom.messages().texts.first();
+    QVERIFY2(question.startsWith(QStringLiteral("prices.csv changes %1 %2 of the open image:\n\nItem 12 (")
+                                     .arg(changed)
+                                     .arg(changed == 1 ? "byte" : "bytes")) &&
+                 question.contains("): Cost\n") && question.endsWith("Import it? Edit > Undo takes it back."),
+             qPrintable(question));
     const RomDocument *steps = desktop.document();
+    if (!yes) {
+        QCOMPARE(rom.bytes(), before);
+        QCOMPARE(steps->stepCount(), 0);
+        return;
+    }
+    QCOMPARE(rom.bytes(kItem12Cost, 2), QByteArray("\x34\x12"));
     QCOMPARE(steps->stepCount(), 1);
     QCOMPARE(steps->undoText(), QString("Import prices.csv"));
 
@@ -169,7 +193,8 @@ void tst_TableTransfer::refusedImportWritesNothing()
     action(desktop, "mnuImport")->trigger();
     QCOMPARE(rom.messages().texts.size(), 1);
     QCOMPARE(rom.messages().texts.first(),
-             QString("bad.json: line 2, column 23 (cost): 70000: accepts a whole number from 0 to 65535.\n\n"
+             QString("bad.json: line 2, column 23 (item 13, cost): 70000: accepts a whole number from 0 to "
+                     "65535.\n\n"
                      "Nothing was imported; the image is as it was."));
     QCOMPARE(rom.bytes(), before);
     QCOMPARE(desktop.document()->stepCount(), 0);
