@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <algorithm>
+#include <climits>
 #include <map>
 
 namespace SpritePng
@@ -75,7 +76,7 @@ bool wholeChunks(const QByteArray &png)
 }
 
 // Reads the PNG file at path into sprite n's pixels; the patch of what changes.
-Outcome importInto(int n, const ByteReader &rom, const QString &path)
+Outcome importInto(int n, const ByteReader &rom, const QString &path, Match match)
 {
     Outcome outcome;
     outcome.file = text(path);
@@ -86,7 +87,7 @@ Outcome importInto(int n, const ByteReader &rom, const QString &path)
     }
     clsSprite sprite = load(n, rom);
     std::vector<std::uint8_t> pixels;
-    outcome.error = indexes(file.readAll(), n, sprite, pixels);
+    outcome.error = indexes(file.readAll(), n, sprite, pixels, match, &outcome.mapped);
     if (!outcome.ok())
         return outcome;
     const int width = sprite.pixelWidth();
@@ -197,8 +198,39 @@ QImage sheet(const ByteReader &rom)
     return image;
 }
 
-std::string indexes(const QImage &image, const Fit &fit, std::vector<std::uint8_t> &out)
+namespace
 {
+
+int distance(QRgb a, QRgb b)
+{
+    const int red = qRed(a) - qRed(b), green = qGreen(a) - qGreen(b), blue = qBlue(a) - qBlue(b);
+    return red * red + green * green + blue * blue;
+}
+
+// The palette indexes nearest to colour, a bit each: colour 0 is what the map shows through,
+// so an opaque pixel never becomes it unless it is its very colour.
+unsigned nearest(const std::array<std::uint32_t, 16> &colours, QRgb colour)
+{
+    unsigned fits = 0;
+    int best = INT_MAX;
+    for (std::size_t i = 1; i < colours.size(); ++i) {
+        const int d = distance(colours[i], colour);
+        if (d < best) {
+            best = d;
+            fits = 0;
+        }
+        if (d == best)
+            fits |= 1u << i;
+    }
+    return fits;
+}
+
+} // namespace
+
+std::string indexes(const QImage &image, const Fit &fit, std::vector<std::uint8_t> &out, int *mapped)
+{
+    if (mapped)
+        *mapped = 0;
     const int width = fit.width, height = fit.height;
     if (image.width() != width || image.height() != height)
         return "the picture is " + std::to_string(image.width()) + " x " + std::to_string(image.height()) +
@@ -219,8 +251,13 @@ std::string indexes(const QImage &image, const Fit &fit, std::vector<std::uint8_
             }
             const std::string where =
                 "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is " + colourOf(colour);
-            const int alpha = qAlpha(colour);
+            int alpha = qAlpha(colour);
             std::uint8_t index = 0;
+            bool near = false; // Nearest gave the pixel a colour it did not have
+            if (fit.match == Match::Nearest && alpha != 0 && alpha != 255) {
+                near = true;
+                alpha = alpha < 128 ? 0 : 255;
+            }
             if (alpha != 0 && alpha != 255)
                 return where +
                        ": partly transparent, but a sprite pixel is either fully transparent "
@@ -231,6 +268,10 @@ std::string indexes(const QImage &image, const Fit &fit, std::vector<std::uint8_
                 for (std::size_t i = 0; i < fit.colours.size(); ++i)
                     if ((fit.colours[i] & 0xFFFFFFu) == (colour & 0xFFFFFFu))
                         fits |= 1u << i;
+                if (fits == 0 && fit.match == Match::Nearest) {
+                    fits = nearest(fit.colours, colour);
+                    near = true;
+                }
                 if (fits == 0)
                     return where + ", not one of the 16 colours of " + fit.palette + " that " + fit.subject +
                            " is drawn in (" + fit.size + ")";
@@ -244,12 +285,15 @@ std::string indexes(const QImage &image, const Fit &fit, std::vector<std::uint8_
                         ++index;
             }
             out[static_cast<std::size_t>(y * width + x)] = index;
+            if (near && mapped)
+                ++*mapped;
         }
     }
     return {};
 }
 
-std::string indexes(const QImage &image, int number, const clsSprite &sprite, std::vector<std::uint8_t> &out)
+std::string indexes(const QImage &image, int number, const clsSprite &sprite, std::vector<std::uint8_t> &out,
+                    Match match, int *mapped)
 {
     Fit fit;
     fit.width = sprite.pixelWidth();
@@ -261,7 +305,8 @@ std::string indexes(const QImage &image, int number, const clsSprite &sprite, st
     fit.subject = "sprite " + std::to_string(number);
     fit.size = sizeOf(number, sprite);
     fit.shape = std::to_string(fit.width / 8) + " x " + std::to_string(fit.height / 8) + " tiles";
-    return indexes(image, fit, out);
+    fit.match = match;
+    return indexes(image, fit, out, mapped);
 }
 
 std::string decode(const QByteArray &png, QImage &image)
@@ -282,13 +327,13 @@ std::string decode(const QByteArray &png, QImage &image)
 }
 
 std::string indexes(const QByteArray &png, int number, const clsSprite &sprite,
-                    std::vector<std::uint8_t> &out)
+                    std::vector<std::uint8_t> &out, Match match, int *mapped)
 {
     QImage image;
     const std::string error = decode(png, image);
     if (!error.empty())
         return error;
-    return indexes(image, number, sprite, out);
+    return indexes(image, number, sprite, out, match, mapped);
 }
 
 Outcome writeFile(const QByteArray &bytes, const QString &path)
@@ -337,12 +382,12 @@ Outcome exportFolder(const ByteReader &rom, const QString &folder)
     return outcome;
 }
 
-Outcome importSprite(int n, const ByteReader &rom, const QString &path)
+Outcome importSprite(int n, const ByteReader &rom, const QString &path, Match colours)
 {
-    return importInto(n, rom, path);
+    return importInto(n, rom, path, colours);
 }
 
-Outcome importFolder(const ByteReader &rom, const QString &folder)
+Outcome importFolder(const ByteReader &rom, const QString &folder, Match colours)
 {
     const QFileInfo info(folder);
     if (!info.isDir())
@@ -371,10 +416,11 @@ Outcome importFolder(const ByteReader &rom, const QString &folder)
         return refused(folder, "holds no sprite pictures (sprite-0000.png to sprite-1143.png)");
     Outcome outcome;
     for (const auto &[n, name] : files) {
-        Outcome one = importInto(n, rom, dir.filePath(name));
+        Outcome one = importInto(n, rom, dir.filePath(name), colours);
         if (!one.ok())
             return one;
         outcome.patch.add(one.patch);
+        outcome.mapped += one.mapped;
         ++outcome.sprites;
     }
     return outcome;
