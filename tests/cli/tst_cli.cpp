@@ -85,7 +85,7 @@ void tst_Cli::usage_data()
                                   << "Usage: oxwing-cli patch make ORIGINAL IMAGE OUT\n"
                                   << "";
     QTest::newRow("sprite --help") << QStringList{"sprite", "--help"} << 0
-                                   << "Usage: oxwing-cli sprite import IMAGE N|all IN\n"
+                                   << "Usage: oxwing-cli sprite import IMAGE N|all IN [--nearest]\n"
                                    << "";
     QTest::newRow("a group word alone") << QStringList{"sprite"} << 2 << ""
                                         << "oxwing-cli: 'sprite' needs a further word";
