@@ -201,6 +201,11 @@ QImage sheet(const ByteReader &rom)
 namespace
 {
 
+// What the refusals of a colour say, which Match::Nearest would have taken.
+const char *const kPartlyTransparent =
+    ": partly transparent, but a sprite pixel is either fully transparent ";
+const char *const kNotInPalette = ", not one of the 16 colours of ";
+
 int distance(QRgb a, QRgb b)
 {
     const int red = qRed(a) - qRed(b), green = qGreen(a) - qGreen(b), blue = qBlue(a) - qBlue(b);
@@ -226,6 +231,12 @@ unsigned nearest(const std::array<std::uint32_t, 16> &colours, QRgb colour)
 }
 
 } // namespace
+
+bool nearestWouldTake(const std::string &refusal)
+{
+    return refusal.find(kPartlyTransparent) != std::string::npos ||
+           refusal.find(kNotInPalette) != std::string::npos;
+}
 
 std::string indexes(const QImage &image, const Fit &fit, std::vector<std::uint8_t> &out, int *mapped)
 {
@@ -259,9 +270,7 @@ std::string indexes(const QImage &image, const Fit &fit, std::vector<std::uint8_
                 alpha = alpha < 128 ? 0 : 255;
             }
             if (alpha != 0 && alpha != 255)
-                return where +
-                       ": partly transparent, but a sprite pixel is either fully transparent "
-                       "(colour 0) or opaque in one of the 16 colours of " +
+                return where + kPartlyTransparent + "(colour 0) or opaque in one of the 16 colours of " +
                        fit.palette + " (" + fit.size + ")";
             if (alpha == 255) {
                 unsigned fits = 0; // the palette indexes with this colour, a bit each
@@ -273,8 +282,8 @@ std::string indexes(const QImage &image, const Fit &fit, std::vector<std::uint8_
                     near = true;
                 }
                 if (fits == 0)
-                    return where + ", not one of the 16 colours of " + fit.palette + " that " + fit.subject +
-                           " is drawn in (" + fit.size + ")";
+                    return where + kNotInPalette + fit.palette + " that " + fit.subject + " is drawn in (" +
+                           fit.size + ")";
                 const int present = fit.present(x, y);
                 if (own >= 0 && own < 16 && (fits & (1u << own)))
                     index = static_cast<std::uint8_t>(own);

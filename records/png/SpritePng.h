@@ -67,6 +67,9 @@ QImage sheet(const ByteReader &rom);
 // Exact takes them.
 enum class Match { Exact, Nearest };
 
+// Whether a refusal of indexes() is about a colour, one that Match::Nearest would take.
+bool nearestWouldTake(const std::string &refusal);
+
 // The sprite's colour indexes (row by row) for picture, which must be the sprite's size with
 // every pixel one of its palette's colours or fully transparent (or, with Nearest, any
 // colour). Otherwise the reason, naming the first pixel that does not fit, its colour and
