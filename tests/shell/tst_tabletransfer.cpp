@@ -6,6 +6,7 @@
 #include "tests/fixtures/TestRom.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QJsonArray>
@@ -14,6 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSettings>
+#include <QStatusBar>
 #include <QUndoStack>
 #include <QtTest>
 
@@ -23,19 +25,21 @@ namespace
 constexpr int kItem12Cost = 0x155200 + 39 * 12 + 26;
 
 // Answers the two dialogs of Export... or Import... once each shows: picks `what`, then
-// types `path` into the file dialog (or cancels it when path is empty). Records the choices offered and the
-// file dialog's folder.
+// types `path` into the file dialog (or cancels it when path is empty), with the option of
+// the nearest colours ticked when it offers it and nearest asks. Records the choices offered
+// and the file dialog's folder.
 struct Seen {
     QStringList choices;
     QString folder;
     bool fileAsked = false;
+    bool offersNearest = false;
 };
 
-void answer(frmDesktop &desktop, const QString &what, const QString &path, Seen &seen)
+void answer(frmDesktop &desktop, const QString &what, const QString &path, Seen &seen, bool nearest = false)
 {
     auto *poll = new QTimer(&desktop);
     poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, poll, [&desktop, what, path, &seen, poll] {
+    QObject::connect(poll, &QTimer::timeout, poll, [&desktop, what, path, &seen, poll, nearest] {
         auto *ask = desktop.findChild<QInputDialog *>(QStringLiteral("dlgTransferWhat"));
         if (ask && ask->isVisible()) {
             QVERIFY(ask->isModal());
@@ -54,6 +58,10 @@ void answer(frmDesktop &desktop, const QString &what, const QString &path, Seen 
         QVERIFY(files->isModal());
         seen.fileAsked = true;
         seen.folder = files->directory().absolutePath();
+        auto *option = files->findChild<QCheckBox *>(QStringLiteral("chkNearest"));
+        seen.offersNearest = option != nullptr;
+        if (option)
+            option->setChecked(nearest);
         if (path.isEmpty()) {
             files->reject();
             return;
@@ -253,6 +261,29 @@ void tst_TableTransfer::spritesGoToAFolderAndBack()
              qPrintable(rom.messages().texts.first()));
     QCOMPARE(rom.bytes(), before);
     QCOMPARE(desktop.document()->stepCount(), 0);
+    QVERIFY(seen.offersNearest);
+
+    // A colour off the palette's is refused, and taken as the nearest when that is asked.
+    const QString five = out.filePath("sprite-0005.png");
+    QImage picture = QImage(five).convertToFormat(QImage::Format_ARGB32);
+    const QRgb colour = picture.pixel(3, 3) | 0xFF000000u;
+    picture.setPixel(3, 3, qRgb(qRed(colour) ^ 1, qGreen(colour), qBlue(colour)));
+    QVERIFY(picture.save(five, "PNG"));
+    rom.messages().texts.clear();
+    answer(desktop, "The sprites", out.path(), seen);
+    action(desktop, "mnuImport")->trigger();
+    QCOMPARE(rom.messages().texts.size(), 1);
+    QVERIFY2(rom.messages().texts.first().contains("pixel (3, 3)") &&
+                 rom.messages().texts.first().contains("import again with \"Map each colour"),
+             qPrintable(rom.messages().texts.first()));
+    QCOMPARE(rom.bytes(), before);
+    rom.messages().texts.clear();
+    answer(desktop, "The sprites", out.path(), seen, true);
+    action(desktop, "mnuImport")->trigger();
+    QVERIFY2(rom.messages().texts.isEmpty(), qPrintable(rom.messages().texts.join('\n')));
+    QVERIFY2(
+        desktop.statusBar()->currentMessage().endsWith("(1 pixel given the nearest colour of their palette)"),
+        qPrintable(desktop.statusBar()->currentMessage()));
 }
 
 QTEST_DESIGN_FONT_MAIN(tst_TableTransfer)
