@@ -4,8 +4,9 @@
 #include "records/patches/ChangeList.h"
 #include "records/patches/Checksum.h"
 #include "records/patches/PatchFile.h"
-#include "rom/AtomicFile.h"
 #include "rom/ImageBuffer.h"
+#include "rom/InputFile.h"
+#include "rom/OutputFiles.h"
 #include "rom/RomFile.h"
 
 #include <cstdio>
@@ -183,7 +184,7 @@ Cli::Status patchMake(const std::vector<std::string> &args, Cli::Io &io)
         return Cli::fail(io, args[1], patch.error);
     if (samePath(args[2], args[0]) || samePath(args[2], args[1]))
         return Cli::fail(io, args[2], "it is one of the images; choose another name for the patch");
-    if (!WriteFileAtomically(args[2], patch.bytes, error))
+    if (!OutputFiles::write(args[2], patch.bytes, error))
         return Cli::fail(io, args[2], "cannot be written: " + error);
     io.out << args[2] << ": " << formatName(*format) << " patch of "
            << Cli::counted(patch.bytes.size(), "byte") << ", for the game data without the copier header\n";
@@ -213,7 +214,7 @@ Cli::Status patchApply(const std::vector<std::string> &args, Cli::Io &io)
         return Cli::fail(io, patchPath, "a patch file ends in .ips or .bps");
     std::vector<std::uint8_t> patch;
     std::string error;
-    if (!ReadWholeFile(patchPath, patch, error))
+    if (!InputFile::read(patchPath, PatchFile::kLargestFile, "a patch file", patch, error))
         return Cli::fail(io, patchPath, error);
 
     if (!out.empty()) {
@@ -226,7 +227,7 @@ Cli::Status patchApply(const std::vector<std::string> &args, Cli::Io &io)
         if (samePath(out, imagePath) || samePath(out, patchPath))
             return Cli::fail(io, out,
                              "it is the image or the patch; leave out -o to patch the image in place");
-        if (!WriteFileAtomically(out, result.bytes, error))
+        if (!OutputFiles::write(out, result.bytes, error))
             return Cli::fail(io, out, "cannot be written: " + error);
         io.out << out << ": written\n";
         return Cli::Done;

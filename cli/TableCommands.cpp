@@ -2,8 +2,9 @@
 
 #include "cli/WritableImage.h"
 #include "records/tables/TableIo.h"
-#include "rom/AtomicFile.h"
 #include "rom/ImageBuffer.h"
+#include "rom/InputFile.h"
+#include "rom/OutputFiles.h"
 
 #include <ostream>
 #include <sys/stat.h>
@@ -73,7 +74,7 @@ Cli::Status tableExport(const std::vector<std::string> &args, Cli::Io &io)
     }
     if (samePath(out, args[1]))
         return Cli::fail(io, out, "it is the image; choose another name for the table");
-    if (!WriteFileAtomically(out, std::vector<std::uint8_t>(text.begin(), text.end()), error))
+    if (!OutputFiles::write(out, std::vector<std::uint8_t>(text.begin(), text.end()), error))
         return Cli::fail(io, out, "cannot be written: " + error);
     io.out << out << ": the " << TableIo::name(*table) << " table as " << formatName(*format) << '\n';
     return Cli::Done;
@@ -95,7 +96,7 @@ Cli::Status tableImport(const std::vector<std::string> &args, Cli::Io &io)
 
     std::vector<std::uint8_t> bytes;
     std::string error;
-    if (!ReadWholeFile(in, bytes, error))
+    if (!InputFile::read(in, TableIo::kLargestFile, "a table file", bytes, error))
         return Cli::fail(io, in, error);
     WritableImage image;
     if (!image.open(imagePath, io))

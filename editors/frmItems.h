@@ -37,6 +37,8 @@ public:
     bool applyChanges() override;
     void discardEdits() override;
     void imageReopened() override;
+    // The status bar names the item by the name it was given.
+    QString describeWrite(const QString &said) const override;
 
 public slots:
     void cbItem_Click(int index);
@@ -58,11 +60,10 @@ private:
 
     void documentChanged(quint32 offset, quint32 length);
     void fillList();
-    // Every field's tooltip says where it lies in the item record.
-    void describeFields();
+    // Binds every control to its field; its tooltip says where the field lies.
+    void bindFields();
     void loadItem(int index);
     std::uint16_t effectValue() const;
-    QWidget *fieldWidget(ItemRecord::Field field) const;
 
     QPointer<RomDocument> m_document;
     QTabWidget *m_strpMain = nullptr;
@@ -91,4 +92,7 @@ private:
     int m_shownIndex = -1; // the entry whose record the controls show
     RecordEdits m_edits;
     bool m_applying = false; // the document's signal is this window's own Apply
+    // While it writes: the item as the write's step names it, and as it will be called.
+    QString m_writingName;
+    QString m_writtenName;
 };

@@ -13,10 +13,10 @@ class QPushButton;
 class QTabWidget;
 
 // The PSI names editor: the seventeen power names in seventeen boxes, read when the window
-// is made and all written back by "Apply Changes". After its own Apply the boxes keep what
-// was typed; a change of the table by anything else (an undo, another window) reads every
-// box again, unless the boxes hold edits not yet applied: those stay, and the next Apply
-// asks whether to read the table again or write over it.
+// is made and all written back by "Apply Changes". After its own Apply the boxes show the
+// names as written (without the characters the game text cannot hold); a change of the table by anything else
+// (an undo, another window) reads every box again, unless the boxes hold edits not yet applied: those stay,
+// and the next Apply asks whether to read the table again or write over it.
 class frmPSINames : public QWidget, public UnappliedEdits
 {
     Q_OBJECT

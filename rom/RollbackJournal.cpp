@@ -1,6 +1,7 @@
 #include "rom/RollbackJournal.h"
 
-#include <array>
+#include "rom/Crc32.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -38,21 +39,9 @@ std::string why(const std::string &path)
 
 std::uint32_t RollbackJournal::crc32(const std::uint8_t *bytes, std::size_t count, std::uint32_t crc)
 {
-    // CRC-32 as zlib and PNG compute it (reflected, polynomial 0xEDB88320).
-    static const std::array<std::uint32_t, 256> table = [] {
-        std::array<std::uint32_t, 256> t{};
-        for (std::uint32_t n = 0; n < 256; ++n) {
-            std::uint32_t c = n;
-            for (int k = 0; k < 8; ++k)
-                c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
-        }
-        return t;
-    }();
-    crc = ~crc;
-    for (std::size_t i = 0; i < count; ++i)
-        crc = table[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
-    return ~crc;
+    Crc32 sum(crc);
+    sum.update(bytes, count);
+    return sum.value();
 }
 
 RollbackJournal::~RollbackJournal()

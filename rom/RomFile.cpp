@@ -243,12 +243,34 @@ std::int64_t RomFile::checkFile(bool beforeWrite) const
 {
     bool reloaded = false;
     const std::int64_t size = m_copy.check(*m_io, m_fd, beforeWrite, reloaded);
-    // The run of an open edit is not in the file yet, but reads must see it.
-    if (reloaded && size >= 0) {
-        for (std::size_t i = 0; i < m_run.size(); ++i)
-            m_copy.set(m_runStart + i, m_run[i]);
-    }
+    if (reloaded && size >= 0)
+        overlayRun();
     return size;
+}
+
+void RomFile::overlayRun() const
+{
+    // The run of an open edit is not in the file yet, but reads must see it.
+    for (std::size_t i = 0; i < m_run.size(); ++i)
+        m_copy.set(m_runStart + i, m_run[i]);
+}
+
+void RomFile::noticeOutsideChanges(std::uint32_t offset, std::size_t count)
+{
+    if (m_fd < 0 || count == 0)
+        return;
+    // In a headerless image the offsets of the copier header have no place in the file.
+    if (position(offset) < 0) {
+        const std::size_t skip = std::min<std::size_t>(count, kHeaderSize - offset);
+        offset += static_cast<std::uint32_t>(skip);
+        count -= skip;
+        if (count == 0)
+            return;
+    }
+    bool reloaded = false;
+    const auto at = static_cast<std::uint64_t>(position(offset));
+    if (m_copy.reread(*m_io, m_fd, at, count, reloaded) >= 0 || reloaded)
+        overlayRun();
 }
 
 std::string RomFile::internalTitle() const
@@ -444,6 +466,11 @@ void RomFile::beginEdit()
 {
     // An Apply reads what it writes back: let it see the file as it is now.
     m_copy.markStale();
+    openEdit();
+}
+
+void RomFile::openEdit()
+{
     m_editing = true;
     m_editFailed = false;
     m_editChecked = false;
@@ -550,7 +577,7 @@ std::vector<std::uint8_t> RomFile::readRange(std::uint32_t offset, std::size_t c
 
 bool RomFile::writePatch(const Patch &patch)
 {
-    beginEdit();
+    openEdit();
     if (patch.empty())
         return finishEdit();
     if (m_fd < 0) {
@@ -564,6 +591,9 @@ bool RomFile::writePatch(const Patch &patch)
         return finishEdit();
     }
     m_editChecked = true;
+    // What the patch writes over is read afresh, so that the journal and what is put back
+    // after a failure hold the file's bytes of this moment.
+    noticeOutsideChanges(patch.lowest(), patch.highest() - patch.lowest());
     const std::int64_t size = checkFile(true);
     if (size < 0) {
         fail(Failure::System, systemReason(errno));

@@ -95,3 +95,22 @@ SessionLock::Result SessionLock::takeLocked(int fd, std::uint64_t device, std::u
     table()[key] = Held{::getpid(), lock};
     return Result::Taken;
 }
+
+bool SessionLock::isHeld(int fd, std::uint64_t device, std::uint64_t inode)
+{
+    {
+        std::lock_guard<std::mutex> guard(tableMutex());
+        const auto it = table().find({device, inode});
+        if (it != table().end() && it->second.owner == ::getpid() && !it->second.lock.expired())
+            return true;
+    }
+    // An open-file-description lock of any holder, this process's own included, conflicts
+    // with the write lock asked about here, and so do the record locks of other programs.
+    struct flock whole {
+    };
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    whole.l_start = 0;
+    whole.l_len = 0;
+    return ::fcntl(fd, F_OFD_GETLK, &whole) == 0 && whole.l_type != F_UNLCK;
+}

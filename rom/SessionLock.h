@@ -26,6 +26,10 @@ public:
     // the file system keeps no locks; the file opens without one.
     static Result take(int fd, std::uint64_t device, std::uint64_t inode, std::shared_ptr<SessionLock> &lock,
                        std::string &reason);
+    // Whether the file open as fd (device and inode of it; open for reading is enough) is
+    // held for editing: by a RomFile of this process or by another program's lock. What
+    // the program writes beside an image never replaces one that is held.
+    static bool isHeld(int fd, std::uint64_t device, std::uint64_t inode);
 
 private:
     static Result takeLocked(int fd, std::uint64_t device, std::uint64_t inode,

@@ -4,8 +4,9 @@
 #include "records/patches/ChangeList.h"
 #include "records/patches/Checksum.h"
 #include "records/patches/PatchFile.h"
-#include "rom/AtomicFile.h"
 #include "rom/ImageBuffer.h"
+#include "rom/InputFile.h"
+#include "rom/OutputFiles.h"
 #include "rom/RomFile.h"
 #include "shell/ChangePreview.h"
 #include "ui/ProgramSettings.h"
@@ -202,7 +203,7 @@ bool PatchTools::makePatch(const QString &original, const QString &patchFile)
         UserMessages::failure(m_desktop, QStringLiteral("Make Patch"), QString::fromStdString(patch.error));
         return false;
     }
-    if (!WriteFileAtomically(patchFile.toStdString(), patch.bytes, error)) {
+    if (!OutputFiles::write(patchFile.toStdString(), patch.bytes, error)) {
         UserMessages::failure(m_desktop, QStringLiteral("Make Patch"),
                               QStringLiteral("%1 could not be written: %2.")
                                   .arg(native(patchFile), QString::fromStdString(error)));
@@ -342,7 +343,7 @@ bool PatchTools::applyPatch(const QString &patchFile)
     }
     std::vector<std::uint8_t> bytes;
     std::string error;
-    if (!ReadWholeFile(patchFile.toStdString(), bytes, error)) {
+    if (!InputFile::read(patchFile.toStdString(), PatchFile::kLargestFile, "a patch file", bytes, error)) {
         UserMessages::failure(m_desktop, title,
                               QStringLiteral("%1 could not be read: %2.")
                                   .arg(native(patchFile), QString::fromStdString(error)));

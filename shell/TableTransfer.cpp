@@ -2,7 +2,8 @@
 
 #include "document/RomDocument.h"
 #include "records/patches/ChangeList.h"
-#include "rom/AtomicFile.h"
+#include "rom/InputFile.h"
+#include "rom/OutputFiles.h"
 #include "rom/RomFile.h"
 #include "shell/ChangePreview.h"
 #include "ui/ProgramSettings.h"
@@ -179,8 +180,7 @@ bool TableTransfer::exportTable(TableIo::Table table, const QString &file)
     }
     const std::string text = TableIo::exportText(table, *format, m_document->reader());
     std::string error;
-    if (!WriteFileAtomically(file.toStdString(), std::vector<std::uint8_t>(text.begin(), text.end()),
-                             error)) {
+    if (!OutputFiles::write(file.toStdString(), std::vector<std::uint8_t>(text.begin(), text.end()), error)) {
         UserMessages::failure(
             m_desktop, heading,
             QStringLiteral("%1 could not be written: %2.").arg(native(file), QString::fromStdString(error)));
@@ -207,7 +207,7 @@ bool TableTransfer::importTable(TableIo::Table table, const QString &file)
     }
     std::vector<std::uint8_t> bytes;
     std::string error;
-    if (!ReadWholeFile(file.toStdString(), bytes, error)) {
+    if (!InputFile::read(file.toStdString(), TableIo::kLargestFile, "a table file", bytes, error)) {
         UserMessages::failure(
             m_desktop, heading,
             QStringLiteral("%1 could not be read: %2.").arg(native(file), QString::fromStdString(error)));

@@ -612,6 +612,11 @@ void frmDesktop::followFrontWindow()
 void frmDesktop::documentWritten(const QString &label)
 {
     QString text = WrittenText::describe(label);
+    // The window writing may say it better (the record's new name, its tabs left alone).
+    for (QWidget *window : loadedWindows()) {
+        if (auto *editor = dynamic_cast<UnappliedEdits *>(window))
+            text = editor->describeWrite(text);
+    }
     // The first write of a session copies the image beside it; the user hears of it once.
     if (!m_backupShown && m_rom->backupMade()) {
         m_backupShown = true;

@@ -15,7 +15,6 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
@@ -36,6 +35,7 @@
 #include <QTabWidget>
 #include <QUndoCommand>
 #include <algorithm>
+#include <cstdlib>
 #include <utility>
 
 namespace
@@ -48,6 +48,7 @@ const QString kFolderKey = QStringLiteral("spriteFolder");
 const QString kPngFilter = QStringLiteral("PNG pictures (*.png)");
 
 const QString kEditorTitle = QStringLiteral("Sprite Editor");
+constexpr std::size_t kPixelsDrawnAlone = 64;
 
 template <typename T>
 T *makeControl(QWidget *parent, const QString &name, int left, int top, int width, int height)
@@ -126,6 +127,7 @@ frmSpriteEd::frmSpriteEd(RomDocument *document, QWidget *parent) : QWidget(paren
 {
     setObjectName(QStringLiteral("frmSpriteEd"));
     setWindowTitle(kEditorTitle);
+    EditorState::showModifiedMark(this);
     // Where the desktop first places the window.
     setProperty("desktopPosition", QPoint(4, 30));
     setWindowIcon(QIcon(QStringLiteral(":/assets/spriteeditor.xpm")));
@@ -406,6 +408,7 @@ void frmSpriteEd::updateCaption()
     if (!m_paint.isClean())
         caption += QLatin1Char('*');
     frameMain->setTitle(caption);
+    setWindowModified(!m_paint.isClean());
 }
 
 void frmSpriteEd::updateButtons()
@@ -726,15 +729,10 @@ void frmSpriteEd::cmdImport_Click()
     const QString path = choosePicture(false);
     if (path.isEmpty())
         return;
-    QFile file(path);
     std::vector<std::uint8_t> pixels;
-    std::string error;
-    if (!file.open(QIODevice::ReadOnly))
-        error = "cannot be read: " + file.errorString().toStdString();
-    else
-        error = SpritePng::indexes(file.readAll(), m_shown, m_sprite, pixels,
-                                   chkNearest && chkNearest->isChecked() ? SpritePng::Match::Nearest
-                                                                         : SpritePng::Match::Exact);
+    const std::string error = SpritePng::indexesOfFile(
+        path, m_shown, m_sprite, pixels,
+        chkNearest && chkNearest->isChecked() ? SpritePng::Match::Nearest : SpritePng::Match::Exact);
     if (!error.empty()) {
         UserMessages::refuse(this,
                              QStringLiteral("%1: %2.\n\nSprite %3 is left as it was.%4")
@@ -775,10 +773,14 @@ void frmSpriteEd::setPixels(const std::vector<PixelChange> &changes, bool back)
         for (const PixelChange &change : changes)
             m_sprite.SetPix(change.x, change.y, change.after);
     }
-    if (changes.size() == 1)
-        m_drawing.DrawPixel(m_sprite, changes.front().x, changes.front().y);
-    else
+    // A stroke's few pixels are drawn one by one; a paste, an import or an undo of a long
+    // stroke draws the sprite anew.
+    if (changes.size() <= kPixelsDrawnAlone) {
+        for (const PixelChange &change : changes)
+            m_drawing.DrawPixel(m_sprite, change.x, change.y);
+    } else {
         m_drawing.DrawSprite(m_sprite);
+    }
 }
 
 void frmSpriteEd::pctColors_MouseDown(int Index, int Button)
@@ -798,6 +800,7 @@ void frmSpriteEd::pctMain_MouseDown(int Button, Qt::KeyboardModifiers, QPointF p
 {
     // Every press starts a stroke; the moves until the next press belong to it.
     ++m_stroke;
+    m_strokeAt.reset();
     paintAt(Button, position);
 }
 
@@ -828,7 +831,40 @@ void frmSpriteEd::paintAt(int Button, QPointF position)
     const int y = static_cast<int>(position.y() / SpriteDrawing::kScale);
     if (!m_sprite.isLoaded() || x >= m_sprite.pixelWidth() || y >= m_sprite.pixelHeight())
         return;
-    paint({{x, y, m_sprite.GetPix(x, y), static_cast<std::uint8_t>(index)}});
+    // The mouse reports where it is now and then, not every pixel it crosses: a stroke is
+    // the line from the pixel painted last to this one.
+    const QPoint to(x, y);
+    const QPoint from = m_strokeAt.value_or(to);
+    m_strokeAt = to;
+    std::vector<PixelChange> changes;
+    for (const QPoint &at : linePixels(from, to))
+        changes.push_back(
+            {at.x(), at.y(), m_sprite.GetPix(at.x(), at.y()), static_cast<std::uint8_t>(index)});
+    paint(std::move(changes));
+}
+
+std::vector<QPoint> frmSpriteEd::linePixels(QPoint from, QPoint to)
+{
+    // Bresenham's line: every pixel once, from one end to the other, each touching the last.
+    std::vector<QPoint> pixels;
+    const int dx = std::abs(to.x() - from.x()), dy = -std::abs(to.y() - from.y());
+    const int stepX = from.x() < to.x() ? 1 : -1, stepY = from.y() < to.y() ? 1 : -1;
+    int error = dx + dy;
+    QPoint at = from;
+    for (;;) {
+        pixels.push_back(at);
+        if (at == to)
+            return pixels;
+        const int twice = 2 * error;
+        if (twice >= dy) {
+            error += dy;
+            at.rx() += stepX;
+        }
+        if (twice <= dx) {
+            error += dx;
+            at.ry() += stepY;
+        }
+    }
 }
 
 QStringList frmSpriteEd::unappliedRecords() const

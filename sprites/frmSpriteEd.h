@@ -114,6 +114,8 @@ private:
     void pctMain_MouseDown(int Button, Qt::KeyboardModifiers Shift, QPointF position);
     void pctMain_MouseMove(int Button, Qt::KeyboardModifiers Shift, QPointF position);
     void paintAt(int Button, QPointF position);
+    // The pixels of the line between two sprite pixels, both ends included, in order.
+    static std::vector<QPoint> linePixels(QPoint from, QPoint to);
     void udPicker_Change(int value);
     // Reads sprite n from the image and shows it; false (and the number put back to the
     // sprite shown) when no image is open.
@@ -145,7 +147,8 @@ private:
     std::vector<std::uint8_t> m_read;
     // The unsaved paint, stroke by stroke; clean when the sprite is as read or saved.
     QUndoStack m_paint;
-    int m_stroke = 0; // number of the stroke in progress; a press starts the next
+    int m_stroke = 0;                 // number of the stroke in progress; a press starts the next
+    std::optional<QPoint> m_strokeAt; // the sprite pixel the stroke in progress painted last
     // What Copy Sprite took: the colour indexes row by row, and the size in pixels.
     struct Copied {
         int width = 0;

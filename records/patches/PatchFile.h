@@ -4,6 +4,7 @@
 #include "rom/ImageBuffer.h"
 #include "rom/Patch.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +16,10 @@ namespace PatchFile
 {
 
 enum class Format { Ips, Bps };
+
+// The largest patch file that is read: a patch that rewrote the whole of the largest
+// cartridge image twice over would still fit.
+constexpr std::uint64_t kLargestFile = 64u << 20;
 
 // By the name's extension, in any case: ".ips" or ".bps"; nothing for any other.
 std::optional<Format> formatOf(const std::string &fileName);

@@ -1,8 +1,6 @@
 #include "records/png/GroupPng.h"
 
-#include <QBuffer>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <map>
@@ -28,11 +26,7 @@ Outcome refused(const QString &file, const std::string &why)
 
 QByteArray encoded(const QImage &image)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
+    return SpritePng::pngBytes(image);
 }
 
 std::string hex(long value)
@@ -46,11 +40,11 @@ Outcome importInto(int g, const SpriteGroupTable &table, const ByteReader &rom, 
     const SpriteGrouping &grouping = table.grouping(g);
     if (!grouping.ok())
         return refused(path, grouping.error);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return refused(path, "cannot be read: " + text(file.errorString()));
+    QByteArray png;
+    std::string error = SpritePng::readPicture(path, png);
     QImage picture;
-    std::string error = SpritePng::decode(file.readAll(), picture);
+    if (error.empty())
+        error = SpritePng::decode(png, picture);
     const std::vector<clsSprite> present = frames(grouping, rom);
     std::vector<std::uint8_t> pixels;
     if (error.empty())
@@ -176,16 +170,14 @@ Outcome exportFolder(const SpriteGroupTable &table, const ByteReader &rom, const
     }
     if (!QDir().mkpath(folder))
         return refused(folder, "cannot be made as a folder");
-    Outcome outcome;
+    // Written as one set: a failure half-way leaves every sheet of the folder as it was.
+    std::vector<std::pair<QString, QByteArray>> sheets;
     for (int g = 0; g < SpriteGroupTable::kCount; ++g) {
-        Outcome one = exportGroup(g, table, rom, dir.filePath(fileName(g)));
-        if (!one.ok()) {
-            one.sprites = outcome.sprites;
-            return one;
-        }
-        ++outcome.sprites;
+        const SpriteGrouping &grouping = table.grouping(g);
+        sheets.emplace_back(dir.filePath(fileName(g)),
+                            encoded(sheet(frames(grouping, rom), table.colours(grouping.palette))));
     }
-    return outcome;
+    return SpritePng::writeFiles(sheets);
 }
 
 Outcome importGroup(int g, const SpriteGroupTable &table, const ByteReader &rom, const QString &path)
@@ -204,7 +196,10 @@ Outcome importFolder(const SpriteGroupTable &table, const ByteReader &rom, const
                                           QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression number(QStringLiteral("^[0-9]{3}$"));
     std::map<int, QString> files;
-    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
+    // Every entry, not only the files: a folder, a link to nothing or a pipe that has a
+    // sheet's name is refused when it is read, never skipped.
+    for (const QString &name :
+         dir.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name)) {
         const QRegularExpressionMatch match = meant.match(name);
         if (!match.hasMatch())
             continue;

@@ -1,15 +1,15 @@
 #include "records/png/SpritePng.h"
 
-#include "records/patches/Crc32.h"
 #include "records/sprites/mdSprite.h"
+#include "rom/Crc32.h"
+#include "rom/InputFile.h"
+#include "rom/OutputFiles.h"
 
 #include <QBuffer>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QPainter>
 #include <QRegularExpression>
-#include <QSaveFile>
 #include <algorithm>
 #include <climits>
 #include <map>
@@ -80,14 +80,9 @@ Outcome importInto(int n, const ByteReader &rom, const QString &path, Match matc
 {
     Outcome outcome;
     outcome.file = text(path);
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        outcome.error = "cannot be read: " + text(file.errorString());
-        return outcome;
-    }
     clsSprite sprite = load(n, rom);
     std::vector<std::uint8_t> pixels;
-    outcome.error = indexes(file.readAll(), n, sprite, pixels, match, &outcome.mapped);
+    outcome.error = indexesOfFile(path, n, sprite, pixels, match, &outcome.mapped);
     if (!outcome.ok())
         return outcome;
     const int width = sprite.pixelWidth();
@@ -98,6 +93,31 @@ Outcome importInto(int n, const ByteReader &rom, const QString &path, Match matc
     outcome.sprites = 1;
     outcome.file.clear();
     return outcome;
+}
+
+// Why a picture of width x height pixels cannot be what fit describes, or empty.
+std::string sizeRefusal(long long width, long long height, const Fit &fit)
+{
+    if (width == fit.width && height == fit.height)
+        return {};
+    return "the picture is " + std::to_string(width) + " x " + std::to_string(height) + " pixels, but " +
+           fit.size + " (" + fit.shape + ")";
+}
+
+// What sprite number's picture is checked against.
+Fit fitOf(int number, const clsSprite &sprite)
+{
+    Fit fit;
+    fit.width = sprite.pixelWidth();
+    fit.height = sprite.pixelHeight();
+    for (std::size_t i = 0; i < fit.colours.size(); ++i)
+        fit.colours[i] = clsSprite::ColorTable[i][static_cast<std::size_t>(sprite.palette())];
+    fit.present = [&sprite](int x, int y) { return sprite.GetPix(x, y); };
+    fit.palette = "palette " + std::to_string(sprite.palette());
+    fit.subject = "sprite " + std::to_string(number);
+    fit.size = sizeOf(number, sprite);
+    fit.shape = std::to_string(fit.width / 8) + " x " + std::to_string(fit.height / 8) + " tiles";
+    return fit;
 }
 
 Outcome refused(const QString &file, const std::string &why)
@@ -172,11 +192,7 @@ QImage picture(const clsSprite &sprite)
 
 QByteArray encode(const clsSprite &sprite)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture(sprite).save(&buffer, "PNG");
-    return bytes;
+    return pngBytes(picture(sprite));
 }
 
 QImage sheet(const ByteReader &rom)
@@ -243,9 +259,8 @@ std::string indexes(const QImage &image, const Fit &fit, std::vector<std::uint8_
     if (mapped)
         *mapped = 0;
     const int width = fit.width, height = fit.height;
-    if (image.width() != width || image.height() != height)
-        return "the picture is " + std::to_string(image.width()) + " x " + std::to_string(image.height()) +
-               " pixels, but " + fit.size + " (" + fit.shape + ")";
+    if (std::string refusal = sizeRefusal(image.width(), image.height(), fit); !refusal.empty())
+        return refusal;
     const bool indexed = image.format() == QImage::Format_Indexed8 || image.format() == QImage::Format_Mono ||
                          image.format() == QImage::Format_MonoLSB;
     const QImage rgba = indexed ? QImage() : image.convertToFormat(QImage::Format_ARGB32);
@@ -304,18 +319,25 @@ std::string indexes(const QImage &image, const Fit &fit, std::vector<std::uint8_
 std::string indexes(const QImage &image, int number, const clsSprite &sprite, std::vector<std::uint8_t> &out,
                     Match match, int *mapped)
 {
-    Fit fit;
-    fit.width = sprite.pixelWidth();
-    fit.height = sprite.pixelHeight();
-    for (std::size_t i = 0; i < fit.colours.size(); ++i)
-        fit.colours[i] = clsSprite::ColorTable[i][static_cast<std::size_t>(sprite.palette())];
-    fit.present = [&sprite](int x, int y) { return sprite.GetPix(x, y); };
-    fit.palette = "palette " + std::to_string(sprite.palette());
-    fit.subject = "sprite " + std::to_string(number);
-    fit.size = sizeOf(number, sprite);
-    fit.shape = std::to_string(fit.width / 8) + " x " + std::to_string(fit.height / 8) + " tiles";
+    Fit fit = fitOf(number, sprite);
     fit.match = match;
     return indexes(image, fit, out, mapped);
+}
+
+bool headerSize(const QByteArray &png, long long &width, long long &height)
+{
+    const qsizetype at = kSignature.size();
+    if (png.size() < at + 8 + 13 || png.mid(at + 4, 4) != "IHDR")
+        return false;
+    const auto word = [&png](qsizetype from) {
+        long long value = 0;
+        for (qsizetype i = 0; i < 4; ++i)
+            value = value << 8 | static_cast<std::uint8_t>(png[from + i]);
+        return value;
+    };
+    width = word(at + 8);
+    height = word(at + 12);
+    return true;
 }
 
 std::string decode(const QByteArray &png, QImage &image)
@@ -324,6 +346,14 @@ std::string decode(const QByteArray &png, QImage &image)
         return "is not a PNG picture";
     if (!wholeChunks(png))
         return "cannot be read: it starts as a PNG picture but is damaged or cut short";
+    // A file of a few bytes may claim gigapixels; the claim is judged before any memory is
+    // given to it.
+    long long width = 0, height = 0;
+    if (!headerSize(png, width, height))
+        return "cannot be read: it starts as a PNG picture but its first part is not the picture's header";
+    if (width * height > kLargestPixelCount)
+        return "the picture is " + std::to_string(width) + " x " + std::to_string(height) +
+               " pixels, far larger than any sprite picture or sheet";
     // Its warnings (a colour profile it dislikes, say) would reach standard error beside the
     // tool's own messages; they are held back while the picture is read.
     const QtMessageHandler previous =
@@ -338,6 +368,11 @@ std::string decode(const QByteArray &png, QImage &image)
 std::string indexes(const QByteArray &png, int number, const clsSprite &sprite,
                     std::vector<std::uint8_t> &out, Match match, int *mapped)
 {
+    long long width = 0, height = 0;
+    if (png.startsWith(kSignature) && wholeChunks(png) && headerSize(png, width, height)) {
+        if (std::string refusal = sizeRefusal(width, height, fitOf(number, sprite)); !refusal.empty())
+            return refusal;
+    }
     QImage image;
     const std::string error = decode(png, image);
     if (!error.empty())
@@ -345,17 +380,77 @@ std::string indexes(const QByteArray &png, int number, const clsSprite &sprite,
     return indexes(image, number, sprite, out, match, mapped);
 }
 
+std::string readPicture(const QString &path, QByteArray &png)
+{
+    std::vector<std::uint8_t> bytes;
+    std::string error;
+    if (!InputFile::read(text(path), kLargestPicture, "a sprite picture", bytes, error))
+        return "cannot be read: " + error;
+    png = QByteArray(reinterpret_cast<const char *>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+    return {};
+}
+
+std::string indexesOfFile(const QString &path, int number, const clsSprite &sprite,
+                          std::vector<std::uint8_t> &out, Match match, int *mapped)
+{
+    QByteArray png;
+    if (std::string error = readPicture(path, png); !error.empty())
+        return error;
+    return indexes(png, number, sprite, out, match, mapped);
+}
+
+QByteArray pngBytes(const QImage &image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG"))
+        return {};
+    return bytes;
+}
+
+namespace
+{
+
+// Adds the picture to the files to be written; a refusal naming path when it cannot.
+bool addPicture(OutputFiles &files, const QByteArray &png, const QString &path, Outcome &outcome)
+{
+    if (png.isEmpty()) {
+        outcome = refused(path, "cannot be written: the picture cannot be encoded as PNG");
+        return false;
+    }
+    if (!files.add(text(path), png.constData(), static_cast<std::size_t>(png.size()))) {
+        outcome = refused(path, "cannot be written: " + files.error());
+        return false;
+    }
+    return true;
+}
+
+// Renames what files holds over their names; the refusal naming the file when it fails.
+Outcome commit(OutputFiles &files, int count)
+{
+    Outcome outcome;
+    if (!files.commit())
+        return refused(QString::fromStdString(files.failedPath()), "cannot be written: " + files.error());
+    outcome.sprites = count;
+    return outcome;
+}
+
+} // namespace
+
 Outcome writeFile(const QByteArray &bytes, const QString &path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return refused(path, "cannot be written: " + text(file.errorString()));
-    file.write(bytes);
-    if (!file.commit())
-        return refused(path, "cannot be written: " + text(file.errorString()));
+    return writeFiles({{path, bytes}});
+}
+
+Outcome writeFiles(const std::vector<std::pair<QString, QByteArray>> &pictures)
+{
+    OutputFiles files;
     Outcome outcome;
-    outcome.sprites = 1;
-    return outcome;
+    for (const auto &[path, bytes] : pictures) {
+        if (!addPicture(files, bytes, path, outcome))
+            return outcome;
+    }
+    return commit(files, static_cast<int>(pictures.size()));
 }
 
 Outcome write(const clsSprite &sprite, const QString &path)
@@ -373,22 +468,17 @@ Outcome exportFolder(const ByteReader &rom, const QString &folder)
     if (!QDir().mkpath(folder))
         return refused(folder, "cannot be made as a folder");
     const QDir dir(folder);
+    // Nothing takes a name until every picture is written: a full disk half-way leaves the
+    // folder as it was, not a folder of empty or missing pictures.
+    OutputFiles files;
     Outcome outcome;
     for (int n = 0; n < kSpriteCount; ++n) {
-        Outcome one = exportSprite(n, rom, dir.filePath(fileName(n)));
-        if (!one.ok()) {
-            one.sprites = outcome.sprites;
-            return one;
-        }
-        ++outcome.sprites;
+        if (!addPicture(files, encode(load(n, rom)), dir.filePath(fileName(n)), outcome))
+            return outcome;
     }
-    QSaveFile file(dir.filePath(kSheetName));
-    if (!file.open(QIODevice::WriteOnly) || !sheet(rom).save(&file, "PNG") || !file.commit()) {
-        Outcome failed = refused(dir.filePath(kSheetName), "cannot be written: " + text(file.errorString()));
-        failed.sprites = outcome.sprites;
-        return failed;
-    }
-    return outcome;
+    if (!addPicture(files, pngBytes(sheet(rom)), dir.filePath(kSheetName), outcome))
+        return outcome;
+    return commit(files, kSpriteCount);
 }
 
 Outcome importSprite(int n, const ByteReader &rom, const QString &path, Match colours)
@@ -407,7 +497,10 @@ Outcome importFolder(const ByteReader &rom, const QString &folder, Match colours
                                           QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression number(QStringLiteral("^[0-9]{4}$"));
     std::map<int, QString> files;
-    for (const QString &name : dir.entryList(QDir::Files | QDir::Hidden, QDir::Name)) {
+    // Every entry, not only the files: a folder, a link to nothing or a pipe that has a
+    // sprite's name is refused when it is read, never skipped.
+    for (const QString &name :
+         dir.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name)) {
         const QRegularExpressionMatch match = meant.match(name);
         if (!match.hasMatch())
             continue;
@@ -428,8 +521,8 @@ Outcome importFolder(const ByteReader &rom, const QString &folder, Match colours
         Outcome one = importInto(n, rom, dir.filePath(name), colours);
         if (!one.ok())
             return one;
-        outcome.patch.add(one.patch);
         outcome.mapped += one.mapped;
+        outcome.patch.add(one.patch);
         ++outcome.sprites;
     }
     return outcome;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // Sprites as PNG pictures, for pixel-art programs: one sprite to a picture of its size in
@@ -26,7 +27,13 @@
 //
 // A folder of sprites holds sprite-0000.png ... sprite-1143.png (and a sheet of them all,
 // for looking at). On import every other file is ignored, but a name that looks meant for a
-// sprite and is not one (sprite-18.png, sprite-2000.png) is refused rather than skipped.
+// sprite and is not one (sprite-18.png, sprite-2000.png) is refused rather than skipped, and
+// so is a sprite's name held by something that is not a picture file (a folder, a link to
+// nothing, a pipe).
+//
+// Pictures are read as every outside file is (rom/InputFile: never waited for, never larger
+// than kLargestPicture) and written as every output is (rom/OutputFiles: whole or not at
+// all, a link replaced rather than written through, never over an image open for editing).
 namespace SpritePng
 {
 
@@ -41,6 +48,14 @@ struct Outcome {
 
     bool ok() const { return error.empty(); }
 };
+
+// The largest picture file that is read. The largest sprite's PNG is a few kilobytes and a
+// grouping's sheet not much more; this leaves room for what drawing programs add (colour
+// profiles, comments) and refuses anything larger before reading it.
+constexpr std::uint64_t kLargestPicture = 4u << 20;
+// The most pixels a picture's header may claim before it is decoded: far more than any
+// sprite or sheet, far less than a decoder would need memory for.
+constexpr long long kLargestPixelCount = 4096LL * 4096;
 
 // "sprite-0018.png": the name of sprite n's picture in a folder.
 QString fileName(int n);
@@ -66,7 +81,6 @@ QImage sheet(const ByteReader &rom);
 // transparent is colour 0, one more opaque is taken as opaque. Exact colours are taken as
 // Exact takes them.
 enum class Match { Exact, Nearest };
-
 // Whether a refusal of indexes() is about a colour, one that Match::Nearest would take.
 bool nearestWouldTake(const std::string &refusal);
 
@@ -76,9 +90,17 @@ bool nearestWouldTake(const std::string &refusal);
 // the size of sprite `number`. mapped, when given, counts the pixels Nearest changed.
 std::string indexes(const QImage &picture, int number, const clsSprite &sprite,
                     std::vector<std::uint8_t> &out, Match match = Match::Exact, int *mapped = nullptr);
-// The same for a PNG file's bytes; refused when they are not a PNG picture.
+// The same for a PNG file's bytes; refused when they are not a PNG picture. The size its
+// header gives is checked before the picture is decoded.
 std::string indexes(const QByteArray &png, int number, const clsSprite &sprite,
                     std::vector<std::uint8_t> &out, Match match = Match::Exact, int *mapped = nullptr);
+// The same for the PNG file at path.
+std::string indexesOfFile(const QString &path, int number, const clsSprite &sprite,
+                          std::vector<std::uint8_t> &out, Match match = Match::Exact, int *mapped = nullptr);
+// The bytes of the picture file at path; the reason ("cannot be read: ...") otherwise.
+std::string readPicture(const QString &path, QByteArray &png);
+// The size a PNG file's header (its first chunk) gives; false when it has none.
+bool headerSize(const QByteArray &png, long long &width, long long &height);
 
 // What a picture is checked against: its size, 16 colours and the indexes the pixels hold
 // now, with the words the refusals use ("palette 3", "sprite 18", "sprite 18 is 16 x 24
@@ -98,19 +120,26 @@ struct Fit {
 // reason, naming the first pixel that does not fit.
 std::string indexes(const QImage &picture, const Fit &fit, std::vector<std::uint8_t> &out,
                     int *mapped = nullptr);
-// A PNG file's bytes as a picture; the reason when they are not a whole PNG picture.
+// A PNG file's bytes as a picture; the reason when they are not a whole PNG picture, or when
+// its header claims more than kLargestPixelCount pixels.
 std::string decode(const QByteArray &png, QImage &picture);
 // The tiles of sprite whose bytes differ from what the image holds at their place.
 Patch changedTiles(const clsSprite &sprite, const ByteReader &rom);
 // Writes the bytes as the file at path (replacing one that is there).
 Outcome writeFile(const QByteArray &bytes, const QString &path);
+// Every file (path, bytes) as one set: no file takes its name unless all are written.
+// sprites in the outcome is the number of files.
+Outcome writeFiles(const std::vector<std::pair<QString, QByteArray>> &files);
+// The picture as the bytes of a PNG file; empty when it cannot be encoded.
+QByteArray pngBytes(const QImage &picture);
 
 // Writes the sprite as a PNG file (replacing one that is there).
 Outcome write(const clsSprite &sprite, const QString &path);
 
 // Sprite n from the image into a PNG file.
 Outcome exportSprite(int n, const ByteReader &rom, const QString &path);
-// Every sprite into folder (made when missing) as sprite-NNNN.png, then the sheet.
+// Every sprite into folder (made when missing) as sprite-NNNN.png, and the sheet; each file
+// takes its name only when all of them are written.
 Outcome exportFolder(const ByteReader &rom, const QString &folder);
 
 // The patch that makes sprite n what the PNG file shows: only the tiles that change.

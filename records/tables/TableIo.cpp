@@ -338,6 +338,10 @@ std::optional<Patch> importCsv(Table table, const CsvTable &file, const ByteRead
         if (columnOf[i] == -1)
             numberAt = static_cast<int>(i);
     }
+    if (const auto why = shape.refuseColumns(header)) {
+        refuse(error, 1, 0, std::string(), *why);
+        return std::nullopt;
+    }
     if (numberAt < 0) {
         refuse(error, 1, 0, std::string(),
                "there is no column " + JsonValue::writeString(shape.numberColumn()) +
@@ -396,6 +400,13 @@ std::optional<Patch> importJson(Table table, const JsonValue &file, const ByteRe
             if (member.key == shape.numberColumn() && (member.value.isNumber() || member.value.isString()))
                 named = recordNamed(shape, member.value.isNumber() ? member.value.numberText()
                                                                    : member.value.string());
+        }
+        std::vector<std::string> keys;
+        for (const JsonValue::Member &member : record.members())
+            keys.push_back(member.key);
+        if (const auto why = shape.refuseColumns(keys)) {
+            refuse(error, record.line(), record.column(), std::string(), *why);
+            return std::nullopt;
         }
         for (const JsonValue::Member &member : record.members()) {
             const JsonValue &value = member.value;

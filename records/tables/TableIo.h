@@ -6,6 +6,7 @@
 #include "rom/ByteReader.h"
 #include "rom/Patch.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,11 @@ namespace TableIo
 
 enum class Table { Enemies, Items, Stores, Psi };
 enum class Format { Csv, Json };
+
+// The largest table file that is read. The largest export (the enemies as JSON) is about
+// 320 kB; a spreadsheet's own columns, text labels and wider formatting leave it far below
+// this, and an import never holds more than a small multiple of it in memory.
+constexpr std::uint64_t kLargestFile = 4u << 20;
 
 // The tables that can be exported and imported, in menu order.
 const std::vector<Table> &tables();

@@ -1,6 +1,7 @@
 // oxwing-cli driven as a process: what it prints, where, and its exit status.
 #include "tests/cli/CliProcess.h"
 #include "tests/fixtures/TestRom.h"
+#include "tests/rom/Processes.h"
 #include "tools/SampleRom.h"
 
 #include <QJsonArray>
@@ -56,6 +57,8 @@ private slots:
     void tableExportThenImport();
     void tableImportRefused_data();
     void tableImportRefused();
+    void outputsNeverReplaceAHeldImage_data();
+    void outputsNeverReplaceAHeldImage();
 };
 
 void tst_Cli::usage_data()
@@ -500,6 +503,62 @@ void tst_Cli::tableImportRefused()
     QVERIFY(run.out.isEmpty());
     QCOMPARE(readFile(image), original);
     QVERIFY(!QFile::exists(image + ".bak"));
+}
+
+void tst_Cli::outputsNeverReplaceAHeldImage_data()
+{
+    QTest::addColumn<QStringList>("args"); // IMAGE, PATCH, HELD and LINK stand for the files
+    QTest::addColumn<QString>("out");
+    QTest::newRow("patch apply -o over it")
+        << QStringList{"patch", "apply", "IMAGE", "PATCH", "-o", "HELD"} << "HELD";
+    QTest::newRow("patch apply -o over a link to it")
+        << QStringList{"patch", "apply", "IMAGE", "PATCH", "-o", "LINK.smc"} << "LINK.smc";
+    QTest::newRow("patch make over its other name")
+        << QStringList{"patch", "make", "IMAGE", "EDITED", "HARD.ips"} << "HARD.ips";
+    QTest::newRow("table export over its other name")
+        << QStringList{"export", "items", "IMAGE", "HARD.csv"} << "HARD.csv";
+}
+
+void tst_Cli::outputsNeverReplaceAHeldImage()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QString, out);
+    QTemporaryDir dir;
+    const QString image = writeSample(dir, QStringLiteral("a.smc"));
+    const QString edited = writeSample(dir, QStringLiteral("edited.smc"));
+    poke(edited, kItem5Cost, QByteArray("\x10\x27", 2));
+    const QString patch = dir.filePath(QStringLiteral("p.ips"));
+    QCOMPARE(cli({"patch", "make", image, edited, patch}).status, 0);
+    // B.smc is open in another program (the desktop), which holds its lock.
+    const QString held = writeSample(dir, QStringLiteral("b.smc"), 7);
+    const QByteArray before = readFile(held);
+    const QString outPath = dir.filePath(out);
+    if (out.startsWith(QLatin1String("LINK")))
+        QVERIFY(QFile::link(held, outPath));
+    else if (out.startsWith(QLatin1String("HARD")))
+        QVERIFY(::link(held.toLocal8Bit().constData(), outPath.toLocal8Bit().constData()) == 0);
+    LockHolder holder(held);
+    QVERIFY(holder.holding());
+    for (QString &arg : args) {
+        if (arg == QLatin1String("IMAGE"))
+            arg = image;
+        else if (arg == QLatin1String("EDITED"))
+            arg = edited;
+        else if (arg == QLatin1String("PATCH"))
+            arg = patch;
+        else if (arg == QLatin1String("HELD"))
+            arg = held;
+        else if (arg == out)
+            arg = outPath;
+    }
+    const Run run = cli(args);
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.startsWith(
+                 QStringLiteral("oxwing-cli: %1: cannot be written: it is a ROM image open for editing")
+                     .arg(out == QLatin1String("HELD") ? held : outPath)),
+             qPrintable(run.err));
+    QVERIFY(run.out.isEmpty());
+    QCOMPARE(readFile(held), before);
 }
 
 QTEST_GUILESS_MAIN(tst_Cli)

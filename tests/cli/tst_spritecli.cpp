@@ -3,11 +3,14 @@
 #include "records/sprites/clsSprite.h"
 #include "records/sprites/mdSprite.h"
 #include "tests/cli/CliProcess.h"
+#include "tests/rom/FullDisk.h"
+#include "tests/rom/Processes.h"
 #include "tools/SampleRom.h"
 
 #include <QDir>
 #include <QImage>
 #include <QtTest>
+#include <sys/stat.h>
 
 namespace
 {
@@ -63,6 +66,57 @@ bool repaint(const QString &path, int n, int x, int y, int index)
     return picture.save(path, "PNG");
 }
 
+// CRC-32 as PNG chunks use it (ISO 3309, reflected, polynomial 0xEDB88320), bit by bit.
+quint32 crc32(const QByteArray &bytes)
+{
+    quint32 crc = 0xFFFFFFFFu;
+    for (const char c : bytes) {
+        crc ^= quint8(c);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+// The PNG file with its header (the first chunk) saying the picture is width x height, its
+// CRC made right: a small file that a decoder would take for gigapixels.
+QByteArray claimingSize(QByteArray png, quint32 width, quint32 height)
+{
+    for (int i = 0; i < 4; ++i) {
+        png[16 + i] = char(width >> (24 - 8 * i));
+        png[20 + i] = char(height >> (24 - 8 * i));
+    }
+    const quint32 crc = crc32(png.mid(12, 17));
+    for (int i = 0; i < 4; ++i)
+        png[29 + i] = char(crc >> (24 - 8 * i));
+    return png;
+}
+
+// The tool run in this process's child (the full disk's namespace), its status; what it
+// said on standard error goes to errFile.
+int runIn(const QStringList &args, const std::string &errFile)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        const int err = ::open(errFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(err, 2);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, 1);
+        std::vector<QByteArray> words;
+        words.push_back(OXWING_CLI);
+        for (const QString &arg : args)
+            words.push_back(arg.toLocal8Bit());
+        std::vector<char *> argv;
+        for (QByteArray &word : words)
+            argv.push_back(word.data());
+        argv.push_back(nullptr);
+        ::execv(OXWING_CLI, argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    return pid > 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 } // namespace
 
 class tst_SpriteCli : public QObject
@@ -79,6 +133,9 @@ private slots:
     void importNearestWhenAsked();
     void refusedImportWritesNothing_data();
     void refusedImportWritesNothing();
+    void exportsNeverWriteThroughOrOver_data();
+    void exportsNeverWriteThroughOrOver();
+    void exportOnAFullDisk();
 };
 
 void tst_SpriteCli::usage_data()
@@ -235,40 +292,95 @@ void tst_SpriteCli::refusedImportWritesNothing_data()
 {
     QTest::addColumn<QString>("target"); // "18", "all"
     QTest::addColumn<QString>("file");   // what is spoiled, in the folder of exported sprites
+    QTest::addColumn<QString>("spoil");  // how: a colour, or what takes the file's place
     QTest::addColumn<QString>("message");
     QTest::newRow("one sprite, a colour of no palette")
         << "18"
         << "sprite-0018.png"
+        << "colour"
         << "pixel (3, 4) is #010203 with alpha 255, not one of the 16 colours of palette 2 that sprite 18 is "
            "drawn in (sprite 18 is 64 x 80 pixels); nothing was written";
     QTest::newRow("one sprite, the wrong picture")
         << "18"
         << "sprite-0019.png"
+        << "none"
         << "the picture is 64 x 64 pixels, but sprite 18 is 64 x 80 "
            "pixels (8 x 10 tiles); nothing was written";
     QTest::newRow("a folder with one bad sprite among good ones") << "all"
                                                                   << "sprite-0900.png"
+                                                                  << "colour"
                                                                   << "pixel (3, 4) is #010203 with alpha 255";
+    // Not skipped, nor waited for, nor read whole.
+    const char *notAFile = "cannot be read: it is not a regular file";
+    QTest::newRow("one sprite from a pipe") << "18"
+                                            << "sprite-0018.png"
+                                            << "pipe" << notAFile;
+    QTest::newRow("a pipe among the pictures") << "all"
+                                               << "sprite-0005.png"
+                                               << "pipe" << notAFile;
+    QTest::newRow("a folder among the pictures") << "all"
+                                                 << "sprite-0005.png"
+                                                 << "folder"
+                                                 << "cannot be read: it is a folder, not a file";
+    QTest::newRow("a link to nothing among the pictures")
+        << "all"
+        << "sprite-0005.png"
+        << "dangling"
+        << "cannot be read: it is a symbolic link to a file that does not exist";
+    const char *huge =
+        "cannot be read: it is 214748364800 bytes, more than a sprite picture can be (at most 4 MiB)";
+    QTest::newRow("one sprite from a sparse 200 GB file") << "18"
+                                                          << "sprite-0018.png"
+                                                          << "sparse" << huge;
+    QTest::newRow("a sparse 200 GB file among the pictures") << "all"
+                                                             << "sprite-0001.png"
+                                                             << "sparse" << huge;
+    QTest::newRow("a picture that says it is 30000 x 30000 pixels")
+        << "18"
+        << "sprite-0018.png"
+        << "bomb"
+        << "the picture is 30000 x 30000 pixels, but sprite 18 is 64 x 80 pixels (8 x 10 tiles)";
 }
 
 void tst_SpriteCli::refusedImportWritesNothing()
 {
     QFETCH(QString, target);
     QFETCH(QString, file);
+    QFETCH(QString, spoil);
     QFETCH(QString, message);
     QTemporaryDir dir;
     const QString image = writeSample(dir, QStringLiteral("game.smc"));
     const QString folder = dir.filePath(QStringLiteral("sprites"));
-    QCOMPARE(cli({"sprite", "export", image, "all", folder}).status, 0);
-    // A good change first, so that a refusal must also hold it back.
-    QVERIFY(repaint(QDir(folder).filePath(QStringLiteral("sprite-0005.png")), 5, 0, 0, 9));
-    QVERIFY(repaint(QDir(folder).filePath(QStringLiteral("sprite-0018.png")), 18, 0, 0, 9));
     const QString spoiled = QDir(folder).filePath(file);
-    if (file != QLatin1String("sprite-0019.png")) {
+    if (target == QLatin1String("all")) {
+        QCOMPARE(cli({"sprite", "export", image, "all", folder}).status, 0);
+        // A good change first, so that a refusal must also hold it back.
+        QVERIFY(repaint(QDir(folder).filePath(QStringLiteral("sprite-0005.png")), 5, 0, 0, 9));
+    } else {
+        // One sprite needs only its own picture (or the one it is given instead).
+        QVERIFY(QDir().mkdir(folder));
+        QCOMPARE(cli({"sprite", "export", image, file.mid(7, 4), spoiled}).status, 0);
+    }
+    if (QFile::exists(QDir(folder).filePath(QStringLiteral("sprite-0018.png"))))
+        QVERIFY(repaint(QDir(folder).filePath(QStringLiteral("sprite-0018.png")), 18, 0, 0, 9));
+    const std::string name = spoiled.toStdString();
+    if (spoil == QLatin1String("colour")) {
         QImage picture(spoiled);
         picture = picture.convertToFormat(QImage::Format_ARGB32);
         picture.setPixel(3, 4, qRgb(1, 2, 3));
         QVERIFY(picture.save(spoiled, "PNG"));
+    } else if (spoil == QLatin1String("bomb")) {
+        QVERIFY(putFile(spoiled, claimingSize(readAll(spoiled), 30000, 30000)));
+    } else if (spoil != QLatin1String("none")) {
+        QVERIFY(QFile::remove(spoiled));
+        if (spoil == QLatin1String("pipe"))
+            QVERIFY(::mkfifo(name.c_str(), 0600) == 0);
+        else if (spoil == QLatin1String("folder"))
+            QVERIFY(QDir().mkdir(spoiled));
+        else if (spoil == QLatin1String("dangling"))
+            QVERIFY(QFile::link(dir.filePath(QStringLiteral("gone.png")), spoiled));
+        else if (!putFile(spoiled, QByteArray()) || ::truncate(name.c_str(), off_t(200) << 30) != 0)
+            QSKIP("the temporary folder's file system holds no sparse file of 200 GB");
     }
     const QByteArray before = readAll(image);
 
@@ -281,6 +393,119 @@ void tst_SpriteCli::refusedImportWritesNothing()
     QVERIFY(run.out.isEmpty());
     QVERIFY(readAll(image) == before);
     QVERIFY(!QFile::exists(image + QStringLiteral(".bak")));
+}
+
+void tst_SpriteCli::exportsNeverWriteThroughOrOver_data()
+{
+    QTest::addColumn<QString>("target");  // "3" or "all"
+    QTest::addColumn<QString>("name");    // the picture's name, or the folder member's
+    QTest::addColumn<QString>("leadsBy"); // how the name leads to the other image
+    QTest::addColumn<bool>("held");       // another program holds that image's lock
+    QTest::addColumn<int>("status");
+    QTest::newRow("one sprite over a link") << "3"
+                                            << "link.png"
+                                            << "symbolic link" << false << 0;
+    QTest::newRow("a folder's picture is a link") << "all"
+                                                  << "sprite-0003.png"
+                                                  << "symbolic link" << false << 0;
+    QTest::newRow("one sprite over a held image's other name") << "3"
+                                                               << "other.png"
+                                                               << "hard link" << true << 1;
+    QTest::newRow("one sprite over a link to a held image") << "3"
+                                                            << "link.png"
+                                                            << "symbolic link" << true << 1;
+    QTest::newRow("a folder's picture is a held image") << "all"
+                                                        << "sprite-0003.png"
+                                                        << "hard link" << true << 1;
+}
+
+void tst_SpriteCli::exportsNeverWriteThroughOrOver()
+{
+    QFETCH(QString, target);
+    QFETCH(QString, name);
+    QFETCH(QString, leadsBy);
+    QFETCH(bool, held);
+    QFETCH(int, status);
+    QTemporaryDir dir;
+    const QString image = writeSample(dir, QStringLiteral("game.smc"));
+    const QString other = writeSample(dir, QStringLiteral("other.smc"));
+    const QByteArray otherBefore = readAll(other);
+    const bool folder = target == QLatin1String("all");
+    const QString out = folder ? dir.filePath(QStringLiteral("sprites")) : dir.filePath(name);
+    const QString picture = folder ? QDir(out).filePath(name) : out;
+    QVERIFY(!folder || QDir().mkdir(out));
+    if (leadsBy == QLatin1String("hard link"))
+        QVERIFY(::link(other.toLocal8Bit().constData(), picture.toLocal8Bit().constData()) == 0);
+    else
+        QVERIFY(QFile::link(other, picture));
+    std::unique_ptr<LockHolder> holder;
+    if (held) {
+        holder = std::make_unique<LockHolder>(other);
+        QVERIFY(holder->holding());
+    }
+
+    const Run run = cli({"sprite", "export", image, target, out});
+    QCOMPARE(run.status, status);
+    QVERIFY(readAll(other) == otherBefore);
+    if (status == 0) {
+        // The link itself was replaced by the picture.
+        QVERIFY(!QFileInfo(picture).isSymLink());
+        QCOMPARE(QImage(picture).size(), QSize(Sprites[3].width * 8, Sprites[3].height * 8));
+        return;
+    }
+    QVERIFY2(run.err.contains(
+                 QStringLiteral("%1: cannot be written: it is a ROM image open for editing").arg(picture)),
+             qPrintable(run.err));
+    QVERIFY(run.out.isEmpty());
+    // Not one picture of the folder took its name.
+    if (folder)
+        QCOMPARE(QDir(out).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{name});
+}
+
+void tst_SpriteCli::exportOnAFullDisk()
+{
+    QTemporaryDir dir;
+    const QString image = writeSample(dir, QStringLiteral("game.smc"));
+    const QString disk = dir.filePath(QStringLiteral("disk"));
+    QVERIFY(QDir().mkdir(disk));
+    const std::string errFile = dir.filePath(QStringLiteral("err.txt")).toStdString();
+    const std::string resultFile = dir.filePath(QStringLiteral("result.txt")).toStdString();
+    const int status = onFullDisk(
+        disk,
+        [](const std::string &folder) {
+            const QString root = QString::fromStdString(folder);
+            return putFile(root + "/pic.png", "the user's picture") && QDir().mkdir(root + "/all") &&
+                   putFile(root + "/all/sprite-0000.png", "old 0") &&
+                   putFile(root + "/all/sprite-0500.png", "old 500");
+        },
+        [&](const std::string &folder) {
+            const QString root = QString::fromStdString(folder);
+            QString result;
+            const int one = runIn({"sprite", "export", image, "3", root + "/pic.png"}, errFile);
+            const QString oneErr = QString::fromLocal8Bit(readAll(QString::fromStdString(errFile)));
+            const int all = runIn({"sprite", "export", image, "all", root + "/all"}, errFile);
+            const QString allErr = QString::fromLocal8Bit(readAll(QString::fromStdString(errFile)));
+            result = QStringLiteral("%1|%2|%3|%4|%5|%6|%7")
+                         .arg(one)
+                         .arg(QString::fromLatin1(readAll(root + "/pic.png")))
+                         .arg(all)
+                         .arg(QDir(root + "/all")
+                                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)
+                                  .join(','))
+                         .arg(QString::fromLatin1(readAll(root + "/all/sprite-0500.png")))
+                         .arg(oneErr.contains("No space left on device") ? "one says why" : oneErr)
+                         .arg(allErr.contains("No space left on device") ? "all says why" : allErr);
+            return putFile(QString::fromStdString(resultFile), result.toUtf8()) ? 0 : 1;
+        });
+    if (status == 77)
+        QSKIP("this machine allows no mount namespace of a test's own for a small full disk");
+    QCOMPARE(status, 0);
+    // Both refused with status 1, and every file the disk held is as it was: no empty
+    // picture, no new picture beside the old ones.
+    QCOMPARE(QString::fromUtf8(readAll(QString::fromStdString(resultFile))),
+             QStringLiteral(
+                 "1|the user's picture|1|sprite-0000.png,sprite-0500.png|old 500|one says why|all says why"));
 }
 
 QTEST_GUILESS_MAIN(tst_SpriteCli)

@@ -10,10 +10,10 @@
 #include <sys/stat.h>
 
 // The system's file calls, except that writes to one file (named by its path; the image,
-// its journal, a backup's temporary) fail or stop the process at a chosen byte, as a full
-// disk or a power cut would. Bytes are counted across calls; of a call that reaches the
-// chosen byte, the bytes before it are written and the call reports them as a short write,
-// so the caller's next call is the one that fails.
+// its journal, a backup's temporary; an empty path: every file) fail or stop the process
+// at a chosen byte, as a full disk or a power cut would. Bytes are counted across calls; of a call that
+// reaches the chosen byte, the bytes before it are written and the call reports them as a short write, so the
+// caller's next call is the one that fails.
 class FaultyIo : public FileIo
 {
 public:
@@ -70,6 +70,8 @@ public:
 private:
     bool targets(int fd)
     {
+        if (m_path.empty())
+            return true;
         struct stat open {
         };
         struct stat named {

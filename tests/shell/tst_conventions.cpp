@@ -168,6 +168,10 @@ void tst_Conventions::statusBarAfterEachWrite()
     typeInto(control<QLineEdit>(items, QStringLiteral("txtCost")), QStringLiteral("4321"));
     control<QPushButton>(items, QStringLiteral("cmdApply"))->click();
     QCOMPARE(d.status(), QStringLiteral("Item 12 (%1) written").arg(item) + backup);
+    // A renamed item is named as it is called now.
+    typeInto(control<QLineEdit>(items, QStringLiteral("txtName")), QStringLiteral("Bright Candle"));
+    control<QPushButton>(items, QStringLiteral("cmdApply"))->click();
+    QCOMPARE(d.status(), QStringLiteral("Item 12 (Bright Candle) written"));
 
     // The backup is told once; each later write names only itself.
     QWidget *stores = d.open("root|stores");
@@ -187,6 +191,32 @@ void tst_Conventions::statusBarAfterEachWrite()
     typeInto(control<QLineEdit>(enemies, QStringLiteral("txtHP")), QStringLiteral("777"));
     control<QPushButton>(enemies, QStringLiteral("cmdApply"))->click();
     QCOMPARE(d.status(), QStringLiteral("Enemy 3 (%1) written").arg(enemy));
+    typeInto(control<QLineEdit>(enemies, QStringLiteral("txtName")), QStringLiteral("Big Slug"));
+    control<QPushButton>(enemies, QStringLiteral("cmdApply"))->click();
+    QCOMPARE(d.status(), QStringLiteral("Enemy 3 (Big Slug) written"));
+    // Another tab's edits are not written by this tab's Apply: the status bar says so.
+    auto *tabs = control<QTabWidget>(enemies, QStringLiteral("strpMain"));
+    typeInto(control<QLineEdit>(enemies, QStringLiteral("txtHP")), QStringLiteral("778"));
+    tabs->setCurrentIndex(2);
+    auto *music = control<QComboBox>(enemies, QStringLiteral("cbMusic"));
+    music->setCurrentIndex((music->currentIndex() + 1) % music->count());
+    tabs->setCurrentIndex(1);
+    auto *action = control<QComboBox>(enemies, QStringLiteral("cbAct1"));
+    action->setCurrentIndex((action->currentIndex() + 1) % action->count());
+    control<QPushButton>(enemies, QStringLiteral("cmdApply"))->click();
+    QCOMPARE(d.status(),
+             QStringLiteral("Enemy 0 (%1) written (Actions); the Stats and Gfx / Sound tabs still "
+                            "have changes not applied")
+                 .arg(control<QComboBox>(enemies, QStringLiteral("cbEnemy"))->itemText(0).mid(5)));
+    tabs->setCurrentIndex(2);
+    control<QPushButton>(enemies, QStringLiteral("cmdApply"))->click();
+    QCOMPARE(d.status(),
+             QStringLiteral("Enemy 0 (%1) written (Gfx / Sound); the Stats tab still has changes "
+                            "not applied")
+                 .arg(control<QComboBox>(enemies, QStringLiteral("cbEnemy"))->itemText(0).mid(5)));
+    tabs->setCurrentIndex(0);
+    control<QPushButton>(enemies, QStringLiteral("cmdApply"))->click();
+    QCOMPARE(d.status(), QStringLiteral("Enemy 3 (Big Slug) written"));
 
     QWidget *sprites = d.open("root|sprites");
     paint(sprites);
@@ -297,9 +327,13 @@ void tst_Conventions::ctrlPageKeysSwitchEnemyTabs()
         const char *selector; // where the keyboard is afterwards
     };
     const Step steps[] = {
-        {Qt::Key_PageDown, 1, "cbActEnemy"}, {Qt::Key_PageDown, 2, "cbGfxEnemies"},
+        {Qt::Key_PageDown, 1, "cbActEnemy"},
+        {Qt::Key_PageDown, 2, "cbGfxEnemies"},
+        {Qt::Key_PageDown, 3, "cbDataEnemy"},
         {Qt::Key_PageDown, 0, "cbEnemy"}, // round from the last to the first
-        {Qt::Key_PageUp, 2, "cbGfxEnemies"}, {Qt::Key_PageUp, 1, "cbActEnemy"},
+        {Qt::Key_PageUp, 3, "cbDataEnemy"},
+        {Qt::Key_PageUp, 2, "cbGfxEnemies"},
+        {Qt::Key_PageUp, 1, "cbActEnemy"},
     };
     for (const Step &step : steps) {
         QTest::keyClick(QApplication::focusWidget(), step.key, Qt::ControlModifier);

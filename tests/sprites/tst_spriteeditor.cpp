@@ -28,6 +28,8 @@
 #include <QTimer>
 #include <QtTest>
 #include <climits>
+#include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <set>
 #include <utility>
@@ -93,6 +95,7 @@ private slots:
     void clickPaintsOnePixel_data();
     void clickPaintsOnePixel();
     void dragPaintsEveryPointPassed();
+    void fastStrokeLeavesNoGaps();
     void onlyOneButtonAlonePaints_data();
     void onlyOneButtonAlonePaints();
     void rightButtonColour();
@@ -110,6 +113,7 @@ private slots:
     void closedImageIsNeitherReadNorWritten();
     void pictureButtonsOverlapNothing();
     void exportThenImportAsUnsavedPaint();
+    void exportNeverReplacesTheOpenImage();
     void refusedImportLeavesTheSpriteAlone_data();
     void refusedImportLeavesTheSpriteAlone();
 
@@ -171,7 +175,9 @@ private:
         bool shown = false;
         bool offersNearest = false;
     };
-    Dialog clickAndAnswer(QPushButton *button, const QString &path, bool nearest = false)
+    // replace answers "replace it?" with yes, for a name that exists.
+    Dialog clickAndAnswer(QPushButton *button, const QString &path, bool replace = false,
+                          bool nearest = false)
     {
         Dialog seen;
         QTimer poll;
@@ -193,6 +199,7 @@ private:
                 return;
             }
             dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(path);
+            dialog->setOption(QFileDialog::DontConfirmOverwrite, replace);
             QMetaObject::invokeMethod(dialog, "accept");
         });
         poll.start();
@@ -246,7 +253,9 @@ QString TestSpriteEditor::pictureShows(int n, const std::map<std::pair<int, int>
 void TestSpriteEditor::loadState()
 {
     QCOMPARE(m_window->objectName(), QStringLiteral("frmSpriteEd"));
-    QCOMPARE(m_window->windowTitle(), QStringLiteral("Sprite Editor"));
+    // The title carries the modified mark as the other editors' do; nothing is painted yet.
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Sprite Editor[*]"));
+    QVERIFY(!m_window->isWindowModified());
     QCOMPARE(frameCaption(), QStringLiteral("Sprite Stats: Sprite #0"));
     const QString shown = pictureShows(0);
     QVERIFY2(shown.isEmpty(), qPrintable(shown));
@@ -810,6 +819,41 @@ void TestSpriteEditor::dragPaintsEveryPointPassed()
     QVERIFY(m_rom->bytes() == file); // painting alone writes nothing
 }
 
+void TestSpriteEditor::fastStrokeLeavesNoGaps()
+{
+    // The mouse reports three points far apart; the stroke is the two lines through them.
+    // Each line is worked out here by stepping along its longer axis and rounding the other
+    // (the ends are chosen so that no step falls half way).
+    picker()->setValue(0);
+    clickSwatch(9, Qt::LeftButton);
+    const QByteArray file = m_rom->bytes();
+    const QPoint corners[] = {{2, 3}, {23, 10}, {20, 31}};
+    std::map<std::pair<int, int>, int> painted;
+    for (int leg = 0; leg < 2; ++leg) {
+        const QPoint a = corners[leg], b = corners[leg + 1];
+        const int steps = std::max(std::abs(b.x() - a.x()), std::abs(b.y() - a.y()));
+        for (int i = 0; i <= steps; ++i) {
+            const double t = double(i) / steps;
+            painted[{int(std::lround(a.x() + t * (b.x() - a.x()))),
+                     int(std::lround(a.y() + t * (b.y() - a.y())))}] = 9;
+        }
+    }
+    std::vector<QPoint> points;
+    for (const QPoint &corner : corners)
+        points.push_back(corner * 4 + QPoint(1, 2));
+    stroke(9, Qt::LeftButton, points);
+
+    const QString shown = pictureShows(0, painted);
+    QVERIFY2(shown.isEmpty(), qPrintable(shown));
+    // One stroke, however many pixels: one Undo Changes takes all of it back.
+    QVERIFY(m_window->windowTitle().endsWith(QLatin1String("[*]")) && m_window->isWindowModified());
+    QTest::mouseClick(button("cmdUndo"), Qt::LeftButton);
+    QVERIFY2(pictureShows(0).isEmpty(), qPrintable(pictureShows(0)));
+    QVERIFY(!button("cmdUndo")->isEnabled());
+    QVERIFY(!m_window->isWindowModified());
+    QVERIFY(m_rom->bytes() == file);
+}
+
 void TestSpriteEditor::onlyOneButtonAlonePaints_data()
 {
     QTest::addColumn<int>("first");
@@ -1255,6 +1299,17 @@ void TestSpriteEditor::pictureButtonsOverlapNothing()
     }
 }
 
+void TestSpriteEditor::exportNeverReplacesTheOpenImage()
+{
+    // Asked "replace?", the user says yes to the open image's own name; no backup exists yet.
+    const QByteArray before = m_rom->bytes();
+    clickAndAnswer(button("cmdExport"), m_rom->path(), true);
+    QVERIFY(m_rom->bytes() == before);
+    QCOMPARE(m_rom->messages().texts.size(), 1);
+    QVERIFY2(m_rom->messages().texts.first().contains(QStringLiteral("it is a ROM image open for editing")),
+             qPrintable(m_rom->messages().texts.first()));
+}
+
 void TestSpriteEditor::exportThenImportAsUnsavedPaint()
 {
     picker()->setValue(20);
@@ -1384,7 +1439,7 @@ void TestSpriteEditor::refusedImportLeavesTheSpriteAlone()
     // Asked for, the foreign colour becomes the palette's nearest to it (worked out here over
     // colours 1 to 15), and the transparent rest colour 0.
     m_rom->messages().texts.clear();
-    clickAndAnswer(button("cmdImport"), path, true);
+    clickAndAnswer(button("cmdImport"), path, false, true);
     QVERIFY2(m_rom->messages().texts.isEmpty(), qPrintable(m_rom->messages().texts.join('\n')));
     int nearest = 1, least = INT_MAX;
     for (int i = 1; i < 16; ++i) {

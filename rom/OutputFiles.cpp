@@ -1,0 +1,201 @@
+#include "rom/OutputFiles.h"
+
+#include "rom/SessionLock.h"
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <set>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace
+{
+
+std::string folderOf(const std::string &path)
+{
+    const auto slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string reasonOf(int error)
+{
+    return std::strerror(error);
+}
+
+// The permissions a new file of the user's gets.
+mode_t newFileMode()
+{
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return 0666 & ~mask;
+}
+
+// A name in folder that is the program's own and no one else's: hidden, short (a long
+// target name cannot make it too long) and different for every file of every process.
+std::string temporaryIn(const std::string &folder)
+{
+    static std::atomic<unsigned> counter{0};
+    const auto now =
+        static_cast<unsigned long long>(std::chrono::steady_clock::now().time_since_epoch().count());
+    char name[64];
+    std::snprintf(name, sizeof name, "/.oxwing-%d-%u-%llx.tmp", static_cast<int>(::getpid()), counter++,
+                  now & 0xFFFFFFu);
+    return (folder == "/" ? "" : folder) + name;
+}
+
+// The file open as fd (status info) is an image held for editing.
+bool heldImage(const std::string &path, int followFlags)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | followFlags);
+    if (fd < 0)
+        return false;
+    struct stat info {
+    };
+    const bool held = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
+                      SessionLock::isHeld(fd, static_cast<std::uint64_t>(info.st_dev),
+                                          static_cast<std::uint64_t>(info.st_ino));
+    ::close(fd);
+    return held;
+}
+
+// What a failure leaves at the target's name, for its message.
+std::string kept(const std::string &target)
+{
+    struct stat entry {
+    };
+    return ::lstat(target.c_str(), &entry) == 0 ? " (the file of that name is left as it was)" : "";
+}
+
+} // namespace
+
+OutputFiles::OutputFiles(std::shared_ptr<FileIo> io) : m_io(io ? std::move(io) : FileIo::system()) {}
+
+OutputFiles::~OutputFiles()
+{
+    for (const File &file : m_files) {
+        if (!file.renamed)
+            ::unlink(file.temporary.c_str());
+    }
+}
+
+bool OutputFiles::fail(const std::string &path, const std::string &reason)
+{
+    m_failedPath = path;
+    m_error = reason;
+    return false;
+}
+
+std::string OutputFiles::refusalFor(const std::string &path)
+{
+    struct stat entry {
+    };
+    if (::lstat(path.c_str(), &entry) != 0)
+        return {}; // a new name
+    if (S_ISDIR(entry.st_mode))
+        return "it is a folder";
+    if (!S_ISREG(entry.st_mode) && !S_ISLNK(entry.st_mode))
+        return "it is not a regular file (a device, a pipe or a socket has the name), so it is not replaced";
+    // The name itself (and so every hard link of that file), or the file a link leads to.
+    if ((S_ISREG(entry.st_mode) && heldImage(path, O_NOFOLLOW)) ||
+        (S_ISLNK(entry.st_mode) && heldImage(path, 0)))
+        return "it is a ROM image open for editing (in this program or another one), which is never written "
+               "over; choose another name";
+    return {};
+}
+
+bool OutputFiles::add(const std::string &path, const void *bytes, std::size_t count)
+{
+    if (path.empty())
+        return fail(path, "no file name was given");
+    if (const std::string refusal = refusalFor(path); !refusal.empty())
+        return fail(path, refusal);
+    struct stat entry {
+    };
+    const bool replacesFile = ::lstat(path.c_str(), &entry) == 0 && S_ISREG(entry.st_mode);
+    const std::string keptNote = replacesFile ? "; the file of that name is left as it was" : "";
+    const std::string folder = folderOf(path);
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = temporaryIn(folder);
+        fd = m_io->open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0)
+        return fail(path, "no file can be made in " + folder + " (" + reasonOf(errno) + ")");
+    m_files.push_back(File{path, temporary, false});
+    std::size_t done = 0;
+    if (!m_io->writeAll(fd, bytes, count, 0, done)) {
+        const int reason = errno;
+        m_io->close(fd);
+        return fail(path, reasonOf(reason) + " (after " + std::to_string(done) + " of " +
+                              std::to_string(count) + " bytes" + keptNote + ")");
+    }
+    // The permissions of the file it replaces (a link is replaced, so a new file's).
+    const mode_t mode = replacesFile ? (entry.st_mode & 07777) : newFileMode();
+    if (::fchmod(fd, mode) != 0) {
+        const int reason = errno;
+        m_io->close(fd);
+        return fail(path, "its permissions cannot be set (" + reasonOf(reason) + ")");
+    }
+    if (replacesFile && geteuid() == 0)
+        (void)::fchown(fd, entry.st_uid, entry.st_gid); // root writing a user's file keeps it theirs
+    if (m_io->close(fd) != 0)
+        return fail(path, reasonOf(errno) + kept(path));
+    return true;
+}
+
+bool OutputFiles::commit()
+{
+    // Every file is on the disk before any of them takes a name: a power cut then leaves
+    // either the old files or whole new ones, never an empty file under the target's name.
+    for (const File &file : m_files) {
+        if (file.renamed)
+            continue;
+        const int fd = m_io->open(file.temporary, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            return fail(file.target, reasonOf(errno));
+        const int synced = m_io->fsync(fd);
+        const int reason = errno;
+        m_io->close(fd);
+        if (synced != 0)
+            return fail(file.target, reasonOf(reason) + kept(file.target));
+    }
+    // Checked again at the last moment: an image may have been opened under the name since.
+    for (const File &file : m_files) {
+        if (const std::string refusal = refusalFor(file.target); !file.renamed && !refusal.empty())
+            return fail(file.target, refusal);
+    }
+    std::set<std::string> folders;
+    for (File &file : m_files) {
+        if (file.renamed)
+            continue;
+        if (::rename(file.temporary.c_str(), file.target.c_str()) != 0)
+            return fail(file.target, "it cannot be replaced (" + reasonOf(errno) + ")");
+        file.renamed = true;
+        folders.insert(folderOf(file.target));
+    }
+    for (const std::string &folder : folders) {
+        if (m_io->syncFolderOf(folder + "/.") != 0)
+            return fail(folder, "the new files are in place, but the folder cannot be synced (" +
+                                    reasonOf(errno) + "), so they may not last a power cut");
+    }
+    return true;
+}
+
+bool OutputFiles::write(const std::string &path, const std::vector<std::uint8_t> &bytes, std::string &error,
+                        std::shared_ptr<FileIo> io)
+{
+    OutputFiles files(std::move(io));
+    if (files.add(path, bytes) && files.commit())
+        return true;
+    error = files.error();
+    return false;
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "rom/FileIo.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// Every file the program writes besides the image (a picture, a folder of pictures, a
+// table, a patch, an image made from a patch) is written through this, so that writing it
+// never destroys what it replaces:
+// - each file goes under a temporary name in the folder the target's name lies in, every
+//   write and the sync checked, and is renamed over the target only when all of it is
+//   there; a failure leaves the old file whole;
+// - the files of one set (a folder export) are renamed only when every one of them is
+//   complete, and the folder is synced once after the renames;
+// - a file that is replaced keeps its permissions; a new one gets those of any new file of
+//   the user's;
+// - a symbolic link at the target's name is replaced by the new file: the file it led to is
+//   never written through and stays as it was;
+// - an image open for editing (in this program or another one that holds its lock) is
+//   never replaced, whichever name leads to it: its own, a symbolic link or a hard link.
+//
+// The work is done in passes over the whole set (write every temporary, then make each
+// last, then rename each, then sync each folder), so a large set pays for the disk's
+// durability in one place.
+class OutputFiles
+{
+public:
+    explicit OutputFiles(std::shared_ptr<FileIo> io = FileIo::system());
+    // Removes every temporary that was not renamed over its target.
+    ~OutputFiles();
+    OutputFiles(const OutputFiles &) = delete;
+    OutputFiles &operator=(const OutputFiles &) = delete;
+
+    // Checks the target (see refusalFor), then writes the bytes under a temporary name beside
+    // it. False, with error() and failedPath(), when it cannot; nothing of the set is renamed
+    // then, and the temporaries go with this object.
+    bool add(const std::string &path, const void *bytes, std::size_t count);
+    bool add(const std::string &path, const std::vector<std::uint8_t> &bytes)
+    {
+        return add(path, bytes.data(), bytes.size());
+    }
+    // Makes every temporary last on the disk, checks each target again, renames them over
+    // their targets and syncs their folders. False, with error() and failedPath(), when a
+    // step fails; a target not yet renamed over keeps its old file.
+    bool commit();
+
+    const std::string &error() const { return m_error; }
+    const std::string &failedPath() const { return m_failedPath; }
+    std::size_t size() const { return m_files.size(); }
+
+    // The one file at path, as add then commit; false with the reason.
+    static bool write(const std::string &path, const std::vector<std::uint8_t> &bytes, std::string &error,
+                      std::shared_ptr<FileIo> io = FileIo::system());
+    // Why nothing may be written at path, or empty: a folder or something else that is not a
+    // file (a device, a pipe) has the name, or the name leads to an image open for editing.
+    static std::string refusalFor(const std::string &path);
+
+private:
+    struct File {
+        std::string target;
+        std::string temporary;
+        bool renamed = false;
+    };
+    bool fail(const std::string &path, const std::string &reason);
+
+    std::shared_ptr<FileIo> m_io;
+    std::vector<File> m_files;
+    std::string m_error;
+    std::string m_failedPath;
+};
