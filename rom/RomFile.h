@@ -127,6 +127,9 @@ public:
     bool backupMade() const { return m_backupMade; }
     // Where the rollback journal of a change lies while the change is written (NAME.oxj).
     std::string journalPath() const { return m_journal.path(); }
+    // Where the journal of the image at path lies (beside the file a symbolic link leads
+    // to); empty when there is no file at path.
+    static std::string journalPathOf(const std::string &path);
 
     // One Apply's writes: while an edit is open every write is kept to be put back; after
     // the first failed write the rest are refused, and finishEdit puts the written bytes

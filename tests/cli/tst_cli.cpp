@@ -1,6 +1,7 @@
 // oxwing-cli driven as a process: what it prints, where, and its exit status.
 #include "tests/cli/CliProcess.h"
 #include "tests/fixtures/TestRom.h"
+#include "tests/rom/FaultyIo.h"
 #include "tests/rom/Processes.h"
 #include "tools/SampleRom.h"
 
@@ -45,6 +46,9 @@ private slots:
     void infoTellsTheLayout_data();
     void infoTellsTheLayout();
     void infoOfAMissingFile();
+    void cutOffChangeIsPutBackFirst_data();
+    void cutOffChangeIsPutBackFirst();
+    void journalOfAnotherFileRefusesTheRead();
     void makesampleHelp();
     void patchRoundTrip_data();
     void patchRoundTrip();
@@ -202,7 +206,135 @@ void poke(const QString &path, qint64 offset, const QByteArray &bytes)
 
 constexpr qint64 kItem5Cost = 0x155200 + 39 * 5 + 26;
 
+// Item 1's record and the one after it, as a change of 40 bytes.
+constexpr std::uint32_t kCutOffAt = 0x155227;
+constexpr int kCutOffLength = 40;
+
+// Kills a change of 40 bytes to the image half way, as a crash would: the image holds half
+// of it, its journal lies beside it.
+bool cutOffAChange(const QString &image)
+{
+    const int status = inChild([&] {
+        RomFile rom;
+        std::string error;
+        if (!rom.open(image.toStdString(), error))
+            return 1;
+        auto io = std::make_shared<FaultyIo>(rom.path());
+        io->dieAtNthWrite(kCutOffLength / 2);
+        rom.setFileIo(io);
+        Patch patch;
+        patch.add(kCutOffAt, std::vector<std::uint8_t>(kCutOffLength, 0xEE));
+        rom.writePatch(patch);
+        return 2;
+    });
+    return killed(status) && QFile::exists(image + ".oxj");
+}
+
 } // namespace
+
+void tst_Cli::cutOffChangeIsPutBackFirst_data()
+{
+    // IMAGE, ORIGINAL (a copy of it before the change), OUT and PATCH stand for files.
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out"); // how standard output starts
+    QTest::newRow("info") << QStringList{"info", "IMAGE"} << 0 << "file: IMAGE";
+    QTest::newRow("diff") << QStringList{"diff", "ORIGINAL", "IMAGE"} << 0 << "";
+    QTest::newRow("export") << QStringList{"export", "items", "IMAGE", "OUT.csv"} << 0
+                            << "OUT.csv: the items table";
+    // Half a change is no patch: the image holds the original's game data again.
+    QTest::newRow("patch make") << QStringList{"patch", "make", "ORIGINAL", "IMAGE", "OUT.ips"} << 1 << "";
+    QTest::newRow("sprite export") << QStringList{"sprite", "export", "IMAGE", "3", "OUT.png"} << 0
+                                   << "OUT.png: sprite 3";
+    QTest::newRow("patch apply") << QStringList{"patch", "apply", "IMAGE", "PATCH.ips"} << 0
+                                 << "IMAGE: the patch changes nothing; nothing else written";
+}
+
+void tst_Cli::cutOffChangeIsPutBackFirst()
+{
+    // Every command that reads the image first puts back a change cut off in it, and says
+    // so on standard error; what it reads or writes then is the image as it was before.
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QTemporaryDir dir;
+    const QString image = writeSample(dir, QStringLiteral("game.smc"));
+    const QString original = dir.filePath(QStringLiteral("original.smc"));
+    QVERIFY(QFile::copy(image, original));
+    const QByteArray before = readFile(image);
+    QVERIFY(cutOffAChange(image));
+    QVERIFY(readFile(image) != before);
+    // An IPS patch that writes what the image held where the change was cut off.
+    QByteArray ips("PATCH");
+    const std::uint32_t at = kCutOffAt - 0x200;
+    ips += char(at >> 16);
+    ips += char(at >> 8);
+    ips += char(at);
+    ips += char(0);
+    ips += char(kCutOffLength);
+    ips += before.mid(int(kCutOffAt), kCutOffLength);
+    ips += "EOF";
+    QVERIFY(putFile(dir.filePath(QStringLiteral("PATCH.ips")), ips));
+
+    const auto named = [&](QString text) {
+        return text.replace(QLatin1String("ORIGINAL"), original)
+            .replace(QLatin1String("IMAGE"), image)
+            .replace(QLatin1String("OUT"), dir.filePath(QStringLiteral("out")))
+            .replace(QLatin1String("PATCH"), dir.filePath(QStringLiteral("PATCH")));
+    };
+    QStringList line;
+    for (const QString &arg : args)
+        line << named(arg);
+    const Run run = cli(line);
+    QCOMPARE(run.status, status);
+    if (out.isEmpty())
+        QVERIFY2(run.out.isEmpty(), qPrintable(run.out));
+    else
+        QVERIFY2(run.out.startsWith(named(out)), qPrintable(run.out));
+    QVERIFY2(run.err.startsWith(QStringLiteral("oxwing-cli: %1: The last change to ").arg(image)) &&
+                 run.err.contains(QLatin1String("were put back")),
+             qPrintable(run.err));
+    QCOMPARE(readFile(image), before);
+    QVERIFY(!QFile::exists(image + ".oxj"));
+    if (args.first() == QLatin1String("export")) {
+        const Run reference =
+            cli({"export", "items", original, dir.filePath(QStringLiteral("reference.csv"))});
+        QCOMPARE(reference.status, 0);
+        QCOMPARE(readFile(dir.filePath(QStringLiteral("out.csv"))),
+                 readFile(dir.filePath(QStringLiteral("reference.csv"))));
+    }
+    if (args.first() == QLatin1String("patch") && args.at(1) == QLatin1String("make"))
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("out.ips"))));
+}
+
+void tst_Cli::journalOfAnotherFileRefusesTheRead()
+{
+    // Another image put at the name after the crash: its journal is not put back into it,
+    // and nothing is read from it while the journal lies there.
+    QTemporaryDir dir;
+    const QString image = writeSample(dir, QStringLiteral("game.smc"));
+    const QString original = dir.filePath(QStringLiteral("original.smc"));
+    QVERIFY(QFile::copy(image, original));
+    QVERIFY(cutOffAChange(image));
+    const QString other = writeSample(dir, QStringLiteral("other.smc"), 2);
+    QVERIFY(QFile::rename(other, image) || (QFile::remove(image) && QFile::rename(other, image)));
+    const QByteArray held = readFile(image);
+    const QByteArray journal = readFile(image + ".oxj");
+    const QString patch = dir.filePath(QStringLiteral("out.ips"));
+    for (const QStringList &args :
+         {QStringList{"info", image}, QStringList{"patch", "make", original, image, patch}}) {
+        const Run run = cli(args);
+        QCOMPARE(run.status, 1);
+        QVERIFY(run.out.isEmpty());
+        QVERIFY2(run.err.startsWith(QStringLiteral("oxwing-cli: %1: the journal %1.oxj").arg(image)) &&
+                     run.err.contains(QLatin1String("of an unfinished change lies beside it, but")) &&
+                     run.err.trimmed().endsWith(QLatin1String("it was not read")),
+                 qPrintable(run.err));
+    }
+    QCOMPARE(readFile(image), held);
+    QCOMPARE(readFile(image + ".oxj"), journal);
+    QVERIFY(!QFile::exists(patch));
+}
 
 void tst_Cli::patchRoundTrip_data()
 {
