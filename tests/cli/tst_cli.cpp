@@ -94,8 +94,13 @@ void tst_Cli::usage_data()
     QTest::newRow("sprite --help") << QStringList{"sprite", "--help"} << 0
                                    << "Usage: oxwing-cli sprite import IMAGE N|all IN [--nearest]\n"
                                    << "";
+    QTest::newRow("two group words --help")
+        << QStringList{"sprite", "group", "--help"} << 0 << "Usage: oxwing-cli sprite group import"
+        << "";
     QTest::newRow("a group word alone") << QStringList{"sprite"} << 2 << ""
                                         << "oxwing-cli: 'sprite' needs a further word";
+    QTest::newRow("two group words alone") << QStringList{"sprite", "group", "x"} << 2 << ""
+                                           << "oxwing-cli: 'sprite group' needs a further word";
     // An option a command does not take is wrong usage, before any file is looked at.
     const QStringList commands[] = {{"info", "a.smc"},
                                     {"diff", "a.smc", "b.smc"},
