@@ -620,7 +620,7 @@ void tst_Cli::tableImportRefused_data()
                                << 1 << "oxwing-cli: %1: line 2, column 2";
     QTest::newRow("true as a name")
         << QStringList{"items", "bad.json"} << QByteArray("[{\"item\": 12, \"name\": true}]") << 1
-        << "oxwing-cli: %1: line 1, column 23 (name): true or false where a string "
+        << "oxwing-cli: %1: line 1, column 23 (item 12, name): true or false where a string "
            "belongs; nothing was written";
     // Quoted to a few dozen characters, not the 2 MB cell itself.
     QTest::newRow("a huge cell") << QStringList{"items", "bad.csv"}
