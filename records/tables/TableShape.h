@@ -35,8 +35,9 @@ public:
     // The columns after the number, in the order they are written.
     virtual const std::vector<TableColumn> &columns() const = 0;
 
-    // One cell per column.
-    virtual std::vector<std::string> exportRow(int number, const ByteReader &rom) const = 0;
+    // One cell per column; imageEnd is the file offset just past the image, for what reads
+    // the script.
+    virtual std::vector<std::string> exportRow(int number, const ByteReader &rom, long imageEnd) const = 0;
     // The record with the cells a file gives: one per column, nullptr where the file has
     // none (always for a label column). A missing cell keeps the field as it is stored, and
     // so does a cell that reads as the export wrote it, so that a file just exported changes
