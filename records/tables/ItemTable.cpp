@@ -224,6 +224,9 @@ std::optional<Refusal> ItemTable::importRow(int number, const std::vector<const 
     }
     record.setFlags(flags);
 
-    patch = record.patch(number);
+    ItemRecord::Bytes bytes = record.bytes();
+    keepUntouched(ItemFields::kAll, columns(), cells, exportRow(number, rom), stored.bytes().data(),
+                  bytes.data());
+    patch = ItemRecord(bytes).patch(number);
     return std::nullopt;
 }
