@@ -110,7 +110,7 @@ void showBox(QWidget *parent, const char *name, const QString &title, const QStr
 namespace HelpDialogs
 {
 
-QString aboutText(const QString &backupPath)
+QString aboutText(const QStringList &backups)
 {
     QString text = QStringLiteral("<h3>Oxwing %1</h3>"
                                   "<p>An editor for ROM images of the Super Nintendo game Earthbound: its "
@@ -120,9 +120,14 @@ QString aboutText(const QString &backupPath)
                                   "after opening an image, the whole file is copied beside it as "
                                   "<b>NAME.bak</b> (for <i>game.smc</i>, <i>game.smc.bak</i>).</p>")
                        .arg(QStringLiteral(OXWING_VERSION), qtVersions());
-    if (!backupPath.isEmpty())
-        text += QStringLiteral("<p>The open image's backup: %1</p>")
-                    .arg(QDir::toNativeSeparators(backupPath).toHtmlEscaped());
+    QStringList names;
+    for (const QString &backup : backups)
+        names << QDir::toNativeSeparators(backup).toHtmlEscaped();
+    if (names.size() == 1)
+        text += QStringLiteral("<p>The open image's backup: %1</p>").arg(names.first());
+    else if (!names.isEmpty())
+        text += QStringLiteral("<p>The open image's backups, newest first:<br>%1</p>")
+                    .arg(names.join(QStringLiteral("<br>")));
     return text;
 }
 
@@ -147,9 +152,9 @@ QString keyboardText()
         .arg(rows);
 }
 
-void showAbout(QWidget *parent, const QString &backupPath)
+void showAbout(QWidget *parent, const QStringList &backups)
 {
-    showBox(parent, "dlgAbout", QStringLiteral("About Oxwing"), aboutText(backupPath), true);
+    showBox(parent, "dlgAbout", QStringLiteral("About Oxwing"), aboutText(backups), true);
 }
 
 void showKeyboard(QWidget *parent)

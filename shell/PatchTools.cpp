@@ -4,6 +4,7 @@
 #include "records/patches/ChangeList.h"
 #include "records/patches/Checksum.h"
 #include "records/patches/PatchFile.h"
+#include "rom/ByteCount.h"
 #include "rom/ImageBuffer.h"
 #include "rom/InputFile.h"
 #include "rom/OutputFiles.h"
@@ -40,6 +41,11 @@ const char *const kFolderKey = "patch/folder";
 QString hex4(unsigned value)
 {
     return QStringLiteral("0x") + QStringLiteral("%1").arg(value & 0xFFFF, 4, 16, QLatin1Char('0')).toUpper();
+}
+
+QString bytesText(std::uint64_t count)
+{
+    return QString::fromStdString(byteCount(count));
 }
 
 QString native(const QString &path)
@@ -182,12 +188,11 @@ bool PatchTools::makePatch(const QString &original, const QString &patchFile)
     }
     if (source->gameData().size() != current.gameData().size()) {
         UserMessages::failure(m_desktop, QStringLiteral("Make Patch"),
-                              QStringLiteral("%1 and the open image differ in size (%2 and %3 bytes of game "
+                              QStringLiteral("%1 and the open image differ in size (%2 and %3 of game "
                                              "data), so no patch can turn one into the other. Nothing was "
                                              "written.")
-                                  .arg(native(original))
-                                  .arg(source->gameData().size())
-                                  .arg(current.gameData().size()));
+                                  .arg(native(original), bytesText(source->gameData().size()),
+                                       bytesText(current.gameData().size())));
         return false;
     }
     if (source->gameData() == current.gameData()) {
@@ -214,10 +219,10 @@ bool PatchTools::makePatch(const QString &original, const QString &patchFile)
                      QFileInfo(original).absoluteFilePath());
     settings.setValue(QLatin1String(kOriginalsKey), originals);
     rememberFolder(patchFile);
-    m_desktop->statusBar()->showMessage(QStringLiteral("Patch written: %1 (%2 bytes)")
-                                            .arg(QFileInfo(patchFile).fileName())
-                                            .arg(patch.bytes.size()),
-                                        10000);
+    m_desktop->statusBar()->showMessage(
+        QStringLiteral("Patch written: %1 (%2)")
+            .arg(QFileInfo(patchFile).fileName(), bytesText(patch.bytes.size())),
+        10000);
     return true;
 }
 
@@ -286,16 +291,17 @@ void PatchTools::mnuMakePatch_Click()
         ok->setEnabled(!txtOriginal->text().isEmpty() && !txtPatch->text().isEmpty());
     };
     QString note;
-    txtOriginal->setText(native(offeredOriginal(&note)));
+    const QString offered = native(offeredOriginal(&note));
+    txtOriginal->setText(offered);
     lblNote->setText(note);
     const QString image = QString::fromStdString(m_document->file()->path());
     const QString folder = lastFolder().isEmpty() ? QFileInfo(image).absolutePath() : lastFolder();
     txtPatch->setText(
         native(QDir(folder).filePath(QFileInfo(image).completeBaseName() + QStringLiteral(".ips"))));
-    connect(txtOriginal, &QLineEdit::editingFinished, &dialog, [&] {
-        lblNote->setText(QString());
-        listChanges();
-    });
+    // The note tells of the original offered, and only while it is the one in the box.
+    connect(txtOriginal, &QLineEdit::textChanged, &dialog,
+            [&](const QString &text) { lblNote->setText(text == offered ? note : QString()); });
+    connect(txtOriginal, &QLineEdit::editingFinished, &dialog, [&] { listChanges(); });
     connect(txtPatch, &QLineEdit::textChanged, &dialog, [&] { listChanges(); });
     connect(cmdOriginal, &QPushButton::clicked, &dialog, [&] {
         const QString chosen = QFileDialog::getOpenFileName(
@@ -305,7 +311,6 @@ void PatchTools::mnuMakePatch_Click()
         if (chosen.isEmpty())
             return;
         txtOriginal->setText(native(chosen));
-        lblNote->setText(QString());
         listChanges();
     });
     connect(cmdPatch, &QPushButton::clicked, &dialog, [&] {
@@ -365,11 +370,9 @@ bool PatchTools::applyPatch(const QString &patchFile)
     const ChangeList list = ChangeList::compare(current, ImageBuffer(result.bytes));
     if (!UserMessages::confirm(
             m_desktop, title,
-            QStringLiteral("%1 changes %2 bytes of the open image:\n\n%3\nApply it? Edit > Undo "
+            QStringLiteral("%1 changes %2 of the open image:\n\n%3\nApply it? Edit > Undo "
                            "takes it back.")
-                .arg(name)
-                .arg(list.bytesChanged)
-                .arg(QString::fromStdString(list.text()))))
+                .arg(name, bytesText(list.bytesChanged), QString::fromStdString(list.text()))))
         return false;
     const RomDocument::Outcome outcome = m_document->apply(
         changes, QStringLiteral("Apply Patch %1").arg(name), RomDocument::Scope::WholeImage);

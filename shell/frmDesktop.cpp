@@ -210,9 +210,12 @@ bool frmDesktop::isRomOpen() const
 void frmDesktop::mnuOpen_Click()
 {
     m_cdMain->setWindowTitle(QStringLiteral("Open ROM"));
-    m_cdMain->setNameFilters({QStringLiteral("Earthbound ROMs (*.smc)"),
+    // Both layouts of the image in the first filter: with the copier header (.smc) and
+    // without it (.sfc).
+    const QString images = QStringLiteral("Earthbound ROMs (*.smc *.sfc)");
+    m_cdMain->setNameFilters({images, QStringLiteral("Headered images (*.smc)"),
                               QStringLiteral("Headerless images (*.sfc)"), QStringLiteral("All files (*)")});
-    m_cdMain->selectNameFilter(QStringLiteral("Earthbound ROMs (*.smc)"));
+    m_cdMain->selectNameFilter(images);
     if (m_cdMain->exec() != QDialog::Accepted)
         return;
     const QStringList chosen = m_cdMain->selectedFiles();
@@ -284,6 +287,8 @@ bool frmDesktop::openRom(const QString &fileName)
     showNavigator();
     m_recent->add(fileName);
     showRomState();
+    showWritten(
+        QStringLiteral("Opened %1").arg(QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath())));
     return true;
 }
 
@@ -567,8 +572,14 @@ void frmDesktop::createHelpMenu()
     about->setObjectName(QStringLiteral("mnuAbout"));
     about->setMenuRole(QAction::AboutRole);
     connect(about, &QAction::triggered, this, [this] {
-        HelpDialogs::showAbout(this,
-                               m_rom->isOpen() ? QString::fromStdString(m_rom->backupPath()) : QString());
+        // Only the backups that are there: none before the first write of the first session.
+        QStringList backups;
+        for (int generation = 0; m_rom->isOpen() && generation <= RomFile::kBackupsKept; ++generation) {
+            const QString backup = QString::fromStdString(m_rom->backupPath(generation));
+            if (QFileInfo::exists(backup))
+                backups << backup;
+        }
+        HelpDialogs::showAbout(this, backups);
     });
 }
 
