@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QStatusBar>
 
@@ -18,9 +19,36 @@ QString native(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
-QString askFolder(QMainWindow *desktop, const QString &title)
+// A folder dialog that, for an export, takes the name of a folder not made yet: the export
+// makes it. (The dialog itself would refuse it as not found.)
+class FolderDialog : public QFileDialog
 {
-    QFileDialog dialog(desktop, title, TableTransfer::lastFolder());
+public:
+    FolderDialog(QWidget *parent, const QString &title, const QString &folder, bool mayBeNew)
+        : QFileDialog(parent, title, folder), m_mayBeNew(mayBeNew)
+    {
+    }
+
+    void accept() override
+    {
+        const QStringList chosen = selectedFiles();
+        if (m_mayBeNew && !chosen.isEmpty()) {
+            const QFileInfo folder(chosen.first());
+            if (!folder.exists() && folder.dir().exists()) {
+                QDialog::accept();
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    bool m_mayBeNew;
+};
+
+QString askFolder(QMainWindow *desktop, const QString &title, bool mayBeNew)
+{
+    FolderDialog dialog(desktop, title, TableTransfer::lastFolder(), mayBeNew);
     dialog.setObjectName(QStringLiteral("cdTransferFolder"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::ShowDirsOnly);
@@ -32,7 +60,7 @@ QString askFolder(QMainWindow *desktop, const QString &title)
 
 void exportSprites(QMainWindow *desktop, RomDocument *document)
 {
-    const QString folder = askFolder(desktop, QStringLiteral("Export the sprites into a folder"));
+    const QString folder = askFolder(desktop, QStringLiteral("Export the sprites into a folder"), true);
     if (folder.isEmpty())
         return;
     const SpritePng::Outcome outcome = SpritePng::exportFolder(document->reader(), folder);
@@ -50,7 +78,7 @@ void exportSprites(QMainWindow *desktop, RomDocument *document)
 void importSprites(QMainWindow *desktop, RomDocument *document)
 {
     const QString heading = QStringLiteral("Import the sprites");
-    const QString folder = askFolder(desktop, QStringLiteral("Import the sprites from a folder"));
+    const QString folder = askFolder(desktop, QStringLiteral("Import the sprites from a folder"), false);
     if (folder.isEmpty())
         return;
     const SpritePng::Outcome outcome = SpritePng::importFolder(document->reader(), folder);

@@ -16,6 +16,7 @@
 #include "shell/frmMain.h"
 #include "sprites/frmSpriteEd.h"
 #include "ui/EditorState.h"
+#include "ui/FileDialogManners.h"
 #include "ui/Twips.h"
 #include "ui/UserMessages.h"
 
@@ -135,6 +136,7 @@ frmDesktop::frmDesktop(QWidget *parent)
     connect(m_recent, &RecentRoms::changed, m_hint, &EmptyDesktopHint::setRecentFiles);
     connect(m_hint, &EmptyDesktopHint::recentChosen, this, &frmDesktop::openRecent);
 
+    FileDialogManners::install();
     m_cdMain = new QFileDialog(this);
     m_cdMain->setObjectName(QStringLiteral("cdMain"));
     m_cdMain->setOption(QFileDialog::DontUseNativeDialog);

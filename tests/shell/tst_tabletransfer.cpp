@@ -210,18 +210,20 @@ void tst_TableTransfer::spritesGoToAFolderAndBack()
     TestRom rom;
     frmDesktop desktop;
     QVERIFY(desktop.openRom(rom.path()));
-    QTemporaryDir out;
+    QTemporaryDir parent;
+    // The name of a folder not made yet is taken: the export makes it.
+    const QString out = parent.filePath(QStringLiteral("new folder"));
     Seen seen;
-    answer(desktop, "The sprites", out.path(), seen);
+    answer(desktop, "The sprites", out, seen);
     action(desktop, "mnuExport")->trigger();
     QVERIFY(seen.fileAsked);
     QVERIFY2(rom.messages().texts.isEmpty(), qPrintable(rom.messages().texts.join('\n')));
-    QVERIFY(QFileInfo::exists(out.filePath("sprite-0000.png")));
-    QVERIFY(QFileInfo::exists(out.filePath("sprite-1143.png")));
+    QVERIFY(QFileInfo::exists(out + QStringLiteral("/sprite-0000.png")));
+    QVERIFY(QFileInfo::exists(out + QStringLiteral("/sprite-1143.png")));
 
     // The same pictures back: nothing changes, no step.
     const QByteArray before = rom.bytes();
-    answer(desktop, "The sprites", out.path(), seen);
+    answer(desktop, "The sprites", out, seen);
     action(desktop, "mnuImport")->trigger();
     QCOMPARE(rom.messages().texts.size(), 1);
     QVERIFY2(rom.messages().texts.first().contains("nothing was written"),
