@@ -26,6 +26,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 
 #include <QSettings>
 #include <QStatusBar>
@@ -267,7 +268,9 @@ void PatchTools::mnuMakePatch_Click()
     auto *txtChanges = new QPlainTextEdit(&dialog);
     txtChanges->setObjectName(QStringLiteral("txtChanges"));
     txtChanges->setReadOnly(true);
-    txtChanges->setMinimumSize(520, 180);
+    // Room for a few lines at least; the box is made larger below where the screen has room.
+    txtChanges->setMinimumSize(txtChanges->fontMetrics().averageCharWidth() * 30,
+                               txtChanges->fontMetrics().lineSpacing() * 4);
     grid->addWidget(txtChanges, 5, 0, 1, 3);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, &dialog);
     QPushButton *ok = buttons->addButton(QStringLiteral("Make Patch"), QDialogButtonBox::AcceptRole);
@@ -328,6 +331,14 @@ void PatchTools::mnuMakePatch_Click()
             dialog.accept();
     });
     listChanges();
+    // As large as the change list wants, but no larger than the screen.
+    const QRect screen = m_desktop->screen()->availableGeometry();
+    const QSize wanted(txtChanges->fontMetrics().averageCharWidth() * 80,
+                       txtChanges->fontMetrics().lineSpacing() * 12);
+    dialog.resize(dialog.sizeHint()
+                      .expandedTo(wanted + QSize(0, dialog.sizeHint().height() - txtChanges->minimumHeight()))
+                      .boundedTo(screen.size() - QSize(16, 48))
+                      .expandedTo(dialog.minimumSizeHint()));
     dialog.exec();
 }
 

@@ -15,6 +15,7 @@
 #include "shell/WrittenText.h"
 #include "shell/frmMain.h"
 #include "sprites/frmSpriteEd.h"
+#include "ui/DialogScreenFit.h"
 #include "ui/EditorState.h"
 #include "ui/FileDialogManners.h"
 #include "ui/Twips.h"
@@ -38,6 +39,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
 namespace
@@ -137,6 +139,7 @@ frmDesktop::frmDesktop(QWidget *parent)
     connect(m_hint, &EmptyDesktopHint::recentChosen, this, &frmDesktop::openRecent);
 
     FileDialogManners::install();
+    DialogScreenFit::install();
     m_cdMain = new QFileDialog(this);
     m_cdMain->setObjectName(QStringLiteral("cdMain"));
     m_cdMain->setOption(QFileDialog::DontUseNativeDialog);
@@ -458,6 +461,10 @@ void frmDesktop::place(QMdiSubWindow *sub)
         sub->move(*free);
     else if (wanted)
         sub->move(*wanted);
+    // A window larger than the desktop's area starts at its top left corner: the area's
+    // scroll bars reach the rest, and nothing of it lies where they cannot.
+    if (sub->x() < 0 || sub->y() < 0)
+        sub->move(std::max(0, sub->x()), std::max(0, sub->y()));
 }
 
 frmMain *frmDesktop::navigator() const
