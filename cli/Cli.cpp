@@ -106,6 +106,11 @@ Status fail(Io &io, const std::string &file, const std::string &reason)
     return Failed;
 }
 
+void note(Io &io, const std::string &file, const std::string &text)
+{
+    io.err << kProgram << ": " << file << ": " << text << '\n';
+}
+
 Status usageError(Io &io, const Command &command, const std::string &reason)
 {
     io.err << kProgram << ": " << reason << '\n' << usageLine(command) << '\n';

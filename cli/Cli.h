@@ -41,6 +41,8 @@ int run(const std::vector<std::string> &args, Io &io);
 
 // "oxwing-cli: FILE: reason" (or "oxwing-cli: reason" without a file).
 Status fail(Io &io, const std::string &file, const std::string &reason);
+// The same form for what the user must hear of that is no failure (a change put back).
+void note(Io &io, const std::string &file, const std::string &text);
 Status usageError(Io &io, const Command &command, const std::string &reason);
 std::string usageLine(const Command &command);
 // "1 byte", "2 bytes": a count and its noun, the noun taking an s unless the count is one.

@@ -72,6 +72,21 @@ const std::vector<Command> &commands()
          "0. A folder's sprite-NNNN.png files are all checked before anything is written, and\n"
          "written as one step; its other files are ignored.",
          Commands::spriteImport},
+        {{"sprite", "group", "export"},
+         "IMAGE G|all OUT",
+         "sprite grouping G as a PNG sheet OUT, or every grouping into the folder OUT",
+         "A sheet holds each distinct frame of the grouping once, as stored (not mirrored), side by\n"
+         "side in the order its pointers first name them, indexed with the grouping's palette from\n"
+         "the image and colour 0 transparent. A folder gets group-000.png to group-463.png.",
+         Commands::groupExport},
+        {{"sprite", "group", "import"},
+         "IMAGE G|all IN",
+         "sprite grouping G from the PNG sheet IN, or every sheet in the folder IN",
+         "A sheet must be the grouping's size, each pixel one of its palette's 16 colours or fully\n"
+         "transparent for colour 0. A frame that groupings share is one frame: a sheet that changes\n"
+         "it changes it for all of them, and two sheets that change it otherwise are refused. A\n"
+         "folder's group-NNN.png files are all checked before anything is written, as one step.",
+         Commands::groupImport},
     };
     return all;
 }

@@ -15,5 +15,7 @@ Cli::Status tableExport(const std::vector<std::string> &args, Cli::Io &io);
 Cli::Status tableImport(const std::vector<std::string> &args, Cli::Io &io);
 Cli::Status spriteExport(const std::vector<std::string> &args, Cli::Io &io);
 Cli::Status spriteImport(const std::vector<std::string> &args, Cli::Io &io);
+Cli::Status groupExport(const std::vector<std::string> &args, Cli::Io &io);
+Cli::Status groupImport(const std::vector<std::string> &args, Cli::Io &io);
 
 } // namespace Commands

@@ -1,5 +1,6 @@
 #include "cli/Commands.h"
 
+#include "cli/ReadImage.h"
 #include "cli/WritableImage.h"
 #include "records/patches/ChangeList.h"
 #include "records/patches/Checksum.h"
@@ -78,10 +79,9 @@ Cli::Status info(const std::vector<std::string> &args, Cli::Io &io)
 {
     if (args.size() != 1)
         return Cli::usageError(io, command("info"), "info takes one IMAGE");
-    std::string error;
-    const auto image = ImageBuffer::load(args[0], error);
+    const auto image = Cli::readImage(args[0], io);
     if (!image)
-        return Cli::fail(io, args[0], error);
+        return Cli::Failed;
     io.out << "file: " << args[0] << '\n';
     io.out << "layout: " << (image->headered() ? "headered (a 512-byte copier header)" : "headerless")
            << '\n';
@@ -104,7 +104,7 @@ Cli::Status diff(const std::vector<std::string> &args, Cli::Io &io)
     std::optional<ImageBuffer> images[2];
     for (int k = 0; k < 2; ++k) {
         std::string error;
-        images[k] = ImageBuffer::load(args[static_cast<std::size_t>(k)], error);
+        images[k] = Cli::readImage(args[static_cast<std::size_t>(k)], io, error);
         if (!images[k])
             return cannotCompare(args[static_cast<std::size_t>(k)], error);
         if (images[k]->position(RomFile::kEditedEnd - 1) < 0)
@@ -134,10 +134,9 @@ Cli::Status checksum(const std::vector<std::string> &args, Cli::Io &io)
     if (names.size() != 1)
         return Cli::usageError(io, command("checksum"), "checksum takes one IMAGE");
     if (!fix) {
-        std::string error;
-        const auto image = ImageBuffer::load(names[0], error);
+        const auto image = Cli::readImage(names[0], io);
         if (!image)
-            return Cli::fail(io, names[0], error);
+            return Cli::Failed;
         io.out << "checksum: " << checksumLine(image->gameData()) << '\n';
         return Cli::Done;
     }
@@ -150,7 +149,7 @@ Cli::Status checksum(const std::vector<std::string> &args, Cli::Io &io)
     if (!bytes)
         return Cli::fail(io, names[0], "the image is too small to hold a cartridge header");
     if (Checksum::matches(game)) {
-        io.out << "checksum: " << checksumLine(game) << "; nothing written\n";
+        io.out << "checksum: " << checksumLine(game) << "; " << image.nothingWritten() << '\n';
         return Cli::Done;
     }
     Patch patch;
@@ -171,12 +170,12 @@ Cli::Status patchMake(const std::vector<std::string> &args, Cli::Io &io)
     if (!format)
         return Cli::usageError(io, self, "OUT must end in .ips or .bps: " + args[2]);
     std::string error;
-    const auto original = ImageBuffer::load(args[0], error);
+    const auto original = Cli::readImage(args[0], io);
     if (!original)
-        return Cli::fail(io, args[0], error);
-    const auto edited = ImageBuffer::load(args[1], error);
+        return Cli::Failed;
+    const auto edited = Cli::readImage(args[1], io);
     if (!edited)
-        return Cli::fail(io, args[1], error);
+        return Cli::Failed;
     if (original->gameData() == edited->gameData())
         return Cli::fail(io, args[1], "it holds the same game data as " + args[0] + ": no patch was written");
     const ByteResult patch = PatchFile::make(*format, *original, *edited);
@@ -218,9 +217,9 @@ Cli::Status patchApply(const std::vector<std::string> &args, Cli::Io &io)
         return Cli::fail(io, patchPath, error);
 
     if (!out.empty()) {
-        const auto image = ImageBuffer::load(imagePath, error);
+        const auto image = Cli::readImage(imagePath, io);
         if (!image)
-            return Cli::fail(io, imagePath, error);
+            return Cli::Failed;
         const ByteResult result = PatchFile::apply(*format, patch, *image);
         if (!result.ok())
             return Cli::fail(io, patchPath, result.error + " Nothing was written.");
@@ -242,7 +241,7 @@ Cli::Status patchApply(const std::vector<std::string> &args, Cli::Io &io)
         return Cli::fail(io, patchPath, result.error + " Nothing was written.");
     const Patch changes = PatchFile::difference(now, result.bytes);
     if (changes.empty()) {
-        io.out << imagePath << ": the patch changes nothing; nothing written\n";
+        io.out << imagePath << ": the patch changes nothing; " << image.nothingWritten() << '\n';
         return Cli::Done;
     }
     const auto slash = patchPath.find_last_of('/');

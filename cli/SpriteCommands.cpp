@@ -1,5 +1,6 @@
 #include "cli/Commands.h"
 
+#include "cli/ReadImage.h"
 #include "cli/WritableImage.h"
 #include "records/png/SpritePng.h"
 #include "records/sprites/mdSprite.h"
@@ -69,10 +70,9 @@ Cli::Status spriteExport(const std::vector<std::string> &args, Cli::Io &io)
     const std::string &out = args[2];
     if (number && !endsInPng(out))
         return Cli::usageError(io, self, "OUT for one sprite is a .png file: " + out);
-    std::string error;
-    const auto image = ImageBuffer::load(args[0], error);
+    const auto image = Cli::readImage(args[0], io);
     if (!image)
-        return Cli::fail(io, args[0], error);
+        return Cli::Failed;
     if (image->position(kSpriteGraphicsEnd - 1) < 0)
         return Cli::fail(io, args[0], "it is too small to hold the sprites");
     FillSprites();
@@ -121,7 +121,7 @@ Cli::Status spriteImport(const std::vector<std::string> &args, Cli::Io &io)
                                     : Cli::counted(static_cast<std::size_t>(outcome.sprites), "sprite");
     if (outcome.patch.empty()) {
         io.out << args[0] << ": " << what << " read: the image holds "
-               << (outcome.sprites == 1 ? "it" : "them") << " already; nothing written\n";
+               << (outcome.sprites == 1 ? "it" : "them") << " already; " << image.nothingWritten() << '\n';
         return Cli::Done;
     }
     const QString label = number ? SpritePng::importLabel(*number) : SpritePng::importLabel(info.filePath());

@@ -1,5 +1,6 @@
 #include "cli/Commands.h"
 
+#include "cli/ReadImage.h"
 #include "cli/WritableImage.h"
 #include "records/tables/TableIo.h"
 #include "rom/ImageBuffer.h"
@@ -64,9 +65,9 @@ Cli::Status tableExport(const std::vector<std::string> &args, Cli::Io &io)
                                "OUT must end in .csv or .json, or be - for CSV on standard output: " + out);
 
     std::string error;
-    const auto image = ImageBuffer::load(args[1], error);
+    const auto image = Cli::readImage(args[1], io);
     if (!image)
-        return Cli::fail(io, args[1], error);
+        return Cli::Failed;
     const std::string text = TableIo::exportText(*table, *format, image->reader());
     if (toStdout) {
         io.out << text;
@@ -108,7 +109,7 @@ Cli::Status tableImport(const std::vector<std::string> &args, Cli::Io &io)
     if (!patch)
         return Cli::fail(io, in, refusal.message + "; nothing was written");
     if (patch->empty()) {
-        io.out << imagePath << ": " << in << " changes nothing; nothing written\n";
+        io.out << imagePath << ": " << in << " changes nothing; " << image.nothingWritten() << '\n';
         return Cli::Done;
     }
     if (!image.apply(*patch, TableIo::importLabel(in), RomDocument::Scope::EditedTables, io))

@@ -25,7 +25,15 @@ bool WritableImage::open(const std::string &path, Cli::Io &io)
         return false;
     }
     m_document.setFile(&m_rom);
+    // Opening put back a change that was cut off: that was a write, and is said as one.
+    if (!m_rom.recoveredMessage().empty())
+        Cli::note(io, path, m_rom.recoveredMessage());
     return true;
+}
+
+std::string WritableImage::nothingWritten() const
+{
+    return m_rom.recoveredMessage().empty() ? "nothing written" : "nothing else written";
 }
 
 ImageBuffer WritableImage::contents() const

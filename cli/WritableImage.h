@@ -23,6 +23,9 @@ public:
     const std::string &path() const { return m_path; }
     // The file as it is now.
     ImageBuffer contents() const;
+    // "nothing written" for a command that found nothing to change; "nothing else written"
+    // when opening put back a change that was cut off.
+    std::string nothingWritten() const;
 
     // Writes the patch as one step; false after saying why.
     bool apply(const Patch &patch, const std::string &label, RomDocument::Scope scope, Cli::Io &io);

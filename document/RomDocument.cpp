@@ -124,7 +124,7 @@ std::vector<std::uint8_t> RomDocument::readNow(long offset, std::size_t count) c
 {
     if (!isOpen() || offset < 0 || offset > 0xFFFFFFFFL)
         return {};
-    m_rom->noticeOutsideChanges();
+    m_rom->noticeOutsideChanges(static_cast<std::uint32_t>(offset), count);
     // Offsets count the copier header, which a headerless file does not hold.
     const qint64 size = QFileInfo(QString::fromStdString(m_rom->path())).size();
     const qint64 end = size + (m_rom->layout() == RomFile::Layout::Headerless ? RomFile::kHeaderSize : 0);
@@ -182,7 +182,7 @@ RomDocument::Outcome RomDocument::apply(const Patch &patch, const QString &label
     }
     // The step keeps the bytes it replaces, so they are read from the file as it is now, not
     // from a copy that another program's write of the last moment has not reached yet.
-    m_rom->noticeOutsideChanges();
+    m_rom->noticeOutsideChanges(patch.lowest(), patch.highest() - patch.lowest());
     Patch before;
     bool differs = false;
     for (const PatchRun &run : patch.runs()) {
@@ -252,7 +252,7 @@ RomDocument::Outcome RomDocument::moveChecked(const Patch &expected, const Patch
     }
     // The file's copy is checked against the file at most once a millisecond; another
     // program's change made since would pass the comparison and be written over.
-    m_rom->noticeOutsideChanges();
+    m_rom->noticeOutsideChanges(expected.lowest(), expected.highest() - expected.lowest());
     for (const PatchRun &run : expected.runs()) {
         if (m_rom->readRange(run.offset, run.bytes.size()) != run.bytes) {
             outcome.status = Outcome::Refused;

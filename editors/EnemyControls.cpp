@@ -110,11 +110,9 @@ QWidget *controlOf(const std::vector<FieldControl> &table, const std::string &id
 void describeFields(const std::vector<FieldControl> &table)
 {
     for (const FieldControl &field : table) {
-        for (const FieldPlace &place : FieldLayout::enemy()) {
-            if (field.id == std::string(place.id))
-                FieldTips::setWhere(field.control,
-                                    QString::fromStdString(FieldLayout::where("Enemy", place)));
-        }
+        if (const RecordField *place = EnemyRecord::fieldOf(field.id))
+            FieldTips::setWhere(field.control,
+                                QString::fromStdString(FieldLayout::where("Enemy record", *place)));
     }
 }
 

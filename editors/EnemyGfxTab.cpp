@@ -163,8 +163,8 @@ ValueComboBox *EnemyGfxTab::selector() const
 void EnemyGfxTab::show(const EnemyRecord::Bytes &record)
 {
     m_cbOutSide->showValue(EnemyRecord::word(record, Offset::Overworld));
-    m_cbInside->showValue(record[Offset::BattleSprite]);
-    m_txtMovement->setText(QString::number(record[Offset::Movement]));
+    m_cbInside->showValue(EnemyRecord::word(record, Offset::BattleSprite));
+    m_txtMovement->setText(QString::number(EnemyRecord::word(record, Offset::Movement)));
     m_txtPal->setText(QString::number(record[Offset::Palette]));
     m_cbDeathSound->showValue(record[Offset::DeathSound]);
     m_cbMusic->showValue(record[Offset::Music]);

@@ -1,7 +1,7 @@
 #include "editors/EnemyStatsTab.h"
 
 #include "editors/EnemyControls.h"
-#include "ui/FieldTips.h"
+#include "ui/MixedCheckBox.h"
 #include "ui/Twips.h"
 #include "ui/ValueComboBox.h"
 
@@ -63,12 +63,7 @@ EnemyStatsTab::EnemyStatsTab(QGroupBox *frame, int &labelIndex)
     m_chkThe->resize(m_chkThe->size().expandedTo(m_chkThe->sizeHint()));
     // A stored byte other than 0 and 1 shows partly checked until the user ticks or
     // clears the box; after that the box has two states again.
-    QObject::connect(m_chkThe, &QCheckBox::clicked, m_chkThe, [box = m_chkThe] {
-        if (box->isTristate() && box->checkState() != Qt::PartiallyChecked) {
-            box->setTristate(false);
-            FieldTips::setNote(box, QString());
-        }
-    });
+    MixedCheckBox::install(m_chkThe);
 
     m_cbItem = comboBox(frame, "cbItem", 5520, 1800, 2655, 315);
     caption(frame, labelIndex, QStringLiteral("Item:"), 4920, m_cbItem);
@@ -88,7 +83,7 @@ EnemyStatsTab::EnemyStatsTab(QGroupBox *frame, int &labelIndex)
         {"pp", m_txtPP},          {"exp", m_txtExp},         {"money", m_txtMoney},
         {"speed", m_txtSpeed},    {"offense", m_txtOffense}, {"defense", m_txtDefense},
         {"status", m_txtStatus},  {"level", m_txtLevel},     {"guts", m_txtGuts},
-        {"iq", m_txtIQ},          {"item", m_cbItem},        {"item_freq", m_cbItemFreq},
+        {"luck", m_txtIQ},        {"item", m_cbItem},        {"item_freq", m_cbItemFreq},
         {"miss_rate", m_txtMiss}, {"type", m_cbType},
     };
     describeFields(m_fields);
@@ -124,18 +119,10 @@ void EnemyStatsTab::renameItem(int item, const QString &name)
 void EnemyStatsTab::show(const EnemyRecord::Bytes &record)
 {
     const std::uint8_t the = record[Offset::The];
-    if (the <= 1) {
-        m_chkThe->setTristate(false);
-        m_chkThe->setChecked(the == 1);
-        FieldTips::setNote(m_chkThe, QString());
-    } else {
-        m_chkThe->setTristate(true);
-        m_chkThe->setCheckState(Qt::PartiallyChecked);
-        FieldTips::setNote(m_chkThe,
-                           QStringLiteral("The record holds %1 here, neither 0 nor 1. It is "
-                                          "written back unchanged unless you tick or clear the box.")
-                               .arg(the));
-    }
+    MixedCheckBox::show(m_chkThe, the == 1, the > 1,
+                        QStringLiteral("The record holds %1 here, neither 0 nor 1. It is "
+                                       "written back unchanged unless you tick or clear the box.")
+                            .arg(the));
     m_txtName->setText(QString::fromStdString(EnemyRecord::name(record)));
     m_txtHP->setText(QString::number(EnemyRecord::word(record, Offset::HP)));
     m_txtPP->setText(QString::number(EnemyRecord::word(record, Offset::PP)));
@@ -149,7 +136,7 @@ void EnemyStatsTab::show(const EnemyRecord::Bytes &record)
     m_txtStatus->setText(QString::number(record[Offset::Status]));
     m_txtLevel->setText(QString::number(record[Offset::Level]));
     m_txtGuts->setText(QString::number(record[Offset::Guts]));
-    m_txtIQ->setText(QString::number(record[Offset::IQ]));
+    m_txtIQ->setText(QString::number(record[Offset::Luck]));
     m_txtMiss->setText(QString::number(record[Offset::Miss]));
     m_cbType->showValue(record[Offset::Type]);
 }
@@ -179,7 +166,7 @@ EnemyRecord::StatsInput EnemyStatsTab::input() const
     in.status = text(m_txtStatus);
     in.level = text(m_txtLevel);
     in.guts = text(m_txtGuts);
-    in.iq = text(m_txtIQ);
+    in.luck = text(m_txtIQ);
     in.miss = text(m_txtMiss);
     in.item = m_cbItem->choice();
     in.itemFreq = m_cbItemFreq->choice();

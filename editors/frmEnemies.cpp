@@ -2,6 +2,7 @@
 
 #include "editors/EnemyActionsTab.h"
 #include "editors/EnemyControls.h"
+#include "editors/EnemyDataTab.h"
 #include "editors/EnemyGfxTab.h"
 #include "editors/EnemyStatsTab.h"
 #include "records/kinds/ItemRecord.h"
@@ -57,7 +58,7 @@ frmEnemies::frmEnemies(RomDocument *document, QWidget *parent) : QWidget(parent)
     m_strpMain = new QTabWidget(this);
     m_strpMain->setObjectName(QStringLiteral("strpMain"));
     m_strpMain->setGeometry(rect());
-    for (const char *title : {"Stats", "Actions", "Gfx / Sound"})
+    for (const char *title : {"Stats", "Actions", "Gfx / Sound", "Data"})
         m_strpMain->addTab(new QWidget(m_strpMain), QString::fromLatin1(title));
 
     int labelIndex = 0;
@@ -68,7 +69,9 @@ frmEnemies::frmEnemies(RomDocument *document, QWidget *parent) : QWidget(parent)
     m_frameMain[GfxTab] = frame(this, GfxTab, QStringLiteral("Gfx / Sound: "), 9135);
     m_gfx = std::make_unique<EnemyGfxTab>(m_frameMain[GfxTab], labelIndex);
     m_gfx->followDocument(m_document);
-    for (int tab : {StatsTab, ActionsTab, GfxTab})
+    m_frameMain[DataTab] = frame(this, DataTab, QStringLiteral("Enemy Data: "), 9135);
+    m_data = std::make_unique<EnemyDataTab>(m_frameMain[DataTab], labelIndex);
+    for (int tab = 0; tab < kTabs; ++tab)
         TypeToFind::install(selectorOf(tab));
 
     // The button belongs to no frame and stays above whichever one is shown.
@@ -95,6 +98,7 @@ frmEnemies::frmEnemies(RomDocument *document, QWidget *parent) : QWidget(parent)
     connect(m_stats->selector(), &QComboBox::currentIndexChanged, this, &frmEnemies::ShowStats);
     connect(m_actions->selector(), &QComboBox::currentIndexChanged, this, &frmEnemies::ShowActions);
     connect(m_gfx->selector(), &QComboBox::currentIndexChanged, this, &frmEnemies::ShowGfx);
+    connect(m_data->selector(), &QComboBox::currentIndexChanged, this, &frmEnemies::ShowData);
     connect(m_cmdApply, &QPushButton::clicked, this, &frmEnemies::ApplyChanges);
     if (m_document)
         connect(m_document, &RomDocument::changed, this, &frmEnemies::documentChanged);
@@ -121,6 +125,7 @@ frmEnemies::frmEnemies(RomDocument *document, QWidget *parent) : QWidget(parent)
         // clipboard.
         QGuiApplication::clipboard()->setText(QString::fromStdString(EnemyRecord::dump(first)));
         m_gfx->show(first);
+        m_data->show(first);
         m_shown.fill(0);
         m_shownBytes.fill(first);
     }
@@ -129,8 +134,14 @@ frmEnemies::frmEnemies(RomDocument *document, QWidget *parent) : QWidget(parent)
 
     GameNameValidator::limit(m_stats->nameBox(), EnemyRecord::kNameLastIndex + 1);
     EditorState::showModifiedMark(this);
-    for (int tab : {StatsTab, ActionsTab, GfxTab}) {
-        m_tabEdits[static_cast<std::size_t>(tab)] = RecordEdits(m_frameMain[tab]);
+    for (int tab = 0; tab < kTabs; ++tab) {
+        // Each control of the tab with its field of the record's table.
+        std::vector<FieldBinding> bindings;
+        for (const RecordField *field : EnemyRecord::fieldsOf(static_cast<EnemyRecord::Tab>(tab))) {
+            if (QWidget *control = controlOf(tab, field->id))
+                bindings.push_back({field, control});
+        }
+        m_tabEdits[static_cast<std::size_t>(tab)] = RecordEdits(m_frameMain[tab], std::move(bindings));
         EditorState::watchControls(m_frameMain[tab], selectorOf(tab), this, [this, tab] { updateMark(tab); });
         if (open)
             takeAsShown(tab);
@@ -153,12 +164,21 @@ ValueComboBox *frmEnemies::selectorOf(int tab) const
 {
     return tab == StatsTab     ? m_stats->selector()
            : tab == ActionsTab ? m_actions->selector()
-                               : m_gfx->selector();
+           : tab == GfxTab     ? m_gfx->selector()
+                               : m_data->selector();
+}
+
+QWidget *frmEnemies::controlOf(int tab, const std::string &id) const
+{
+    return tab == StatsTab     ? m_stats->control(id)
+           : tab == ActionsTab ? m_actions->control(id)
+           : tab == GfxTab     ? m_gfx->control(id)
+                               : m_data->control(id);
 }
 
 void frmEnemies::FillEnemyLists(const QStringList &rows)
 {
-    for (int tab : {StatsTab, ActionsTab, GfxTab}) {
+    for (int tab = 0; tab < kTabs; ++tab) {
         ValueComboBox *selector = selectorOf(tab);
         selector->setRows(rows);
         const QSignalBlocker blocker(selector);
@@ -176,8 +196,11 @@ void frmEnemies::showOn(int tab, int record, const EnemyRecord::Bytes &bytes)
     case ActionsTab:
         m_actions->show(bytes, m_argKinds, m_document->reader());
         break;
-    default:
+    case GfxTab:
         m_gfx->show(bytes);
+        break;
+    default:
+        m_data->show(bytes);
         break;
     }
     m_shown[static_cast<std::size_t>(tab)] = record;
@@ -212,10 +235,18 @@ void frmEnemies::ShowGfx()
     showOn(GfxTab, k, record);
 }
 
+void frmEnemies::ShowData()
+{
+    const int k = m_data->selector()->currentIndex();
+    if (k < 0 || !isOpen() || !leaveTab(DataTab, k))
+        return;
+    showOn(DataTab, k, readRecord(k));
+}
+
 void frmEnemies::strpMain_Click()
 {
     const int shown = m_strpMain->currentIndex();
-    for (int t = 0; t < 3; ++t)
+    for (int t = 0; t < kTabs; ++t)
         m_frameMain[t]->setVisible(t == shown);
 }
 
@@ -236,13 +267,13 @@ void frmEnemies::documentChanged(quint32 offset, quint32 length)
         for (int k = from; k <= to; ++k) {
             const QString row = QString::fromStdString(
                 EnemyRecord::selectorRow(k, EnemyRecord::readName(k, m_document->reader())));
-            for (int tab : {StatsTab, ActionsTab, GfxTab}) {
+            for (int tab = 0; tab < kTabs; ++tab) {
                 QComboBox *selector = selectorOf(tab);
                 if (k < selector->count())
                     selector->setItemText(k, row);
             }
             m_actions->renameEnemy(k, row);
-            for (int tab : {StatsTab, ActionsTab, GfxTab}) {
+            for (int tab = 0; tab < kTabs; ++tab) {
                 if (m_shown[static_cast<std::size_t>(tab)] != k)
                     continue;
                 const EnemyRecord::Bytes now = readRecord(k);
@@ -280,8 +311,11 @@ std::optional<EnemyRecord::Bytes> frmEnemies::fromControls(int tab, const EnemyR
     case ActionsTab:
         refusal = EnemyRecord::patchActions(record, m_actions->input());
         break;
-    default:
+    case GfxTab:
         refusal = EnemyRecord::patchGfx(record, m_gfx->input());
+        break;
+    default:
+        refusal = EnemyRecord::patchData(record, m_data->input());
         break;
     }
     if (refusal)
@@ -293,12 +327,7 @@ void frmEnemies::takeAsShown(int tab)
 {
     const auto t = static_cast<std::size_t>(tab);
     const EnemyRecord::Bytes &read = m_shownBytes[t];
-    std::optional<Refusal> refusal;
-    const std::optional<EnemyRecord::Bytes> shown = fromControls(tab, read, refusal);
-    const EnemyRecord::Bytes &written = shown ? *shown : read;
-    m_tabEdits[t].shown(EnemyRecord::offsetOf(m_shown[t]), {read.begin(), read.end()},
-                        {written.begin(), written.end()},
-                        EditorState::controlTexts(m_frameMain[tab], selectorOf(tab)));
+    m_tabEdits[t].shown(EnemyRecord::offsetOf(m_shown[t]), {read.begin(), read.end()});
     setWindowModified(std::any_of(m_tabEdits.begin(), m_tabEdits.end(),
                                   [](const RecordEdits &edits) { return edits.marked(); }));
 }
@@ -313,7 +342,7 @@ bool frmEnemies::tabEdited(int tab) const
     std::optional<std::vector<std::uint8_t>> written;
     if (record)
         written.emplace(record->begin(), record->end());
-    return m_tabEdits[t].differs(written, EditorState::controlTexts(m_frameMain[tab], selectorOf(tab)));
+    return m_tabEdits[t].differs(written);
 }
 
 void frmEnemies::updateMark(int tab)
@@ -360,7 +389,7 @@ bool frmEnemies::leaveTab(int tab, int record)
 QStringList frmEnemies::unappliedRecords() const
 {
     QStringList records;
-    for (int tab : {StatsTab, ActionsTab, GfxTab}) {
+    for (int tab = 0; tab < kTabs; ++tab) {
         if (tabEdited(tab))
             records << tabRecordName(tab);
     }
@@ -369,7 +398,7 @@ QStringList frmEnemies::unappliedRecords() const
 
 bool frmEnemies::applyChanges()
 {
-    for (int tab : {StatsTab, ActionsTab, GfxTab}) {
+    for (int tab = 0; tab < kTabs; ++tab) {
         if (tabEdited(tab) && !applyTab(tab))
             return false;
     }
@@ -380,7 +409,7 @@ void frmEnemies::discardEdits()
 {
     if (!m_document || !m_document->isOpen())
         return;
-    for (int tab : {StatsTab, ActionsTab, GfxTab}) {
+    for (int tab = 0; tab < kTabs; ++tab) {
         const int record = m_shown[static_cast<std::size_t>(tab)];
         if (record >= 0 && tabEdited(tab))
             showOn(tab, record, readRecord(record));
@@ -392,7 +421,7 @@ void frmEnemies::imageReopened()
     if (!m_document || !m_document->isOpen())
         return;
     QStringList dropped;
-    for (int tab : {StatsTab, ActionsTab, GfxTab}) {
+    for (int tab = 0; tab < kTabs; ++tab) {
         const auto t = static_cast<std::size_t>(tab);
         const int record = m_shown[t];
         if (record < 0 || !tabEdited(tab))
@@ -462,53 +491,44 @@ bool frmEnemies::applyTab(int tab)
     if (k < 0)
         return false;
 
-    // The whole record is read again and only the tab's fields are replaced, so every byte
-    // the tab does not show goes back as the file holds it.
+    // Only the fields of the tab that the user changed are written; every other byte of the
+    // record goes back as the file holds it.
     const EnemyRecord::Bytes stored = readRecord(k);
-    std::optional<Refusal> refusal;
-    const std::optional<EnemyRecord::Bytes> record = fromControls(tab, stored, refusal);
-    if (!record) {
-        QWidget *field = tab == StatsTab     ? m_stats->control(refusal->field)
-                         : tab == ActionsTab ? m_actions->control(refusal->field)
-                                             : m_gfx->control(refusal->field);
-        UserMessages::refuse(this, QString::fromStdString(refusal->message), field);
-        return false;
-    }
-    const QString shownName = tabRecordName(tab);
-    if (tab == StatsTab && !EditorState::confirmNames(this, recordName(k, EnemyRecord::name(m_shownBytes[t])),
-                                                      {m_stats->nameBox()->text()}))
-        return false;
-    // Only the tab's own fields count: another tab's Apply to the same record leaves them.
-    const std::vector<std::uint8_t> present =
-        m_document->readNow(EnemyRecord::offsetOf(k), EnemyRecord::kSize);
-    EnemyRecord::Bytes now = m_shownBytes[t];
-    std::copy(present.begin(), present.end(), now.begin());
-    if (EnemyRecord::differsOn(static_cast<EnemyRecord::Tab>(tab), now, m_shownBytes[t])) {
-        switch (EditorState::askStale(this, shownName)) {
-        case EditorState::Stale::Reload:
-            showOn(tab, k, readRecord(k));
-            return false;
-        case EditorState::Stale::Cancel:
-            return false;
-        case EditorState::Stale::Overwrite:
-            break;
-        }
-    }
-
     m_applyingTab = tab;
     // The step and a failure name the enemy as it was; the status bar as it is called now.
-    m_writingName = recordName(k, EnemyRecord::name(stored));
-    m_writtenName = recordName(k, EnemyRecord::name(*record));
-    const bool written = applyRecord(this, m_document, m_writingName, EnemyRecord::patch(k, *record));
+    m_writingName = recordName(k, EnemyRecord::name(m_shownBytes[t]));
+    m_writtenName = m_writingName;
+    const EditorState::Applied applied = EditorState::applyEdits(
+        this, m_document, m_tabEdits[t], m_writingName,
+        [this, tab](const std::vector<std::uint8_t> &base,
+                    std::optional<Refusal> &refusal) -> std::optional<std::vector<std::uint8_t>> {
+            EnemyRecord::Bytes bytes{};
+            std::copy_n(base.begin(), std::min(base.size(), bytes.size()), bytes.begin());
+            const std::optional<EnemyRecord::Bytes> record = fromControls(tab, bytes, refusal);
+            if (!record)
+                return std::nullopt;
+            m_writtenName = recordName(m_shown[static_cast<std::size_t>(tab)], EnemyRecord::name(*record));
+            return std::vector<std::uint8_t>(record->begin(), record->end());
+        },
+        tabRecordName(tab));
     m_applyingTab = -1;
-    if (!written)
+    switch (applied) {
+    case EditorState::Applied::Reload:
+        showOn(tab, k, readRecord(k));
+        return false;
+    case EditorState::Applied::Stopped:
         return false; // the record is as it was and the controls keep the user's edits
-
-    // A change came back through the document, which showed the tab again where its bytes
-    // changed. After an Apply that changed nothing the tab is shown again here, so that the
-    // Actions tab's argument lists follow the actions now stored and the tab takes the
-    // record as read.
-    if (*record == stored)
-        showOn(tab, k, *record);
+    case EditorState::Applied::Written:
+        // The change came back through the document, which showed the tab again where its
+        // bytes changed.
+        if (readRecord(k) != stored)
+            return true;
+        break;
+    case EditorState::Applied::Unchanged:
+        break;
+    }
+    // Nothing the tab shows changed: it is shown again here, so that the Actions tab's
+    // argument lists follow the actions now stored and the tab takes the record as read.
+    showOn(tab, k, readRecord(k));
     return true;
 }

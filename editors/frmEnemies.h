@@ -12,6 +12,7 @@
 #include <optional>
 
 class EnemyActionsTab;
+class EnemyDataTab;
 class EnemyGfxTab;
 class EnemyStatsTab;
 class QComboBox;
@@ -20,7 +21,7 @@ class QPushButton;
 class QTabWidget;
 class ValueComboBox;
 
-// The enemy window: three tabs over the 230 records of the enemy table, each with its own
+// The enemy window: four tabs over the 230 records of the enemy table, each with its own
 // enemy selector, and one "Apply Changes" that writes the fields of the tab in front into
 // the record chosen on that tab. Every other byte of the record goes back as it was read.
 // It follows the document: a renamed enemy or item shows at once in every list that names
@@ -50,7 +51,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    enum Tab { StatsTab = 0, ActionsTab = 1, GfxTab = 2 };
+    enum Tab { StatsTab = 0, ActionsTab = 1, GfxTab = 2, DataTab = 3 };
+    static constexpr int kTabs = 4;
 
     bool isOpen();
     // While a tab is written: the enemy as the write's step names it, and as it will be called.
@@ -61,11 +63,14 @@ private:
     void ShowStats();
     void ShowActions();
     void ShowGfx();
+    void ShowData();
     void showOn(int tab, int record, const EnemyRecord::Bytes &bytes);
     void strpMain_Click();
     void ApplyChanges();
     void documentChanged(quint32 offset, quint32 length);
     ValueComboBox *selectorOf(int tab) const;
+    // The control of a field on a tab, or nullptr.
+    QWidget *controlOf(int tab, const std::string &id) const;
     // The record with the tab's fields from its controls over base; nothing (and the
     // refusal) when a field is refused as typed.
     std::optional<EnemyRecord::Bytes> fromControls(int tab, const EnemyRecord::Bytes &base,
@@ -84,15 +89,16 @@ private:
 
     QPointer<RomDocument> m_document;
     QTabWidget *m_strpMain;
-    QGroupBox *m_frameMain[3];
+    QGroupBox *m_frameMain[kTabs];
     std::unique_ptr<EnemyStatsTab> m_stats;
     std::unique_ptr<EnemyActionsTab> m_actions;
     std::unique_ptr<EnemyGfxTab> m_gfx;
+    std::unique_ptr<EnemyDataTab> m_data;
     QPushButton *m_cmdApply;
     ArgumentKinds::Table m_argKinds{};
     // The record each tab's controls show (-1: none yet) and its bytes as they were shown.
-    std::array<int, 3> m_shown{-1, -1, -1};
-    std::array<EnemyRecord::Bytes, 3> m_shownBytes{};
-    std::array<RecordEdits, 3> m_tabEdits;
+    std::array<int, kTabs> m_shown{-1, -1, -1, -1};
+    std::array<EnemyRecord::Bytes, kTabs> m_shownBytes{};
+    std::array<RecordEdits, kTabs> m_tabEdits;
     int m_applyingTab = -1; // the document's signal is this tab's own Apply
 };

@@ -6,6 +6,7 @@
 #include "ui/ButtonHeight.h"
 #include "ui/FieldTips.h"
 #include "ui/GameNameValidator.h"
+#include "ui/MixedCheckBox.h"
 #include "ui/Twips.h"
 #include "ui/TypeToFind.h"
 #include "ui/UserMessages.h"
@@ -40,9 +41,9 @@ QStringList toStringList(const std::vector<std::string> &texts)
 
 // A row of the item list: the item number, as the enemy lists show record numbers, and the
 // name the file holds ("012: Candle 1").
-QString itemRow(int item, const std::string &name)
+QString itemRow(int item, const ByteReader &rom)
 {
-    return QStringLiteral("%1: %2").arg(item, 3, 10, QLatin1Char('0')).arg(QString::fromStdString(name));
+    return QString::fromStdString(ItemRecord::readListRow(item, rom));
 }
 
 QLineEdit *addBox(QWidget *parent, const char *name, int x, int y, int width)
@@ -167,42 +168,34 @@ frmItems::frmItems(RomDocument *document, QWidget *parent) : QWidget(parent), m_
         connect(m_document, &RomDocument::changed, this, &frmItems::documentChanged);
 
     GameNameValidator::limit(m_txtName, ItemRecord::kNameLength);
-    m_edits = RecordEdits(m_frameItem);
+    MixedCheckBox::install(m_chkPerm);
+    bindFields();
     EditorState::showModifiedMark(this);
     EditorState::watchControls(m_frameItem, m_cbItem, this, [this] { updateMarks(); });
 
-    describeFields();
     fillList();
 }
 
-void frmItems::describeFields()
+void frmItems::bindFields()
 {
-    const std::pair<const char *, QWidget *> fields[] = {
-        {"name", m_txtName},         {"type", m_txtType},         {"cost", m_txtCost},
-        {"effect", m_cbEffect},      {"strength", m_txtStrength}, {"ep_increase", m_txtEP},
-        {"extra_power", m_txtPower}, {"special", m_txtSpecial},   {"help_text_address", m_txtHelp},
+    // Each control of the window with its field; where the field lies comes from the table.
+    const std::pair<const char *, QWidget *> controls[] = {
+        {"name", m_txtName},       {"type", m_txtType},
+        {"cost", m_txtCost},       {"ness", m_chkNess},
+        {"paula", m_chkPaula},     {"jeff", m_chkJeff},
+        {"poo", m_chkPoo},         {"permanent", m_chkPerm},
+        {"chicken", m_chkChicken}, {"infinite_use", m_chkInfinate},
+        {"effect", m_cbEffect},    {"strength", m_txtStrength},
+        {"ep_increase", m_txtEP},  {"extra_power", m_txtPower},
+        {"special", m_txtSpecial}, {"help_text_address", m_txtHelp},
     };
-    for (const FieldPlace &place : FieldLayout::item()) {
-        const QString where = QString::fromStdString(FieldLayout::where("Item", place));
-        for (const auto &[id, control] : fields) {
-            if (qstrcmp(id, place.id) == 0)
-                FieldTips::setWhere(control, where);
-        }
-        if (qstrcmp(place.id, "flags") != 0)
-            continue;
-        // The seven boxes share the flags byte, each its bits of it.
-        const std::pair<QCheckBox *, const char *> bits[] = {
-            {m_chkNess, "bit 0"},
-            {m_chkPaula, "bit 1"},
-            {m_chkJeff, "bit 2"},
-            {m_chkPoo, "bit 3"},
-            {m_chkChicken, "bit 4"},
-            {m_chkPerm, "bits 5 and 6"},
-            {m_chkInfinate, "bit 7, set when the item is used up"},
-        };
-        for (const auto &[box, bit] : bits)
-            FieldTips::setWhere(box, where + QStringLiteral(", ") + QLatin1String(bit));
+    std::vector<FieldBinding> bindings;
+    for (const auto &[id, control] : controls) {
+        const RecordField &field = ItemFields::kAll[id];
+        FieldTips::setWhere(control, QString::fromStdString(FieldLayout::where("Item record", field)));
+        bindings.push_back({&field, control});
     }
+    m_edits = RecordEdits(m_frameItem, std::move(bindings));
 }
 
 void frmItems::documentChanged(quint32 offset, quint32 length)
@@ -216,7 +209,7 @@ void frmItems::documentChanged(quint32 offset, quint32 length)
             continue;
         const int index = item - 1;
         if (index < m_cbItem->count())
-            m_cbItem->setItemText(index, itemRow(item, ItemRecord::readName(item, m_document->reader())));
+            m_cbItem->setItemText(index, itemRow(item, m_document->reader()));
         // Edits typed into the item shown stay: its next Apply finds the record changed and
         // asks whether to read it again or write over it.
         if (index == m_shownIndex && !m_applying && !hasEdits())
@@ -230,7 +223,7 @@ void frmItems::fillList()
         return;
     QStringList names;
     for (int k = ItemRecord::kFirstItem; k <= ItemRecord::kLastItem; ++k)
-        names << itemRow(k, ItemRecord::readName(k, m_document->reader()));
+        names << itemRow(k, m_document->reader());
     {
         const QSignalBlocker quiet(m_cbItem);
         m_cbItem->clear();
@@ -279,36 +272,36 @@ void frmItems::loadItem(int index)
     m_txtSpecial->setText(QString::number(record.special()));
     m_txtHelp->setText(QString::fromStdString(record.helpAddress()));
 
-    const ItemRecord::Flags flags = ItemRecord::splitFlags(record.flags());
-    m_chkInfinate->setChecked(flags.infiniteUse);
-    m_chkPerm->setChecked(flags.permanent);
-    m_chkChicken->setChecked(flags.chicken);
-    m_chkPoo->setChecked(flags.poo);
-    m_chkJeff->setChecked(flags.jeff);
-    m_chkPaula->setChecked(flags.paula);
-    m_chkNess->setChecked(flags.ness);
+    // The check boxes of the flags byte, each from its own bits; Permanent stands for two,
+    // and shows partly checked while they differ.
+    for (const FieldBinding &binding : m_edits.bindings()) {
+        auto *box = qobject_cast<QCheckBox *>(binding.control);
+        if (!box)
+            continue;
+        const std::uint32_t value = FieldLayout::value(*binding.field, record.bytes().data());
+        MixedCheckBox::show(box, value == 1, value > 1,
+                            QStringLiteral("Bit 5 and bit 6 differ here. They are written back as they are "
+                                           "unless you tick or clear the box."));
+    }
 
     m_shownIndex = index;
-    std::optional<Refusal> refusal;
-    const std::optional<ItemRecord> shown = fromControls(record, refusal);
     const ItemRecord::Bytes &read = record.bytes();
-    const ItemRecord::Bytes &written = shown ? shown->bytes() : read;
-    m_edits.shown(ItemRecord::offset(index + 1), {read.begin(), read.end()}, {written.begin(), written.end()},
-                  EditorState::controlTexts(m_frameItem, m_cbItem));
+    m_edits.shown(ItemRecord::offset(index + 1), {read.begin(), read.end()});
     setWindowModified(false);
 }
 
 std::uint8_t frmItems::BuildByte8() const
 {
-    ItemRecord::Flags flags;
-    flags.infiniteUse = m_chkInfinate->isChecked();
-    flags.permanent = m_chkPerm->isChecked();
-    flags.chicken = m_chkChicken->isChecked();
-    flags.poo = m_chkPoo->isChecked();
-    flags.jeff = m_chkJeff->isChecked();
-    flags.paula = m_chkPaula->isChecked();
-    flags.ness = m_chkNess->isChecked();
-    return ItemRecord::joinFlags(flags);
+    // Each box sets its own bits; a box still partly checked keeps the bits as they were read.
+    ItemRecord::Bytes read{};
+    std::copy_n(m_edits.read().begin(), std::min(m_edits.read().size(), read.size()), read.begin());
+    ItemRecord record(read);
+    for (const FieldBinding &binding : m_edits.bindings()) {
+        const auto *box = qobject_cast<const QCheckBox *>(binding.control);
+        if (box && box->checkState() != Qt::PartiallyChecked)
+            record.setValue(binding.field->id, box->isChecked() ? 1 : 0);
+    }
+    return record.flags();
 }
 
 std::uint16_t frmItems::effectValue() const
@@ -318,27 +311,6 @@ std::uint16_t frmItems::effectValue() const
     if (row >= 0)
         return static_cast<std::uint16_t>(row);
     return static_cast<std::uint16_t>(m_cbEffect->unlistedValue().value_or(0));
-}
-
-QWidget *frmItems::fieldWidget(ItemRecord::Field field) const
-{
-    switch (field) {
-    case ItemRecord::Field::Cost:
-        return m_txtCost;
-    case ItemRecord::Field::Type:
-        return m_txtType;
-    case ItemRecord::Field::Strength:
-        return m_txtStrength;
-    case ItemRecord::Field::ExtraPower:
-        return m_txtPower;
-    case ItemRecord::Field::EPIncrease:
-        return m_txtEP;
-    case ItemRecord::Field::Special:
-        return m_txtSpecial;
-    case ItemRecord::Field::Help:
-        return m_txtHelp;
-    }
-    return nullptr;
 }
 
 std::optional<ItemRecord> frmItems::fromControls(const ItemRecord &base,
@@ -384,7 +356,7 @@ bool frmItems::hasEdits() const
     std::optional<std::vector<std::uint8_t>> written;
     if (built)
         written.emplace(built->bytes().begin(), built->bytes().end());
-    return m_edits.differs(written, EditorState::controlTexts(m_frameItem, m_cbItem));
+    return m_edits.differs(written);
 }
 
 void frmItems::updateMarks()
@@ -425,8 +397,7 @@ void frmItems::imageReopened()
     const bool kept = EditorState::stillAsRead(m_document, m_edits.offset(), m_edits.read());
     for (int item = ItemRecord::kFirstItem; item <= ItemRecord::kLastItem && item - 1 < m_cbItem->count();
          ++item)
-        m_cbItem->setItemText(item - 1,
-                              QString::fromStdString(ItemRecord::readName(item, m_document->reader())));
+        m_cbItem->setItemText(item - 1, itemRow(item, m_document->reader()));
     if (kept)
         return;
     loadItem(m_shownIndex);
@@ -467,42 +438,36 @@ bool frmItems::applyShown()
         return false;
     const int item = index + 1;
 
-    std::optional<Refusal> refusal;
-    const std::optional<ItemRecord> record =
-        fromControls(ItemRecord::read(item, m_document->reader()), refusal);
-    if (!record) {
-        const auto field = ItemRecord::fieldOfId(refusal->field);
-        UserMessages::refuse(this, QString::fromStdString(refusal->message),
-                             field ? fieldWidget(*field) : nullptr);
-        return false;
-    }
-    const QString name = recordName();
-    if (!EditorState::confirmNames(this, name, {m_txtName->text()}))
-        return false;
-    // The controls set every byte the window writes, so over a changed record they write
-    // the window's fields whole.
-    if (!EditorState::stillAsRead(m_document, m_edits.offset(), m_edits.read())) {
-        switch (EditorState::askStale(this, name)) {
-        case EditorState::Stale::Reload:
-            loadItem(index);
-            return false;
-        case EditorState::Stale::Cancel:
-            return false;
-        case EditorState::Stale::Overwrite:
-            break;
-        }
-    }
-    m_writtenName =
-        QStringLiteral("Item %1 (%2)").arg(item).arg(QString::fromStdString(record->name()).trimmed());
-    m_writingName = name;
+    // The step and a failure name the item as it was; the status bar as it is called now.
+    m_writingName = recordName();
+    m_writtenName = m_writingName;
     m_applying = true;
-    const bool written = applyRecord(this, m_document, name, record->patch(item));
+    const EditorState::Applied applied = EditorState::applyEdits(
+        this, m_document, m_edits, m_writingName,
+        [this, item](const std::vector<std::uint8_t> &base,
+                     std::optional<Refusal> &refusal) -> std::optional<std::vector<std::uint8_t>> {
+            ItemRecord::Bytes bytes{};
+            std::copy_n(base.begin(), std::min(base.size(), bytes.size()), bytes.begin());
+            const std::optional<ItemRecord> record = fromControls(ItemRecord(bytes), refusal);
+            if (!record)
+                return std::nullopt;
+            m_writtenName =
+                QStringLiteral("Item %1 (%2)").arg(item).arg(QString::fromStdString(record->name()).trimmed());
+            return std::vector<std::uint8_t>(record->bytes().begin(), record->bytes().end());
+        });
     m_applying = false;
-    if (!written)
-        return false; // the record was put back; the edits stay in the controls
-
+    switch (applied) {
+    case EditorState::Applied::Reload:
+        loadItem(index);
+        return false;
+    case EditorState::Applied::Stopped:
+        return false; // the edits stay in the controls
+    case EditorState::Applied::Written:
+    case EditorState::Applied::Unchanged:
+        break;
+    }
     // The record and its name as the file now holds them.
     loadItem(index);
-    m_cbItem->setItemText(index, itemRow(item, ItemRecord::readName(item, m_document->reader())));
+    m_cbItem->setItemText(index, itemRow(item, m_document->reader()));
     return true;
 }

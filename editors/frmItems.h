@@ -60,11 +60,10 @@ private:
 
     void documentChanged(quint32 offset, quint32 length);
     void fillList();
-    // Every field's tooltip says where it lies in the item record.
-    void describeFields();
+    // Binds every control to its field; its tooltip says where the field lies.
+    void bindFields();
     void loadItem(int index);
     std::uint16_t effectValue() const;
-    QWidget *fieldWidget(ItemRecord::Field field) const;
 
     QPointer<RomDocument> m_document;
     QTabWidget *m_strpMain = nullptr;

@@ -1,5 +1,7 @@
 #include "editors/frmPSINames.h"
 
+#include "records/kinds/FieldLayout.h"
+
 #include "records/kinds/PsiNameTable.h"
 #include "ui/ButtonHeight.h"
 #include "ui/GameNameValidator.h"
@@ -62,9 +64,7 @@ frmPSINames::frmPSINames(RomDocument *document, QWidget *parent) : QWidget(paren
         const int column = p < kColumnRows ? 0 : 1;
         const int row = p < kColumnRows ? p : p - kColumnRows;
         placePixels(box, 12 + column * (boxWidth + 12), top + row * step, boxWidth, 24);
-        const int first = PsiNameTable::kSlotSize * p;
-        box->setToolTip(
-            QStringLiteral("PSI name table bytes %1-%2").arg(first).arg(first + PsiNameTable::kSlotSize - 1));
+        box->setToolTip(QString::fromStdString(FieldLayout::where("PSI name table", kPsiSlotList[p])));
         m_txtNames[p] = box;
     }
 
@@ -78,7 +78,10 @@ frmPSINames::frmPSINames(RomDocument *document, QWidget *parent) : QWidget(paren
 
     for (QLineEdit *box : m_txtNames)
         GameNameValidator::limit(box, PsiNameTable::kSlotSize);
-    m_edits = RecordEdits(m_frameMain);
+    std::vector<FieldBinding> bindings;
+    for (int p = 0; p < kBoxCount; ++p)
+        bindings.push_back({&kPsiSlotList[p], m_txtNames[p]});
+    m_edits = RecordEdits(m_frameMain, std::move(bindings));
     EditorState::showModifiedMark(this);
     EditorState::watchControls(m_frameMain, nullptr, this, [this] { updateMarks(); });
 
@@ -107,8 +110,7 @@ void frmPSINames::loadNames()
 void frmPSINames::takeAsShown()
 {
     m_edits.shown(PsiNameTable::kTableOffset,
-                  m_document->read(PsiNameTable::kTableOffset, PsiNameTable::kTableSize), tableFromControls(),
-                  EditorState::controlTexts(m_frameMain));
+                  m_document->read(PsiNameTable::kTableOffset, PsiNameTable::kTableSize));
     setWindowModified(false);
 }
 
@@ -130,7 +132,7 @@ std::vector<std::uint8_t> frmPSINames::tableFromControls() const
 
 bool frmPSINames::hasEdits() const
 {
-    return m_edits.differs(tableFromControls(), {});
+    return m_edits.differs(tableFromControls());
 }
 
 void frmPSINames::updateMarks()
@@ -194,29 +196,26 @@ bool frmPSINames::applyShown()
 {
     if (!m_document || !requireOpenRom(this, m_document))
         return false;
-    const QString name = QStringLiteral("The PSI names");
-    if (!EditorState::confirmNames(this, name, typedNames()))
-        return false;
-    if (m_edits.isShown() && !EditorState::stillAsRead(m_document, m_edits.offset(), m_edits.read())) {
-        switch (EditorState::askStale(this, name)) {
-        case EditorState::Stale::Reload:
-            loadNames();
-            return false;
-        case EditorState::Stale::Cancel:
-            return false;
-        case EditorState::Stale::Overwrite:
-            break;
-        }
-    }
-    PsiNameTable table;
-    for (int p = 0; p < kBoxCount; ++p)
-        table.names[static_cast<std::size_t>(p)] = m_txtNames[p]->text().toStdString();
+    // Only the slots whose box the user changed are written; the others keep their bytes.
     m_applying = true;
-    const bool written = applyRecord(this, m_document, name, table.patch());
+    const EditorState::Applied applied =
+        EditorState::applyEdits(this, m_document, m_edits, QStringLiteral("The PSI names"),
+                                [this](const std::vector<std::uint8_t> &, std::optional<Refusal> &) {
+                                    return std::optional<std::vector<std::uint8_t>>(tableFromControls());
+                                });
     m_applying = false;
+    switch (applied) {
+    case EditorState::Applied::Reload:
+        loadNames();
+        return false;
+    case EditorState::Applied::Stopped:
+        return false;
+    case EditorState::Applied::Written:
+    case EditorState::Applied::Unchanged:
+        break;
+    }
     // The boxes show what the file holds now: a name that lost characters, or was cut to
     // its slot, shows as it was written.
-    if (written)
-        loadNames();
-    return written;
+    loadNames();
+    return true;
 }

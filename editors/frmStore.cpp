@@ -1,5 +1,6 @@
 #include "editors/frmStore.h"
 
+#include "records/kinds/ItemRecord.h"
 #include "records/kinds/mdStore.h"
 #include "ui/ButtonHeight.h"
 #include "ui/EditorState.h"
@@ -14,6 +15,7 @@
 #include <QSignalBlocker>
 #include <QStringList>
 #include <QTabWidget>
+#include <algorithm>
 
 namespace
 {
@@ -57,15 +59,19 @@ frmStore::frmStore(RomDocument *document, QWidget *parent) : QWidget(parent), m_
     placePixels(m_cmbstores, 14, 28, listWidth, 24);
     TypeToFind::install(m_cmbstores);
 
-    // Every slot list holds all 256 item names: its row is the slot's item number.
+    // Every slot list holds all 256 item numbers: its row is the slot's item number. The
+    // rows are named from the image's item table once an image is open.
     const QStringList items = toStringList(mdStore::itemList());
+    std::vector<FieldBinding> bindings;
     for (int j = 0; j < kSlotCount; ++j) {
         auto *slot = new QComboBox(m_frameMain);
         slot->setObjectName(QStringLiteral("cmbitem%1").arg(j + 1));
         placePixels(slot, 14, 74 + j * 32, listWidth, 24);
         const QSignalBlocker quiet(slot);
         slot->addItems(items);
-        slot->setToolTip(QStringLiteral("Store record byte %1 (slot %2)").arg(j).arg(j + 1));
+        const RecordField &field = mdStore::kSlotList[j];
+        slot->setToolTip(QStringLiteral("Store record byte %1 (slot %2)").arg(field.offset).arg(j + 1));
+        bindings.push_back({&field, slot});
         m_cmbitem[j] = slot;
     }
 
@@ -85,16 +91,41 @@ frmStore::frmStore(RomDocument *document, QWidget *parent) : QWidget(parent), m_
     if (m_document)
         connect(m_document, &RomDocument::changed, this, &frmStore::documentChanged);
 
-    m_edits = RecordEdits(m_frameMain);
+    m_edits = RecordEdits(m_frameMain, std::move(bindings));
     EditorState::showModifiedMark(this);
     EditorState::watchControls(m_frameMain, m_cmbstores, this, [this] { updateMarks(); });
 
-    if (m_document && requireOpenRom(this, m_document))
+    if (m_document && requireOpenRom(this, m_document)) {
+        nameGoods(0, 256);
         loadStore(0);
+    }
+}
+
+void frmStore::nameGoods(int first, int end)
+{
+    // A rename in the item window shows at once: the rows follow the item table.
+    for (int item = std::max(first, 0); item < end && item < 256; ++item) {
+        const QString row = QString::fromStdString(mdStore::goodsRow(item, m_document->reader()));
+        for (QComboBox *slot : m_cmbitem) {
+            if (item < slot->count() && slot->itemText(item) != row)
+                slot->setItemText(item, row);
+        }
+    }
 }
 
 void frmStore::documentChanged(quint32 offset, quint32 length)
 {
+    // Item names the goods lists show, as the item table holds them now.
+    const std::uint64_t end = std::uint64_t{offset} + length;
+    const auto items = static_cast<std::uint64_t>(ItemRecord::offset(ItemRecord::kFirstItem));
+    const auto itemsEnd = static_cast<std::uint64_t>(ItemRecord::offset(ItemRecord::kLastItem + 1));
+    if (m_document && m_document->isOpen() && offset < itemsEnd && end > items) {
+        const auto size = static_cast<std::uint64_t>(ItemRecord::kRecordSize);
+        const auto from =
+            static_cast<int>((std::max<std::uint64_t>(offset, items) - ItemRecord::kTableOffset) / size);
+        const auto to = static_cast<int>((std::min(end, itemsEnd) - 1 - ItemRecord::kTableOffset) / size);
+        nameGoods(from, to + 1);
+    }
     // An undo, an import or another window changed bytes of the store shown: its slot
     // lists show what the file holds now.
     if (!mdStore::isStore(m_shownStore) || m_applying || hasEdits())
@@ -129,9 +160,7 @@ void frmStore::loadStore(int store)
         m_cmbitem[j]->setCurrentIndex(goods[static_cast<std::size_t>(j)]);
     }
     m_shownStore = store;
-    const std::vector<std::uint8_t> read(goods.begin(), goods.end());
-    m_edits.shown(mdStore::storeOffset(store), read, read,
-                  EditorState::controlTexts(m_frameMain, m_cmbstores));
+    m_edits.shown(mdStore::storeOffset(store), std::vector<std::uint8_t>(goods.begin(), goods.end()));
     setWindowModified(false);
 }
 
@@ -161,7 +190,7 @@ bool frmStore::hasEdits() const
     std::optional<std::vector<std::uint8_t>> written;
     if (goods)
         written.emplace(goods->begin(), goods->end());
-    return m_edits.differs(written, EditorState::controlTexts(m_frameMain, m_cmbstores));
+    return m_edits.differs(written);
 }
 
 void frmStore::updateMarks()
@@ -193,6 +222,7 @@ void frmStore::imageReopened()
 {
     if (!m_document || !m_document->isOpen())
         return;
+    nameGoods(0, 256);
     if (!mdStore::isStore(m_shownStore)) {
         loadStore(0); // made while no image was open
         return;
@@ -230,31 +260,29 @@ bool frmStore::applyShown()
     const int store = m_shownStore;
     if (!mdStore::isStore(store))
         return false;
-    std::optional<Refusal> refusal;
-    int slot = 0;
-    const std::optional<mdStore::Goods> goods = fromControls(refusal, slot);
-    if (!goods) {
-        UserMessages::refuse(this, QString::fromStdString(refusal->message), m_cmbitem[slot - 1]);
-        return false;
-    }
-    const QString name = recordName();
-    if (!EditorState::stillAsRead(m_document, m_edits.offset(), m_edits.read())) {
-        switch (EditorState::askStale(this, name)) {
-        case EditorState::Stale::Reload:
-            loadStore(store);
-            return false;
-        case EditorState::Stale::Cancel:
-            return false;
-        case EditorState::Stale::Overwrite:
-            break;
-        }
-    }
     m_applying = true;
-    const bool written = applyRecord(this, m_document, name, mdStore::patch(store, *goods));
+    const EditorState::Applied applied = EditorState::applyEdits(
+        this, m_document, m_edits, recordName(),
+        [this](const std::vector<std::uint8_t> &,
+               std::optional<Refusal> &refusal) -> std::optional<std::vector<std::uint8_t>> {
+            int slot = 0;
+            const std::optional<mdStore::Goods> goods = fromControls(refusal, slot);
+            if (!goods)
+                return std::nullopt;
+            return std::vector<std::uint8_t>(goods->begin(), goods->end());
+        });
     m_applying = false;
-    if (!written)
+    switch (applied) {
+    case EditorState::Applied::Reload:
+        loadStore(store);
         return false;
-    // The slot lists already show what was written; this takes it as the record read.
+    case EditorState::Applied::Stopped:
+        return false;
+    case EditorState::Applied::Written:
+    case EditorState::Applied::Unchanged:
+        break;
+    }
+    // This takes what the file now holds as the record read.
     loadStore(store);
     return true;
 }

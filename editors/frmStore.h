@@ -13,10 +13,10 @@ class QGroupBox;
 class QPushButton;
 class QTabWidget;
 
-// The store editor: the seven goods of each of the 65 stores, chosen by name from fixed
-// lists. Choosing a store reads its record; "Apply Changes" writes its seven bytes. A change
-// of the shown store by anything else (an undo, another window) is read again at once,
-// unless the window holds edits of it not yet applied: those stay, and the next Apply asks.
+// The store editor: the seven goods of each of the 65 stores, chosen by name from lists
+// that name the items as the image's item table does. Choosing a store reads its record; "Apply Changes"
+// writes its seven bytes. A change of the shown store by anything else (an undo, another window) is read
+// again at once, unless the window holds edits of it not yet applied: those stay, and the next Apply asks.
 class frmStore : public QWidget, public UnappliedEdits
 {
     Q_OBJECT
@@ -49,6 +49,8 @@ private:
 
     void documentChanged(quint32 offset, quint32 length);
     void loadStore(int store);
+    // Names the rows of the goods lists for item numbers first to end - 1 from the image.
+    void nameGoods(int first, int end);
 
     QPointer<RomDocument> m_document;
     QTabWidget *m_strpMain = nullptr;

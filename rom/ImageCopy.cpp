@@ -78,6 +78,38 @@ std::int64_t ImageCopy::check(FileIo &io, int fd, bool beforeWrite, bool &reload
     return m_seen.size;
 }
 
+std::int64_t ImageCopy::reread(FileIo &io, int fd, std::uint64_t position, std::size_t count, bool &reloaded)
+{
+    reloaded = false;
+    std::int64_t size = -1;
+    if (due()) {
+        // What a read would do now anyway; when it reads the whole file, that is all.
+        size = check(io, fd, false, reloaded);
+        if (size < 0 || reloaded)
+            return size;
+    } else {
+        struct stat info {
+        };
+        if (io.fstat(fd, info) != 0)
+            return -1;
+        if (info.st_size != m_seen.size)
+            return check(io, fd, true, reloaded);
+        size = info.st_size;
+    }
+    if (position >= m_bytes.size())
+        return size;
+    const auto n = static_cast<std::size_t>(std::min<std::uint64_t>(count, m_bytes.size() - position));
+    const ssize_t got = io.readAll(fd, m_bytes.data() + position, n, static_cast<off_t>(position));
+    if (got != static_cast<ssize_t>(n)) {
+        // Shortened while it was read, or unreadable: nothing in the copy is trusted.
+        const int reason = got < 0 ? errno : EIO;
+        m_stale = true;
+        errno = reason;
+        return -1;
+    }
+    return size;
+}
+
 bool ImageCopy::due() const
 {
     return m_stale || std::chrono::steady_clock::now() - m_checked > std::chrono::milliseconds(1);

@@ -25,6 +25,13 @@ public:
     // (errno set) when it cannot be told or read; the copy is empty then. reloaded tells
     // whether the copy was read again.
     std::int64_t check(FileIo &io, int fd, bool beforeWrite, bool &reloaded);
+    // Reads count bytes from position afresh (as far as the copy reaches), the rest of the
+    // copy left to the checks above: for bytes about to be compared or written over, which
+    // another program may have changed within a tick of the file's clock. When the file's
+    // size has changed, or the copy was announced changed, the whole file is read again
+    // (reloaded tells). Gives the file's size, or -1 (errno set) when it cannot be told or
+    // read; the whole copy is read again at the next check then.
+    std::int64_t reread(FileIo &io, int fd, std::uint64_t position, std::size_t count, bool &reloaded);
     // Whether a read should check first.
     bool due() const;
 

@@ -30,10 +30,44 @@ std::string hashOf(const std::string &text)
     return hex;
 }
 
+// Where the symbolic links at path lead, link after link; path itself when it is none.
+// Only a link at the file's own name is followed: a linked folder on the way is still the
+// folder the file lies in.
+std::string linkTarget(const std::string &path)
+{
+    std::string name = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        struct stat info {
+        };
+        if (::lstat(name.c_str(), &info) != 0 || !S_ISLNK(info.st_mode))
+            return name;
+        std::vector<char> target(4096);
+        const ssize_t length = ::readlink(name.c_str(), target.data(), target.size());
+        if (length <= 0 || static_cast<std::size_t>(length) == target.size())
+            return name;
+        std::string next(target.data(), static_cast<std::size_t>(length));
+        const std::size_t slash = name.rfind('/');
+        if (next[0] != '/' && slash != std::string::npos)
+            next = name.substr(0, slash + 1) + next;
+        name = next;
+    }
+    return name;
+}
+
 } // namespace
 
-ImageSiblings::ImageSiblings(const std::string &path, const struct stat &info) : m_base(path)
+ImageSiblings::ImageSiblings(const std::string &opened, const struct stat &info)
 {
+    // Beside the file itself, not beside a symbolic link to it: opened by its own name after
+    // a crash, it must find its journal. (A name that no longer leads to the open file, so
+    // changed while it was opened, keeps the name it was opened by.)
+    std::string path = linkTarget(opened);
+    struct stat target {
+    };
+    if (path != opened &&
+        (::stat(path.c_str(), &target) != 0 || target.st_dev != info.st_dev || target.st_ino != info.st_ino))
+        path = opened;
+    m_base = path;
     const std::size_t slash = path.rfind('/');
     m_folder = slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
     m_name = slash == std::string::npos ? path : path.substr(slash + 1);

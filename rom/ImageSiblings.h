@@ -7,17 +7,18 @@
 // journal and the temporary a backup is written under. They are made from the image's
 // name, NAME.bak, NAME.oxj; where that would be longer than the folder allows a name to be,
 // from a short name of its own instead (.oxw-HASH.bak), made the same way each time so the
-// next session finds it.
+// next session finds it. They lie beside the file itself: an image opened through a symbolic
+// link has them beside the file the link leads to.
 class ImageSiblings
 {
 public:
     ImageSiblings() = default;
-    // path is the image as opened and info the open file's status. A file with more than
-    // one name (hard links in the same folder) is known by the name whose backup or
-    // journal already exists, so every name of it finds the same ones.
-    ImageSiblings(const std::string &path, const struct stat &info);
+    // opened is the image's path as opened and info the open file's status. A file with
+    // more than one name (hard links in the same folder) is known by the name whose backup
+    // or journal already exists, so every name of it finds the same ones.
+    ImageSiblings(const std::string &opened, const struct stat &info);
 
-    // The image's path the others are named after.
+    // The image's path the others are named after (where a symbolic link leads).
     const std::string &base() const { return m_base; }
     // base + suffix, or the short form when that name would be too long.
     std::string named(const std::string &suffix) const;

@@ -1,6 +1,7 @@
 #include "rom/RollbackJournal.h"
 
-#include <array>
+#include "rom/Crc32.h"
+
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -9,8 +10,10 @@
 namespace
 {
 
-constexpr char kMagic[4] = {'O', 'X', 'J', '1'};
-constexpr std::size_t kHeaderSize = 4 + 8 + 4;
+constexpr char kMagic[4] = {'O', 'X', 'J', '2'};
+// The first form, bound to nothing but the image's size.
+constexpr char kOlderMagic[4] = {'O', 'X', 'J', '1'};
+constexpr std::size_t kHeaderSize = 4 + 8 + 8 + 8 + 4 + 4;
 constexpr std::size_t kRecordHead = 8 + 4;
 // No run is longer than an image.
 constexpr std::uint32_t kLongestRun = 64u << 20;
@@ -38,21 +41,9 @@ std::string why(const std::string &path)
 
 std::uint32_t RollbackJournal::crc32(const std::uint8_t *bytes, std::size_t count, std::uint32_t crc)
 {
-    // CRC-32 as zlib and PNG compute it (reflected, polynomial 0xEDB88320).
-    static const std::array<std::uint32_t, 256> table = [] {
-        std::array<std::uint32_t, 256> t{};
-        for (std::uint32_t n = 0; n < 256; ++n) {
-            std::uint32_t c = n;
-            for (int k = 0; k < 8; ++k)
-                c = c & 1 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-            t[n] = c;
-        }
-        return t;
-    }();
-    crc = ~crc;
-    for (std::size_t i = 0; i < count; ++i)
-        crc = table[(crc ^ bytes[i]) & 0xFF] ^ (crc >> 8);
-    return ~crc;
+    Crc32 sum(crc);
+    sum.update(bytes, count);
+    return sum.value();
 }
 
 RollbackJournal::~RollbackJournal()
@@ -80,7 +71,7 @@ RollbackJournal &RollbackJournal::operator=(RollbackJournal &&other) noexcept
     return *this;
 }
 
-bool RollbackJournal::start(FileIo &io, std::uint64_t imageSize, std::string &reason)
+bool RollbackJournal::start(FileIo &io, const Image &image, std::string &reason)
 {
     abandon(io);
     // Never opened with O_TRUNC: a journal name that is a link to the image must not empty
@@ -92,7 +83,10 @@ bool RollbackJournal::start(FileIo &io, std::uint64_t imageSize, std::string &re
         return false;
     }
     std::vector<std::uint8_t> header(kMagic, kMagic + 4);
-    put(header, imageSize, 8);
+    put(header, image.size, 8);
+    put(header, image.device, 8);
+    put(header, image.inode, 8);
+    put(header, image.before, 4);
     put(header, crc32(header.data(), header.size()), 4);
     std::size_t done = 0;
     if (!io.writeAll(m_fd, header.data(), header.size(), 0, done)) {
@@ -125,6 +119,7 @@ bool RollbackJournal::add(FileIo &io, const std::vector<Run> &runs, std::string 
         put(out, run.position, 8);
         put(out, run.old.size(), 4);
         out.insert(out.end(), run.old.begin(), run.old.end());
+        out.insert(out.end(), run.now.begin(), run.now.end());
         put(out, crc32(out.data() + start, out.size() - start), 4);
     }
     std::size_t done = 0;
@@ -201,22 +196,43 @@ RollbackJournal::Leftover RollbackJournal::read(FileIo &io) const
         return left;
     }
     left.found = Found::Unused;
-    if (bytes.size() < kHeaderSize || std::memcmp(bytes.data(), kMagic, 4) != 0 ||
-        get(bytes.data() + 12, 4) != crc32(bytes.data(), 12))
+    if (bytes.size() >= 4 && std::memcmp(bytes.data(), kOlderMagic, 4) == 0) {
+        // It may hold runs, but nothing in it tells which file they were made for.
+        left.found = Found::Unreadable;
+        left.reason = "it is of an older form that does not say which file it was made for";
         return left;
-    left.imageSize = get(bytes.data() + 4, 8);
+    }
+    const std::size_t sum = kHeaderSize - 4;
+    if (bytes.size() < kHeaderSize || std::memcmp(bytes.data(), kMagic, 4) != 0 ||
+        get(bytes.data() + sum, 4) != crc32(bytes.data(), sum))
+        return left;
+    left.image.size = get(bytes.data() + 4, 8);
+    left.image.device = get(bytes.data() + 12, 8);
+    left.image.inode = get(bytes.data() + 20, 8);
+    left.image.before = static_cast<std::uint32_t>(get(bytes.data() + 28, 4));
     std::size_t at = kHeaderSize;
     while (bytes.size() - at >= kRecordHead + 4) {
         const std::uint64_t length = get(bytes.data() + at + 8, 4);
-        if (length > kLongestRun || bytes.size() - at - kRecordHead - 4 < length)
+        // Cut short: the crash came while this record was written, before its run was.
+        if (length > kLongestRun || (bytes.size() - at - kRecordHead - 4) / 2 < length)
             break;
-        const std::size_t end = at + kRecordHead + static_cast<std::size_t>(length);
-        if (get(bytes.data() + end, 4) != crc32(bytes.data() + at, end - at))
-            break;
+        const auto count = static_cast<std::size_t>(length);
+        const std::size_t end = at + kRecordHead + 2 * count;
+        if (get(bytes.data() + end, 4) != crc32(bytes.data() + at, end - at)) {
+            // Whole but not what was written: its bytes, or the position they go to, are not
+            // to be trusted, and the change cannot be taken back without them.
+            left.found = Found::Unreadable;
+            left.reason = "its record " + std::to_string(left.runs.size() + 1) +
+                          " is damaged (it does not match its checksum)";
+            left.runs.clear();
+            return left;
+        }
         Run run;
         run.position = get(bytes.data() + at, 8);
-        run.old.assign(bytes.begin() + static_cast<std::ptrdiff_t>(at + kRecordHead),
-                       bytes.begin() + static_cast<std::ptrdiff_t>(end));
+        const auto first = bytes.begin() + static_cast<std::ptrdiff_t>(at + kRecordHead);
+        run.old.assign(first, first + static_cast<std::ptrdiff_t>(count));
+        run.now.assign(first + static_cast<std::ptrdiff_t>(count),
+                       first + static_cast<std::ptrdiff_t>(2 * count));
         left.runs.push_back(std::move(run));
         at = end + 4;
     }

@@ -10,27 +10,38 @@
 // the change is wholly in the image, so that a change cut off by a crash or a power cut
 // can be taken back when the image is next opened.
 //
-// The file is a header (magic, the image's size, a checksum) and then one record per run:
-// its position in the file, its length, the bytes it held before and a checksum. A run is
-// written to the image only after its record is synced, so a record that is cut short or
-// does not match its checksum stands for a run that never reached the image.
+// The file is a header (magic, then what the journal was made for: the image's size, its
+// device and inode, a CRC-32 of the whole image as it was before the change; a checksum)
+// and then one record per run: its position in the file, its length, the bytes it held
+// before, the bytes the change writes there and a checksum. A run is written to the image
+// only after its record is synced, so a record cut short at the end stands for a run that
+// never reached the image. A whole record that does not match its checksum was damaged
+// after it was written: nothing of such a journal is put back.
 class RollbackJournal
 {
 public:
     struct Run {
         std::uint64_t position = 0; // in the file, header included
         std::vector<std::uint8_t> old;
+        std::vector<std::uint8_t> now; // what the change writes there, as long as old
+    };
+    // The file a journal belongs to.
+    struct Image {
+        std::uint64_t size = 0;
+        std::uint64_t device = 0;
+        std::uint64_t inode = 0;
+        std::uint32_t before = 0; // CRC-32 of every byte of it before the change
     };
 
     enum class Found {
-        Nothing, // no journal
-        Unused,  // a journal cut short before any run was written to the image
-        Runs,    // runs to put back
-        Unreadable
+        Nothing,   // no journal
+        Unused,    // a journal cut short before any run was written to the image
+        Runs,      // runs to put back
+        Unreadable // also a journal with a damaged record, or of an older form
     };
     struct Leftover {
         Found found = Found::Nothing;
-        std::uint64_t imageSize = 0;
+        Image image;
         std::vector<Run> runs;
         std::string reason; // for Unreadable
     };
@@ -46,9 +57,9 @@ public:
     const std::string &path() const { return m_path; }
     bool isOpen() const { return m_fd >= 0; }
 
-    // Creates the journal for an image of imageSize bytes (replacing what is at its name)
-    // and makes its name last in the folder.
-    bool start(FileIo &io, std::uint64_t imageSize, std::string &reason);
+    // Creates the journal for the image (replacing what is at its name) and makes its name
+    // last in the folder.
+    bool start(FileIo &io, const Image &image, std::string &reason);
     // Appends the records of runs and syncs them: only then may the runs be written.
     bool add(FileIo &io, const std::vector<Run> &runs, std::string &reason);
     // The change is in the image and the image synced: the journal goes.

@@ -20,6 +20,8 @@ std::string systemReason(int error)
     return std::strerror(error);
 }
 
+const char *const kJournalSuffix = ".oxj";
+
 std::string hex(std::uint32_t value)
 {
     char text[16];
@@ -95,7 +97,7 @@ bool RomFile::open(const std::string &path, std::string &error)
 
     const ImageSiblings names(path, info);
     BackupSet backups(names);
-    RollbackJournal journal(names.named(".oxj"));
+    RollbackJournal journal(names.named(kJournalSuffix));
     std::string notice;
     // Another RomFile of this program has the file open already, and with it the session:
     // what lies beside the file is its business.
@@ -154,18 +156,61 @@ bool RomFile::putBackJournal(const RollbackJournal &file, const std::string &ima
     case RollbackJournal::Found::Runs:
         break;
     }
+    const auto refuse = [&](const std::string &why) {
+        reason = "the journal " + journal + " of an unfinished change lies beside it, but " + why +
+                 "; nothing was changed (move the journal away to open the file as it is)";
+        return false;
+    };
     for (const RollbackJournal::Run &run : left.runs) {
-        if (left.imageSize != static_cast<std::uint64_t>(size) ||
+        if (left.image.size != static_cast<std::uint64_t>(size) ||
             run.position + run.old.size() > static_cast<std::uint64_t>(size)) {
-            reason = "the journal " + journal +
-                     " of an unfinished change lies beside it, but it was made for a "
-                     "file of " +
-                     byteCount(left.imageSize) + " and this one has " + byteCount(size) +
-                     "; nothing was changed (move the journal away to open the file as "
-                     "it is)";
-            return false;
+            return refuse("it was made for a file of " + byteCount(left.image.size) + " and this one has " +
+                          byteCount(size));
         }
     }
+    // The file is judged whole before a byte of it is written.
+    std::vector<std::uint8_t> content(static_cast<std::size_t>(size));
+    struct stat info {
+    };
+    if (m_io->readAll(fd, content.data(), content.size(), 0) != static_cast<ssize_t>(content.size()) ||
+        m_io->fstat(fd, info) != 0) {
+        reason = "the journal " + journal +
+                 " of an unfinished change lies beside it, and the file cannot be read (" +
+                 systemReason(errno) + "); nothing was changed";
+        return false;
+    }
+    // Only where the change left its bytes: each byte of a run is still what the change
+    // replaced, or what it wrote there (in this run, or in another one over the same byte).
+    const auto leftByChange = [&](std::uint64_t at, std::uint8_t value) {
+        for (const RollbackJournal::Run &run : left.runs) {
+            if (at >= run.position && at < run.position + run.old.size()) {
+                const auto i = static_cast<std::size_t>(at - run.position);
+                if (value == run.old[i] || value == run.now[i])
+                    return true;
+            }
+        }
+        return false;
+    };
+    for (const RollbackJournal::Run &run : left.runs) {
+        for (std::size_t i = 0; i < run.old.size(); ++i) {
+            const std::uint64_t at = run.position + i;
+            const std::uint8_t value = content[static_cast<std::size_t>(at)];
+            if (value != run.old[i] && value != run.now[i] && !leftByChange(at, value)) {
+                return refuse("the file does not hold what that change left: byte 0x" +
+                              hex(static_cast<std::uint32_t>(at)) +
+                              " of the file is neither what it wrote there nor what it replaced (the file "
+                              "was changed or replaced since)");
+            }
+        }
+    }
+    // Only into the file it was made for: the same file, or (moved, copied, on a disk
+    // mounted again) one that the put-back makes byte for byte the image it was made of.
+    for (auto it = left.runs.rbegin(); it != left.runs.rend(); ++it)
+        std::copy(it->old.begin(), it->old.end(),
+                  content.begin() + static_cast<std::ptrdiff_t>(it->position));
+    const bool sameFile = info.st_dev == left.image.device && info.st_ino == left.image.inode;
+    if (!sameFile && RollbackJournal::crc32(content.data(), content.size()) != left.image.before)
+        return refuse("it was made for another file (the change it holds was not cut off in this one)");
     // Newest first, so a byte written twice ends as it was before the change.
     std::size_t bytes = 0;
     for (auto it = left.runs.rbegin(); it != left.runs.rend(); ++it) {
@@ -188,6 +233,15 @@ bool RomFile::putBackJournal(const RollbackJournal &file, const std::string &ima
              "stopped or the power went). The " + std::to_string(bytes) +
              " bytes it was changing were put back as they were before it, from its journal " + journal + ".";
     return true;
+}
+
+std::string RomFile::journalPathOf(const std::string &path)
+{
+    struct stat info {
+    };
+    if (::stat(path.c_str(), &info) != 0)
+        return std::string();
+    return ImageSiblings(path, info).named(kJournalSuffix);
 }
 
 bool RomFile::isSameFile(const RomFile &other) const
@@ -245,12 +299,34 @@ std::int64_t RomFile::checkFile(bool beforeWrite) const
 {
     bool reloaded = false;
     const std::int64_t size = m_copy.check(*m_io, m_fd, beforeWrite, reloaded);
-    // The run of an open edit is not in the file yet, but reads must see it.
-    if (reloaded && size >= 0) {
-        for (std::size_t i = 0; i < m_run.size(); ++i)
-            m_copy.set(m_runStart + i, m_run[i]);
-    }
+    if (reloaded && size >= 0)
+        overlayRun();
     return size;
+}
+
+void RomFile::overlayRun() const
+{
+    // The run of an open edit is not in the file yet, but reads must see it.
+    for (std::size_t i = 0; i < m_run.size(); ++i)
+        m_copy.set(m_runStart + i, m_run[i]);
+}
+
+void RomFile::noticeOutsideChanges(std::uint32_t offset, std::size_t count)
+{
+    if (m_fd < 0 || count == 0)
+        return;
+    // In a headerless image the offsets of the copier header have no place in the file.
+    if (position(offset) < 0) {
+        const std::size_t skip = std::min<std::size_t>(count, kHeaderSize - offset);
+        offset += static_cast<std::uint32_t>(skip);
+        count -= skip;
+        if (count == 0)
+            return;
+    }
+    bool reloaded = false;
+    const auto at = static_cast<std::uint64_t>(position(offset));
+    if (m_copy.reread(*m_io, m_fd, at, count, reloaded) >= 0 || reloaded)
+        overlayRun();
 }
 
 std::string RomFile::internalTitle() const
@@ -397,8 +473,22 @@ bool RomFile::take(std::uint32_t offset, std::uint32_t at, std::uint8_t value)
 bool RomFile::journalRuns(const std::vector<RollbackJournal::Run> &runs)
 {
     std::string reason;
-    if (!m_journal.isOpen() && !m_journal.start(*m_io, static_cast<std::uint64_t>(m_copy.fileSize()), reason))
-        return fail(Failure::Journal, reason + ", so nothing was written");
+    if (!m_journal.isOpen()) {
+        // The image as it was before the change: the copy, where this edit's run not yet
+        // written already shows, with what the runs replace.
+        std::vector<std::uint8_t> before(m_copy.data(), m_copy.data() + m_copy.size());
+        for (auto it = runs.rbegin(); it != runs.rend(); ++it) {
+            for (std::size_t i = 0; i < it->old.size() && it->position + i < before.size(); ++i)
+                before[static_cast<std::size_t>(it->position + i)] = it->old[i];
+        }
+        RollbackJournal::Image image;
+        image.size = static_cast<std::uint64_t>(m_copy.fileSize());
+        image.device = m_device;
+        image.inode = m_inode;
+        image.before = RollbackJournal::crc32(before.data(), before.size());
+        if (!m_journal.start(*m_io, image, reason))
+            return fail(Failure::Journal, reason + ", so nothing was written");
+    }
     if (!m_journal.add(*m_io, runs, reason))
         return fail(Failure::Journal, reason + ", so nothing more was written");
     return true;
@@ -423,6 +513,7 @@ bool RomFile::writeRun()
         run.position = m_runStart;
         for (std::size_t i = m_undoWritten; i < m_undo.size(); ++i)
             run.old.push_back(m_undo[i].second);
+        run.now = m_run;
         ok = journalRuns({run});
     }
     std::size_t done = 0;
@@ -447,6 +538,11 @@ void RomFile::beginEdit()
 {
     // An Apply reads what it writes back: let it see the file as it is now.
     m_copy.markStale();
+    openEdit();
+}
+
+void RomFile::openEdit()
+{
     m_editing = true;
     m_editFailed = false;
     m_editChecked = false;
@@ -553,7 +649,7 @@ std::vector<std::uint8_t> RomFile::readRange(std::uint32_t offset, std::size_t c
 
 bool RomFile::writePatch(const Patch &patch)
 {
-    beginEdit();
+    openEdit();
     if (patch.empty())
         return finishEdit();
     if (m_fd < 0) {
@@ -567,6 +663,9 @@ bool RomFile::writePatch(const Patch &patch)
         return finishEdit();
     }
     m_editChecked = true;
+    // What the patch writes over is read afresh, so that the journal and what is put back
+    // after a failure hold the file's bytes of this moment.
+    noticeOutsideChanges(patch.lowest(), patch.highest() - patch.lowest());
     const std::int64_t size = checkFile(true);
     if (size < 0) {
         fail(Failure::System, systemReason(errno));
@@ -581,8 +680,9 @@ bool RomFile::writePatch(const Patch &patch)
                 continue; // refused when it is written
             const auto at = static_cast<std::uint64_t>(pos);
             if (runs.empty() || runs.back().position + runs.back().old.size() != at)
-                runs.push_back(RollbackJournal::Run{at, {}});
+                runs.push_back(RollbackJournal::Run{at, {}, {}});
             runs.back().old.push_back(m_copy.at(at));
+            runs.back().now.push_back(run.bytes[i]);
         }
     }
     if (!runs.empty() && !journalRuns(runs)) {

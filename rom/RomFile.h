@@ -127,6 +127,9 @@ public:
     bool backupMade() const { return m_backupMade; }
     // Where the rollback journal of a change lies while the change is written (NAME.oxj).
     std::string journalPath() const { return m_journal.path(); }
+    // Where the journal of the image at path lies (beside the file a symbolic link leads
+    // to); empty when there is no file at path.
+    static std::string journalPathOf(const std::string &path);
 
     // One Apply's writes: while an edit is open every write is kept to be put back; after
     // the first failed write the rest are refused, and finishEdit puts the written bytes
@@ -149,6 +152,11 @@ public:
     // The file was changed behind the program's back just now: read it afresh at the next
     // read. (The file's times tell of most changes, but they tick coarsely.)
     void noticeOutsideChanges() { m_copy.markStale(); }
+    // The same for count bytes from offset alone, which are read afresh now: what is about
+    // to be compared with them or written over them sees the file as it is this moment.
+    // Reading the whole image again for a record made every change read it several times.
+    // A file whose size has changed is read again whole.
+    void noticeOutsideChanges(std::uint32_t offset, std::size_t count);
 
 private:
     bool fail(Failure kind, const std::string &message);
@@ -168,6 +176,11 @@ private:
     bool putBackJournal(const RollbackJournal &journal, const std::string &image, int fd, std::int64_t size,
                         std::string &reason, std::string &notice);
     std::int64_t checkFile(bool beforeWrite) const;
+    // Lays the run of an open edit, not in the file yet, over a copy read again.
+    void overlayRun() const;
+    // Starts an edit without reading the file again (beginEdit does, writePatch reads what
+    // it writes over).
+    void openEdit();
     std::int64_t position(std::uint32_t offset) const;
 
     std::shared_ptr<FileIo> m_io = FileIo::system();

@@ -15,6 +15,7 @@
 #include "shell/WrittenText.h"
 #include "shell/frmMain.h"
 #include "sprites/frmSpriteEd.h"
+#include "sprites/frmSpriteGroups.h"
 #include "ui/DialogScreenFit.h"
 #include "ui/EditorState.h"
 #include "ui/FileDialogManners.h"
@@ -30,6 +31,7 @@
 #include <QFrame>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPushButton>
@@ -45,7 +47,9 @@
 namespace
 {
 const QString kApplyCaption = QStringLiteral("&Apply Changes");
-}
+// The window of Tools > Sprite Groups; no navigator node opens it.
+const QString kSpriteGroupsKey = QStringLiteral("tools|spritegroups");
+} // namespace
 
 frmDesktop::frmDesktop(QWidget *parent)
     : QMainWindow(parent), m_rom(std::make_unique<RomFile>()), m_document(std::make_unique<RomDocument>())
@@ -184,11 +188,22 @@ frmDesktop::frmDesktop(QWidget *parent)
     setWindowFactory(QStringLiteral("root|stores"), [this] { return new frmStore(m_document.get()); });
     setWindowFactory(QStringLiteral("root|psi"), [this] { return new frmPSINames(m_document.get()); });
     setWindowFactory(QStringLiteral("root|sprites"), [this] { return new frmSpriteEd(m_document.get()); });
+    setWindowFactory(kSpriteGroupsKey, [this] { return new frmSpriteGroups(m_document.get()); });
 
     // The one piece of start-up work: the table of every sprite's place, size and palette.
     FillSprites();
 
     m_patchTools = new PatchTools(this, m_document.get());
+    // The sprite groups stand beside the sprite editor, which keeps its numbered sprites.
+    if (auto *tools = findChild<QMenu *>(QStringLiteral("mnuTools"))) {
+        tools->addSeparator();
+        QAction *groups = tools->addAction(QStringLiteral("Sprite &Groups"));
+        groups->setObjectName(QStringLiteral("mnuSpriteGroups"));
+        groups->setStatusTip(
+            QStringLiteral("Paint the game's frames by sprite grouping, and edit the image's "
+                           "sprite palettes"));
+        connect(groups, &QAction::triggered, this, [this] { openWindow(kSpriteGroupsKey); });
+    }
     m_tableTransfer = new TableTransfer(this, m_document.get(), m_mnuFile, m_mnuQuit);
     SpriteFolderTransfer::addTo(*m_tableTransfer, this, m_document.get());
     createWindowMenu();

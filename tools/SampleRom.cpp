@@ -179,7 +179,10 @@ void fillGroupings(std::vector<std::uint8_t> &image)
             put16(image, Table::kPointerTable + 4 * g + 2, hiromOf(previous) >> 16);
             continue;
         }
-        const int first = g * (kSpriteCount - 2) / Table::kCount;
+        // Every tenth starts with the second sprite of the one before: frames that two
+        // groupings share.
+        const int first =
+            (g - (g % 10 == 5 ? 1 : 0)) * (kSpriteCount - 2) / Table::kCount + (g % 10 == 5 ? 1 : 0);
         const SpriteEntry &a = Sprites[static_cast<std::size_t>(first)];
         const SpriteEntry &b = Sprites[static_cast<std::size_t>(first + 1)];
         const std::uint32_t bank = hiromOf(static_cast<std::size_t>(a.address)) >> 16;

@@ -2,6 +2,7 @@
 
 #include "document/RomDocument.h"
 #include "rom/ASCIIControl.h"
+#include "rom/Patch.h"
 #include "ui/UserMessages.h"
 
 #include <QCheckBox>
@@ -35,6 +36,42 @@ bool partOfComboBox(const QWidget *widget)
 bool skipped(const QWidget *widget, const QWidget *skip)
 {
     return skip && (widget == skip || skip->isAncestorOf(widget));
+}
+
+// What a control shows: a line edit's text, a drop-down's row and text, a check box's
+// state; a null text for any other widget.
+QString stateOf(const QWidget *widget)
+{
+    if (const auto *edit = qobject_cast<const QLineEdit *>(widget))
+        return edit->text().isNull() ? QString(QLatin1String("")) : edit->text();
+    // A list's row stands for the value; only a list that takes typed text is read by its
+    // text too (a row renamed elsewhere is no edit).
+    if (const auto *combo = qobject_cast<const QComboBox *>(widget))
+        return QString::number(combo->currentIndex()) +
+               (combo->isEditable() ? QLatin1Char(' ') + combo->currentText() : QString());
+    if (const auto *check = qobject_cast<const QCheckBox *>(widget))
+        return QString::number(check->checkState());
+    return QString();
+}
+
+// The patch that turns before into after at offset: the bytes that differ, as runs.
+Patch changedBytes(long offset, const std::vector<std::uint8_t> &before,
+                   const std::vector<std::uint8_t> &after)
+{
+    Patch patch;
+    std::size_t k = 0;
+    while (k < after.size()) {
+        if (k < before.size() && before[k] == after[k]) {
+            ++k;
+            continue;
+        }
+        std::size_t end = k;
+        while (end < after.size() && (end >= before.size() || before[end] != after[end]))
+            ++end;
+        patch.add(static_cast<std::uint32_t>(offset + static_cast<long>(k)), after.data() + k, end - k);
+        k = end;
+    }
+    return patch;
 }
 
 } // namespace
@@ -156,16 +193,11 @@ QStringList controlTexts(const QWidget *frame, const QWidget *skip)
 {
     QStringList texts;
     for (const QWidget *widget : frame->findChildren<QWidget *>()) {
-        if (skipped(widget, skip))
+        if (skipped(widget, skip) || partOfComboBox(widget))
             continue;
-        if (const auto *edit = qobject_cast<const QLineEdit *>(widget)) {
-            if (!partOfComboBox(edit))
-                texts << edit->text();
-        } else if (const auto *combo = qobject_cast<const QComboBox *>(widget)) {
-            texts << QString::number(combo->currentIndex()) + QLatin1Char(' ') + combo->currentText();
-        } else if (const auto *check = qobject_cast<const QCheckBox *>(widget)) {
-            texts << QString::number(check->checkState());
-        }
+        const QString state = stateOf(widget);
+        if (!state.isNull())
+            texts << state;
     }
     return texts;
 }
@@ -195,27 +227,139 @@ void showModifiedMark(QWidget *window)
         window->setWindowTitle(title + QStringLiteral("[*]"));
 }
 
+Applied applyEdits(QWidget *window, RomDocument *document, const RecordEdits &edits, const QString &record,
+                   const BuildRecord &build, const QString &staleRecord)
+{
+    if (!document || !requireOpenRom(window, document) || !edits.isShown())
+        return Applied::Stopped;
+    std::vector<std::uint8_t> now = document->readNow(edits.offset(), edits.read().size());
+    // A file that now ends inside the record: the bytes past its end count as read, and a
+    // field written there is refused by the write, which puts back what went in before it.
+    if (now.size() < edits.read().size())
+        now.insert(now.end(), edits.read().begin() + static_cast<std::ptrdiff_t>(now.size()),
+                   edits.read().end());
+    std::optional<Refusal> refusal;
+    const std::optional<std::vector<std::uint8_t>> built = build(now, refusal);
+    if (!built) {
+        UserMessages::refuse(window, QString::fromStdString(refusal ? refusal->message : std::string()),
+                             refusal ? edits.controlOf(refusal->field) : nullptr);
+        return Applied::Stopped;
+    }
+    QStringList names;
+    for (const FieldBinding &binding : edits.bindings()) {
+        if (binding.field->kind != RecordField::Kind::Name || !edits.touched(binding))
+            continue;
+        if (const auto *box = qobject_cast<const QLineEdit *>(binding.control))
+            names << box->text();
+    }
+    if (!names.isEmpty() && !confirmNames(window, record, names))
+        return Applied::Stopped;
+    bool everyField = false;
+    if (edits.changedSinceRead(now)) {
+        switch (askStale(window, staleRecord.isEmpty() ? record : staleRecord)) {
+        case Stale::Reload:
+            return Applied::Reload;
+        case Stale::Cancel:
+            return Applied::Stopped;
+        case Stale::Overwrite:
+            everyField = true;
+            break;
+        }
+    }
+    const Patch patch = changedBytes(edits.offset(), now, edits.merged(now, *built, everyField));
+    if (patch.empty())
+        return Applied::Unchanged;
+    return applyRecord(window, document, record, patch) ? Applied::Written : Applied::Stopped;
+}
+
 } // namespace EditorState
 
-void RecordEdits::shown(long offset, std::vector<std::uint8_t> read, std::vector<std::uint8_t> wouldWrite,
-                        QStringList texts)
+RecordEdits::RecordEdits(QGroupBox *frame, std::vector<FieldBinding> bindings)
+    : m_frame(frame), m_bindings(std::move(bindings))
+{
+}
+
+void RecordEdits::shown(long offset, std::vector<std::uint8_t> read)
 {
     m_shown = true;
     m_offset = offset;
     m_read = std::move(read);
-    m_wouldWrite = std::move(wouldWrite);
-    m_texts = std::move(texts);
+    m_states.clear();
+    for (const FieldBinding &binding : m_bindings)
+        m_states << stateOf(binding.control);
     mark(false);
 }
 
-bool RecordEdits::differs(const std::optional<std::vector<std::uint8_t>> &wouldWrite,
-                          const QStringList &texts) const
+QWidget *RecordEdits::controlOf(const std::string &id) const
+{
+    for (const FieldBinding &binding : m_bindings) {
+        if (id == binding.field->id)
+            return binding.control;
+    }
+    return nullptr;
+}
+
+bool RecordEdits::touched(const FieldBinding &binding) const
 {
     if (!m_shown)
         return false;
-    if (wouldWrite)
-        return *wouldWrite != m_wouldWrite;
-    return texts != m_texts;
+    const auto at = static_cast<int>(&binding - m_bindings.data());
+    return at >= 0 && at < m_states.size() && stateOf(binding.control) != m_states.at(at);
+}
+
+bool RecordEdits::anyTouched() const
+{
+    return std::any_of(m_bindings.begin(), m_bindings.end(),
+                       [this](const FieldBinding &binding) { return touched(binding); });
+}
+
+std::vector<std::uint8_t> RecordEdits::merged(const std::vector<std::uint8_t> &now,
+                                              const std::vector<std::uint8_t> &built, bool everyField) const
+{
+    std::vector<std::uint8_t> out = now;
+    const auto fits = [](const RecordField &field, const std::vector<std::uint8_t> &bytes) {
+        return static_cast<std::size_t>(field.offset + field.width) <= bytes.size();
+    };
+    for (const FieldBinding &binding : m_bindings) {
+        const RecordField &field = *binding.field;
+        if (!fits(field, out))
+            continue;
+        if (touched(binding)) {
+            if (fits(field, built))
+                FieldLayout::copy(field, built.data(), out.data());
+        } else if (everyField && fits(field, m_read)) {
+            FieldLayout::copy(field, m_read.data(), out.data());
+        }
+    }
+    return out;
+}
+
+bool RecordEdits::changedSinceRead(const std::vector<std::uint8_t> &now) const
+{
+    if (!m_shown)
+        return false;
+    for (const FieldBinding &binding : m_bindings) {
+        const RecordField &field = *binding.field;
+        const auto end = static_cast<std::size_t>(field.offset + field.width);
+        if (end > m_read.size())
+            continue;
+        // A file that now ends inside the record is compared as far as it goes: the write
+        // that follows reports the rest.
+        if (end > now.size())
+            continue;
+        if (FieldLayout::differs(field, now.data(), m_read.data()))
+            return true;
+    }
+    return false;
+}
+
+bool RecordEdits::differs(const std::optional<std::vector<std::uint8_t>> &built) const
+{
+    if (!m_shown)
+        return false;
+    if (!built)
+        return anyTouched();
+    return merged(m_read, *built, false) != m_read;
 }
 
 void RecordEdits::mark(bool unapplied)

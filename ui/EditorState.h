@@ -1,10 +1,14 @@
 #pragma once
 
+#include "records/kinds/FieldLayout.h"
+#include "records/kinds/Refusal.h"
+
 #include <QString>
 #include <QStringList>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 class QGroupBox;
@@ -79,25 +83,49 @@ void showModifiedMark(QWidget *window);
 
 } // namespace EditorState
 
-// One record shown in a window's controls, against the record as it was read: its bytes in
-// the file then, and what Apply would have written from the controls just filled from it
-// (the same bytes, unless the controls cannot show the record exactly, say a name with a
-// byte that is no character). The controls hold edits when what Apply would write now
-// differs from the latter; while a field is refused as typed, when their texts differ from
-// those shown. The frame's caption carries a trailing "*" while they do.
+// A control that shows one field of a record.
+struct FieldBinding {
+    const RecordField *field;
+    QWidget *control;
+};
+
+// One record shown in a window's controls, each control bound to its field of the record's
+// field table, against the record as the window read it. Every editor keeps its edits
+// here: a field counts as edited while its control is not in the state the window put it
+// in, and an Apply writes the fields the user edited and no others, so a field left as it
+// was shown keeps its stored bytes even where the control cannot show them exactly (a byte
+// that is no character, check boxes over bits that differ, a value without a row). The
+// frame's caption carries a trailing "*" while the controls hold edits.
 class RecordEdits
 {
 public:
-    explicit RecordEdits(QGroupBox *frame = nullptr) : m_frame(frame) {}
+    explicit RecordEdits(QGroupBox *frame = nullptr, std::vector<FieldBinding> bindings = {});
 
-    void shown(long offset, std::vector<std::uint8_t> read, std::vector<std::uint8_t> wouldWrite,
-               QStringList texts);
+    // The controls now show the record read at offset: their states are taken as shown.
+    void shown(long offset, std::vector<std::uint8_t> read);
     bool isShown() const { return m_shown; }
     long offset() const { return m_offset; }
     const std::vector<std::uint8_t> &read() const { return m_read; }
 
-    // wouldWrite is nothing while a field is refused as typed.
-    bool differs(const std::optional<std::vector<std::uint8_t>> &wouldWrite, const QStringList &texts) const;
+    const std::vector<FieldBinding> &bindings() const { return m_bindings; }
+    // The control of a field id, or nullptr.
+    QWidget *controlOf(const std::string &id) const;
+    // Whether the user changed the control from the state it was shown in.
+    bool touched(const FieldBinding &binding) const;
+    bool anyTouched() const;
+
+    // What an Apply writes, built on `now`, the record as the file holds it: each field the
+    // user edited as `built` has it (the record made from the controls), every other field
+    // the controls show as `now` has it, or with everyField (the stale question's
+    // Overwrite) as the window read it, that is as it was shown.
+    std::vector<std::uint8_t> merged(const std::vector<std::uint8_t> &now,
+                                     const std::vector<std::uint8_t> &built, bool everyField) const;
+    // Whether a field the controls show holds other bytes in `now` than the window read.
+    bool changedSinceRead(const std::vector<std::uint8_t> &now) const;
+    // Whether the controls hold edits: a field the user changed that would write other bytes
+    // than were read (built is the record from the controls over the record as read), or,
+    // while a field is refused as typed (built is nothing), any changed control.
+    bool differs(const std::optional<std::vector<std::uint8_t>> &built) const;
 
     // Shows on the frame's caption whether the controls hold edits.
     void mark(bool unapplied);
@@ -119,12 +147,38 @@ public:
 
 private:
     QGroupBox *m_frame;
+    std::vector<FieldBinding> m_bindings;
     bool m_shown = false;
     long m_offset = 0;
     std::vector<std::uint8_t> m_read;
-    std::vector<std::uint8_t> m_wouldWrite;
-    QStringList m_texts;
+    QStringList m_states; // each bound control's state as shown
     bool m_marked = false;
     QString m_caption; // the frame's caption without the mark
     int m_filling = 0;
 };
+
+namespace EditorState
+{
+
+// How an Apply through applyEdits ended.
+enum class Applied {
+    Written,   // the fields the user changed are written
+    Unchanged, // nothing to write: no byte and no undo step
+    Reload,    // the user chose to read the record again; the window shows it anew
+    Stopped,   // refused, called off or failed: the edits are still in the controls
+};
+// The record the controls give over base (the record as the file holds it); nothing, and
+// the refusal naming the field, while a field is refused as typed.
+using BuildRecord = std::function<std::optional<std::vector<std::uint8_t>>(
+    const std::vector<std::uint8_t> &base, std::optional<Refusal> &refusal)>;
+// The Apply every editor shares: checks what the controls give (a refusal is shown at its
+// control), asks about names that would lose characters when a name was edited, asks the
+// stale question when a field the controls show changed in the file since they read it,
+// and writes the fields the user changed (every field shown, on Overwrite) as one step
+// named after record. Only bytes that differ from the file are written, so an Apply with
+// nothing edited writes nothing and makes no undo step. The stale question names the record
+// as staleRecord says, where that is given.
+Applied applyEdits(QWidget *window, RomDocument *document, const RecordEdits &edits, const QString &record,
+                   const BuildRecord &build, const QString &staleRecord = QString());
+
+} // namespace EditorState

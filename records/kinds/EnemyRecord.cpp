@@ -158,67 +158,26 @@ Patch patch(int record, const Bytes &bytes)
     return out;
 }
 
-const std::vector<Field> &fields()
+const RecordField *fieldOf(const std::string &id)
 {
-    static const std::vector<Field> all = {
-        {"the", Offset::The, 1, Tab::Stats},
-        {"name", Offset::Name, kNameLastIndex + 1, Tab::Stats},
-        {"hp", Offset::HP, 2, Tab::Stats},
-        {"pp", Offset::PP, 2, Tab::Stats},
-        {"exp", Offset::Exp, 4, Tab::Stats},
-        {"money", Offset::Money, 2, Tab::Stats},
-        {"speed", Offset::Speed, 1, Tab::Stats},
-        {"offense", Offset::Offense, 2, Tab::Stats},
-        {"defense", Offset::Defense, 2, Tab::Stats},
-        {"status", Offset::Status, 1, Tab::Stats},
-        {"level", Offset::Level, 1, Tab::Stats},
-        {"guts", Offset::Guts, 1, Tab::Stats},
-        {"iq", Offset::IQ, 1, Tab::Stats},
-        {"item", Offset::Item, 1, Tab::Stats},
-        {"item_freq", Offset::ItemFreq, 1, Tab::Stats},
-        {"miss_rate", Offset::Miss, 1, Tab::Stats},
-        {"type", Offset::Type, 1, Tab::Stats},
-        {"action_1", Offset::Action1, 2, Tab::Actions},
-        {"action_2", Offset::Action1 + 2, 2, Tab::Actions},
-        {"action_3", Offset::Action1 + 4, 2, Tab::Actions},
-        {"action_4", Offset::Action1 + 6, 2, Tab::Actions},
-        {"argument_1", Offset::Argument1, 1, Tab::Actions},
-        {"argument_2", Offset::Argument1 + 1, 1, Tab::Actions},
-        {"argument_3", Offset::Argument1 + 2, 1, Tab::Actions},
-        {"argument_4", Offset::Argument1 + 3, 1, Tab::Actions},
-        {"final_action", Offset::FinalAction, 2, Tab::Actions},
-        {"order", Offset::Order, 1, Tab::Actions},
-        {"start_text", Offset::StartText, 3, Tab::Actions},
-        {"death_text", Offset::DeathText, 3, Tab::Actions},
-        {"max_call", Offset::MaxCall, 1, Tab::Actions},
-        {"outside_pic", Offset::Overworld, 2, Tab::Gfx},
-        {"movement", Offset::Movement, 1, Tab::Gfx},
-        {"battle_sprite", Offset::BattleSprite, 1, Tab::Gfx},
-        {"palette", Offset::Palette, 1, Tab::Gfx},
-        {"death_sound", Offset::DeathSound, 1, Tab::Gfx},
-        {"music", Offset::Music, 1, Tab::Gfx},
-    };
-    return all;
+    return kFields.find(id);
 }
 
-const Field *fieldOf(const std::string &id)
+std::vector<const RecordField *> fieldsOf(Tab tab)
 {
-    for (const Field &field : fields()) {
-        if (id == field.id)
-            return &field;
+    std::vector<const RecordField *> fields;
+    for (const RecordField &field : kFields) {
+        if (field.group == static_cast<int>(tab))
+            fields.push_back(&field);
     }
-    return nullptr;
+    return fields;
 }
 
 bool differsOn(Tab tab, const Bytes &a, const Bytes &b)
 {
-    for (const Field &field : fields()) {
-        if (field.tab != tab)
-            continue;
-        for (int i = field.offset; i < field.offset + field.width; ++i) {
-            if (a[static_cast<std::size_t>(i)] != b[static_cast<std::size_t>(i)])
-                return true;
-        }
+    for (const RecordField *field : fieldsOf(tab)) {
+        if (FieldLayout::differs(*field, a.data(), b.data()))
+            return true;
     }
     return false;
 }
@@ -298,7 +257,7 @@ std::optional<Refusal> patchStats(Bytes &record, const StatsInput &input)
         {input.status, "status", "Status:", 255},
         {input.level, "level", "Level:", 255},
         {input.guts, "guts", "Guts:", 255},
-        {input.iq, "iq", "IQ:", 255},
+        {input.luck, "luck", "IQ:", 255},
     };
     std::array<std::uint32_t, sizeof fields / sizeof fields[0]> v{};
     if (auto refusal = parseAll(fields, v))
@@ -327,7 +286,7 @@ std::optional<Refusal> patchStats(Bytes &record, const StatsInput &input)
     record[Offset::Speed] = static_cast<std::uint8_t>(v[4]);
     put16(record, Offset::Offense, v[5]);
     put16(record, Offset::Defense, v[6]);
-    const int bytes[] = {Offset::Status, Offset::Level, Offset::Guts, Offset::IQ};
+    const int bytes[] = {Offset::Status, Offset::Level, Offset::Guts, Offset::Luck};
     for (std::size_t i = 0; i < std::size(bytes); ++i)
         record[static_cast<std::size_t>(bytes[i])] = static_cast<std::uint8_t>(v[7 + i]);
     record[Offset::Miss] = static_cast<std::uint8_t>(*miss);
@@ -389,10 +348,10 @@ std::optional<Refusal> patchGfx(Bytes &record, const GfxInput &input)
 {
     if (!rowFits(input.overworld, 65536))
         return chooseRow("outside_pic", "Outside Pic:");
-    const auto movement = FieldText::parseNumber(input.movement, 0, 255);
+    const auto movement = FieldText::parseNumber(input.movement, 0, 65535);
     if (!movement)
-        return Refusal{"movement", FieldText::numberMessage("Movement:", 0, 255)};
-    if (!rowFits(input.battleSprite, 256))
+        return Refusal{"movement", FieldText::numberMessage("Movement:", 0, 65535)};
+    if (!rowFits(input.battleSprite, 65536))
         return chooseRow("battle_sprite", "Battle Sprite:");
     const auto palette = FieldText::parseNumber(input.palette, 0, 255);
     if (!palette)
@@ -405,11 +364,27 @@ std::optional<Refusal> patchGfx(Bytes &record, const GfxInput &input)
     // The overworld sprite is read from bytes 30-31, so it is written there too; byte 32
     // belongs to other data.
     putRow16(record, Offset::Overworld, input.overworld);
-    putRow(record, Offset::BattleSprite, input.battleSprite);
-    record[Offset::Movement] = static_cast<std::uint8_t>(*movement);
+    putRow16(record, Offset::BattleSprite, input.battleSprite);
+    put16(record, Offset::Movement, *movement);
     record[Offset::Palette] = static_cast<std::uint8_t>(*palette);
     putRow(record, Offset::DeathSound, input.deathSound);
     putRow(record, Offset::Music, input.music);
+    return std::nullopt;
+}
+
+std::optional<Refusal> patchData(Bytes &record, const std::vector<std::string> &texts)
+{
+    const std::vector<const RecordField *> fields = fieldsOf(Tab::Data);
+    std::vector<std::uint32_t> values;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        const std::uint32_t max = FieldLayout::largest(*fields[i]);
+        const auto value = FieldText::parseNumber(i < texts.size() ? texts[i] : std::string(), 0, max);
+        if (!value)
+            return Refusal{fields[i]->id, FieldText::numberMessage(fields[i]->caption, 0, max)};
+        values.push_back(*value);
+    }
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        FieldLayout::put(*fields[i], record.data(), values[i]);
     return std::nullopt;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "records/kinds/FieldLayout.h"
 #include "records/kinds/Refusal.h"
 #include "rom/ByteReader.h"
 #include "rom/Patch.h"
@@ -21,44 +22,115 @@ namespace EnemyRecord
 constexpr long kTable = 0x1597E7;
 constexpr int kSize = 94;
 constexpr int kCount = 230;
-constexpr std::int16_t kNameLastIndex = 24; // the name field is 25 bytes
-
 using Bytes = std::array<std::uint8_t, kSize>;
 
-// Offsets inside the record.
+// The tab of the window that shows a field.
+enum class Tab { Stats, Actions, Gfx, Data };
+
+// Every field of the record the program shows, the one place their bytes are written down:
+// the order is the tables' column order, tab by tab as the window shows them, so that a
+// table exported before keeps its columns; the captions are those of the window, and on
+// the Data tab the game's own names.
+using Kind = RecordField::Kind;
+inline constexpr int kStats = static_cast<int>(Tab::Stats);
+inline constexpr int kActions = static_cast<int>(Tab::Actions);
+inline constexpr int kGfx = static_cast<int>(Tab::Gfx);
+inline constexpr int kData = static_cast<int>(Tab::Data);
+inline constexpr RecordField kFieldList[] = {
+    {"the", "'The' Flag", 0, 1, Kind::Number, kStats},
+    {"name", "Name:", 1, 25, Kind::Name, kStats}, // byte 26 is not part of it
+    {"hp", "HP:", 33, 2, Kind::Number, kStats},
+    {"pp", "PP:", 35, 2, Kind::Number, kStats},
+    {"exp", "Exp:", 37, 4, Kind::Number, kStats},
+    {"money", "Money:", 41, 2, Kind::Number, kStats},
+    {"speed", "Speed:", 60, 1, Kind::Number, kStats},
+    {"offense", "Offense:", 56, 2, Kind::Number, kStats,
+     "a battle reads only the low byte (0-255) of the enemy's offense"},
+    {"defense", "Defense:", 58, 2, Kind::Number, kStats,
+     "a battle reads only the low byte (0-255) of the enemy's defense, while the check for an "
+     "instant win reads the whole word"},
+    {"status", "Status:", 89, 1, Kind::Number, kStats},
+    {"level", "Level:", 54, 1, Kind::Number, kStats},
+    {"guts", "Guts:", 61, 1, Kind::Number, kStats},
+    {"luck", "IQ:", 62, 1, Kind::Number, kStats,
+     "the game reads this byte as the enemy's luck; its IQ is byte 85, on the Data tab"},
+    {"item", "Item:", 88, 1, Kind::Row, kStats},
+    {"item_freq", "Item Freq:", 87, 1, Kind::Row, kStats, "the chance of the drop is 2^value in 128"},
+    {"miss_rate", "Miss Rate:", 68, 1, Kind::Number, kStats},
+    {"type", "Type:", 27, 1, Kind::Row, kStats},
+    {"action_1", "Action 1:", 70, 2, Kind::Row, kActions},
+    {"action_2", "Action 2:", 72, 2, Kind::Row, kActions},
+    {"action_3", "Action 3:", 74, 2, Kind::Row, kActions},
+    {"action_4", "Action 4:", 76, 2, Kind::Row, kActions},
+    {"argument_1", "Argument 1:", 80, 1, Kind::Row, kActions},
+    {"argument_2", "Argument 2:", 81, 1, Kind::Row, kActions},
+    {"argument_3", "Argument 3:", 82, 1, Kind::Row, kActions},
+    {"argument_4", "Argument 4:", 83, 1, Kind::Row, kActions},
+    {"final_action", "Final Action:", 78, 2, Kind::Row, kActions},
+    {"order", "Order:", 69, 1, Kind::Row, kActions},
+    // The text addresses' fourth bytes (48, 52) are no part of them.
+    {"start_text", "Start Text:", 45, 3, Kind::Address, kActions},
+    {"death_text", "Death Text:", 49, 3, Kind::Address, kActions},
+    {"max_call", "Max Call:", 92, 1, Kind::Number, kActions},
+    {"outside_pic", "Outside Pic:", 30, 2, Kind::Row, kGfx},
+    {"movement", "Movement:", 43, 2, Kind::Number, kGfx, "the game runs this event script"},
+    {"battle_sprite", "Battle Sprite:", 28, 2, Kind::Row, kGfx},
+    {"palette", "Palette:", 53, 1, Kind::Number, kGfx},
+    {"death_sound", "Death Sound:", 90, 1, Kind::Row, kGfx,
+     "a value other than 0 also switches the enemies still standing to their alternate sprite"},
+    {"music", "Music:", 55, 1, Kind::Row, kGfx},
+    {"gender", "Gender:", 26, 1, Kind::Number, kData},
+    {"run_flag", "Run Flag:", 32, 1, Kind::Number, kData},
+    {"fire_vulnerability", "Fire Vulnerability:", 63, 1, Kind::Number, kData},
+    {"freeze_vulnerability", "Freeze Vulnerability:", 64, 1, Kind::Number, kData},
+    {"flash_vulnerability", "Flash Vulnerability:", 65, 1, Kind::Number, kData},
+    {"paralysis_vulnerability", "Paralysis Vulnerability:", 66, 1, Kind::Number, kData},
+    {"hypnosis_brainshock_vulnerability", "Hypnosis/Brainshock Vulnerability:", 67, 1, Kind::Number, kData},
+    {"final_action_arg", "Final Action Argument:", 84, 1, Kind::Number, kData},
+    {"iq", "IQ:", 85, 1, Kind::Number, kData},
+    {"boss", "Boss:", 86, 1, Kind::Number, kData},
+    {"row", "Row:", 91, 1, Kind::Number, kData},
+    {"mirror_success", "Mirror Success:", 93, 1, Kind::Number, kData},
+};
+inline constexpr FieldTable kFields{kFieldList};
+
+// Offsets inside the record, as the field table gives them.
 namespace Offset
 {
-constexpr int The = 0;   // 1: the game says "the" before the name
-constexpr int Name = 1;  // 1-25, game text; 26 is not part of it
-constexpr int Type = 27; // 0 normal, 1 insect, 2 metal
-constexpr int BattleSprite = 28;
-constexpr int Overworld = 30; // 16 bits at 30-31; 29 and 32 are other data
-constexpr int HP = 33;        // 16 bits
-constexpr int PP = 35;        // 16 bits
-constexpr int Exp = 37;       // 32 bits
-constexpr int Money = 41;     // 16 bits
-constexpr int Movement = 43;
-constexpr int StartText = 45; // 24-bit text address
-constexpr int DeathText = 49; // 24-bit text address
-constexpr int Palette = 53;
-constexpr int Level = 54;
-constexpr int Music = 55;
-constexpr int Offense = 56; // 16 bits at 56-57, as the game reads them
-constexpr int Defense = 58; // 16 bits at 58-59
-constexpr int Speed = 60;
-constexpr int Guts = 61;
-constexpr int IQ = 62;
-constexpr int Miss = 68;
-constexpr int Order = 69;
-constexpr int Action1 = 70;     // four 16-bit action numbers, 70-77
-constexpr int FinalAction = 78; // 16 bits; it takes no argument
-constexpr int Argument1 = 80;   // four argument bytes, 80-83
-constexpr int ItemFreq = 87;    // the chance of the drop is 2^byte in 128
-constexpr int Item = 88;
-constexpr int Status = 89;
-constexpr int DeathSound = 90; // 0 normal, 1 boss
-constexpr int MaxCall = 92;
+constexpr int The = kFields["the"].offset;
+constexpr int Name = kFields["name"].offset;
+constexpr int Type = kFields["type"].offset; // 0 normal, 1 insect, 2 metal
+constexpr int BattleSprite = kFields["battle_sprite"].offset;
+constexpr int Overworld = kFields["outside_pic"].offset;
+constexpr int HP = kFields["hp"].offset;
+constexpr int PP = kFields["pp"].offset;
+constexpr int Exp = kFields["exp"].offset;
+constexpr int Money = kFields["money"].offset;
+constexpr int Movement = kFields["movement"].offset;
+constexpr int StartText = kFields["start_text"].offset;
+constexpr int DeathText = kFields["death_text"].offset;
+constexpr int Palette = kFields["palette"].offset;
+constexpr int Level = kFields["level"].offset;
+constexpr int Music = kFields["music"].offset;
+constexpr int Offense = kFields["offense"].offset;
+constexpr int Defense = kFields["defense"].offset;
+constexpr int Speed = kFields["speed"].offset;
+constexpr int Guts = kFields["guts"].offset;
+constexpr int Luck = kFields["luck"].offset;
+constexpr int Miss = kFields["miss_rate"].offset;
+constexpr int Order = kFields["order"].offset;
+constexpr int Action1 = kFields["action_1"].offset;         // four 16-bit action numbers
+constexpr int FinalAction = kFields["final_action"].offset; // it takes no argument here
+constexpr int Argument1 = kFields["argument_1"].offset;     // four argument bytes
+constexpr int ItemFreq = kFields["item_freq"].offset;
+constexpr int Item = kFields["item"].offset;
+constexpr int Status = kFields["status"].offset;
+constexpr int DeathSound = kFields["death_sound"].offset; // 0 normal, 1 boss
+constexpr int MaxCall = kFields["max_call"].offset;
 } // namespace Offset
+
+// The name field is 25 bytes.
+constexpr std::int16_t kNameLastIndex = kFields["name"].width - 1;
 
 // The file offset of record k.
 constexpr long offsetOf(int record)
@@ -88,21 +160,8 @@ std::vector<std::string> readItemNames(const ByteReader &rom);
 // The whole record as a patch at its place in the table; empty for a number outside it.
 Patch patch(int record, const Bytes &bytes);
 
-// The tab of the window that shows a field.
-enum class Tab { Stats, Actions, Gfx };
-
-// A field as the window shows it: its id (the name refusals give and the tables use as
-// column), where its bytes lie and on which tab it stands.
-struct Field {
-    const char *id;
-    int offset;
-    int width;
-    Tab tab;
-};
-// Every field the window shows, tab by tab.
-const std::vector<Field> &fields();
 // The field of an id, or nullptr.
-const Field *fieldOf(const std::string &id);
+const RecordField *fieldOf(const std::string &id);
 // Whether two records differ in any byte a tab shows.
 bool differsOn(Tab tab, const Bytes &a, const Bytes &b);
 
@@ -134,7 +193,7 @@ struct StatsInput {
     int the = 0;
     std::string name;
     std::string hp, pp, exp, money;
-    std::string speed, offense, defense, status, level, guts, iq, miss;
+    std::string speed, offense, defense, status, level, guts, luck, miss;
     int item = 0;
     int itemFreq = 0;
     int type = 0;
@@ -165,5 +224,9 @@ struct GfxInput {
 std::optional<Refusal> patchStats(Bytes &record, const StatsInput &input);
 std::optional<Refusal> patchActions(Bytes &record, const ActionsInput &input);
 std::optional<Refusal> patchGfx(Bytes &record, const GfxInput &input);
+// The Data tab: one decimal text per field of the tab, in the table's order.
+std::optional<Refusal> patchData(Bytes &record, const std::vector<std::string> &texts);
+// The fields of one tab, in the table's order.
+std::vector<const RecordField *> fieldsOf(Tab tab);
 
 } // namespace EnemyRecord

@@ -1,34 +1,100 @@
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
-#include <vector>
+#include <string_view>
 
-// Where each field a window shows lies in its record: the field's id (its column in the
-// tables), its caption as the window shows it, and its bytes. The change list names fields
-// from here, and the tooltips say where a field lives.
-struct FieldPlace {
-    const char *id;      // "hp"
-    const char *caption; // "HP:"
+// One field of a record kind, written down once: every record kind keeps a table of these,
+// and reading and writing the record, the edit regions' record sizes, the tooltips, the
+// table columns, the change list and each window's binding of controls to fields all come
+// from it. Values wider than a byte lie little-endian.
+struct RecordField {
+    enum class Kind {
+        Number,  // a whole number, shown and typed in decimal
+        Name,    // game text padded with zeros
+        Address, // a 24-bit text address, shown as six hexadecimal digits, highest byte first
+        Row,     // a row of a list; the row is the stored value
+        Check,   // a check box over the bits of mask
+    };
+
+    const char *id;      // the table column and the field a refusal names: "hp"
+    const char *caption; // as the window shows it: "HP:"
     int offset;          // from the start of the record
-    int size;            // bytes; wider values lie little-endian
-    // Set for a field whose meaning in the game differs from what its caption says.
+    int width;           // bytes
+    Kind kind = Kind::Number;
+    int group = 0; // the tab or frame of the window that shows it
+    // Set where what the game does with the field is not what its caption says.
     const char *note = nullptr;
+    std::uint8_t mask = 0xFF; // Check: the bits of the (one-byte) field the box stands for
+    bool inverted = false;    // Check: the box is ticked while its bits are clear
+};
+
+// The fields of one record kind, as its table lists them.
+class FieldTable
+{
+public:
+    template <std::size_t N>
+    constexpr FieldTable(const RecordField (&fields)[N]) : m_first(fields), m_count(N)
+    {
+    }
+
+    constexpr const RecordField *begin() const { return m_first; }
+    constexpr const RecordField *end() const { return m_first + m_count; }
+    constexpr std::size_t size() const { return m_count; }
+
+    // The field of an id, or nullptr.
+    constexpr const RecordField *find(std::string_view id) const
+    {
+        for (const RecordField &field : *this) {
+            if (id == field.id)
+                return &field;
+        }
+        return nullptr;
+    }
+    // The field of an id that the table has; a typing error in a constant fails to build.
+    constexpr const RecordField &operator[](std::string_view id) const
+    {
+        const RecordField *field = find(id);
+        return field ? *field : throw "no such field";
+    }
+    // One past the last byte any field holds.
+    constexpr int extent() const
+    {
+        int end = 0;
+        for (const RecordField &field : *this)
+            end = field.offset + field.width > end ? field.offset + field.width : end;
+        return end;
+    }
+
+private:
+    const RecordField *m_first;
+    std::size_t m_count;
 };
 
 namespace FieldLayout
 {
 
-// The 94-byte enemy record, every field of the three tabs, in record order.
-const std::vector<FieldPlace> &enemy();
-// Bytes 0-37 of the 39-byte item record; the flags byte (28) is one field here.
-const std::vector<FieldPlace> &item();
-
 // The caption without its colon and trailing blanks ("HP:" -> "HP").
-std::string shortCaption(const FieldPlace &field);
-// "Enemy record bytes 33-34, little-endian" for a place in a record called `record`.
-std::string where(const std::string &record, const FieldPlace &field);
+std::string shortCaption(const RecordField &field);
+// "Enemy record bytes 33-34, little-endian" for a place in what `record` names ("Enemy
+// record"), then the note on what the game does with it.
+std::string where(const std::string &record, const RecordField &field);
 
 // The field of a record whose bytes include `offset`, or nullptr.
-const FieldPlace *fieldAt(const std::vector<FieldPlace> &fields, int offset);
+const RecordField *fieldAt(const FieldTable &fields, int offset);
+
+// The largest value the field's bytes hold.
+std::uint32_t largest(const RecordField &field);
+// The field's value in a record: its bytes little-endian, or for a check box 1 while it is
+// ticked. A check box whose bits are neither all set nor all clear reads as 2.
+std::uint32_t value(const RecordField &field, const std::uint8_t *record);
+// Puts a value into the field's bytes (a check box: 0 or 1), leaving every other byte and
+// every bit outside a check box's mask.
+void put(const RecordField &field, std::uint8_t *record, std::uint32_t value);
+// Whether the field's bytes (its bits, for a check box) differ between two records.
+bool differs(const RecordField &field, const std::uint8_t *a, const std::uint8_t *b);
+// Copies the field's bytes (its bits, for a check box) from one record into another.
+void copy(const RecordField &field, const std::uint8_t *from, std::uint8_t *to);
 
 } // namespace FieldLayout

@@ -8,15 +8,22 @@
 namespace
 {
 
-constexpr std::uint8_t kUsedUp = 0x80;    // bit 7: set when the item is used up
-constexpr std::uint8_t kPermanent = 0x60; // bits 6 and 5, always written together
-constexpr std::uint8_t kChicken = 0x10;
-constexpr std::uint8_t kPoo = 0x08;
-constexpr std::uint8_t kJeff = 0x04;
-constexpr std::uint8_t kPaula = 0x02;
-constexpr std::uint8_t kNess = 0x01;
-
 using Field = ItemRecord::Field;
+
+// The check boxes of the flags byte, each with its member of Flags.
+struct FlagField {
+    const char *id;
+    bool ItemRecord::Flags::*member;
+};
+constexpr FlagField kFlagFields[] = {
+    {"infinite_use", &ItemRecord::Flags::infiniteUse},
+    {"permanent", &ItemRecord::Flags::permanent},
+    {"chicken", &ItemRecord::Flags::chicken},
+    {"poo", &ItemRecord::Flags::poo},
+    {"jeff", &ItemRecord::Flags::jeff},
+    {"paula", &ItemRecord::Flags::paula},
+    {"ness", &ItemRecord::Flags::ness},
+};
 
 std::optional<std::uint8_t> parseByte(const std::string &text)
 {
@@ -58,6 +65,14 @@ std::string ItemRecord::readName(int item, const ByteReader &rom)
     return DecodeGameText(field, kNameLength);
 }
 
+std::string ItemRecord::listRow(int item, const std::string &name)
+{
+    std::string number = std::to_string(item);
+    if (number.size() < 3)
+        number.insert(0, 3 - number.size(), '0');
+    return number + ": " + name;
+}
+
 ItemRecord ItemRecord::read(int item, const ByteReader &rom)
 {
     Bytes bytes{};
@@ -76,7 +91,8 @@ std::string ItemRecord::name() const
 
 std::string ItemRecord::helpAddress() const
 {
-    return FieldText::formatAddress(m_bytes[35], m_bytes[36], m_bytes[37]);
+    const auto at = static_cast<std::size_t>(ItemFields::kAll["help_text_address"].offset);
+    return FieldText::formatAddress(m_bytes[at], m_bytes[at + 1], m_bytes[at + 2]);
 }
 
 void ItemRecord::setName(const std::string &name)
@@ -86,71 +102,28 @@ void ItemRecord::setName(const std::string &name)
         m_bytes[static_cast<std::size_t>(k)] = field[static_cast<std::size_t>(k)];
 }
 
-void ItemRecord::setHelpAddress(std::uint32_t address)
-{
-    m_bytes[35] = static_cast<std::uint8_t>(address & 0xFF);
-    m_bytes[36] = static_cast<std::uint8_t>((address >> 8) & 0xFF);
-    m_bytes[37] = static_cast<std::uint8_t>((address >> 16) & 0xFF);
-}
-
-void ItemRecord::setWord(int at, std::uint16_t value)
-{
-    m_bytes[static_cast<std::size_t>(at)] = static_cast<std::uint8_t>(value & 0xFF);
-    m_bytes[static_cast<std::size_t>(at) + 1] = static_cast<std::uint8_t>(value >> 8);
-}
-
 ItemRecord::Flags ItemRecord::splitFlags(std::uint8_t byte)
 {
+    // A box over two bits that differ (Permanent) counts as ticked here.
+    ItemRecord record;
+    record.setFlags(byte);
     Flags flags;
-    flags.infiniteUse = (byte & kUsedUp) == 0;
-    flags.permanent = (byte & kPermanent) != 0;
-    flags.chicken = (byte & kChicken) != 0;
-    flags.poo = (byte & kPoo) != 0;
-    flags.jeff = (byte & kJeff) != 0;
-    flags.paula = (byte & kPaula) != 0;
-    flags.ness = (byte & kNess) != 0;
+    for (const FlagField &f : kFlagFields)
+        flags.*f.member = record.value(f.id) != 0;
     return flags;
 }
 
 std::uint8_t ItemRecord::joinFlags(const Flags &flags)
 {
-    std::uint8_t byte = 0;
-    if (!flags.infiniteUse)
-        byte |= kUsedUp;
-    if (flags.permanent)
-        byte |= kPermanent;
-    if (flags.chicken)
-        byte |= kChicken;
-    if (flags.poo)
-        byte |= kPoo;
-    if (flags.jeff)
-        byte |= kJeff;
-    if (flags.paula)
-        byte |= kPaula;
-    if (flags.ness)
-        byte |= kNess;
-    return byte;
+    ItemRecord record;
+    for (const FlagField &f : kFlagFields)
+        record.setValue(f.id, flags.*f.member ? 1 : 0);
+    return record.flags();
 }
 
 std::string ItemRecord::label(Field field)
 {
-    switch (field) {
-    case Field::Cost:
-        return "Cost:";
-    case Field::Type:
-        return "Type:";
-    case Field::Strength:
-        return "Strength:";
-    case Field::ExtraPower:
-        return "Extra Power:";
-    case Field::EPIncrease:
-        return "E.P. Increase:";
-    case Field::Special:
-        return "Special:";
-    case Field::Help:
-        return "Help Text Address $:";
-    }
-    return std::string();
+    return ItemFields::kAll[id(field)].caption;
 }
 
 std::string ItemRecord::id(Field field)

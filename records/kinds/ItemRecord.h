@@ -1,5 +1,6 @@
 #pragma once
 
+#include "records/kinds/FieldLayout.h"
 #include "records/kinds/Refusal.h"
 #include "rom/ByteReader.h"
 #include "rom/Patch.h"
@@ -9,25 +10,50 @@
 #include <optional>
 #include <string>
 
+// The fields of an item record, in record order: the one place their bytes are written
+// down. The flags byte (28) is one field per check box, each its bits of the byte.
+namespace ItemFields
+{
+using Kind = RecordField::Kind;
+enum Group { Stats, Who, Misc };
+inline constexpr RecordField kList[] = {
+    {"name", "Name:", 0, 25, Kind::Name},
+    {"type", "Type:", 25, 1},
+    {"cost", "Cost:", 26, 2},
+    {"ness", "Ness", 28, 1, Kind::Check, Who, nullptr, 0x01},
+    {"paula", "Paula", 28, 1, Kind::Check, Who, nullptr, 0x02},
+    {"jeff", "Jeff", 28, 1, Kind::Check, Who, nullptr, 0x04},
+    {"poo", "Poo", 28, 1, Kind::Check, Who, nullptr, 0x08},
+    {"permanent", "Permanent", 28, 1, Kind::Check, Misc,
+     "the game reads bit 5 as \"cannot be given away\"; bit 6 is unknown. The box is partly checked "
+     "while the two differ, and they stay as they are until it is clicked",
+     0x60},
+    {"chicken", "Chicken", 28, 1, Kind::Check, Misc,
+     "the game's transform flag, set on Fresh Egg, Chick and Chicken", 0x10},
+    {"infinite_use", "Infinite Use", 28, 1, Kind::Check, Misc, "the bit is set when the item is used up",
+     0x80, true},
+    {"effect", "Effect:", 29, 2, Kind::Row},
+    {"strength", "Strength:", 31, 1},
+    {"ep_increase", "E.P. Increase:", 32, 1},
+    {"extra_power", "Extra Power:", 33, 1},
+    {"special", "Special:", 34, 1},
+    {"help_text_address", "Help Text Address $:", 35, 3, Kind::Address},
+};
+inline constexpr FieldTable kAll{kList};
+} // namespace ItemFields
+
 // One record of the item table: 39 bytes at 0x155200 + 39 x item number. The program edits
-// items 1-253, and only bytes 0-37 of them: byte 38 is neither read nor written, and the
-// record of item 0 is never touched.
-//
-//   0-24  name, game text padded with zeros     29-30 effect, little-endian
-//   25    type                                  31    strength
-//   26-27 price, little-endian                  32    E.P. increase
-//   28    flags (see Flags)                     33    extra power
-//                                               34    special
-//                                               35-37 help text address, low byte first
+// items 1-253, and only the bytes its fields hold (0-37): byte 38 is neither read nor
+// written, and the record of item 0 is never touched.
 class ItemRecord
 {
 public:
     static constexpr long kTableOffset = 0x155200;
     static constexpr int kRecordSize = 39;
-    static constexpr int kEditedSize = 38;
+    static constexpr int kEditedSize = ItemFields::kAll.extent();
     static constexpr int kFirstItem = 1;
     static constexpr int kLastItem = 253;
-    static constexpr int kNameLength = 25;
+    static constexpr int kNameLength = ItemFields::kAll["name"].width;
 
     using Bytes = std::array<std::uint8_t, kEditedSize>;
 
@@ -36,6 +62,12 @@ public:
     static long offset(int item) { return kTableOffset + static_cast<long>(kRecordSize) * item; }
     // The name as the item lists show it: the whole 25-byte field decoded.
     static std::string readName(int item, const ByteReader &rom);
+    // A row of a list of items, numbered as the item window numbers them ("012: Candle 1").
+    static std::string listRow(int item, const std::string &name);
+    static std::string readListRow(int item, const ByteReader &rom)
+    {
+        return listRow(item, readName(item, rom));
+    }
     // Bytes 0-37 of an editable item (all zero for any other number: item 0 is never read).
     static ItemRecord read(int item, const ByteReader &rom);
 
@@ -44,29 +76,39 @@ public:
     const Bytes &bytes() const { return m_bytes; }
 
     std::string name() const;
-    std::uint8_t type() const { return m_bytes[25]; }
-    std::uint16_t price() const { return word(26); }
-    std::uint8_t flags() const { return m_bytes[28]; }
-    std::uint16_t effect() const { return word(29); }
-    std::uint8_t strength() const { return m_bytes[31]; }
-    std::uint8_t epIncrease() const { return m_bytes[32]; }
-    std::uint8_t extraPower() const { return m_bytes[33]; }
-    std::uint8_t special() const { return m_bytes[34]; }
+    std::uint8_t type() const { return static_cast<std::uint8_t>(value("type")); }
+    std::uint16_t price() const { return static_cast<std::uint16_t>(value("cost")); }
+    std::uint8_t flags() const { return m_bytes[ItemFields::kAll["ness"].offset]; }
+    std::uint16_t effect() const { return static_cast<std::uint16_t>(value("effect")); }
+    std::uint8_t strength() const { return static_cast<std::uint8_t>(value("strength")); }
+    std::uint8_t epIncrease() const { return static_cast<std::uint8_t>(value("ep_increase")); }
+    std::uint8_t extraPower() const { return static_cast<std::uint8_t>(value("extra_power")); }
+    std::uint8_t special() const { return static_cast<std::uint8_t>(value("special")); }
     // Six uppercase hexadecimal digits, most significant byte first ("C5000A").
     std::string helpAddress() const;
+
+    // A field's value as FieldLayout reads it.
+    std::uint32_t value(std::string_view id) const
+    {
+        return FieldLayout::value(ItemFields::kAll[id], m_bytes.data());
+    }
+    void setValue(std::string_view id, std::uint32_t v)
+    {
+        FieldLayout::put(ItemFields::kAll[id], m_bytes.data(), v);
+    }
 
     // Any text: characters the game text cannot hold become zero bytes, and only the first
     // 25 characters fit.
     void setName(const std::string &name);
-    void setType(std::uint8_t type) { m_bytes[25] = type; }
-    void setPrice(std::uint16_t price) { setWord(26, price); }
-    void setFlags(std::uint8_t flags) { m_bytes[28] = flags; }
-    void setEffect(std::uint16_t effect) { setWord(29, effect); }
-    void setStrength(std::uint8_t value) { m_bytes[31] = value; }
-    void setEpIncrease(std::uint8_t value) { m_bytes[32] = value; }
-    void setExtraPower(std::uint8_t value) { m_bytes[33] = value; }
-    void setSpecial(std::uint8_t value) { m_bytes[34] = value; }
-    void setHelpAddress(std::uint32_t address);
+    void setType(std::uint8_t type) { setValue("type", type); }
+    void setPrice(std::uint16_t price) { setValue("cost", price); }
+    void setFlags(std::uint8_t flags) { m_bytes[ItemFields::kAll["ness"].offset] = flags; }
+    void setEffect(std::uint16_t effect) { setValue("effect", effect); }
+    void setStrength(std::uint8_t v) { setValue("strength", v); }
+    void setEpIncrease(std::uint8_t v) { setValue("ep_increase", v); }
+    void setExtraPower(std::uint8_t v) { setValue("extra_power", v); }
+    void setSpecial(std::uint8_t v) { setValue("special", v); }
+    void setHelpAddress(std::uint32_t address) { setValue("help_text_address", address); }
 
     // The flags byte as the window's check boxes see it. Bit 7 is set when the item is used
     // up ("Infinite Use" unchecked); bits 6 and 5 are one option, and both are written with
@@ -107,11 +149,5 @@ public:
     Patch patch(int item) const;
 
 private:
-    std::uint16_t word(int at) const
-    {
-        return static_cast<std::uint16_t>(m_bytes[at] | (m_bytes[at + 1] << 8));
-    }
-    void setWord(int at, std::uint16_t value);
-
     Bytes m_bytes{};
 };

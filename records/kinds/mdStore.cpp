@@ -1,5 +1,7 @@
 #include "records/kinds/mdStore.h"
 
+#include "records/kinds/ItemRecord.h"
+
 #include "lists/StoreLists.h"
 
 namespace mdStore
@@ -62,6 +64,18 @@ const std::vector<std::string> &storeList()
 const std::vector<std::string> &itemList()
 {
     return storeItemNames();
+}
+
+std::string goodsRow(int item, const ByteReader &rom)
+{
+    if (ItemRecord::isEditable(item))
+        return ItemRecord::readListRow(item, rom);
+    std::string name = item >= 0 && item < static_cast<int>(itemList().size())
+                           ? itemList()[static_cast<std::size_t>(item)]
+                           : std::string();
+    if (!name.empty() && name.front() == ' ')
+        name.erase(name.begin());
+    return ItemRecord::listRow(item, name);
 }
 
 } // namespace mdStore

@@ -1,6 +1,6 @@
 #include "records/patches/BpsPatch.h"
 
-#include "records/patches/Crc32.h"
+#include "rom/Crc32.h"
 
 #include <cstdio>
 #include <cstring>

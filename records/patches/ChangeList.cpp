@@ -54,21 +54,30 @@ std::string joined(const std::vector<std::string> &parts)
     return text;
 }
 
-// The changed fields of one record, in the order of its layout; bytes no field holds by
-// their number.
-std::string fieldNames(const std::vector<FieldPlace> &layout, const std::set<int> &bytes)
+// The changed fields of one record, in record order (the check boxes of one byte by their
+// own bits); bytes no field holds by their number. a and b are the record in either image.
+std::string fieldNames(const FieldTable &fields, const std::uint8_t *a, const std::uint8_t *b,
+                       const std::set<int> &bytes)
 {
+    std::vector<const RecordField *> inOrder;
+    for (const RecordField &field : fields)
+        inOrder.push_back(&field);
+    std::stable_sort(inOrder.begin(), inOrder.end(),
+                     [](const RecordField *x, const RecordField *y) { return x->offset < y->offset; });
     std::vector<std::string> names;
-    std::set<const FieldPlace *> seen;
-    for (const FieldPlace &field : layout) {
-        for (int b = field.offset; b < field.offset + field.size; ++b) {
-            if (bytes.count(b) && seen.insert(&field).second)
-                names.push_back(FieldLayout::shortCaption(field));
-        }
+    for (const RecordField *field : inOrder) {
+        if (!FieldLayout::differs(*field, a, b))
+            continue;
+        // A caption two fields share is told apart by the field's bytes.
+        const std::string caption = FieldLayout::shortCaption(*field);
+        const bool shared = std::count_if(fields.begin(), fields.end(), [&](const RecordField &other) {
+                                return FieldLayout::shortCaption(other) == caption;
+                            }) > 1;
+        names.push_back(shared ? caption + " (byte " + std::to_string(field->offset) + ")" : caption);
     }
-    for (const int b : bytes) {
-        if (!FieldLayout::fieldAt(layout, b))
-            names.push_back("byte " + std::to_string(b));
+    for (const int k : bytes) {
+        if (!FieldLayout::fieldAt(fields, k))
+            names.push_back("byte " + std::to_string(k));
     }
     return joined(names);
 }
@@ -163,13 +172,18 @@ ChangeList ChangeList::compare(const ImageBuffer &original, const ImageBuffer &e
         ++list.bytesOutside;
     }
 
+    // Game data has no copier header.
+    const auto at = [](long offset) { return static_cast<std::size_t>(offset - 0x200); };
     for (const auto &[k, bytes] : enemies) {
+        const std::size_t r = at(EnemyRecord::offsetOf(k));
         list.lines.push_back(named("Enemy", k, EnemyRecord::readName(k, name)) + ": " +
-                             fieldNames(FieldLayout::enemy(), bytes));
+                             fieldNames(EnemyRecord::kFields, a.data + r, b.data + r, bytes));
     }
-    for (const auto &[item, bytes] : items)
+    for (const auto &[item, bytes] : items) {
+        const std::size_t r = at(ItemRecord::offset(item));
         list.lines.push_back(named("Item", item, ItemRecord::readName(item, name)) + ": " +
-                             fieldNames(FieldLayout::item(), bytes));
+                             fieldNames(ItemFields::kAll, a.data + r, b.data + r, bytes));
+    }
     for (const auto &[store, slots] : stores) {
         std::vector<std::string> names;
         for (const int slot : slots)

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "records/png/SpritePng.h"
 #include "records/sprites/SpriteGroupTable.h"
 #include "records/sprites/clsSprite.h"
-#include "records/png/SpritePng.h"
 #include "rom/ByteReader.h"
 
 #include <QImage>

@@ -1,6 +1,6 @@
 #include "records/png/SpritePng.h"
 
-#include "records/patches/Crc32.h"
+#include "rom/Crc32.h"
 #include "records/sprites/mdSprite.h"
 #include "rom/InputFile.h"
 #include "rom/OutputFiles.h"

@@ -58,7 +58,7 @@ bool isAddress(const char *id)
 }
 
 // A field's stored value, little-endian over its width.
-std::int64_t valueOf(const Bytes &record, const EnemyRecord::Field &field)
+std::int64_t valueOf(const Bytes &record, const RecordField &field)
 {
     std::uint32_t value = 0;
     for (int i = field.width - 1; i >= 0; --i)
@@ -174,7 +174,7 @@ const std::vector<int> &fieldColumns()
     static const std::vector<int> at = [] {
         std::vector<int> columns;
         int k = 0;
-        for (const EnemyRecord::Field &field : EnemyRecord::fields()) {
+        for (const RecordField &field : EnemyRecord::kFields) {
             columns.push_back(k);
             k += listOf(field.id) == List::None ? 1 : 2;
         }
@@ -199,7 +199,7 @@ const std::vector<TableColumn> &EnemyTable::columns() const
 {
     static const std::vector<TableColumn> all = [] {
         std::vector<TableColumn> columns;
-        for (const EnemyRecord::Field &field : EnemyRecord::fields()) {
+        for (const RecordField &field : EnemyRecord::kFields) {
             const bool text = std::strcmp(field.id, "name") == 0 || isAddress(field.id);
             columns.push_back({field.id, text ? Kind::Text : Kind::Number});
             if (listOf(field.id) != List::None)
@@ -215,7 +215,7 @@ std::vector<std::string> EnemyTable::exportRow(int number, const ByteReader &rom
     const Bytes record = EnemyRecord::read(number, rom);
     std::vector<std::string> cells;
     cells.reserve(columns().size());
-    for (const EnemyRecord::Field &field : EnemyRecord::fields()) {
+    for (const RecordField &field : EnemyRecord::kFields) {
         if (std::strcmp(field.id, "name") == 0) {
             cells.push_back(EnemyRecord::name(record));
             continue;
@@ -237,7 +237,8 @@ std::optional<Refusal> EnemyTable::importRow(int number, const std::vector<const
 {
     const Bytes stored = EnemyRecord::read(number, rom);
     Bytes record = stored;
-    const std::vector<EnemyRecord::Field> &fields = EnemyRecord::fields();
+    const RecordField *const fields = EnemyRecord::kFields.begin();
+    const std::size_t fieldCount = EnemyRecord::kFields.size();
     const auto cellOf = [&](std::size_t f) { return cells[static_cast<std::size_t>(fieldColumns()[f])]; };
 
     // The tabs' inputs as they show the record, every drop-down and the check box keeping
@@ -245,6 +246,8 @@ std::optional<Refusal> EnemyTable::importRow(int number, const std::vector<const
     EnemyRecord::StatsInput stats;
     EnemyRecord::ActionsInput actions;
     EnemyRecord::GfxInput gfx;
+    const std::vector<const RecordField *> dataFields = EnemyRecord::fieldsOf(EnemyRecord::Tab::Data);
+    std::vector<std::string> data(dataFields.size());
     const struct {
         const char *id;
         std::string *text;
@@ -260,7 +263,7 @@ std::optional<Refusal> EnemyTable::importRow(int number, const std::vector<const
         {"status", &stats.status},
         {"level", &stats.level},
         {"guts", &stats.guts},
-        {"iq", &stats.iq},
+        {"luck", &stats.luck},
         {"miss_rate", &stats.miss},
         {"start_text", &actions.startText},
         {"death_text", &actions.deathText},
@@ -296,6 +299,10 @@ std::optional<Refusal> EnemyTable::importRow(int number, const std::vector<const
             if (std::strcmp(t.id, id) == 0)
                 return t.text;
         }
+        for (std::size_t i = 0; i < dataFields.size(); ++i) {
+            if (std::strcmp(dataFields[i]->id, id) == 0)
+                return &data[i];
+        }
         return nullptr;
     };
     const auto rowOf = [&](const char *id) -> int * {
@@ -305,8 +312,8 @@ std::optional<Refusal> EnemyTable::importRow(int number, const std::vector<const
         }
         return nullptr;
     };
-    for (std::size_t f = 0; f < fields.size(); ++f) {
-        const EnemyRecord::Field &field = fields[f];
+    for (std::size_t f = 0; f < fieldCount; ++f) {
+        const RecordField &field = fields[f];
         if (std::string *text = textOf(field.id))
             *text = std::strcmp(field.id, "name") == 0 ? EnemyRecord::name(stored)
                     : isAddress(field.id)              ? EnemyRecord::address(stored, field.offset)
@@ -318,8 +325,8 @@ std::optional<Refusal> EnemyTable::importRow(int number, const std::vector<const
     bool renamed = false;
     // The arguments last: which list they choose from follows the actions, as imported.
     for (const bool arguments : {false, true}) {
-        for (std::size_t f = 0; f < fields.size(); ++f) {
-            const EnemyRecord::Field &field = fields[f];
+        for (std::size_t f = 0; f < fieldCount; ++f) {
+            const RecordField &field = fields[f];
             const std::string *cell = cellOf(f);
             const List list = listOf(field.id);
             if (!cell || (list == List::Argument) != arguments)
@@ -390,6 +397,8 @@ std::optional<Refusal> EnemyTable::importRow(int number, const std::vector<const
         return refusal;
     if (auto refusal = EnemyRecord::patchGfx(record, gfx))
         return refusal;
+    if (auto refusal = EnemyRecord::patchData(record, data))
+        return refusal;
     // The name shown may leave out bytes that have no character; as long as it reads the
     // same, the stored bytes stay.
     if (!renamed)
@@ -397,4 +406,17 @@ std::optional<Refusal> EnemyTable::importRow(int number, const std::vector<const
                     record.begin() + Offset::Name);
     patch = EnemyRecord::patch(number, record);
     return std::nullopt;
+}
+
+std::optional<std::string> EnemyTable::refuseColumns(const std::vector<std::string> &names) const
+{
+    const auto has = [&names](const char *name) {
+        return std::find(names.begin(), names.end(), name) != names.end();
+    };
+    if (!has("iq") || has("luck"))
+        return std::nullopt;
+    return "the column \"iq\" is the enemy's IQ (record byte 85), and a file with it also has the "
+           "column \"luck\" (byte 62, the box captioned IQ:); a table exported before named byte 62 "
+           "\"iq\", so this file looks like one of those: rename its column \"iq\" to \"luck\" to "
+           "import it, or add a column \"luck\"";
 }

@@ -46,6 +46,14 @@ public:
     virtual std::optional<Refusal> importRow(int number, const std::vector<const std::string *> &cells,
                                              const ByteReader &rom, Patch &patch) const = 0;
 
+    // Why a file with these columns (the record number's among them) is refused as a whole,
+    // or nothing: a column that once held another field cannot be taken as it is today.
+    virtual std::optional<std::string> refuseColumns(const std::vector<std::string> &names) const
+    {
+        (void)names;
+        return std::nullopt;
+    }
+
 protected:
     // The cell checks the tables share; each refusal's message says what the column accepts.
     static std::optional<Refusal> whole(const std::string &cell, const char *column, std::int64_t min,

@@ -1,6 +1,7 @@
 // oxwing-cli driven as a process: what it prints, where, and its exit status.
 #include "tests/cli/CliProcess.h"
 #include "tests/fixtures/TestRom.h"
+#include "tests/rom/FaultyIo.h"
 #include "tests/rom/Processes.h"
 #include "tools/SampleRom.h"
 
@@ -8,6 +9,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtTest>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -45,6 +48,9 @@ private slots:
     void infoTellsTheLayout_data();
     void infoTellsTheLayout();
     void infoOfAMissingFile();
+    void cutOffChangeIsPutBackFirst_data();
+    void cutOffChangeIsPutBackFirst();
+    void journalOfAnotherFileRefusesTheRead();
     void makesampleHelp();
     void patchRoundTrip_data();
     void patchRoundTrip();
@@ -202,7 +208,135 @@ void poke(const QString &path, qint64 offset, const QByteArray &bytes)
 
 constexpr qint64 kItem5Cost = 0x155200 + 39 * 5 + 26;
 
+// Item 1's record and the one after it, as a change of 40 bytes.
+constexpr std::uint32_t kCutOffAt = 0x155227;
+constexpr int kCutOffLength = 40;
+
+// Kills a change of 40 bytes to the image half way, as a crash would: the image holds half
+// of it, its journal lies beside it.
+bool cutOffAChange(const QString &image)
+{
+    const int status = inChild([&] {
+        RomFile rom;
+        std::string error;
+        if (!rom.open(image.toStdString(), error))
+            return 1;
+        auto io = std::make_shared<FaultyIo>(rom.path());
+        io->dieAtNthWrite(kCutOffLength / 2);
+        rom.setFileIo(io);
+        Patch patch;
+        patch.add(kCutOffAt, std::vector<std::uint8_t>(kCutOffLength, 0xEE));
+        rom.writePatch(patch);
+        return 2;
+    });
+    return killed(status) && QFile::exists(image + ".oxj");
+}
+
 } // namespace
+
+void tst_Cli::cutOffChangeIsPutBackFirst_data()
+{
+    // IMAGE, ORIGINAL (a copy of it before the change), OUT and PATCH stand for files.
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("out"); // how standard output starts
+    QTest::newRow("info") << QStringList{"info", "IMAGE"} << 0 << "file: IMAGE";
+    QTest::newRow("diff") << QStringList{"diff", "ORIGINAL", "IMAGE"} << 0 << "";
+    QTest::newRow("export") << QStringList{"export", "items", "IMAGE", "OUT.csv"} << 0
+                            << "OUT.csv: the items table";
+    // Half a change is no patch: the image holds the original's game data again.
+    QTest::newRow("patch make") << QStringList{"patch", "make", "ORIGINAL", "IMAGE", "OUT.ips"} << 1 << "";
+    QTest::newRow("sprite export") << QStringList{"sprite", "export", "IMAGE", "3", "OUT.png"} << 0
+                                   << "OUT.png: sprite 3";
+    QTest::newRow("patch apply") << QStringList{"patch", "apply", "IMAGE", "PATCH.ips"} << 0
+                                 << "IMAGE: the patch changes nothing; nothing else written";
+}
+
+void tst_Cli::cutOffChangeIsPutBackFirst()
+{
+    // Every command that reads the image first puts back a change cut off in it, and says
+    // so on standard error; what it reads or writes then is the image as it was before.
+    QFETCH(QStringList, args);
+    QFETCH(int, status);
+    QFETCH(QString, out);
+    QTemporaryDir dir;
+    const QString image = writeSample(dir, QStringLiteral("game.smc"));
+    const QString original = dir.filePath(QStringLiteral("original.smc"));
+    QVERIFY(QFile::copy(image, original));
+    const QByteArray before = readFile(image);
+    QVERIFY(cutOffAChange(image));
+    QVERIFY(readFile(image) != before);
+    // An IPS patch that writes what the image held where the change was cut off.
+    QByteArray ips("PATCH");
+    const std::uint32_t at = kCutOffAt - 0x200;
+    ips += char(at >> 16);
+    ips += char(at >> 8);
+    ips += char(at);
+    ips += char(0);
+    ips += char(kCutOffLength);
+    ips += before.mid(int(kCutOffAt), kCutOffLength);
+    ips += "EOF";
+    QVERIFY(putFile(dir.filePath(QStringLiteral("PATCH.ips")), ips));
+
+    const auto named = [&](QString text) {
+        return text.replace(QLatin1String("ORIGINAL"), original)
+            .replace(QLatin1String("IMAGE"), image)
+            .replace(QLatin1String("OUT"), dir.filePath(QStringLiteral("out")))
+            .replace(QLatin1String("PATCH"), dir.filePath(QStringLiteral("PATCH")));
+    };
+    QStringList line;
+    for (const QString &arg : args)
+        line << named(arg);
+    const Run run = cli(line);
+    QCOMPARE(run.status, status);
+    if (out.isEmpty())
+        QVERIFY2(run.out.isEmpty(), qPrintable(run.out));
+    else
+        QVERIFY2(run.out.startsWith(named(out)), qPrintable(run.out));
+    QVERIFY2(run.err.startsWith(QStringLiteral("oxwing-cli: %1: The last change to ").arg(image)) &&
+                 run.err.contains(QLatin1String("were put back")),
+             qPrintable(run.err));
+    QCOMPARE(readFile(image), before);
+    QVERIFY(!QFile::exists(image + ".oxj"));
+    if (args.first() == QLatin1String("export")) {
+        const Run reference =
+            cli({"export", "items", original, dir.filePath(QStringLiteral("reference.csv"))});
+        QCOMPARE(reference.status, 0);
+        QCOMPARE(readFile(dir.filePath(QStringLiteral("out.csv"))),
+                 readFile(dir.filePath(QStringLiteral("reference.csv"))));
+    }
+    if (args.first() == QLatin1String("patch") && args.at(1) == QLatin1String("make"))
+        QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("out.ips"))));
+}
+
+void tst_Cli::journalOfAnotherFileRefusesTheRead()
+{
+    // Another image put at the name after the crash: its journal is not put back into it,
+    // and nothing is read from it while the journal lies there.
+    QTemporaryDir dir;
+    const QString image = writeSample(dir, QStringLiteral("game.smc"));
+    const QString original = dir.filePath(QStringLiteral("original.smc"));
+    QVERIFY(QFile::copy(image, original));
+    QVERIFY(cutOffAChange(image));
+    const QString other = writeSample(dir, QStringLiteral("other.smc"), 2);
+    QVERIFY(QFile::rename(other, image) || (QFile::remove(image) && QFile::rename(other, image)));
+    const QByteArray held = readFile(image);
+    const QByteArray journal = readFile(image + ".oxj");
+    const QString patch = dir.filePath(QStringLiteral("out.ips"));
+    for (const QStringList &args :
+         {QStringList{"info", image}, QStringList{"patch", "make", original, image, patch}}) {
+        const Run run = cli(args);
+        QCOMPARE(run.status, 1);
+        QVERIFY(run.out.isEmpty());
+        QVERIFY2(run.err.startsWith(QStringLiteral("oxwing-cli: %1: the journal %1.oxj").arg(image)) &&
+                     run.err.contains(QLatin1String("of an unfinished change lies beside it, but")) &&
+                     run.err.trimmed().endsWith(QLatin1String("it was not read")),
+                 qPrintable(run.err));
+    }
+    QCOMPARE(readFile(image), held);
+    QCOMPARE(readFile(image + ".oxj"), journal);
+    QVERIFY(!QFile::exists(patch));
+}
 
 void tst_Cli::patchRoundTrip_data()
 {
@@ -463,8 +597,8 @@ void tst_Cli::tableExportThenImport()
 
 void tst_Cli::tableImportRefused_data()
 {
-    QTest::addColumn<QStringList>("args"); // TABLE IN; IN is written with the content below
-    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("args");   // TABLE IN; IN is written with the content below
+    QTest::addColumn<QByteArray>("content"); // or "<pipe>", "<sparse>" for a FIFO, a sparse 60 MiB file
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("err");
 
@@ -479,6 +613,21 @@ void tst_Cli::tableImportRefused_data()
            "written";
     QTest::newRow("malformed") << QStringList{"psi", "bad.csv"} << QByteArray("psi,name\r\n1,\"PSI Fire\r\n")
                                << 1 << "oxwing-cli: %1: line 2, column 2";
+    QTest::newRow("true as a name")
+        << QStringList{"items", "bad.json"} << QByteArray("[{\"item\": 12, \"name\": true}]") << 1
+        << "oxwing-cli: %1: line 1, column 23 (name): true or false where a string "
+           "belongs; nothing was written";
+    // Quoted to a few dozen characters, not the 2 MB cell itself.
+    QTest::newRow("a huge cell") << QStringList{"items", "bad.csv"}
+                                 << "item,name\n12," + QByteArray(2000000, 'N') + "\n"
+                                 << 1
+                                 << "oxwing-cli: %1: line 2, column 2 (name): \"" + QString(40, 'N') +
+                                        "\"\u2026 (2000000 characters): holds at most 25 characters";
+    QTest::newRow("a pipe") << QStringList{"items", "in.csv"} << QByteArray("<pipe>") << 1
+                            << "oxwing-cli: %1: it is not a regular file";
+    QTest::newRow("a sparse 60 MiB file")
+        << QStringList{"items", "in.csv"} << QByteArray("<sparse>") << 1
+        << "oxwing-cli: %1: it is 62914560 bytes, more than a table file can be (at most 4 MiB)";
     QTest::newRow("unknown table")
         << QStringList{"monsters", "t.csv"} << QByteArray("x\n") << 2
         << "oxwing-cli: unknown TABLE 'monsters'; choose enemies, items, stores or psi";
@@ -496,10 +645,19 @@ void tst_Cli::tableImportRefused()
     const QString image = writeSample(dir, QStringLiteral("game.smc"));
     const QByteArray original = readFile(image);
     const QString in = dir.filePath(args[1]);
-    QVERIFY(writeFile(in, content));
+    if (content == "<pipe>") {
+        QVERIFY(::mkfifo(in.toLocal8Bit().constData(), 0600) == 0);
+    } else if (content == "<sparse>") {
+        QVERIFY(writeFile(in, QByteArray()));
+        if (::truncate(in.toLocal8Bit().constData(), 60 << 20) != 0)
+            QSKIP("the temporary folder's file system holds no sparse file");
+    } else {
+        QVERIFY(writeFile(in, content));
+    }
     const Run run = cli({"import", args[0], image, in});
     QCOMPARE(run.status, status);
-    QVERIFY2(run.err.startsWith(QString(err).replace("%1", in)), qPrintable(run.err));
+    QVERIFY2(run.err.startsWith(QString(err).replace("%1", in)), qPrintable(run.err.left(500)));
+    QVERIFY2(run.err.size() < 500, qPrintable(run.err.left(500)));
     QVERIFY(run.out.isEmpty());
     QCOMPARE(readFile(image), original);
     QVERIFY(!QFile::exists(image + ".bak"));

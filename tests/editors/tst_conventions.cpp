@@ -86,7 +86,7 @@ void tst_Conventions::tooltipsSayWhereFieldsLie_data()
         << "enemies"
         << "txtIQ"
         << "Enemy record byte 62; the game reads this byte as the enemy's luck; its IQ is byte 85, "
-           "which no tab shows";
+           "on the Data tab";
     QTest::newRow("enemy action 3") << "enemies"
                                     << "cbAct3"
                                     << "Enemy record bytes 74-75, little-endian";
@@ -117,9 +117,12 @@ void tst_Conventions::tooltipsSayWhereFieldsLie_data()
     QTest::newRow("item Paula") << "items"
                                 << "chkPaula"
                                 << "Item record byte 28, bit 1";
-    QTest::newRow("item permanent") << "items"
-                                    << "chkPerm"
-                                    << "Item record byte 28, bits 5 and 6";
+    QTest::newRow("item permanent")
+        << "items"
+        << "chkPerm"
+        << "Item record byte 28, bits 5 and 6; the game reads bit 5 as \"cannot be given "
+           "away\"; bit 6 is unknown. The box is partly checked while the two differ, "
+           "and they stay as they are until it is clicked";
     QTest::newRow("store slot 1") << "stores"
                                   << "cmbitem1"
                                   << "Store record byte 0 (slot 1)";

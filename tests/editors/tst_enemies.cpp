@@ -26,7 +26,7 @@
 namespace
 {
 
-enum Tab { Stats = 0, Actions = 1, Gfx = 2 };
+enum Tab { Stats = 0, Actions = 1, Gfx = 2, Data = 3 };
 
 std::uint32_t offsetOf(int record)
 {
@@ -58,7 +58,7 @@ QLineEdit *edit(QWidget &w, const char *name)
 
 QComboBox *selectorOf(QWidget &w, int tab)
 {
-    static const char *const names[] = {"cbEnemy", "cbActEnemy", "cbGfxEnemies"};
+    static const char *const names[] = {"cbEnemy", "cbActEnemy", "cbGfxEnemies", "cbDataEnemy"};
     return combo(w, names[tab]);
 }
 
@@ -109,11 +109,13 @@ std::set<int> span(int first, int last)
 std::set<int> ownBytes(int tab)
 {
     std::set<int> own;
-    const std::set<int> parts[3][9] = {
+    const std::set<int> parts[4][9] = {
         {span(0, 25), span(27, 27), span(33, 42), span(54, 54), span(56, 57), span(58, 59), span(60, 62),
          span(68, 68), span(87, 89)},
         {span(45, 47), span(49, 51), span(69, 83), span(92, 92)},
-        {span(28, 28), span(30, 31), span(43, 43), span(53, 53), span(55, 55), span(90, 90)},
+        // The battle sprite and the movement are 16-bit words.
+        {span(28, 29), span(30, 31), span(43, 44), span(53, 53), span(55, 55), span(90, 90)},
+        {span(26, 26), span(32, 32), span(63, 67), span(84, 86), span(91, 91), span(93, 93)},
     };
     for (const auto &part : parts[tab])
         own.insert(part.begin(), part.end());
@@ -146,6 +148,22 @@ void editEveryField(QWidget &w, int tab)
         edit(w, "txtStartText")->setText(QStringLiteral("C00001"));
         edit(w, "txtDeathText")->setText(QStringLiteral("C00002"));
         edit(w, "txtMaxCall")->setText(QStringLiteral("200"));
+    } else if (tab == Data) {
+        const char *const numbers[] = {"txtGender",
+                                       "txtRunFlag",
+                                       "txtFireVulnerability",
+                                       "txtFreezeVulnerability",
+                                       "txtFlashVulnerability",
+                                       "txtParalysisVulnerability",
+                                       "txtHypnosisBrainshockVulnerability",
+                                       "txtFinalActionArg",
+                                       "txtIq",
+                                       "txtBoss",
+                                       "txtRow",
+                                       "txtMirrorSuccess"};
+        int value = 200;
+        for (const char *name : numbers)
+            edit(w, name)->setText(QString::number(value++));
     } else {
         combo(w, "cbOutSide")->setCurrentIndex(300);
         edit(w, "txtMovement")->setText(QStringLiteral("200"));
@@ -207,10 +225,11 @@ void EnemiesTest::openingShowsRecordZeroOnEveryTab()
     QCOMPARE(w.size(), QSize(624, 424));
 
     auto *tabs = child<QTabWidget>(w, QStringLiteral("strpMain"));
-    QCOMPARE(tabs->count(), 3);
+    QCOMPARE(tabs->count(), 4);
     QCOMPARE(tabs->tabText(0), QStringLiteral("Stats"));
     QCOMPARE(tabs->tabText(1), QStringLiteral("Actions"));
     QCOMPARE(tabs->tabText(2), QStringLiteral("Gfx / Sound"));
+    QCOMPARE(tabs->tabText(3), QStringLiteral("Data"));
     QCOMPARE(tabs->currentIndex(), 0);
     QVERIFY(!child<QGroupBox>(w, QStringLiteral("frameMain(0)"))->isHidden());
     QVERIFY(child<QGroupBox>(w, QStringLiteral("frameMain(1)"))->isHidden());
@@ -244,6 +263,8 @@ void EnemiesTest::openingShowsRecordZeroOnEveryTab()
 void EnemiesTest::openingFillsTheLists()
 {
     TestRom rom;
+    // Record 0's battle sprite is one the list has a row for, so the list has no extra row.
+    rom.poke(offsetOf(0) + 28, {5, 0});
     frmEnemies w(&rom.document());
     QComboBox *item = combo(w, "cbItem");
     QCOMPARE(item->count(), 254);
@@ -286,7 +307,10 @@ void EnemiesTest::openingFillsTheLists()
     QCOMPARE(child<QLabel>(w, QStringLiteral("lblArr(16)"))->text(), QStringLiteral("Type:"));
     QCOMPARE(child<QLabel>(w, QStringLiteral("lblArr(17)"))->text(), QStringLiteral("Enemy:"));
     QCOMPARE(child<QLabel>(w, QStringLiteral("lblArr(37)"))->text(), QStringLiteral("Music:"));
-    QCOMPARE(w.findChildren<QLabel *>(QRegularExpression(QStringLiteral("^lblArr\\(\\d+\\)$"))).size(), 38);
+    QCOMPARE(child<QLabel>(w, QStringLiteral("lblArr(38)"))->text(), QStringLiteral("Enemy: "));
+    QCOMPARE(child<QLabel>(w, QStringLiteral("lblArr(39)"))->text(), QStringLiteral("Gender:"));
+    QCOMPARE(child<QLabel>(w, QStringLiteral("lblArr(50)"))->text(), QStringLiteral("Mirror Success:"));
+    QCOMPARE(w.findChildren<QLabel *>(QRegularExpression(QStringLiteral("^lblArr\\(\\d+\\)$"))).size(), 51);
 }
 
 void EnemiesTest::tabsShowOneFrameAndKeepEdits()
@@ -357,6 +381,7 @@ void EnemiesTest::eachTabWritesOnlyItsOwnBytes_data()
     QTest::newRow("Stats") << int(Stats);
     QTest::newRow("Actions") << int(Actions);
     QTest::newRow("Gfx / Sound") << int(Gfx);
+    QTest::newRow("Data") << int(Data);
 }
 
 void EnemiesTest::eachTabWritesOnlyItsOwnBytes()
@@ -366,7 +391,7 @@ void EnemiesTest::eachTabWritesOnlyItsOwnBytes()
     frmEnemies w(&rom.document());
     // Every tab shows record 9 and every field of every tab is edited; only the front
     // tab's edits may reach the file.
-    for (int t : {Stats, Actions, Gfx}) {
+    for (int t : {Stats, Actions, Gfx, Data}) {
         choose(w, t, 9);
         editEveryField(w, t);
     }
@@ -686,7 +711,7 @@ void EnemiesTest::gfxFieldsShowTheirRows()
 {
     TestRom rom;
     const std::uint32_t r = offsetOf(17);
-    rom.poke(r + 28, {0});
+    rom.poke(r + 28, {0, 0});
     rom.poke(r + 30, {0x05, 0x01, 0x5A});
     rom.poke(r + 55, {0});
     rom.poke(r + 90, {1});
@@ -788,8 +813,8 @@ void EnemiesTest::refusedInputLeavesTheRecord_data()
         << "Argument 1: choose one of the first 255 rows; the argument is one byte "
            "and cannot hold row 319";
     QTest::newRow("Movement") << 2 << "txtMovement"
-                              << "256"
-                              << "Movement: " + to255;
+                              << "65536"
+                              << "Movement: enter a whole number from 0 to 65535";
     QTest::newRow("Palette") << 2 << "txtPal"
                              << "abc"
                              << "Palette: " + to255;
@@ -871,8 +896,13 @@ void EnemiesTest::storedValueWithoutRowSurvivesApply_data()
                                    << unlisted(464);
     QTest::newRow("overworld 65535") << 2 << 30 << QByteArray("\xFF\xFF", 2) << "cbOutSide" << 464
                                      << unlisted(65535);
-    QTest::newRow("battle sprite 111") << 2 << 28 << QByteArray("\x6F") << "cbInside" << 111 << unlisted(111);
-    QTest::newRow("battle sprite 200") << 2 << 28 << QByteArray("\xC8") << "cbInside" << 111 << unlisted(200);
+    QTest::newRow("battle sprite 111")
+        << 2 << 28 << QByteArray("\x6F\x00", 2) << "cbInside" << 111 << unlisted(111);
+    QTest::newRow("battle sprite 200")
+        << 2 << 28 << QByteArray("\xC8\x00", 2) << "cbInside" << 111 << unlisted(200);
+    // A word above the list is a stored value without a row.
+    QTest::newRow("battle sprite word")
+        << 2 << 28 << QByteArray("\x05\x01", 2) << "cbInside" << 111 << unlisted(261);
     QTest::newRow("death sound 2") << 2 << 90 << QByteArray("\x02") << "cbDeathSound" << 2 << unlisted(2);
     QTest::newRow("death sound 255") << 2 << 90 << QByteArray("\xFF") << "cbDeathSound" << 2 << unlisted(255);
     QTest::newRow("music 192") << 2 << 55 << QByteArray("\xC0") << "cbMusic" << 192 << unlisted(192);
@@ -889,6 +919,7 @@ void EnemiesTest::storedValueWithoutRowSurvivesApply()
     QFETCH(QString, shown);
     TestRom rom;
     rom.poke(offsetOf(15) + std::uint32_t(offset), std::vector<std::uint8_t>(stored.begin(), stored.end()));
+    rom.poke(offsetOf(16) + 28, {1, 0}); // record 16's battle sprite has a row
     frmEnemies w(&rom.document());
     choose(w, tab, 15);
     QWidget *control = child<QWidget>(w, field);
@@ -943,17 +974,33 @@ void EnemiesTest::aRowPickedForAStoredValueIsWritten()
 void EnemiesTest::failedWriteLeavesTheRecord_data()
 {
     QTest::addColumn<int>("tab");
-    QTest::addColumn<int>("failing"); // which of the 94 writes fails
-    QTest::newRow("Stats, first byte") << 0 << 1;
-    QTest::newRow("Stats, last byte") << 0 << 94;
-    QTest::newRow("Actions, middle") << 1 << 50;
-    QTest::newRow("Gfx / Sound, last byte") << 2 << 94;
+    // Which of the bytes the Apply writes fails: the first, one in the middle, the last.
+    QTest::addColumn<int>("part");
+    QTest::newRow("Stats, first byte") << 0 << 0;
+    QTest::newRow("Stats, last byte") << 0 << 2;
+    QTest::newRow("Actions, middle") << 1 << 1;
+    QTest::newRow("Gfx / Sound, last byte") << 2 << 2;
+    QTest::newRow("Data, middle") << 3 << 1;
 }
 
 void EnemiesTest::failedWriteLeavesTheRecord()
 {
     QFETCH(int, tab);
-    QFETCH(int, failing);
+    QFETCH(int, part);
+    // Only the bytes that change are written: how many, the same Apply on the same image says.
+    int changed = 0;
+    {
+        TestRom probe;
+        frmEnemies w(&probe.document());
+        choose(w, tab, 3);
+        editEveryField(w, tab);
+        const QByteArray before = probe.bytes();
+        apply(w);
+        const QByteArray after = probe.bytes();
+        for (int k = 0; k < before.size(); ++k)
+            changed += before.at(k) != after.at(k);
+    }
+    QVERIFY(changed > 2);
     TestRom rom;
     frmEnemies w(&rom.document());
     choose(w, tab, 3);
@@ -961,7 +1008,7 @@ void EnemiesTest::failedWriteLeavesTheRecord()
     const QString row = selectorOf(w, tab)->itemText(3);
     const int argumentRows = combo(w, "cbArg1")->count();
     const QByteArray before = rom.bytes();
-    failNthWrite(rom.rom(), failing);
+    failNthWrite(rom.rom(), part == 0 ? 1 : part == 1 ? changed / 2 : changed);
     apply(w);
     QCOMPARE(rom.bytes(), before);
     QCOMPARE(rom.messages().texts.size(), 1);
@@ -975,6 +1022,8 @@ void EnemiesTest::failedWriteLeavesTheRecord()
         QCOMPARE(edit(w, "txtName")->text(), QStringLiteral("Edited Name"));
     else if (tab == Actions)
         QCOMPARE(edit(w, "txtMaxCall")->text(), QStringLiteral("200"));
+    else if (tab == Data)
+        QCOMPARE(edit(w, "txtGender")->text(), QStringLiteral("200"));
     else
         QCOMPARE(combo(w, "cbOutSide")->currentIndex(), 300);
     QCOMPARE(combo(w, "cbArg1")->count(), argumentRows);

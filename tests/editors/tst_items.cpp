@@ -2,6 +2,7 @@
 // "Apply Changes", then read the image file's bytes.
 #include "editors/frmItems.h"
 #include "records/kinds/ItemRecord.h"
+#include "rom/ASCIIControl.h"
 #include "tests/editors/WindowLayout.h"
 #include "tests/fixtures/DesignFont.h"
 #include "tests/fixtures/TestRom.h"
@@ -265,14 +266,20 @@ void tst_items::flags_data()
     QTest::addColumn<int>("byte");
     QTest::addColumn<QStringList>("checked");
     QTest::addColumn<int>("written");
+    QTest::addColumn<bool>("mixed"); // Permanent's two bits differ
 
     const QStringList allButInfinite{"chkPerm", "chkChicken", "chkPoo", "chkJeff", "chkPaula", "chkNess"};
-    QTest::newRow("0x00") << 0x00 << QStringList{"chkInfinate"} << 0x00;
-    QTest::newRow("0x80") << 0x80 << QStringList{} << 0x80;
-    QTest::newRow("0xFF") << 0xFF << allButInfinite << 0xFF;
-    QTest::newRow("0x20 is written as 0x60") << 0x20 << QStringList{"chkInfinate", "chkPerm"} << 0x60;
-    QTest::newRow("0x08") << 0x08 << QStringList{"chkInfinate", "chkPoo"} << 0x08;
-    QTest::newRow("0x13") << 0x13 << QStringList{"chkInfinate", "chkChicken", "chkPaula", "chkNess"} << 0x13;
+    QTest::newRow("0x00") << 0x00 << QStringList{"chkInfinate"} << 0x00 << false;
+    QTest::newRow("0x80") << 0x80 << QStringList{} << 0x80 << false;
+    QTest::newRow("0xFF") << 0xFF << allButInfinite << 0xFF << false;
+    QTest::newRow("0x60 both bits") << 0x60 << QStringList{"chkInfinate", "chkPerm"} << 0x60 << false;
+    // Bits 5 and 6 that differ show partly checked and stay as they are.
+    QTest::newRow("0x20 kept") << 0x20 << QStringList{"chkInfinate"} << 0x20 << true;
+    QTest::newRow("0xCF kept") << 0xCF << QStringList{"chkPoo", "chkJeff", "chkPaula", "chkNess"} << 0xCF
+                               << true;
+    QTest::newRow("0x08") << 0x08 << QStringList{"chkInfinate", "chkPoo"} << 0x08 << false;
+    QTest::newRow("0x13") << 0x13 << QStringList{"chkInfinate", "chkChicken", "chkPaula", "chkNess"} << 0x13
+                          << false;
 }
 
 void tst_items::flags()
@@ -280,6 +287,7 @@ void tst_items::flags()
     QFETCH(int, byte);
     QFETCH(QStringList, checked);
     QFETCH(int, written);
+    QFETCH(bool, mixed);
 
     TestRom rom;
     rom.poke(recordOf(30) + 28, {static_cast<std::uint8_t>(byte)});
@@ -287,19 +295,26 @@ void tst_items::flags()
     w.show();
     choose(w, 30);
     for (const char *name :
-         {"chkInfinate", "chkPerm", "chkChicken", "chkPoo", "chkJeff", "chkPaula", "chkNess"})
-        QCOMPARE(check(w, name)->isChecked(), checked.contains(QLatin1String(name)));
+         {"chkInfinate", "chkPerm", "chkChicken", "chkPoo", "chkJeff", "chkPaula", "chkNess"}) {
+        const Qt::CheckState state = checked.contains(QLatin1String(name)) ? Qt::Checked : Qt::Unchecked;
+        QCOMPARE(check(w, name)->checkState(),
+                 mixed && qstrcmp(name, "chkPerm") == 0 ? Qt::PartiallyChecked : state);
+    }
     QCOMPARE(int(w.BuildByte8()), written);
 
     apply(w);
     QCOMPARE(int(rom.byte(recordOf(30) + 28)), written);
 
-    // Each box moves its own bits.
+    // Each box moves its own bits; a click takes Permanent out of its partly checked state,
+    // and then it writes both bits.
     QTest::mouseClick(check(w, "chkInfinate"), Qt::LeftButton);
     QCOMPARE(int(w.BuildByte8()), written ^ 0x80);
     QTest::mouseClick(check(w, "chkInfinate"), Qt::LeftButton);
     QTest::mouseClick(check(w, "chkPerm"), Qt::LeftButton);
-    QCOMPARE(int(w.BuildByte8()), written ^ 0x60);
+    QCOMPARE(int(w.BuildByte8()), mixed ? written | 0x60 : written ^ 0x60);
+    apply(w);
+    QCOMPARE(int(rom.byte(recordOf(30) + 28)), mixed ? written | 0x60 : written ^ 0x60);
+    QCOMPARE(check(w, "chkPerm")->isTristate(), false);
 }
 
 void tst_items::applyWritesEveryField()
@@ -560,16 +575,16 @@ void tst_items::discardedEditsAreNotWritten()
 
 void tst_items::failedWrite_data()
 {
-    QTest::addColumn<int>("failing");
-    QTest::newRow("first byte") << 1;
-    QTest::newRow("inside the name") << 10;
-    QTest::newRow("the price") << 27;
-    QTest::newRow("last byte") << 38;
+    // Which of the bytes the Apply writes fails: the first, one in the middle, the last.
+    QTest::addColumn<int>("part");
+    QTest::newRow("first byte") << 0;
+    QTest::newRow("inside the name") << 1;
+    QTest::newRow("last byte") << 2;
 }
 
 void tst_items::failedWrite()
 {
-    QFETCH(int, failing);
+    QFETCH(int, part);
     TestRom rom;
     const QByteArray before = rom.bytes();
     frmItems w(&rom.document());
@@ -579,7 +594,17 @@ void tst_items::failedWrite()
     const QString stored = box(w, "txtName")->text();
     typeInto(box(w, "txtName"), QStringLiteral("Renamed"));
     typeInto(box(w, "txtCost"), QStringLiteral("999"));
-    failNthWrite(rom.rom(), failing);
+    // Only the bytes of the two fields that change are written.
+    QByteArray edited = rom.bytes(recordOf(12), 28);
+    const std::vector<std::uint8_t> name = EncodeROMString(24, "Renamed");
+    for (int k = 0; k < 25; ++k)
+        edited[k] = static_cast<char>(name[std::size_t(k)]);
+    edited[26] = static_cast<char>(999 & 0xFF);
+    edited[27] = static_cast<char>(999 >> 8);
+    int changed = 0;
+    for (int k = 0; k < edited.size(); ++k)
+        changed += edited[k] != rom.bytes(recordOf(12), 28)[k];
+    failNthWrite(rom.rom(), part == 0 ? 1 : part == 1 ? changed / 2 : changed);
     apply(w);
 
     QCOMPARE(rom.bytes(), before);

@@ -73,7 +73,7 @@ private slots:
     void windowAndLayout();
     void applyWritesSlots_data();
     void applyWritesSlots();
-    void applyWithoutChangesRewritesEverySlot();
+    void applyWritesOnlyChangedSlots();
     void failedWrite();
     void closedRom();
     void undoAndRedoShowInTheWindow();
@@ -209,7 +209,7 @@ void tst_psinames::applyWritesSlots()
     QCOMPARE(nameBox(again, slot)->text(), readBack);
 }
 
-void tst_psinames::applyWithoutChangesRewritesEverySlot()
+void tst_psinames::applyWritesOnlyChangedSlots()
 {
     TestRom rom;
     // Slot 2 holds bytes without characters after its name; they show as their stand-ins.
@@ -218,27 +218,35 @@ void tst_psinames::applyWithoutChangesRewritesEverySlot()
         "\x0A\xFF",
         25);
     rom.poke(slotOf(2), std::vector<std::uint8_t>(frost.begin(), frost.end()));
+    const QByteArray read = rom.bytes(kTable, kTableSize);
     frmPSINames w(&rom.document());
     w.show();
     QCOMPARE(nameBox(w, 2)->text(),
              QStringLiteral("Frost\\x00\\xFF\\x01\\x00\\x20\\x2F\\xEE\\xFF\\x10\\x01\\x02\\x03\\x04"
                             "\\x05\\x06\\x07\\x08\\x09\\x0A\\xFF"));
 
-    // The names were read when the window was made; a later change of the file is not shown,
-    // and Apply asks before it writes over it: told to overwrite, it writes every box.
+    // Nothing edited: no byte written, no undo step.
+    clickApply(w);
+    QCOMPARE(rom.bytes(kTable, kTableSize), read);
+    QCOMPARE(rom.document().stepCount(), 0);
+
+    // One slot edited: only its bytes change.
+    typeInto(nameBox(w, 5), QStringLiteral("Zap"));
+    clickApply(w);
+    QByteArray expected = read;
+    expected.replace(5 * 25, 25, slotBytes("\x8A\x91\xA0"));
+    QCOMPARE(rom.bytes(kTable, kTableSize), expected);
+
+    // A later change of the file is not shown, and Apply asks before it writes over it: told
+    // to overwrite, it writes every box as the window shows it, the unedited ones with the
+    // bytes it read, and the edited one as typed.
     rom.poke(slotOf(3), {0x71});
     QCOMPARE(nameBox(w, 3)->text(), QStringLiteral("PSI Frost"));
-
+    typeInto(nameBox(w, 0), QStringLiteral("Hop"));
     rom.messages().choice = 1; // Reload, Overwrite, Cancel
     clickApply(w);
     QCOMPARE(rom.messages().texts.size(), 1);
-    QByteArray expected;
-    for (int p = 0; p < 17; ++p) {
-        QByteArray slot;
-        for (const std::uint8_t b : PsiNameTable::slotBytes(nameBox(w, p)->text().toStdString()))
-            slot.append(static_cast<char>(b));
-        expected += slot;
-    }
+    expected.replace(0, 25, slotBytes("\x78\x9F\xA0"));
     QCOMPARE(rom.bytes(kTable, kTableSize), expected);
     QCOMPARE(rom.bytes(slotOf(2), 25), frost); // written back as it was
 }
@@ -251,7 +259,17 @@ void tst_psinames::failedWrite()
     w.show();
     typeInto(nameBox(w, 0), QStringLiteral("Sparkle"));
     typeInto(nameBox(w, 16), QStringLiteral("Hop"));
-    failNthWrite(rom.rom(), 300); // in slot 11, after eleven slots went in
+    // Only the bytes of the two edited slots that change are written; the last of them fails,
+    // after the others went in.
+    int changed = 0;
+    const auto count = [&](int p, const char *name) {
+        const std::vector<std::uint8_t> slot = PsiNameTable::slotBytes(name);
+        for (int k = 0; k < 25; ++k)
+            changed += static_cast<char>(slot[std::size_t(k)]) != before.at(slotOf(p) + k);
+    };
+    count(0, "Sparkle");
+    count(16, "Hop");
+    failNthWrite(rom.rom(), changed);
     clickApply(w);
 
     QCOMPARE(rom.bytes(), before);

@@ -77,7 +77,7 @@ private slots:
     void applyWithoutChangesKeepsTheFile();
     void discardedChoicesAreNotWritten();
     void failedWrite();
-    void itemNamesStayFixed();
+    void itemRenameShowsAtOnce();
     void undoAndRedoShowInTheWindow();
 };
 
@@ -168,16 +168,27 @@ void tst_store::slotNames()
 {
     TestRom rom;
     rom.poke(storeOf(10), {0, 254, 255, 226, 231, 22, 213});
+    // Two items of one name in the image.
+    std::vector<std::uint8_t> bag(25, 0); // "Bag", then zeros to the end of the field
+    bag[0] = 0x72;
+    bag[1] = 0x91;
+    bag[2] = 0x97;
+    rom.poke(0x155200 + 39 * 22, bag);
+    rom.poke(0x155200 + 39 * 213, bag);
     frmStore w(&rom.document());
     w.show();
     stores(w)->setCurrentIndex(10);
-    QCOMPARE(slotList(w, 1)->currentText(), QStringLiteral(" Null"));
-    QCOMPARE(slotList(w, 2)->currentText(), QStringLiteral("null"));
-    QCOMPARE(slotList(w, 3)->currentText(), QStringLiteral("null"));
-    QCOMPARE(slotList(w, 4)->currentText(), QStringLiteral(" Lucky sandwich"));
-    QCOMPARE(slotList(w, 5)->currentText(), QStringLiteral(" Lucky sandwich"));
-    QCOMPARE(slotList(w, 6)->currentText(), QStringLiteral(" Big league bat"));
-    QCOMPARE(slotList(w, 7)->currentText(), QStringLiteral(" Big league bat"));
+    // Numbers the item table cannot name keep the fixed names, numbered the same way.
+    QCOMPARE(slotList(w, 1)->currentText(), QStringLiteral("000: Null"));
+    QCOMPARE(slotList(w, 2)->currentText(), QStringLiteral("254: null"));
+    QCOMPARE(slotList(w, 3)->currentText(), QStringLiteral("255: null"));
+    // The others are the item window's rows, names read from the image.
+    frmItems items(&rom.document());
+    auto *itemList = items.findChild<QComboBox *>(QStringLiteral("cbItem"));
+    for (const auto &[slot, item] : {std::pair{4, 226}, {5, 231}, {6, 22}, {7, 213}})
+        QCOMPARE(slotList(w, slot)->currentText(), itemList->itemText(item - 1));
+    QCOMPARE(slotList(w, 6)->currentText(), QStringLiteral("022: Bag"));
+    QCOMPARE(slotList(w, 7)->currentText(), QStringLiteral("213: Bag"));
 
     // Entries with the same text stay their own item numbers.
     clickApply(w);
@@ -229,7 +240,7 @@ void tst_store::failedWrite()
     stores(w)->setCurrentIndex(3);
     slotList(w, 1)->setCurrentIndex(200);
     slotList(w, 7)->setCurrentIndex(201);
-    failNthWrite(rom.rom(), 7);
+    failNthWrite(rom.rom(), 2); // slot 7's byte, after slot 1's went in: the two bytes that change
     clickApply(w);
 
     QCOMPARE(rom.bytes(), before);
@@ -244,23 +255,26 @@ void tst_store::failedWrite()
     QCOMPARE(int(rom.byte(storeOf(3) + 6)), 201);
 }
 
-void tst_store::itemNamesStayFixed()
+void tst_store::itemRenameShowsAtOnce()
 {
     TestRom rom;
     rom.poke(storeOf(0), {88, 0, 0, 0, 0, 0, 0});
-    {
-        frmItems items(&rom.document());
-        items.show();
-        items.findChild<QComboBox *>(QStringLiteral("cbItem"))->setCurrentIndex(87);
-        auto *name = items.findChild<QLineEdit *>(QStringLiteral("txtName"));
-        name->setText(QStringLiteral("Biscuit"));
-        clickApply(items);
-        QCOMPARE(items.findChild<QComboBox *>(QStringLiteral("cbItem"))->itemText(87),
-                 QStringLiteral("088: Biscuit"));
-    }
     frmStore w(&rom.document());
+    w.show();
+    frmItems items(&rom.document());
+    items.show();
+    items.findChild<QComboBox *>(QStringLiteral("cbItem"))->setCurrentIndex(87);
+    auto *name = items.findChild<QLineEdit *>(QStringLiteral("txtName"));
+    name->setText(QStringLiteral("Biscuit"));
+    clickApply(items);
+    QCOMPARE(items.findChild<QComboBox *>(QStringLiteral("cbItem"))->itemText(87),
+             QStringLiteral("088: Biscuit"));
     QCOMPARE(slotList(w, 1)->currentIndex(), 88);
-    QCOMPARE(slotList(w, 1)->currentText(), QStringLiteral(" Cookie"));
+    QCOMPARE(slotList(w, 1)->currentText(), QStringLiteral("088: Biscuit"));
+    for (int j = 2; j <= 7; ++j)
+        QCOMPARE(slotList(w, j)->itemText(88), QStringLiteral("088: Biscuit"));
+    // The rename is no edit of the store.
+    QCOMPARE(w.unappliedRecords(), QStringList());
 }
 
 void tst_store::undoAndRedoShowInTheWindow()

@@ -117,8 +117,8 @@ void readers(const Bytes &r)
 void stats(const Bytes &stored, FuzzInput &input)
 {
     static const std::set<std::string> controls = {
-        "hp",    "pp",   "exp", "money",     "speed", "offense",   "defense", "status",
-        "level", "guts", "iq",  "miss_rate", "item",  "item_freq", "type",    "the"};
+        "hp",    "pp",   "exp",  "money",     "speed", "offense",   "defense", "status",
+        "level", "guts", "luck", "miss_rate", "item",  "item_freq", "type",    "the"};
     const auto patch = [](Bytes &r, const EnemyRecord::StatsInput &in) {
         return EnemyRecord::patchStats(r, in);
     };
@@ -135,7 +135,7 @@ void stats(const Bytes &stored, FuzzInput &input)
     const std::pair<std::string *, std::uint32_t> texts[] = {
         {&in.hp, 65535},  {&in.pp, 65535},      {&in.exp, 4294967295u}, {&in.money, 65535},
         {&in.speed, 255}, {&in.offense, 65535}, {&in.defense, 65535},   {&in.status, 255},
-        {&in.level, 255}, {&in.guts, 255},      {&in.iq, 255},          {&in.miss, 255}};
+        {&in.level, 255}, {&in.guts, 255},      {&in.luck, 255},        {&in.miss, 255}};
     for (const auto &[text, max] : texts)
         *text = input.number(max);
     Bytes out;
@@ -165,7 +165,7 @@ void stats(const Bytes &stored, FuzzInput &input)
     shown.defense = std::to_string(EnemyRecord::word(stored, O::Defense));
     const std::pair<std::string *, int> bytes[] = {{&shown.speed, O::Speed}, {&shown.status, O::Status},
                                                    {&shown.level, O::Level}, {&shown.guts, O::Guts},
-                                                   {&shown.iq, O::IQ},       {&shown.miss, O::Miss}};
+                                                   {&shown.luck, O::Luck},   {&shown.miss, O::Miss}};
     for (const auto &[text, offset] : bytes)
         *text = std::to_string(stored[std::size_t(offset)]);
     shown.item = shownRow(stored[O::Item], 254); // "Nothing", then items 1-253
@@ -239,24 +239,24 @@ void gfx(const Bytes &stored, FuzzInput &input)
     in.battleSprite = pickRow(input);
     in.deathSound = pickRow(input);
     in.music = pickRow(input);
-    in.movement = input.number(255);
+    in.movement = input.number(65535);
     in.palette = input.number(255);
     Bytes out;
     if (checkPatch(stored, in, patch, EnemyTabBytes::Gfx, controls, out)) {
         checkKept(stored, out, in.overworld, O::Overworld, 2);
-        checkKept(stored, out, in.battleSprite, O::BattleSprite);
+        checkKept(stored, out, in.battleSprite, O::BattleSprite, 2);
         checkKept(stored, out, in.deathSound, O::DeathSound);
         checkKept(stored, out, in.music, O::Music);
-        FUZZ_CHECK(out[O::Movement] == FieldText::parseNumber(in.movement, 0, 255));
+        FUZZ_CHECK(EnemyRecord::word(out, O::Movement) == FieldText::parseNumber(in.movement, 0, 65535));
         FUZZ_CHECK(out[O::Palette] == FieldText::parseNumber(in.palette, 0, 255));
     }
 
     EnemyRecord::GfxInput shown;
     shown.overworld = shownRow(EnemyRecord::word(stored, O::Overworld), rows(overworldSpriteLabels()));
-    shown.battleSprite = shownRow(stored[O::BattleSprite], rows(battleSpriteLabels()));
+    shown.battleSprite = shownRow(EnemyRecord::word(stored, O::BattleSprite), rows(battleSpriteLabels()));
     shown.deathSound = shownRow(stored[O::DeathSound], rows(deathSoundLabels()));
     shown.music = shownRow(stored[O::Music], rows(musicLabels()));
-    shown.movement = std::to_string(stored[O::Movement]);
+    shown.movement = std::to_string(EnemyRecord::word(stored, O::Movement));
     shown.palette = std::to_string(stored[O::Palette]);
     FUZZ_CHECK(checkPatch(stored, shown, patch, EnemyTabBytes::Gfx, controls, out));
     FUZZ_CHECK(out == stored);

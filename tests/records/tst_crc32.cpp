@@ -1,6 +1,6 @@
 #include "EditCases.h"
 
-#include "records/patches/Crc32.h"
+#include "rom/Crc32.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +26,10 @@ TEST(Crc32, KnownValues)
             pieces.update(bytes.data(), split);
             pieces.update(bytes.data() + split, bytes.size() - split);
             EXPECT_EQ(pieces.value(), crc) << text << " split at " << split;
+            // Or gone on from the CRC of the first piece alone.
+            Crc32 after(Crc32::of(bytes.data(), split));
+            after.update(bytes.data() + split, bytes.size() - split);
+            EXPECT_EQ(after.value(), crc) << text << " gone on from " << split;
         }
     }
 }

@@ -77,7 +77,7 @@ EnemyRecord::StatsInput statsInput()
     in.status = "4";
     in.level = "5";
     in.guts = "6";
-    in.iq = "7";
+    in.luck = "7";
     in.miss = "8";
     in.item = 5;
     in.itemFreq = 3;
@@ -134,9 +134,12 @@ std::set<int> ownBytes(EnemyRecord::Tab tab)
     case EnemyRecord::Tab::Actions:
         return span(45, 47) + span(49, 51) + span(69, 83) + span(92, 92);
     case EnemyRecord::Tab::Gfx:
+        // The battle sprite and the movement (the game's event script) are 16-bit words.
+        return span(28, 29) + span(30, 31) + span(43, 44) + span(53, 53) + span(55, 55) + span(90, 90);
+    case EnemyRecord::Tab::Data:
         break;
     }
-    return span(28, 28) + span(30, 31) + span(43, 43) + span(53, 53) + span(55, 55) + span(90, 90);
+    return span(26, 26) + span(32, 32) + span(63, 67) + span(84, 86) + span(91, 91) + span(93, 93);
 }
 
 std::optional<Refusal> patchTab(EnemyRecord::Tab tab, Bytes &record)
@@ -147,9 +150,11 @@ std::optional<Refusal> patchTab(EnemyRecord::Tab tab, Bytes &record)
     case EnemyRecord::Tab::Actions:
         return EnemyRecord::patchActions(record, actionsInput());
     case EnemyRecord::Tab::Gfx:
+        return EnemyRecord::patchGfx(record, gfxInput());
+    case EnemyRecord::Tab::Data:
         break;
     }
-    return EnemyRecord::patchGfx(record, gfxInput());
+    return EnemyRecord::patchData(record, std::vector<std::string>(12, "1"));
 }
 
 } // namespace
@@ -349,7 +354,8 @@ TEST(EnemyRecord, OffenseAndDefenseReadAsWords)
 
 TEST(EnemyRecord, EachTabWritesOnlyItsOwnBytes)
 {
-    for (const auto tab : {EnemyRecord::Tab::Stats, EnemyRecord::Tab::Actions, EnemyRecord::Tab::Gfx}) {
+    for (const auto tab : {EnemyRecord::Tab::Stats, EnemyRecord::Tab::Actions, EnemyRecord::Tab::Gfx,
+                           EnemyRecord::Tab::Data}) {
         const std::set<int> own = ownBytes(tab);
         Bytes record = marked();
         ASSERT_FALSE(patchTab(tab, record));
@@ -362,10 +368,8 @@ TEST(EnemyRecord, EachTabWritesOnlyItsOwnBytes)
 
         // The field table the window refreshes by says the same.
         std::set<int> listed;
-        for (const EnemyRecord::Field &field : EnemyRecord::fields()) {
-            if (field.tab == tab)
-                listed = listed + span(field.offset, field.offset + field.width - 1);
-        }
+        for (const RecordField *field : EnemyRecord::fieldsOf(tab))
+            listed = listed + span(field->offset, field->offset + field->width - 1);
         EXPECT_EQ(listed, own) << int(tab);
     }
 
@@ -393,7 +397,7 @@ TEST(EnemyRecord, EachTabWritesOnlyItsOwnBytes)
                                              record[Offset::Status],
                                              record[Offset::Level],
                                              record[Offset::Guts],
-                                             record[Offset::IQ],
+                                             record[Offset::Luck],
                                              record[Offset::Miss],
                                              record[Offset::Item],
                                              record[Offset::ItemFreq],
@@ -406,11 +410,12 @@ TEST(EnemyRecord, DiffersOnlyOnTheTabThatShowsAByte)
 {
     const struct {
         int offset;
-        bool stats, actions, gfx;
+        bool stats, actions, gfx, data;
     } cases[] = {
-        {26, false, false, false}, {57, true, false, false},  {59, true, false, false},
-        {31, false, false, true},  {32, false, false, false}, {83, false, true, false},
-        {1, true, false, false},   {92, false, true, false},
+        {26, false, false, false, true}, {57, true, false, false, false}, {59, true, false, false, false},
+        {31, false, false, true, false}, {32, false, false, false, true}, {83, false, true, false, false},
+        {1, true, false, false, false},  {92, false, true, false, false}, {29, false, false, true, false},
+        {44, false, false, true, false}, {85, false, false, false, true}, {48, false, false, false, false},
     };
     const Bytes a = marked();
     for (const auto &c : cases) {
@@ -419,6 +424,7 @@ TEST(EnemyRecord, DiffersOnlyOnTheTabThatShowsAByte)
         EXPECT_EQ(EnemyRecord::differsOn(EnemyRecord::Tab::Stats, a, b), c.stats) << c.offset;
         EXPECT_EQ(EnemyRecord::differsOn(EnemyRecord::Tab::Actions, a, b), c.actions) << c.offset;
         EXPECT_EQ(EnemyRecord::differsOn(EnemyRecord::Tab::Gfx, a, b), c.gfx) << c.offset;
+        EXPECT_EQ(EnemyRecord::differsOn(EnemyRecord::Tab::Data, a, b), c.data) << c.offset;
     }
 }
 
@@ -532,7 +538,7 @@ TEST(EnemyRecord, RefusalsNameTheFieldAndLeaveTheRecord)
         {"status", [](Stats &in) { in.status = "256"; }, {}, {}, "Status: " + to255},
         {"level", [](Stats &in) { in.level = "2.5"; }, {}, {}, "Level: " + to255},
         {"guts", [](Stats &in) { in.guts = "-5"; }, {}, {}, "Guts: " + to255},
-        {"iq", [](Stats &in) { in.iq = "256"; }, {}, {}, "IQ: " + to255},
+        {"luck", [](Stats &in) { in.luck = "256"; }, {}, {}, "IQ: " + to255},
         {"item", [](Stats &in) { in.item = 256; }, {}, {}, "Item: " + rows},
         {"item_freq", [](Stats &in) { in.itemFreq = EnemyRecord::kNoRow; }, {}, {}, "Item Freq: " + rows},
         {"miss_rate", [](Stats &in) { in.miss = "300"; }, {}, {}, "Miss Rate: " + to255},
@@ -554,8 +560,8 @@ TEST(EnemyRecord, RefusalsNameTheFieldAndLeaveTheRecord)
         {"death_text", {}, [](Actions &in) { in.deathText = "C70A0G"; }, {}, "Death Text: " + hex},
         {"max_call", {}, [](Actions &in) { in.maxCall = "256"; }, {}, "Max Call: " + to255},
         {"outside_pic", {}, {}, [](Gfx &in) { in.overworld = 65536; }, "Outside Pic: " + rows},
-        {"movement", {}, {}, [](Gfx &in) { in.movement = "256"; }, "Movement: " + to255},
-        {"battle_sprite", {}, {}, [](Gfx &in) { in.battleSprite = 256; }, "Battle Sprite: " + rows},
+        {"movement", {}, {}, [](Gfx &in) { in.movement = "65536"; }, "Movement: " + to65535},
+        {"battle_sprite", {}, {}, [](Gfx &in) { in.battleSprite = 65536; }, "Battle Sprite: " + rows},
         {"palette", {}, {}, [](Gfx &in) { in.palette = "abc"; }, "Palette: " + to255},
         {"death_sound", {}, {}, [](Gfx &in) { in.deathSound = EnemyRecord::kNoRow; }, "Death Sound: " + rows},
         {"music", {}, {}, [](Gfx &in) { in.music = 300; }, "Music: " + rows},
@@ -583,23 +589,26 @@ TEST(EnemyRecord, RefusalsNameTheFieldAndLeaveTheRecord)
         EXPECT_EQ(refusal->field, c.id);
         EXPECT_EQ(refusal->message, c.message);
         EXPECT_EQ(record, marked()) << c.id;
-        const EnemyRecord::Field *field = EnemyRecord::fieldOf(refusal->field);
+        const RecordField *field = EnemyRecord::fieldOf(refusal->field);
         ASSERT_NE(field, nullptr) << c.id;
-        EXPECT_EQ(field->tab, tab) << c.id;
+        EXPECT_EQ(field->group, int(tab)) << c.id;
     }
 }
 
 TEST(EnemyRecord, FieldIdsAreTheTableColumns)
 {
     const std::vector<std::string> expected = {
-        "the",        "name",       "hp",          "pp",         "exp",           "money",    "speed",
-        "offense",    "defense",    "status",      "level",      "guts",          "iq",       "item",
-        "item_freq",  "miss_rate",  "type",        "action_1",   "action_2",      "action_3", "action_4",
-        "argument_1", "argument_2", "argument_3",  "argument_4", "final_action",  "order",    "start_text",
-        "death_text", "max_call",   "outside_pic", "movement",   "battle_sprite", "palette",  "death_sound",
-        "music"};
+        "the", "name", "hp", "pp", "exp", "money", "speed", "offense", "defense", "status", "level", "guts",
+        "luck", "item", "item_freq", "miss_rate", "type", "action_1", "action_2", "action_3", "action_4",
+        "argument_1", "argument_2", "argument_3", "argument_4", "final_action", "order", "start_text",
+        "death_text", "max_call", "outside_pic", "movement", "battle_sprite", "palette", "death_sound",
+        "music",
+        // The fields only the Data tab shows, named as the game names them.
+        "gender", "run_flag", "fire_vulnerability", "freeze_vulnerability", "flash_vulnerability",
+        "paralysis_vulnerability", "hypnosis_brainshock_vulnerability", "final_action_arg", "iq", "boss",
+        "row", "mirror_success"};
     std::vector<std::string> ids;
-    for (const EnemyRecord::Field &field : EnemyRecord::fields())
+    for (const RecordField &field : EnemyRecord::kFields)
         ids.push_back(field.id);
     EXPECT_EQ(ids, expected);
     EXPECT_EQ(EnemyRecord::fieldOf("defense")->offset, 58);

@@ -65,26 +65,36 @@ quint64 little(const QByteArray &bytes, int at, int count)
     return value;
 }
 
-// The runs a journal file holds, read by its layout: "OXJ1", the image's size (8 bytes),
-// a CRC of both; then per run its position (8), length (4), old bytes and a CRC. Stops at
-// the first record that is cut short or does not match its CRC.
+// A journal file read by its layout: "OXJ2", then the file it was made for (its size in 8
+// bytes, device in 8, inode in 8, a CRC of all its bytes before the change in 4), a CRC of
+// all that; then per run its position (8), length (4), old bytes, new bytes and a CRC.
+// Stops at the first record that is cut short or does not match its CRC.
 struct JournalRun {
     quint64 position;
     QByteArray old;
+    QByteArray now;
 };
-bool parseJournal(const QByteArray &file, quint64 &imageSize, QList<JournalRun> &runs)
+struct JournalHeader {
+    quint64 size = 0;
+    quint64 device = 0;
+    quint64 inode = 0;
+    quint32 before = 0;
+};
+constexpr int kJournalHeader = 36;
+bool parseJournal(const QByteArray &file, JournalHeader &header, QList<JournalRun> &runs)
 {
-    if (file.size() < 16 || !file.startsWith("OXJ1") || little(file, 12, 4) != crc32(file.left(12)))
+    if (file.size() < kJournalHeader || !file.startsWith("OXJ2") ||
+        little(file, 32, 4) != crc32(file.left(32)))
         return false;
-    imageSize = little(file, 4, 8);
-    int at = 16;
+    header = {little(file, 4, 8), little(file, 12, 8), little(file, 20, 8), quint32(little(file, 28, 4))};
+    int at = kJournalHeader;
     while (file.size() - at >= 16) {
         const int length = int(little(file, at + 8, 4));
-        if (file.size() - at - 16 < length ||
-            little(file, at + 12 + length, 4) != crc32(file.mid(at, 12 + length)))
+        if ((file.size() - at - 16) / 2 < length ||
+            little(file, at + 12 + 2 * length, 4) != crc32(file.mid(at, 12 + 2 * length)))
             break;
-        runs.append({little(file, at, 8), file.mid(at + 12, length)});
-        at += 16 + length;
+        runs.append({little(file, at, 8), file.mid(at + 12, length), file.mid(at + 12 + length, length)});
+        at += 16 + 2 * length;
     }
     return true;
 }
@@ -108,6 +118,32 @@ struct Image {
     std::string name() const { return path.toStdString(); }
 };
 
+// Kills a change of twoRuns() to the image at path at its at-th byte written to the image,
+// as a crash would: the journal with both runs is left beside it.
+bool cutOff(const std::string &path, int at)
+{
+    const int status = inChild([&] {
+        RomFile rom;
+        std::string error;
+        if (!rom.open(path, error))
+            return 1;
+        auto io = std::make_shared<FaultyIo>(rom.path());
+        io->dieAtNthWrite(at);
+        rom.setFileIo(io);
+        rom.writePatch(twoRuns());
+        return 2;
+    });
+    return killed(status);
+}
+
+// Replaces the bytes of the file at path in place, as cp onto an existing file does: the
+// same inode, new contents.
+bool overwrite(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) && file.write(bytes) == bytes.size();
+}
+
 } // namespace
 
 class tst_Journal : public QObject
@@ -121,6 +157,13 @@ private slots:
     void failedPutBackIsTakenBackLater();
     void journalThatCannotBePutBack_data();
     void journalThatCannotBePutBack();
+    void journalOfAnotherFile_data();
+    void journalOfAnotherFile();
+    void damagedRecordIsNeverWritten_data();
+    void damagedRecordIsNeverWritten();
+    void openedThroughASymbolicLink_data();
+    void openedThroughASymbolicLink();
+    void hardLinkInAnotherFolder();
     void syncThatFails();
     void earlierBackupsAreKept();
     void backupCutShort();
@@ -138,9 +181,9 @@ void tst_Journal::killedDuringAChange_data()
     QTest::newRow("inside the first run") << false << 21 << 20 << 2 << false;
     QTest::newRow("between the runs") << false << 41 << 40 << 2 << false;
     QTest::newRow("inside the second run") << false << 61 << 60 << 2 << false;
-    // The header is 16 bytes and each record 16 + 40.
+    // The header is 36 bytes and each record 16 + 2 x 40.
     QTest::newRow("writing the journal's first record") << true << 40 << 0 << 0 << false;
-    QTest::newRow("writing the journal's second record") << true << 16 + 56 + 10 << 0 << 1 << false;
+    QTest::newRow("writing the journal's second record") << true << 36 + 96 + 10 << 0 << 1 << false;
     // Byte by byte, each run reaches the journal just before it is written.
     QTest::newRow("byte by byte, inside the first run") << false << 21 << 20 << 1 << true;
     QTest::newRow("byte by byte, between the runs") << false << 41 << 40 << 2 << true;
@@ -181,16 +224,27 @@ void tst_Journal::killedDuringAChange()
     QCOMPARE(fileBytes(image.backup()), image.original);
     QCOMPARE(fileBytes(image.path), withFirstBytes(image.original, patch, written));
     QVERIFY(QFile::exists(image.journal()));
-    quint64 size = 0;
+    JournalHeader made;
     QList<JournalRun> runs;
-    const bool header = parseJournal(fileBytes(image.journal()), size, runs);
-    QCOMPARE(header, !inJournal || at > 16);
+    const bool header = parseJournal(fileBytes(image.journal()), made, runs);
+    QCOMPARE(header, !inJournal || at > kJournalHeader);
     QCOMPARE(runs.size(), journalRuns);
+    if (header) {
+        // Made for this file, as it was before the change.
+        struct stat info {
+        };
+        QVERIFY(::stat(image.name().c_str(), &info) == 0);
+        QCOMPARE(made.size, quint64(image.original.size()));
+        QCOMPARE(made.device, quint64(info.st_dev));
+        QCOMPARE(made.inode, quint64(info.st_ino));
+        QCOMPARE(made.before, crc32(image.original));
+    }
     const quint32 positions[] = {kItem1, kSecondRun};
+    const QByteArray wrote = withFirstBytes(image.original, patch, 2 * kRunLength);
     for (int i = 0; i < runs.size(); ++i) {
-        QCOMPARE(size, quint64(image.original.size()));
         QCOMPARE(runs[i].position, quint64(positions[i]));
         QCOMPARE(runs[i].old, image.original.mid(int(positions[i]), kRunLength));
+        QCOMPARE(runs[i].now, wrote.mid(int(positions[i]), kRunLength));
     }
 
     // The next open takes the change back, says so, and removes the journal.
@@ -265,6 +319,9 @@ void tst_Journal::journalThatCannotBePutBack_data()
                                             << "move the journal away";
     QTest::newRow("a folder has its name") << "folder"
                                            << "cannot be read";
+    // The first form of the journal names no file; what it holds cannot be put back safely.
+    QTest::newRow("of the older form") << "older"
+                                       << "older form";
 }
 
 void tst_Journal::journalThatCannotBePutBack()
@@ -275,6 +332,10 @@ void tst_Journal::journalThatCannotBePutBack()
     Image image;
     if (kind == "folder") {
         QVERIFY(QDir().mkdir(image.journal()));
+    } else if (kind == "older") {
+        QByteArray older("OXJ1");
+        older += QByteArray(12, '\0');
+        QVERIFY(putFile(image.journal(), older));
     } else {
         const int status = inChild([&] {
             RomFile rom;
@@ -300,6 +361,190 @@ void tst_Journal::journalThatCannotBePutBack()
              error.c_str());
     QCOMPARE(fileBytes(image.path), before);
     QCOMPARE(fileBytes(image.journal()), journal);
+}
+
+void tst_Journal::journalOfAnotherFile_data()
+{
+    // What is put at the image's name after the crash, before it is opened again.
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("opens");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("another image moved to its name") << "moved in" << false << "made for another file";
+    QTest::newRow("another image copied over it")
+        << "copied over" << false << "does not hold what that change left";
+    QTest::newRow("a byte the change wrote changed since")
+        << "changed" << false << "does not hold what that change left";
+    QTest::newRow("the original copied back over it") << "original" << true << QString();
+    QTest::newRow("moved with its journal to another folder") << "moved away" << true << QString();
+}
+
+void tst_Journal::journalOfAnotherFile()
+{
+    // A journal is put back only into the file it was made for (or a copy of that file) and
+    // only where its bytes are what the change left; otherwise the open is refused and
+    // neither file nor journal is touched.
+    QFETCH(QString, kind);
+    QFETCH(bool, opens);
+    QFETCH(QString, reason);
+    Image image;
+    QVERIFY(cutOff(image.name(), 61)); // inside the second run
+    const QByteArray crashed = fileBytes(image.path);
+    QCOMPARE(crashed, withFirstBytes(image.original, twoRuns(), 60));
+    QString path = image.path;
+    QTemporaryDir elsewhere;
+    if (kind == "moved in") {
+        // The same bytes where the change wrote, one other byte elsewhere.
+        QByteArray other = crashed;
+        other[kItem1 + 200] = char(other.at(kItem1 + 200) ^ 0x5A);
+        const QString moved = image.dir.filePath(QStringLiteral("other.smc"));
+        QVERIFY(putFile(moved, other));
+        QVERIFY(::rename(qPrintable(moved), qPrintable(image.path)) == 0);
+    } else if (kind == "copied over") {
+        QByteArray other = image.original;
+        for (int i = 0; i < kRunLength; ++i)
+            other[int(kItem1) + i] = char(0x11 * (i % 7));
+        QVERIFY(overwrite(image.path, other));
+    } else if (kind == "changed") {
+        QByteArray changed = crashed;
+        changed[kItem1 + 5] = char(0xFF); // neither 0xA5 nor what it held
+        QVERIFY(changed[kItem1 + 5] != image.original[kItem1 + 5]);
+        QVERIFY(overwrite(image.path, changed));
+    } else if (kind == "original") {
+        QVERIFY(overwrite(image.path, image.original));
+    } else {
+        path = elsewhere.filePath(QStringLiteral("game.smc"));
+        QVERIFY(putFile(path, crashed));
+        QVERIFY(putFile(path + ".oxj", fileBytes(image.journal())));
+    }
+    const QString journal = path + ".oxj";
+    const QByteArray before = fileBytes(path);
+    const QByteArray journalBytes = fileBytes(journal);
+    RomFile rom;
+    std::string error;
+    QCOMPARE(rom.open(path.toStdString(), error), opens);
+    if (opens) {
+        QCOMPARE(fileBytes(path), image.original);
+        QVERIFY(!QFile::exists(journal));
+        QVERIFY2(QString::fromStdString(rom.recoveredMessage()).contains("were put back"),
+                 rom.recoveredMessage().c_str());
+        return;
+    }
+    QVERIFY2(QString::fromStdString(error).contains(reason) &&
+                 QString::fromStdString(error).contains(journal) &&
+                 QString::fromStdString(error).contains("move the journal away"),
+             error.c_str());
+    QCOMPARE(fileBytes(path), before);
+    QCOMPARE(fileBytes(journal), journalBytes);
+}
+
+void tst_Journal::damagedRecordIsNeverWritten_data()
+{
+    // A byte of a complete journal that is changed after it was written (the disk, another
+    // program): header 36 bytes, then two records of 16 + 2 x 40.
+    QTest::addColumn<int>("at");
+    QTest::newRow("the first record's old bytes") << kJournalHeader + 12 + 3;
+    QTest::newRow("the first record's new bytes") << kJournalHeader + 12 + kRunLength + 3;
+    QTest::newRow("the first record's position") << kJournalHeader + 1;
+    QTest::newRow("the last record's old bytes") << kJournalHeader + 96 + 12 + 30;
+}
+
+void tst_Journal::damagedRecordIsNeverWritten()
+{
+    QFETCH(int, at);
+    Image image;
+    QVERIFY(cutOff(image.name(), 61));
+    const QByteArray crashed = fileBytes(image.path);
+    QByteArray journal = fileBytes(image.journal());
+    QCOMPARE(journal.size(), kJournalHeader + 2 * 96);
+    journal[at] = char(journal.at(at) ^ 0x5A);
+    QVERIFY(overwrite(image.journal(), journal));
+
+    RomFile rom;
+    std::string error;
+    QVERIFY(!rom.open(image.name(), error));
+    QVERIFY2(QString::fromStdString(error).contains("is damaged") &&
+                 QString::fromStdString(error).contains(image.journal()),
+             error.c_str());
+    QCOMPARE(fileBytes(image.path), crashed);
+    QCOMPARE(fileBytes(image.journal()), journal);
+}
+
+void tst_Journal::openedThroughASymbolicLink_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a link in another folder") << "absolute";
+    QTest::newRow("a relative link") << "relative";
+    QTest::newRow("a link to a link") << "chain";
+}
+
+void tst_Journal::openedThroughASymbolicLink()
+{
+    // The journal and the backups lie beside the file itself, so that the file opened by its
+    // own name after a crash finds the journal of a change made through the link.
+    QFETCH(QString, kind);
+    Image image;
+    QTemporaryDir links;
+    const QString link = links.filePath(QStringLiteral("link.smc"));
+    if (kind == "absolute") {
+        QVERIFY(QFile::link(image.path, link));
+    } else if (kind == "relative") {
+        QVERIFY(QDir(image.dir.path()).mkdir(QStringLiteral("sub")));
+        const QString inner = image.dir.filePath(QStringLiteral("sub/link.smc"));
+        QVERIFY(::symlink("../game.smc", qPrintable(inner)) == 0);
+        QVERIFY(QFile::link(inner, link));
+    } else {
+        const QString first = links.filePath(QStringLiteral("first.smc"));
+        QVERIFY(QFile::link(image.path, first));
+        QVERIFY(::symlink("first.smc", qPrintable(link)) == 0);
+    }
+    {
+        RomFile rom;
+        std::string error;
+        QVERIFY2(rom.open(link.toStdString(), error), error.c_str());
+        const QString journal = QString::fromStdString(rom.journalPath());
+        QCOMPARE(QDir(QFileInfo(journal).absolutePath()).canonicalPath(),
+                 QDir(image.dir.path()).canonicalPath());
+        QCOMPARE(QFileInfo(QString::fromStdString(rom.journalPath())).fileName(),
+                 QStringLiteral("game.smc.oxj"));
+        QCOMPARE(QFileInfo(QString::fromStdString(rom.backupPath())).fileName(),
+                 QStringLiteral("game.smc.bak"));
+        QCOMPARE(QString::fromStdString(RomFile::journalPathOf(link.toStdString())),
+                 QString::fromStdString(rom.journalPath()));
+    }
+    QVERIFY(cutOff(link.toStdString(), 61));
+    QVERIFY(QFile::exists(image.journal()));
+    QCOMPARE(fileBytes(image.backup()), image.original);
+    QCOMPARE(QDir(links.path())
+                 .entryList(QDir::Files | QDir::Hidden | QDir::System)
+                 .filter(QStringLiteral(".oxj")),
+             QStringList());
+
+    RomFile rom;
+    std::string error;
+    QVERIFY2(rom.open(image.name(), error), error.c_str());
+    QVERIFY(!rom.recoveredMessage().empty());
+    QCOMPARE(fileBytes(image.path), image.original);
+    QVERIFY(!QFile::exists(image.journal()));
+}
+
+void tst_Journal::hardLinkInAnotherFolder()
+{
+    // A second name in another folder is a name of its own: its backups and journal lie
+    // beside it (no folder but the file's own is searched for another name's), and a change
+    // cut off while the image was open under it is put back when it is opened under it again.
+    Image image;
+    QTemporaryDir other;
+    const QString second = other.filePath(QStringLiteral("second.smc"));
+    QVERIFY(::link(image.name().c_str(), qPrintable(second)) == 0);
+    QVERIFY(cutOff(second.toStdString(), 61));
+    QVERIFY(QFile::exists(second + ".oxj"));
+    QVERIFY(QFile::exists(second + ".bak"));
+    QVERIFY(!QFile::exists(image.journal()));
+    RomFile rom;
+    std::string error;
+    QVERIFY2(rom.open(second.toStdString(), error), error.c_str());
+    QVERIFY(!rom.recoveredMessage().empty());
+    QCOMPARE(fileBytes(image.path), image.original);
 }
 
 void tst_Journal::syncThatFails()

@@ -38,6 +38,8 @@ private slots:
     void title();
     void shortenedWhileOpen();
     void outsideChangesAreSeen();
+    void rangeIsReadAfresh_data();
+    void rangeIsReadAfresh();
     void backupBeforeFirstWriteOnly();
     void backupThatCannotBeMade();
     void failedWriteIsPutBack();
@@ -243,6 +245,40 @@ void tst_RomFile::outsideChangesAreSeen()
     QThread::msleep(3);
     QCOMPARE(int(rom.rom().read(kItem1 + 2)), 0x66);
     QCOMPARE(int(rom.rom().read(kItem1)), 0x02);
+}
+
+void tst_RomFile::rangeIsReadAfresh_data()
+{
+    QTest::addColumn<bool>("plain");
+    QTest::addColumn<quint32>("from"); // the range told of, a file offset
+    QTest::addColumn<quint32>("count");
+    QTest::addColumn<quint32>("offset"); // the byte another program changes in it
+    QTest::newRow("a record") << false << quint32(kItem1) << quint32(39) << quint32(kItem1 + 38);
+    QTest::newRow("headerless, from inside the copier header")
+        << true << quint32(0x100) << quint32(0x110) << quint32(0x20F);
+    QTest::newRow("headerless, its first byte") << true << quint32(0x1FF) << quint32(2) << quint32(0x200);
+}
+
+void tst_RomFile::rangeIsReadAfresh()
+{
+    // Told of a range, the file is read there at once, before the copy's next look at the
+    // file's times (which may not have ticked yet).
+    QFETCH(bool, plain);
+    QFETCH(quint32, from);
+    QFETCH(quint32, count);
+    QFETCH(quint32, offset);
+    TestRom rom = plain ? TestRom(headerless(), QStringLiteral("plain.sfc")) : TestRom();
+    const std::uint8_t value = rom.rom().read(offset) ^ 0x5A;
+    QFile file(rom.path());
+    QVERIFY(file.open(QIODevice::ReadWrite));
+    const qint64 at = plain ? offset - 0x200 : offset;
+    (void)rom.rom().read(offset); // the copy has just looked at the file
+    QVERIFY(file.seek(at));
+    QVERIFY(file.write(reinterpret_cast<const char *>(&value), 1) == 1);
+    file.close();
+    rom.rom().noticeOutsideChanges(from, count);
+    QCOMPARE(int(rom.rom().read(offset)), int(value));
+    QCOMPARE(rom.rom().readRange(from, count), rom.document().readNow(from, count));
 }
 
 void tst_RomFile::backupBeforeFirstWriteOnly()

@@ -333,9 +333,13 @@ void tst_Conventions::ctrlPageKeysSwitchEnemyTabs()
         const char *selector; // where the keyboard is afterwards
     };
     const Step steps[] = {
-        {Qt::Key_PageDown, 1, "cbActEnemy"}, {Qt::Key_PageDown, 2, "cbGfxEnemies"},
+        {Qt::Key_PageDown, 1, "cbActEnemy"},
+        {Qt::Key_PageDown, 2, "cbGfxEnemies"},
+        {Qt::Key_PageDown, 3, "cbDataEnemy"},
         {Qt::Key_PageDown, 0, "cbEnemy"}, // round from the last to the first
-        {Qt::Key_PageUp, 2, "cbGfxEnemies"}, {Qt::Key_PageUp, 1, "cbActEnemy"},
+        {Qt::Key_PageUp, 3, "cbDataEnemy"},
+        {Qt::Key_PageUp, 2, "cbGfxEnemies"},
+        {Qt::Key_PageUp, 1, "cbActEnemy"},
     };
     for (const Step &step : steps) {
         QTest::keyClick(QApplication::focusWidget(), step.key, Qt::ControlModifier);

@@ -393,14 +393,14 @@ void tst_Safety::madeReadOnlyWhileOpen()
 
 void tst_Safety::putBackThatFails()
 {
-    // The fifth write fails, and so does putting back the fourth: the message must not say
-    // the record is as it was.
+    // The second byte of the Apply fails, and so does putting back the first: the message
+    // must not say the record is as it was.
     const Edit &e = edits()[0];
     Session s;
     QVERIFY(s.ok());
     QWidget *w = s.open(e);
     e.make(w);
-    failNthWrite(*s.desktop().romFile(), 5, 2);
+    failNthWrite(*s.desktop().romFile(), 2, 2);
     apply(w, e);
     QCOMPARE(s.messages().size(), 1);
     const QString text = s.messages().at(0);

@@ -1,4 +1,4 @@
-#include "records/patches/Crc32.h"
+#include "rom/Crc32.h"
 
 #include <array>
 

@@ -1,0 +1,128 @@
+#include "cli/Commands.h"
+
+#include "cli/WritableImage.h"
+#include "document/DocumentGroupings.h"
+#include "records/png/GroupPng.h"
+#include "records/sprites/SpriteGroupTable.h"
+#include "rom/ImageBuffer.h"
+
+#include <QFileInfo>
+#include <QString>
+#include <optional>
+#include <ostream>
+
+namespace Commands
+{
+
+namespace
+{
+
+const Cli::Command &command(const std::string &third)
+{
+    for (const Cli::Command &c : Cli::commands())
+        if (c.words.size() == 3 && c.words[1] == "group" && c.words[2] == third)
+            return c;
+    return Cli::commands().front();
+}
+
+// The grouping number, or nothing for "all"; false when the word is neither.
+bool groupNumber(const std::string &word, std::optional<int> &number)
+{
+    if (word == "all") {
+        number.reset();
+        return true;
+    }
+    if (word.empty() || word.size() > 3 || word.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const int g = std::stoi(word);
+    if (g >= SpriteGroupTable::kCount)
+        return false;
+    number = g;
+    return true;
+}
+
+std::string frameCount(const SpriteGrouping &grouping)
+{
+    const std::size_t count = grouping.distinctFrames().size();
+    return std::to_string(count) + (count == 1 ? " frame" : " frames") + " of " +
+           std::to_string(grouping.columns) + " x " + std::to_string(grouping.rows) + " tiles, palette " +
+           std::to_string(grouping.palette);
+}
+
+} // namespace
+
+Cli::Status groupExport(const std::vector<std::string> &args, Cli::Io &io)
+{
+    const Cli::Command &self = command("export");
+    if (args.size() != 3)
+        return Cli::usageError(io, self, "sprite group export takes IMAGE, G (or all) and OUT");
+    std::optional<int> number;
+    if (!groupNumber(args[1], number))
+        return Cli::usageError(io, self, "G is a sprite grouping from 0 to 463, or all: " + args[1]);
+    const std::string &out = args[2];
+    if (number && !QString::fromStdString(out).endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
+        return Cli::usageError(io, self, "OUT for one grouping is a .png file: " + out);
+    std::string error;
+    const auto image = ImageBuffer::load(args[0], error);
+    if (!image)
+        return Cli::fail(io, args[0], error);
+    const long end = static_cast<long>(image->file().size() + ImageBuffer::kHeaderSize - image->headerSize());
+    const SpriteGroupTable table = SpriteGroupTable::read(image->reader(), end);
+    if (number) {
+        const GroupPng::Outcome outcome =
+            GroupPng::exportGroup(*number, table, image->reader(), QString::fromStdString(out));
+        if (!outcome.ok())
+            return Cli::fail(io, outcome.file, outcome.error);
+        io.out << out << ": grouping " << *number << ", " << frameCount(table.grouping(*number)) << '\n';
+        return Cli::Done;
+    }
+    if (QFileInfo(QString::fromStdString(out)).isFile())
+        return Cli::fail(io, out, "it is a file; all groupings go into a folder");
+    const GroupPng::Outcome outcome =
+        GroupPng::exportFolder(table, image->reader(), QString::fromStdString(out));
+    if (!outcome.ok())
+        return Cli::fail(io, outcome.file, outcome.error);
+    io.out << out << ": " << outcome.sprites << " groupings (group-000.png to group-463.png)\n";
+    return Cli::Done;
+}
+
+Cli::Status groupImport(const std::vector<std::string> &args, Cli::Io &io)
+{
+    const Cli::Command &self = command("import");
+    if (args.size() != 3)
+        return Cli::usageError(io, self, "sprite group import takes IMAGE, G (or all) and IN");
+    std::optional<int> number;
+    if (!groupNumber(args[1], number))
+        return Cli::usageError(io, self, "G is a sprite grouping from 0 to 463, or all: " + args[1]);
+    const std::string &in = args[2];
+    const QFileInfo info(QString::fromStdString(in));
+    if (number && info.isDir())
+        return Cli::fail(io, in,
+                         "it is a folder; one grouping comes from a .png file (G all takes a folder)");
+    WritableImage image;
+    if (!image.open(args[0], io))
+        return Cli::Failed;
+
+    const ByteReader rom = image.document().reader();
+    const SpriteGroupTable table = DocumentGroupings::read(image.document());
+    const GroupPng::Outcome outcome = number ? GroupPng::importGroup(*number, table, rom, info.filePath())
+                                             : GroupPng::importFolder(table, rom, info.filePath());
+    if (!outcome.ok())
+        return Cli::fail(io, outcome.file, outcome.error + "; nothing was written");
+    const std::string what =
+        number ? "grouping " + std::to_string(*number) : std::to_string(outcome.sprites) + " groupings";
+    if (outcome.patch.empty()) {
+        io.out << args[0] << ": " << what << " read: the image holds " << (number ? "it" : "them")
+               << " already; nothing written\n";
+        return Cli::Done;
+    }
+    const QString label = number ? GroupPng::importLabel(*number) : GroupPng::importLabel(info.filePath());
+    if (!image.apply(outcome.patch, label.toStdString(), RomDocument::Scope::EditedTables, io))
+        return Cli::Failed;
+    const std::size_t bytes = outcome.patch.byteCount();
+    io.out << args[0] << ": " << what << " read, " << bytes << (bytes == 1 ? " byte" : " bytes")
+           << " of frames changed\n";
+    return Cli::Done;
+}
+
+} // namespace Commands

@@ -1,0 +1,712 @@
+#include "sprites/frmSpriteGroups.h"
+
+#include "document/DocumentGroupings.h"
+#include "records/kinds/EnemyRecord.h"
+#include "records/png/GroupPng.h"
+#include "sprites/PictureBox.h"
+#include "sprites/ShapeSquare.h"
+#include "ui/ProgramSettings.h"
+#include "ui/UserMessages.h"
+
+#include <QCloseEvent>
+#include <QColorDialog>
+#include <QDir>
+#include <QEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QPainter>
+#include <QPoint>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QSpinBox>
+#include <QUndoCommand>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <set>
+
+namespace
+{
+
+const QString kTitle = QStringLiteral("Sprite Groups");
+const QString kFolderKey = QStringLiteral("spriteFolder");
+const QString kPngFilter = QStringLiteral("PNG pictures (*.png)");
+constexpr int kSwatch = 18;  // side of a paint colour on the swatch row
+constexpr int kCell = 13;    // side of a colour on the palettes
+constexpr int kCaption = 14; // room above each frame for its pointer number
+constexpr int kSlotsPerRow = 8;
+
+} // namespace
+
+// One stroke of unsaved paint, merged from the press to the release as in the numbered view.
+class frmSpriteGroups::Stroke : public QUndoCommand
+{
+public:
+    Stroke(frmSpriteGroups *view, int stroke, std::vector<PixelChange> changes)
+        : m_view(view), m_stroke(stroke), m_changes(std::move(changes))
+    {
+    }
+    int id() const override { return 2; }
+    bool mergeWith(const QUndoCommand *other) override
+    {
+        const auto *next = static_cast<const Stroke *>(other);
+        if (next->m_stroke != m_stroke)
+            return false;
+        m_changes.insert(m_changes.end(), next->m_changes.begin(), next->m_changes.end());
+        return true;
+    }
+    void redo() override { m_view->setPixels(m_changes, false); }
+    void undo() override { m_view->setPixels(m_changes, true); }
+
+private:
+    frmSpriteGroups *m_view;
+    int m_stroke;
+    std::vector<PixelChange> m_changes;
+};
+
+frmSpriteGroups::frmSpriteGroups(RomDocument *document, QWidget *parent)
+    : QWidget(parent), m_document(document)
+{
+    setObjectName(QStringLiteral("frmSpriteGroups"));
+    setWindowTitle(kTitle);
+    setWindowIcon(QIcon(QStringLiteral(":/assets/spriteeditor.xpm")));
+    // Where the desktop first places it, and room for a row of eight frames of most groupings.
+    setProperty("desktopPosition", QPoint(560, 30));
+    resize(640, 540);
+    chooseColour = [this](const QColor &initial, const QString &title) -> std::optional<QColor> {
+        const QColor chosen = QColorDialog::getColor(initial, this, title);
+        if (!chosen.isValid())
+            return std::nullopt;
+        return chosen;
+    };
+
+    auto *top = new QHBoxLayout;
+    auto *caption = new QLabel(QStringLiteral("&Grouping:"));
+    udGroup = new QSpinBox;
+    udGroup->setObjectName(QStringLiteral("udGroup"));
+    udGroup->setRange(0, SpriteGroupTable::kCount - 1);
+    udGroup->setToolTip(
+        QStringLiteral("Sprite grouping (0 to 463): the number an enemy's \"Outside Pic\" names"));
+    caption->setBuddy(udGroup);
+    lblGroupInfo = new QLabel;
+    lblGroupInfo->setObjectName(QStringLiteral("lblGroupInfo"));
+    top->addWidget(caption);
+    top->addWidget(udGroup);
+    top->addWidget(lblGroupInfo, 1);
+
+    lblGroupUsers = new QLabel;
+    lblGroupUsers->setObjectName(QStringLiteral("lblGroupUsers"));
+    lblGroupUsers->setWordWrap(true);
+    lblGroupUsers->setTextInteractionFlags(Qt::TextSelectableByMouse);
+
+    pctGroupBorder = new QScrollArea;
+    pctGroupBorder->setObjectName(QStringLiteral("pctGroupBorder"));
+    pctGroupBorder->setBackgroundRole(QPalette::Dark);
+    pctGroupBorder->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    pctGroupBorder->setFocusPolicy(Qt::NoFocus);
+    pctGroup = new PictureBox;
+    pctGroup->setObjectName(QStringLiteral("pctGroup"));
+    pctGroup->setBackColor(palette().color(QPalette::Dark));
+    pctGroup->setCursor(Qt::CrossCursor);
+    pctGroup->resizeSurface(0, 0);
+    pctGroupBorder->setWidget(pctGroup);
+    pctGroupBorder->viewport()->installEventFilter(this);
+
+    const auto button = [this](const char *name, const QString &text, const QString &tip) {
+        auto *b = new QPushButton(text, this);
+        b->setObjectName(QLatin1String(name));
+        b->setToolTip(tip);
+        return b;
+    };
+    cmdGroupSave = button("cmdGroupSave", QStringLiteral("Save Group"),
+                          QStringLiteral("Write the painted frames into the image as one step"));
+    cmdGroupUndo = button("cmdGroupUndo", QStringLiteral("Undo Changes"),
+                          QStringLiteral("Take back the last stroke of paint not yet saved"));
+    cmdGroupExport = button("cmdGroupExport", QStringLiteral("Export Sheet..."),
+                            QStringLiteral("Save the grouping's frames as one PNG sheet: each frame once, as "
+                                           "stored, in its palette, colour 0 transparent"));
+    cmdGroupImport = button("cmdGroupImport", QStringLiteral("Import Sheet..."),
+                            QStringLiteral("Paint a PNG sheet of this grouping's size and colours onto its "
+                                           "frames; Save Group keeps it"));
+    auto *buttons = new QVBoxLayout;
+    for (QPushButton *b : {cmdGroupSave, cmdGroupUndo, cmdGroupExport, cmdGroupImport})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+    auto *middle = new QHBoxLayout;
+    middle->addWidget(pctGroupBorder, 1);
+    middle->addLayout(buttons);
+
+    lblGroupShared = new QLabel;
+    lblGroupShared->setObjectName(QStringLiteral("lblGroupShared"));
+    lblGroupShared->setWordWrap(true);
+
+    // The paint colours: the grouping's palette, one row; left and right click choose.
+    pctGroupColors = new PictureBox;
+    pctGroupColors->setObjectName(QStringLiteral("pctGroupColors"));
+    pctGroupColors->setCursor(Qt::PointingHandCursor);
+    pctGroupColors->setToolTip(QStringLiteral("The grouping's colours: left click for the left button, "
+                                              "right click for the right button"));
+    pctGroupColors->resizeSurface(kSwatch * 16, kSwatch);
+    shpGroupRClick = new ShapeSquare(this);
+    shpGroupRClick->setObjectName(QStringLiteral("shpGroupRClick"));
+    shpGroupRClick->setToolTip(QStringLiteral("Right-button colour"));
+    shpGroupLClick = new ShapeSquare(this);
+    shpGroupLClick->setObjectName(QStringLiteral("shpGroupLClick"));
+    shpGroupLClick->setToolTip(QStringLiteral("Left-button colour"));
+    for (ShapeSquare *s : {shpGroupLClick, shpGroupRClick})
+        s->setFixedSize(kSwatch, kSwatch);
+    auto *paintRow = new QHBoxLayout;
+    paintRow->addWidget(pctGroupColors);
+    paintRow->addSpacing(8);
+    paintRow->addWidget(shpGroupLClick);
+    paintRow->addWidget(shpGroupRClick);
+    paintRow->addStretch(1);
+
+    auto *palettesCaption =
+        new QLabel(QStringLiteral("Palettes of the image (click a colour to change it):"));
+    pctPalettes = new PictureBox;
+    pctPalettes->setObjectName(QStringLiteral("pctPalettes"));
+    pctPalettes->setCursor(Qt::PointingHandCursor);
+    pctPalettes->resizeSurface(24 + kCell * 16, kCell * SpriteGroupTable::kPaletteCount);
+    pctPalettes->setToolTip(
+        QStringLiteral("The eight sprite palettes, 0 at the top; the grouping's own is "
+                       "marked. A click changes a colour, for every picture drawn in it."));
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 8);
+    layout->addLayout(top);
+    layout->addWidget(lblGroupUsers);
+    layout->addLayout(middle, 1);
+    layout->addWidget(lblGroupShared);
+    layout->addLayout(paintRow);
+    layout->addWidget(palettesCaption);
+    layout->addWidget(pctPalettes);
+
+    connect(udGroup, qOverload<int>(&QSpinBox::valueChanged), this, [this](int g) {
+        if (g == m_shown)
+            return;
+        if (!leaveUnsavedPaint(QStringLiteral("showing grouping %1").arg(g)) || !showGroup(g)) {
+            const QSignalBlocker blocker(udGroup);
+            udGroup->setValue(std::max(0, m_shown));
+        }
+    });
+    connect(pctGroup, &PictureBox::mouseDown, this,
+            [this](int b, Qt::KeyboardModifiers, QPointF at) { paintAt(b, at, true); });
+    connect(pctGroup, &PictureBox::mouseMoved, this,
+            [this](int b, Qt::KeyboardModifiers, QPointF at) { paintAt(b, at, false); });
+    connect(pctGroupColors, &PictureBox::mouseDown, this, [this](int b, Qt::KeyboardModifiers, QPointF at) {
+        chooseSwatch(static_cast<int>(at.x()) / kSwatch, b);
+    });
+    connect(pctPalettes, &PictureBox::mouseDown, this,
+            [this](int, Qt::KeyboardModifiers, QPointF at) { paletteClicked(at); });
+    connect(cmdGroupSave, &QPushButton::clicked, this, &frmSpriteGroups::saveGroup);
+    connect(cmdGroupUndo, &QPushButton::clicked, &m_paint, &QUndoStack::undo);
+    connect(cmdGroupExport, &QPushButton::clicked, this, &frmSpriteGroups::exportSheet);
+    connect(cmdGroupImport, &QPushButton::clicked, this, &frmSpriteGroups::importSheet);
+    connect(&m_paint, &QUndoStack::cleanChanged, this, &frmSpriteGroups::updateTexts);
+    connect(&m_paint, &QUndoStack::canUndoChanged, cmdGroupUndo, &QWidget::setEnabled);
+    cmdGroupUndo->setEnabled(false);
+    if (m_document)
+        connect(m_document, &RomDocument::changed, this, &frmSpriteGroups::documentChanged);
+    // Until the user picks others, the left button paints colour 1 and the right colour 0,
+    // the colour the map shows through.
+    m_left = 1;
+    if (m_document && m_document->isOpen())
+        showGroup(0);
+    chooseSwatch(1, PictureBox::LeftButton);
+    chooseSwatch(0, PictureBox::RightButton);
+}
+
+bool frmSpriteGroups::imageOpen()
+{
+    if (m_document && m_document->isOpen())
+        return true;
+    requireOpenRom(this, m_document);
+    return false;
+}
+
+std::array<std::uint32_t, SpriteGroupTable::kPaletteColours> frmSpriteGroups::colours() const
+{
+    return m_table.colours(m_group.ok() ? m_group.palette : 0);
+}
+
+bool frmSpriteGroups::showGroup(int g)
+{
+    if (!m_document || !m_document->isOpen())
+        return false;
+    m_table = DocumentGroupings::read(*m_document);
+    m_group = m_table.grouping(g);
+    m_shown = g;
+    m_frames.clear();
+    m_slotFrame.clear();
+    m_read.clear();
+    if (m_group.ok()) {
+        const std::vector<long> offsets = m_group.distinctFrames();
+        for (const long offset : offsets) {
+            // Each frame's bytes are read once: the tiles are made of them, and they are what
+            // the paint is laid on.
+            const std::vector<std::uint8_t> bytes =
+                m_document->read(offset, static_cast<std::size_t>(m_group.frameBytes()));
+            m_read.insert(m_read.end(), bytes.begin(), bytes.end());
+            m_frames.push_back(
+                SpriteGroupTable::frame(m_group, offset, [&bytes, offset](long at) -> std::uint8_t {
+                    const long i = at - offset;
+                    return i >= 0 && i < static_cast<long>(bytes.size()) ? bytes[static_cast<std::size_t>(i)]
+                                                                         : 0;
+                }));
+        }
+        for (const GroupFrame &f : m_group.frames)
+            m_slotFrame.push_back(
+                static_cast<int>(std::find(offsets.begin(), offsets.end(), f.offset) - offsets.begin()));
+    }
+    m_paint.clear();
+    {
+        const QSignalBlocker blocker(udGroup);
+        udGroup->setValue(g);
+    }
+    arrange();
+    draw();
+    drawPalettes();
+    updateTexts();
+    return true;
+}
+
+void frmSpriteGroups::arrange()
+{
+    // Small frames three or four times enlarged, large ones twice; as many in a row as the
+    // room allows, at most eight (a row of the game's directions).
+    const int w = std::max(1, m_group.columns * 8);
+    m_scale = w <= 16 ? 4 : w <= 24 ? 3 : 2;
+    const int room = std::max(w * m_scale + 2 * kGap, pctGroupBorder->viewport()->width());
+    m_perRow = std::clamp((room - kGap) / (w * m_scale + kGap), 1, kSlotsPerRow);
+}
+
+bool frmSpriteGroups::eventFilter(QObject *watched, QEvent *event)
+{
+    // The frames fill the room the picture's holder has, whatever the window's size.
+    if (watched == pctGroupBorder->viewport() && event->type() == QEvent::Resize) {
+        const int before = m_perRow;
+        arrange();
+        if (m_perRow != before)
+            draw();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+QRect frmSpriteGroups::slotRect(int k) const
+{
+    const int w = m_group.columns * 8 * m_scale, h = m_group.rows * 8 * m_scale;
+    return QRect(kGap + (k % m_perRow) * (w + kGap), kCaption + (k / m_perRow) * (h + kCaption + kGap), w, h);
+}
+
+void frmSpriteGroups::draw()
+{
+    if (!m_group.ok() || m_frames.empty()) {
+        pctGroup->resizeSurface(0, 0);
+        pctGroup->update();
+        return;
+    }
+    const int slotCount = static_cast<int>(m_group.frames.size());
+    const QRect last = slotRect(std::min(slotCount, m_perRow) - 1);
+    const QRect bottom = slotRect(slotCount - 1);
+    pctGroup->resizeSurface(last.right() + 1 + kGap, bottom.bottom() + 1 + kGap);
+    QPainter painter(&pctGroup->surface());
+    const auto palette = colours();
+    for (int k = 0; k < slotCount; ++k) {
+        const GroupFrame &f = m_group.frames[static_cast<std::size_t>(k)];
+        const QRect at = slotRect(k);
+        // Colour 0 opaque: it is a colour one paints with, and the frame's edge shows.
+        const QImage picture = GroupPng::framePicture(
+            m_frames[static_cast<std::size_t>(m_slotFrame[static_cast<std::size_t>(k)])], palette,
+            f.mirrored(), false);
+        painter.drawImage(at, picture);
+        painter.setPen(f.mirrored() ? QColor(255, 170, 0) : QColor(Qt::white));
+        painter.drawText(QRect(at.left(), at.top() - kCaption, at.width(), kCaption),
+                         Qt::AlignLeft | Qt::AlignVCenter,
+                         f.mirrored() ? QStringLiteral("%1 \u2194").arg(k) : QString::number(k));
+        if (f.mirrored())
+            painter.drawRect(at.adjusted(-1, -1, 0, 0));
+    }
+    painter.end();
+    pctGroup->update();
+    // The paint colours are the grouping's.
+    QPainter swatches(&pctGroupColors->surface());
+    for (int i = 0; i < 16; ++i) {
+        swatches.fillRect(i * kSwatch, 0, kSwatch, kSwatch,
+                          QColor::fromRgb(palette[static_cast<std::size_t>(i)]));
+        swatches.setPen(Qt::black);
+        swatches.drawRect(i * kSwatch, 0, kSwatch - 1, kSwatch - 1);
+    }
+    swatches.end();
+    pctGroupColors->update();
+    shpGroupLClick->setFillColor(QColor::fromRgb(palette[static_cast<std::size_t>(m_left)]));
+    shpGroupRClick->setFillColor(QColor::fromRgb(palette[static_cast<std::size_t>(m_right)]));
+}
+
+void frmSpriteGroups::drawPalettes()
+{
+    QImage &surface = pctPalettes->surface();
+    surface.fill(palette().color(QPalette::Window));
+    QPainter painter(&surface);
+    painter.setPen(palette().color(QPalette::WindowText));
+    for (int p = 0; p < SpriteGroupTable::kPaletteCount; ++p) {
+        const auto row = m_table.colours(p);
+        const bool own = m_group.ok() && m_group.palette == p;
+        painter.drawText(QRect(0, p * kCell, 22, kCell), Qt::AlignRight | Qt::AlignVCenter,
+                         own ? QStringLiteral("\u25B6%1").arg(p) : QString::number(p));
+        for (int i = 0; i < 16; ++i)
+            painter.fillRect(24 + i * kCell, p * kCell, kCell - 1, kCell - 1,
+                             QColor::fromRgb(row[static_cast<std::size_t>(i)]));
+    }
+    painter.end();
+    pctPalettes->update();
+}
+
+void frmSpriteGroups::updateTexts()
+{
+    if (!m_group.ok()) {
+        lblGroupInfo->setText(
+            m_shown < 0 ? QString() : QStringLiteral("No picture: ") + QString::fromStdString(m_group.error));
+        lblGroupUsers->clear();
+        lblGroupShared->clear();
+        for (QPushButton *b : {cmdGroupSave, cmdGroupExport, cmdGroupImport})
+            b->setEnabled(false);
+        return;
+    }
+    for (QPushButton *b : {cmdGroupSave, cmdGroupExport, cmdGroupImport})
+        b->setEnabled(true);
+    int mirrored = 0;
+    for (const GroupFrame &f : m_group.frames)
+        mirrored += f.mirrored() ? 1 : 0;
+    lblGroupInfo->setText(
+        QStringLiteral("%1\u00D7%2 tiles, palette %3, %4 pointers to %5 frames%6%7")
+            .arg(m_group.columns)
+            .arg(m_group.rows)
+            .arg(m_group.palette)
+            .arg(m_group.frames.size())
+            .arg(m_frames.size())
+            .arg(mirrored ? QStringLiteral(", %1 mirrored (\u2194)").arg(mirrored) : QString())
+            .arg(hasUnsavedPaint() ? QStringLiteral(" *") : QString()));
+
+    QStringList enemies;
+    const ByteReader rom = m_document->reader();
+    for (int k = 0; k < EnemyRecord::kCount; ++k) {
+        const long at =
+            EnemyRecord::kTable + static_cast<long>(EnemyRecord::kSize) * k + EnemyRecord::Offset::Overworld;
+        if ((rom(at) | rom(at + 1) << 8) == m_shown)
+            enemies << QStringLiteral("%1 %2").arg(k).arg(
+                QString::fromStdString(EnemyRecord::readName(k, rom)).trimmed());
+    }
+    lblGroupUsers->setText(
+        enemies.isEmpty() ? QStringLiteral("No enemy uses it (people and things on the map may).")
+                          : QStringLiteral("Enemies that use it: ") + enemies.join(QStringLiteral(", ")));
+
+    // The frames other groupings show as well: saving changes them there too.
+    std::set<int> others;
+    int shared = 0;
+    for (const long offset : m_group.distinctFrames()) {
+        bool any = false;
+        for (const int g : m_table.usersOf(offset, m_group.frameBytes())) {
+            if (m_table.grouping(g).offset == m_group.offset)
+                continue; // the same bytes as this grouping
+            others.insert(g);
+            any = true;
+        }
+        shared += any ? 1 : 0;
+    }
+    QStringList same;
+    for (const SpriteGrouping &g : m_table.groupings())
+        if (g.ok() && g.number != m_shown && g.offset == m_group.offset)
+            same << QString::number(g.number);
+    QString text;
+    if (!same.isEmpty())
+        text += QStringLiteral("Grouping %1 is the same bytes as %2. ")
+                    .arg(m_shown)
+                    .arg(same.join(QStringLiteral(", ")));
+    if (others.empty()) {
+        text += QStringLiteral("No other grouping shows these frames.");
+    } else {
+        QStringList numbers;
+        for (const int g : others)
+            numbers << QString::number(g);
+        text += QStringLiteral(
+                    "%1 of these %2 frames also belong to grouping%3 %4: saving changes them there too.")
+                    .arg(shared)
+                    .arg(m_frames.size())
+                    .arg(others.size() == 1 ? QString() : QStringLiteral("s"))
+                    .arg(numbers.join(QStringLiteral(", ")));
+    }
+    lblGroupShared->setText(text);
+}
+
+void frmSpriteGroups::chooseSwatch(int index, int button)
+{
+    if (index < 0 || index > 15)
+        return;
+    const auto palette = colours();
+    if (button == PictureBox::LeftButton) {
+        m_left = index;
+        shpGroupLClick->setFillColor(QColor::fromRgb(palette[static_cast<std::size_t>(index)]));
+        shpGroupLClick->setTag(QString::number(index));
+    } else if (button == PictureBox::RightButton) {
+        m_right = index;
+        shpGroupRClick->setFillColor(QColor::fromRgb(palette[static_cast<std::size_t>(index)]));
+        shpGroupRClick->setTag(QString::number(index));
+    }
+}
+
+void frmSpriteGroups::paintAt(int button, QPointF position, bool press)
+{
+    if (press)
+        ++m_stroke;
+    int index;
+    if (button == PictureBox::LeftButton)
+        index = m_left;
+    else if (button == PictureBox::RightButton)
+        index = m_right;
+    else
+        return;
+    const QPoint at = position.toPoint();
+    for (int k = 0; k < static_cast<int>(m_group.frames.size()); ++k) {
+        const QRect slot = slotRect(k);
+        if (!slot.contains(at))
+            continue;
+        int x = (at.x() - slot.left()) / m_scale;
+        const int y = (at.y() - slot.top()) / m_scale;
+        // A mirrored slot shows its frame flipped: the pixel painted is the one it shows there.
+        if (m_group.frames[static_cast<std::size_t>(k)].mirrored())
+            x = m_group.columns * 8 - 1 - x;
+        const int frame = m_slotFrame[static_cast<std::size_t>(k)];
+        const std::uint8_t before = m_frames[static_cast<std::size_t>(frame)].GetPix(x, y);
+        if (before != index)
+            m_paint.push(
+                new Stroke(this, m_stroke, {{frame, x, y, before, static_cast<std::uint8_t>(index)}}));
+        return;
+    }
+}
+
+void frmSpriteGroups::setPixels(const std::vector<PixelChange> &changes, bool back)
+{
+    if (back) {
+        for (auto it = changes.rbegin(); it != changes.rend(); ++it)
+            m_frames[static_cast<std::size_t>(it->frame)].SetPix(it->x, it->y, it->before);
+    } else {
+        for (const PixelChange &c : changes)
+            m_frames[static_cast<std::size_t>(c.frame)].SetPix(c.x, c.y, c.after);
+    }
+    draw();
+}
+
+bool frmSpriteGroups::saveGroup()
+{
+    if (!imageOpen() || !m_group.ok())
+        return false;
+    Patch patch;
+    for (const clsSprite &frame : m_frames)
+        patch.add(frame.patch());
+    if (!applyRecord(this, m_document, QStringLiteral("Sprite group %1").arg(m_shown), patch,
+                     QStringLiteral("Save")))
+        return false;
+    m_paint.clear();
+    showGroup(m_shown);
+    return true;
+}
+
+void frmSpriteGroups::discardPaint()
+{
+    while (m_paint.canUndo() && !m_paint.isClean())
+        m_paint.undo();
+    m_paint.clear();
+}
+
+QStringList frmSpriteGroups::unappliedRecords() const
+{
+    return hasUnsavedPaint() ? QStringList{unsavedRecord()} : QStringList{};
+}
+
+void frmSpriteGroups::closeEvent(QCloseEvent *event)
+{
+    if (leaveUnsavedPaint(QStringLiteral("closing the sprite groups")))
+        event->accept();
+    else
+        event->ignore();
+}
+
+std::vector<std::uint8_t> frmSpriteGroups::readFrames() const
+{
+    std::vector<std::uint8_t> bytes;
+    for (const long offset : m_group.distinctFrames()) {
+        const std::vector<std::uint8_t> one =
+            m_document->read(offset, static_cast<std::size_t>(m_group.frameBytes()));
+        bytes.insert(bytes.end(), one.begin(), one.end());
+    }
+    return bytes;
+}
+
+void frmSpriteGroups::imageReopened()
+{
+    if (m_shown < 0 || !m_document || !m_document->isOpen())
+        return;
+    const SpriteGroupTable table = DocumentGroupings::read(*m_document);
+    const SpriteGrouping &now = table.grouping(m_shown);
+    if (now.ok() == m_group.ok() && now.frames.size() == m_group.frames.size() &&
+        now.distinctFrames() == m_group.distinctFrames() && readFrames() == m_read) {
+        m_table = table; // the palettes may be others
+        draw();
+        drawPalettes();
+        return;
+    }
+    const bool painted = hasUnsavedPaint();
+    showGroup(m_shown);
+    if (painted)
+        UserMessages::information(
+            this, kTitle,
+            QStringLiteral("Sprite group %1 in the file just opened is not what this window "
+                           "had read, so its unsaved paint was dropped.")
+                .arg(m_shown));
+}
+
+QString frmSpriteGroups::unsavedRecord() const
+{
+    return hasUnsavedPaint() ? QStringLiteral("Sprite group %1").arg(m_shown) : QString();
+}
+
+bool frmSpriteGroups::leaveUnsavedPaint(const QString &leaving)
+{
+    if (!hasUnsavedPaint())
+        return true;
+    enum { Save, Discard, Cancel };
+    const int answer = UserMessages::choose(
+        this, kTitle,
+        QStringLiteral("Sprite group %1 has unsaved paint.\n\nSave it before %2?").arg(m_shown).arg(leaving),
+        {QStringLiteral("Save"), QStringLiteral("Discard"), QStringLiteral("Cancel")});
+    if (answer == Save)
+        return saveGroup();
+    if (answer == Discard) {
+        discardPaint();
+        return true;
+    }
+    return false;
+}
+
+void frmSpriteGroups::documentChanged(quint32 offset, quint32 length)
+{
+    if (m_shown < 0 || !m_document || !m_document->isOpen())
+        return;
+    const long first = offset, end = static_cast<long>(offset) + static_cast<long>(length);
+    bool frames = SpriteGroupTable::touchesTable(first, length);
+    for (const long f : m_group.distinctFrames())
+        frames = frames || (f < end && first < f + m_group.frameBytes());
+    if (frames) {
+        // New bytes under the frames (an undone save, say): shown as the file holds them.
+        // Unsaved paint gives way, as it does in the numbered view.
+        showGroup(m_shown);
+        return;
+    }
+    if (SpriteGroupTable::touchesPalettes(first, length)) {
+        m_table = DocumentGroupings::read(*m_document);
+        draw();
+        drawPalettes();
+        chooseSwatch(m_left, PictureBox::LeftButton);
+        chooseSwatch(m_right, PictureBox::RightButton);
+    }
+}
+
+void frmSpriteGroups::paletteClicked(QPointF position)
+{
+    const int p = static_cast<int>(position.y()) / kCell;
+    const int i = (static_cast<int>(position.x()) - 24) / kCell;
+    if (position.x() < 24 || p < 0 || p >= SpriteGroupTable::kPaletteCount || i < 0 || i > 15 || !imageOpen())
+        return;
+    const QColor initial = QColor::fromRgb(m_table.colours(p)[static_cast<std::size_t>(i)]);
+    const std::optional<QColor> chosen =
+        chooseColour(initial, QStringLiteral("Sprite palette %1, colour %2").arg(p).arg(i));
+    if (chosen)
+        editColour(p, i, *chosen);
+}
+
+bool frmSpriteGroups::editColour(int p, int index, const QColor &chosen)
+{
+    if (!imageOpen() || p < 0 || p >= SpriteGroupTable::kPaletteCount || index < 0 || index > 15)
+        return false;
+    const std::uint16_t stored = m_table.palette(p)[static_cast<std::size_t>(index)];
+    // Bit 15 is no part of the colour: it stays as it is.
+    const auto bgr = static_cast<std::uint16_t>((stored & 0x8000u) | SpriteGroupTable::bgrOf(chosen.rgb()));
+    return applyRecord(this, m_document, QStringLiteral("Sprite palette %1 colour %2").arg(p).arg(index),
+                       SpriteGroupTable::colourPatch(p, index, bgr), QStringLiteral("Edit"));
+}
+
+QString frmSpriteGroups::choosePicture(bool save)
+{
+    const QString title = QStringLiteral("%1 Sprite group %2")
+                              .arg(save ? QStringLiteral("Export") : QStringLiteral("Import"))
+                              .arg(m_shown);
+    const QString folder = ProgramSettings().value(kFolderKey).toString();
+    const QString start = save ? QDir(folder).filePath(GroupPng::fileName(m_shown)) : folder;
+    const QString path = save ? QFileDialog::getSaveFileName(this, title, start, kPngFilter, nullptr,
+                                                             QFileDialog::DontUseNativeDialog)
+                              : QFileDialog::getOpenFileName(this, title, start,
+                                                             kPngFilter + QStringLiteral(";;All files (*)"),
+                                                             nullptr, QFileDialog::DontUseNativeDialog);
+    if (!path.isEmpty())
+        ProgramSettings().setValue(kFolderKey, QFileInfo(path).absolutePath());
+    return path;
+}
+
+void frmSpriteGroups::exportSheet()
+{
+    if (!m_group.ok())
+        return;
+    const QString path = choosePicture(true);
+    if (path.isEmpty())
+        return;
+    // What the window shows goes out, unsaved paint included.
+    const QByteArray bytes = SpritePng::pngBytes(GroupPng::sheet(m_frames, colours()));
+    const GroupPng::Outcome outcome = SpritePng::writeFile(bytes, path);
+    if (!outcome.ok())
+        UserMessages::failure(
+            this, QStringLiteral("Export Sheet"),
+            QStringLiteral("Sprite group %1 could not be exported: %2 %3")
+                .arg(m_shown)
+                .arg(QString::fromStdString(outcome.file), QString::fromStdString(outcome.error)));
+}
+
+void frmSpriteGroups::importSheet()
+{
+    if (!imageOpen() || !m_group.ok())
+        return;
+    const QString path = choosePicture(false);
+    if (path.isEmpty())
+        return;
+    QByteArray png;
+    QImage sheet;
+    std::vector<std::uint8_t> pixels;
+    std::string error = SpritePng::readPicture(path, png);
+    if (error.empty())
+        error = SpritePng::decode(png, sheet);
+    if (error.empty())
+        error = GroupPng::indexes(sheet, m_group, colours(), m_frames, pixels);
+    if (!error.empty()) {
+        UserMessages::refuse(this, QStringLiteral("%1: %2.\n\nSprite group %3 is left as it was.")
+                                       .arg(QDir::toNativeSeparators(path), QString::fromStdString(error))
+                                       .arg(m_shown));
+        return;
+    }
+    const std::vector<clsSprite> painted = GroupPng::painted(m_frames, pixels);
+    std::vector<PixelChange> changes;
+    for (std::size_t k = 0; k < m_frames.size(); ++k)
+        for (int y = 0; y < m_frames[k].pixelHeight(); ++y)
+            for (int x = 0; x < m_frames[k].pixelWidth(); ++x)
+                if (m_frames[k].GetPix(x, y) != painted[k].GetPix(x, y))
+                    changes.push_back(
+                        {static_cast<int>(k), x, y, m_frames[k].GetPix(x, y), painted[k].GetPix(x, y)});
+    if (changes.empty())
+        return;
+    // One stroke of its own, kept by Save Group.
+    m_paint.push(new Stroke(this, ++m_stroke, std::move(changes)));
+    ++m_stroke;
+}

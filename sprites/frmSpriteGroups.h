@@ -1,0 +1,138 @@
+#pragma once
+
+#include "document/RomDocument.h"
+#include "records/sprites/SpriteGroupTable.h"
+#include "records/sprites/clsSprite.h"
+#include "ui/EditorState.h"
+
+#include <QColor>
+#include <QPointer>
+#include <QStringList>
+#include <QUndoStack>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+class PictureBox;
+class QLabel;
+class QPushButton;
+class QScrollArea;
+class QSpinBox;
+class ShapeSquare;
+
+// The sprite groups window, beside the sprite editor's numbered sprites: the frames by
+// grouping, as the game draws its pictures. Choose a grouping by
+// number and see every frame its pointers name, side by side in pointer order, in the
+// grouping's palette from the image, the mirrored ones drawn mirrored and marked; paint them
+// with a left-button and a right-button colour; save them as one step of the document.
+//
+// The distinct frames are what is painted and saved: a mirrored slot paints its frame's
+// bytes at the mirrored place, and every slot that shows a frame shows the paint at once. A
+// frame may belong to several groupings; the window names them, and saving changes it for
+// all of them. The grouping table itself is never written.
+//
+// Below, the image's eight palettes; a click on a colour edits it (a colour dialog, rounded
+// to the nearest colour the console shows) as one step of the document, and every picture
+// drawn in the image's palettes follows.
+class frmSpriteGroups : public QWidget, public UnappliedEdits
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kGap = 6; // pixels between two frames on the picture
+
+    explicit frmSpriteGroups(RomDocument *document, QWidget *parent = nullptr);
+
+    // Reads grouping g and shows it; false (nothing changed) without an image.
+    bool showGroup(int g);
+    int shown() const { return m_shown; }
+    const SpriteGrouping &grouping() const { return m_group; }
+    // The distinct frames as the window holds them (paint included), in sheet order.
+    const std::vector<clsSprite> &frames() const { return m_frames; }
+    // The picture's scale: screen pixels per frame pixel.
+    int scale() const { return m_scale; }
+    // Where slot k (a pointer of the grouping) lies on the picture.
+    QRect slotRect(int k) const;
+
+    bool hasUnsavedPaint() const { return !m_paint.isClean(); }
+    bool saveGroup();
+    void discardPaint();
+    QString unsavedRecord() const;
+    // Asks what becomes of unsaved paint before `leaving` ("closing the sprite editor"):
+    // true to go on (saved, or discarded), false to stay with the paint.
+    bool leaveUnsavedPaint(const QString &leaving);
+
+    // What the desktop asks of every editor before its edits would be dropped.
+    QStringList unappliedRecords() const override;
+    bool applyChanges() override { return saveGroup(); }
+    void discardEdits() override { discardPaint(); }
+    // The paint stays when the frames' bytes in the file are those it was laid on.
+    void imageReopened() override;
+
+    // Sets colour index of palette p to the nearest colour the console shows, through the
+    // document; false (told) when refused.
+    bool editColour(int p, int index, const QColor &chosen);
+    // Asks for a colour; replaced by tests. Nothing when the user cancels.
+    std::function<std::optional<QColor>(const QColor &initial, const QString &title)> chooseColour;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    struct PixelChange {
+        int frame;
+        int x;
+        int y;
+        std::uint8_t before;
+        std::uint8_t after;
+    };
+    class Stroke;
+
+    void arrange();
+    void draw();
+    void drawPalettes();
+    void updateTexts();
+    void paintAt(int button, QPointF position, bool press);
+    void setPixels(const std::vector<PixelChange> &changes, bool back);
+    void chooseSwatch(int index, int button);
+    void paletteClicked(QPointF position);
+    void documentChanged(quint32 offset, quint32 length);
+    void exportSheet();
+    void importSheet();
+    QString choosePicture(bool save);
+    bool imageOpen();
+    std::array<std::uint32_t, SpriteGroupTable::kPaletteColours> colours() const;
+
+    QPointer<RomDocument> m_document;
+    SpriteGroupTable m_table;
+    SpriteGrouping m_group;
+    int m_shown = -1;
+    std::vector<clsSprite> m_frames;  // distinct frames, in sheet order
+    std::vector<int> m_slotFrame;     // for each pointer: its frame in m_frames
+    std::vector<std::uint8_t> m_read; // the frames' bytes as read, one after another
+    std::vector<std::uint8_t> readFrames() const;
+    QUndoStack m_paint;
+    int m_stroke = 0;
+    int m_scale = 3;
+    int m_perRow = 8; // frames in a row of the picture
+    int m_left = 0;   // colour index of each button
+    int m_right = 0;
+
+    QSpinBox *udGroup = nullptr;
+    QLabel *lblGroupInfo = nullptr;
+    QLabel *lblGroupUsers = nullptr;
+    QScrollArea *pctGroupBorder = nullptr;
+    PictureBox *pctGroup = nullptr;
+    QLabel *lblGroupShared = nullptr;
+    QPushButton *cmdGroupSave = nullptr;
+    QPushButton *cmdGroupUndo = nullptr;
+    QPushButton *cmdGroupExport = nullptr;
+    QPushButton *cmdGroupImport = nullptr;
+    PictureBox *pctGroupColors = nullptr;
+    ShapeSquare *shpGroupLClick = nullptr;
+    ShapeSquare *shpGroupRClick = nullptr;
+    PictureBox *pctPalettes = nullptr;
+};

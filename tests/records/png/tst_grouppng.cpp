@@ -1,0 +1,222 @@
+// Sprite groupings as PNG sheets: what a sheet holds, read back pixel by pixel from the
+// image's bytes; round trips; frames that groupings share; sheets that do not fit.
+#include "records/png/GroupPng.h"
+#include "records/sprites/SpriteGroupTable.h"
+#include "tools/SampleRom.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+#include <map>
+
+namespace
+{
+
+using Bytes = std::vector<std::uint8_t>;
+
+ByteReader readerOf(const Bytes &image)
+{
+    return [&image](long at) -> std::uint8_t {
+        return at >= 0 && at < static_cast<long>(image.size()) ? image[static_cast<std::size_t>(at)] : 0;
+    };
+}
+
+SpriteGroupTable tableOf(const Bytes &image)
+{
+    return SpriteGroupTable::read(readerOf(image), static_cast<long>(image.size()));
+}
+
+// The colour index of pixel (x, y) of a frame of `columns` tiles a row at offset, straight
+// from the planar tile layout.
+int filePixel(const Bytes &image, long offset, int columns, int x, int y)
+{
+    const std::size_t at = std::size_t(offset + 32 * ((y / 8) * columns + x / 8));
+    int index = 0;
+    for (int p = 0; p < 4; ++p) {
+        const std::uint8_t b = image[at + (p >= 2 ? 16 : 0) + std::size_t(2 * (y % 8) + (p & 1))];
+        index |= ((b >> (7 - x % 8)) & 1) << p;
+    }
+    return index;
+}
+
+// Two groupings of the sample that share a frame, and the frame.
+struct Shared {
+    int first = -1, second = -1;
+    long frame = 0;
+};
+
+Shared sharedFrame(const SpriteGroupTable &table)
+{
+    std::map<long, int> seen;
+    for (const SpriteGrouping &g : table.groupings()) {
+        for (const long offset : g.distinctFrames()) {
+            const auto it = seen.find(offset);
+            // Groupings at one address are the same bytes: look for two apart.
+            if (it != seen.end() && table.grouping(it->second).offset != g.offset)
+                return {it->second, g.number, offset};
+            seen.emplace(offset, g.number);
+        }
+    }
+    return {};
+}
+
+} // namespace
+
+class TestGroupPng : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Every grouping of the sample image is one the game could use.
+    void sampleGroupingsAreUsable()
+    {
+        const Bytes image = SampleRom::make();
+        const SpriteGroupTable table = tableOf(image);
+        for (const SpriteGrouping &g : table.groupings())
+            QVERIFY2(g.ok(), g.error.c_str());
+        QVERIFY(sharedFrame(table).first >= 0);
+    }
+
+    // One row of the distinct frames in the order of first use, as stored (a mirrored pointer
+    // does not flip the sheet), indexed in the grouping's palette, colour 0 transparent.
+    void sheetHoldsEachFrameOnceAsStored()
+    {
+        const Bytes image = SampleRom::make();
+        const SpriteGroupTable table = tableOf(image);
+        const SpriteGrouping &g = table.grouping(291);
+        QVERIFY(g.ok());
+        std::vector<long> order;
+        bool mirrored = false;
+        for (const GroupFrame &f : g.frames) {
+            mirrored = mirrored || f.mirrored();
+            if (std::find(order.begin(), order.end(), f.offset) == order.end())
+                order.push_back(f.offset);
+        }
+        QVERIFY(mirrored);
+        const QImage sheet = GroupPng::sheet(GroupPng::frames(g, readerOf(image)), table.colours(g.palette));
+        QCOMPARE(sheet.format(), QImage::Format_Indexed8);
+        const int w = g.columns * 8;
+        QCOMPARE(sheet.size(), QSize(w * int(order.size()), g.rows * 8));
+        for (std::size_t k = 0; k < order.size(); ++k)
+            for (int y = 0; y < g.rows * 8; ++y)
+                for (int x = 0; x < w; ++x)
+                    QCOMPARE(sheet.pixelIndex(int(k) * w + x, y),
+                             filePixel(image, order[k], g.columns, x, y));
+        const QList<QRgb> colours = sheet.colorTable();
+        QCOMPARE(colours.size(), 16);
+        QCOMPARE(qAlpha(colours[0]), 0);
+        for (int i = 1; i < 16; ++i) {
+            const long at = 0x30200 + 2 * (g.palette * 16 + i);
+            const unsigned bgr = image[std::size_t(at)] | image[std::size_t(at + 1)] << 8;
+            const auto part = [bgr](int shift) {
+                return int((bgr >> shift & 31) << 3 | (bgr >> shift & 31) >> 2);
+            };
+            QCOMPARE(colours[i], qRgb(part(0), part(5), part(10)));
+        }
+    }
+
+    // Exported and imported again, every grouping comes back byte for byte; a changed pixel
+    // of a shared frame is one patch for every grouping that shows it.
+    void roundTripsAndSharesFrames()
+    {
+        Bytes image = SampleRom::make();
+        const SpriteGroupTable table = tableOf(image);
+        QTemporaryDir dir;
+        const GroupPng::Outcome out = GroupPng::exportFolder(table, readerOf(image), dir.path());
+        QVERIFY2(out.ok(), out.error.c_str());
+        QCOMPARE(out.sprites, 464);
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("group-000.png"))));
+        QVERIFY(QFile::exists(dir.filePath(QStringLiteral("group-463.png"))));
+        const GroupPng::Outcome same = GroupPng::importFolder(table, readerOf(image), dir.path());
+        QVERIFY2(same.ok(), same.error.c_str());
+        QCOMPARE(same.sprites, 464);
+        QVERIFY(same.patch.empty());
+
+        // Change the shared frame in the first grouping's sheet: the patch is that frame's
+        // first tile, and the second grouping, read again, shows it.
+        const Shared shared = sharedFrame(table);
+        const SpriteGrouping &first = table.grouping(shared.first);
+        const std::vector<long> frames = first.distinctFrames();
+        const int slot = int(std::find(frames.begin(), frames.end(), shared.frame) - frames.begin());
+        const QString firstPath = dir.filePath(GroupPng::fileName(shared.first));
+        QImage sheet(firstPath);
+        QCOMPARE(sheet.format(), QImage::Format_Indexed8);
+        const int x = slot * first.columns * 8;
+        const int before = sheet.pixelIndex(x, 0);
+        sheet.setPixel(x, 0, uint(before == 9 ? 10 : 9));
+        QVERIFY(sheet.save(firstPath));
+        const GroupPng::Outcome one = GroupPng::importGroup(shared.first, table, readerOf(image), firstPath);
+        QVERIFY2(one.ok(), one.error.c_str());
+        QCOMPARE(one.patch.runs().size(), std::size_t(1));
+        QCOMPARE(long(one.patch.runs()[0].offset), shared.frame);
+        QCOMPARE(one.patch.byteCount(), std::size_t(32));
+        // The whole folder gives the same patch: the second sheet does not change the frame.
+        const GroupPng::Outcome all = GroupPng::importFolder(table, readerOf(image), dir.path());
+        QVERIFY2(all.ok(), all.error.c_str());
+        QCOMPARE(all.patch, one.patch);
+        for (const PatchRun &run : one.patch.runs())
+            std::copy(run.bytes.begin(), run.bytes.end(), image.begin() + run.offset);
+        QCOMPARE(filePixel(image, shared.frame, first.columns, 0, 0), before == 9 ? 10 : 9);
+
+        // Both sheets changing it alike is one change; otherwise it is refused, naming both.
+        const SpriteGrouping &second = table.grouping(shared.second);
+        const std::vector<long> secondFrames = second.distinctFrames();
+        const int secondSlot =
+            int(std::find(secondFrames.begin(), secondFrames.end(), shared.frame) - secondFrames.begin());
+        const QString secondPath = dir.filePath(GroupPng::fileName(shared.second));
+        QImage other(secondPath);
+        other.setPixel(secondSlot * second.columns * 8, 0, uint(before == 9 ? 10 : 9));
+        QVERIFY(other.save(secondPath));
+        Bytes original = SampleRom::make();
+        const GroupPng::Outcome alike = GroupPng::importFolder(table, readerOf(original), dir.path());
+        QVERIFY2(alike.ok(), alike.error.c_str());
+        QCOMPARE(alike.patch, one.patch);
+        other.setPixel(secondSlot * second.columns * 8, 0, 3);
+        QVERIFY(other.save(secondPath));
+        const GroupPng::Outcome clash = GroupPng::importFolder(table, readerOf(original), dir.path());
+        QVERIFY(!clash.ok());
+        QVERIFY(clash.patch.empty());
+        QVERIFY2(QString::fromStdString(clash.error).contains(GroupPng::fileName(shared.first)),
+                 clash.error.c_str());
+        QVERIFY(QString::fromStdString(clash.file).endsWith(GroupPng::fileName(shared.second)));
+    }
+
+    // A sheet that does not fit its grouping is refused with the reason; nothing to write.
+    void refusesSheetsThatDoNotFit()
+    {
+        const Bytes image = SampleRom::make();
+        const SpriteGroupTable table = tableOf(image);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("sheet.png"));
+        QVERIFY(GroupPng::exportGroup(7, table, readerOf(image), path).ok());
+        const QImage good(path);
+
+        QImage wide = good.copy(0, 0, good.width() + 8, good.height());
+        QVERIFY(wide.save(path));
+        GroupPng::Outcome o = GroupPng::importGroup(7, table, readerOf(image), path);
+        QVERIFY(!o.ok());
+        QVERIFY2(QString::fromStdString(o.error).contains(QStringLiteral("the sheet of grouping 7 is")),
+                 o.error.c_str());
+
+        QImage rgb = good.convertToFormat(QImage::Format_ARGB32);
+        rgb.setPixel(1, 1, qRgb(1, 2, 3));
+        QVERIFY(rgb.save(path));
+        o = GroupPng::importGroup(7, table, readerOf(image), path);
+        QVERIFY(!o.ok());
+        QVERIFY2(QString::fromStdString(o.error).contains(QStringLiteral("pixel (1, 1)")), o.error.c_str());
+        QVERIFY(QString::fromStdString(o.error).contains(
+            QStringLiteral("palette %1").arg(table.grouping(7).palette)));
+
+        // An unusable grouping is neither exported nor imported.
+        Bytes broken = image;
+        broken[0x2F153F + 4 * 7 + 2] = 0x00; // its pointer leaves the HiROM banks
+        const SpriteGroupTable bad = tableOf(broken);
+        QVERIFY(!GroupPng::exportGroup(7, bad, readerOf(broken), path).ok());
+        QVERIFY(!GroupPng::exportFolder(bad, readerOf(broken), dir.filePath(QStringLiteral("all"))).ok());
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("all"))));
+    }
+};
+
+QTEST_MAIN(TestGroupPng)
+#include "tst_grouppng.moc"

@@ -1,0 +1,166 @@
+// The sprite groups window: frames painted through mirrored slots, shared frames,
+// one step per save, palette edits and what follows them.
+#include "document/DocumentGroupings.h"
+#include "records/png/GroupPng.h"
+#include "records/sprites/clsSprite.h"
+#include "sprites/PictureBox.h"
+#include "sprites/frmSpriteGroups.h"
+#include "tests/fixtures/TestRom.h"
+
+#include <QLabel>
+#include <QSpinBox>
+#include <QtTest>
+#include <map>
+
+namespace
+{
+
+// The colour index of pixel (x, y) of a frame of `columns` tiles a row at offset, straight
+// from the planar tile layout of the file's bytes.
+int filePixel(TestRom &rom, long offset, int columns, int x, int y)
+{
+    const auto at = static_cast<std::uint32_t>(offset + 32 * ((y / 8) * columns + x / 8));
+    int index = 0;
+    for (int p = 0; p < 4; ++p) {
+        const std::uint8_t b =
+            rom.byte(at + (p >= 2 ? 16 : 0) + static_cast<std::uint32_t>(2 * (y % 8) + (p & 1)));
+        index |= ((b >> (7 - x % 8)) & 1) << p;
+    }
+    return index;
+}
+
+void press(PictureBox *box, QPoint at, Qt::MouseButton button = Qt::LeftButton)
+{
+    QTest::mousePress(box, button, Qt::NoModifier, at);
+    QTest::mouseRelease(box, button, Qt::NoModifier, at);
+}
+
+} // namespace
+
+class TestSpriteGroups : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    // Painting a mirrored slot paints its frame at the mirrored place; every grouping that
+    // shares the frame is named, and Save writes it for all of them as one step.
+    void paintsMirroredAndSharedFramesInOneStep()
+    {
+        TestRom rom;
+        frmSpriteGroups editor(&rom.document());
+        editor.show();
+        frmSpriteGroups *view = &editor;
+        const SpriteGroupTable table = DocumentGroupings::read(rom.document());
+        // A grouping whose frame is shared with another grouping, and a slot that mirrors it.
+        int g = -1, slot = -1, other = -1;
+        long frame = 0;
+        for (const SpriteGrouping &each : table.groupings()) {
+            for (int k = 0; k < static_cast<int>(each.frames.size()) && g < 0; ++k) {
+                const GroupFrame &f = each.frames[static_cast<std::size_t>(k)];
+                for (const int user : table.usersOf(f.offset, each.frameBytes()))
+                    if (f.mirrored() && table.grouping(user).offset != each.offset) {
+                        g = each.number, slot = k, other = user, frame = f.offset;
+                        break;
+                    }
+            }
+        }
+        QVERIFY(g >= 0);
+        control<QSpinBox>(editor, "udGroup")->setValue(g);
+        QCOMPARE(view->shown(), g);
+        const QString shared = control<QLabel>(editor, "lblGroupShared")->text();
+        QVERIFY2(shared.contains(QString::number(other)), qPrintable(shared));
+
+        const SpriteGrouping &grouping = view->grouping();
+        const int last = grouping.columns * 8 - 1;
+        auto *picture = control<PictureBox>(editor, "pctGroup");
+        const QRect at = view->slotRect(slot);
+        // The slot's left-most pixel of row 2 is the frame's right-most pixel.
+        const int before = filePixel(rom, frame, grouping.columns, last, 2);
+        const QPoint point(at.left() + view->scale() / 2, at.top() + 2 * view->scale() + 1);
+        // Until others are chosen the left button paints colour 1 and the right colour 0.
+        const int after = before == 1 ? 0 : 1;
+        press(picture, point, after == 1 ? Qt::RightButton : Qt::LeftButton);
+        press(picture, point, after == 1 ? Qt::LeftButton : Qt::RightButton);
+        const int stepsBefore = rom.document().stepCount();
+        QVERIFY(view->hasUnsavedPaint());
+        QVERIFY(editor.unappliedRecords().contains(QStringLiteral("Sprite group %1").arg(g)));
+        QVERIFY(view->saveGroup());
+        QCOMPARE(rom.document().stepCount(), stepsBefore + 1);
+        QCOMPARE(filePixel(rom, frame, grouping.columns, last, 2), after);
+        // The other grouping reads the same bytes.
+        view->showGroup(other);
+        const std::vector<long> frames = view->grouping().distinctFrames();
+        const auto k =
+            static_cast<std::size_t>(std::find(frames.begin(), frames.end(), frame) - frames.begin());
+        QVERIFY(k < frames.size());
+        QCOMPARE(int(view->frames()[k].GetPix(last, 2)), after);
+
+        // Undone through the document, the view shows the bytes as they were.
+        view->showGroup(g);
+        QVERIFY(rom.document().undo().ok());
+        QCOMPARE(filePixel(rom, frame, grouping.columns, last, 2), before);
+        const std::vector<long> back = view->grouping().distinctFrames();
+        const auto j = static_cast<std::size_t>(std::find(back.begin(), back.end(), frame) - back.begin());
+        QCOMPARE(int(view->frames()[j].GetPix(last, 2)), before);
+    }
+
+    // A colour edit is one step, stored as the nearest BGR555 colour (bit 15 kept); the
+    // grouping's frames are drawn in it at once, and the numbered view's palettes stay.
+    void editsAColourAsOneStep()
+    {
+        TestRom rom;
+        const int p = DocumentGroupings::read(rom.document()).grouping(0).palette;
+        const std::uint32_t at = static_cast<std::uint32_t>(0x30200 + 2 * (p * 16 + 1));
+        rom.poke(at + 1, {static_cast<std::uint8_t>(rom.byte(at + 1) | 0x80)});
+        frmSpriteGroups editor(&rom.document());
+        editor.show();
+        frmSpriteGroups *view = &editor;
+        view->showGroup(0);
+        const int steps = rom.document().stepCount();
+        QVERIFY(view->editColour(p, 1, QColor(250, 6, 130)));
+        QCOMPARE(rom.document().stepCount(), steps + 1);
+        // 250 -> 30, 6 -> 1, 130 -> 16: 0x8000 | 16 << 10 | 1 << 5 | 30.
+        const unsigned stored = rom.byte(at) | rom.byte(at + 1) << 8;
+        QCOMPARE(stored, 0x8000u | 16u << 10 | 1u << 5 | 30u);
+        // Every pixel of colour 1 in frame 0's slot shows the new colour.
+        const clsSprite &frame = view->frames()[0];
+        const QRect slot = view->slotRect(view->grouping().frames[0].mirrored() ? 1 : 0);
+        const QImage shown = control<PictureBox>(editor, "pctGroup")->image();
+        bool seen = false;
+        for (int y = 0; y < frame.pixelHeight(); ++y)
+            for (int x = 0; x < frame.pixelWidth(); ++x)
+                if (frame.GetPix(x, y) == 1 && !view->grouping().frames[0].mirrored()) {
+                    QCOMPARE(shown.pixel(slot.left() + x * view->scale(), slot.top() + y * view->scale()),
+                             qRgb(30 << 3 | 30 >> 2, 1 << 3, 16 << 3 | 16 >> 2));
+                    seen = true;
+                }
+        QVERIFY(seen || view->grouping().frames[0].mirrored());
+        QCOMPARE(clsSprite::ColorTable[1][0], 0xFFF0F0F0u);
+    }
+
+    // A grouping the image cannot hold is said so, and cannot be saved.
+    void showsWhyAGroupingCannotBeUsed()
+    {
+        TestRom rom;
+        Patch broken;
+        broken.add(0x2F153F + 4 * 9, {0x00, 0x00, 0xC0, 0x00});
+        QVERIFY(rom.document().apply(broken, QStringLiteral("Break"), RomDocument::Scope::WholeImage).ok());
+        frmSpriteGroups editor(&rom.document());
+        frmSpriteGroups *view = &editor;
+        QVERIFY(view->showGroup(9));
+        QVERIFY(control<QLabel>(editor, "lblGroupInfo")->text().contains(QStringLiteral("grouping 9")));
+        QVERIFY(!view->saveGroup());
+    }
+
+private:
+    template <class T> static T *control(QWidget &window, const char *name)
+    {
+        T *found = window.findChild<T *>(QLatin1String(name));
+        if (!found)
+            qFatal("no control %s", name);
+        return found;
+    }
+};
+
+QTEST_MAIN(TestSpriteGroups)
+#include "tst_spritegroups.moc"
