@@ -225,7 +225,8 @@ std::optional<Refusal> ItemTable::importRow(int number, const std::vector<const 
     record.setFlags(flags);
 
     ItemRecord::Bytes bytes = record.bytes();
-    keepUntouched(ItemFields::kAll, columns(), cells, exportRow(number, rom), stored.bytes().data(),
+    // Only the fields' own cells are compared; the text a script reads (imageEnd 0) is none.
+    keepUntouched(ItemFields::kAll, columns(), cells, exportRow(number, rom, 0), stored.bytes().data(),
                   bytes.data());
     patch = ItemRecord(bytes).patch(number);
     return std::nullopt;

@@ -239,7 +239,8 @@ void tst_RealGame::tablesLeaveTheImage()
     for (const TableIo::Table table :
          {TableIo::Table::Enemies, TableIo::Table::Items, TableIo::Table::Stores, TableIo::Table::Psi}) {
         for (const TableIo::Format format : {TableIo::Format::Csv, TableIo::Format::Json}) {
-            const std::string text = TableIo::exportText(table, format, rom.document().reader());
+            const std::string text =
+                TableIo::exportText(table, format, rom.document().reader(), rom.document().endOffset());
             FormatError error;
             const auto patch = TableIo::importText(table, format, text, rom.document().reader(), error);
             QVERIFY2(patch, error.message.c_str());
