@@ -15,7 +15,7 @@
 #include "records/sprites/clsSprite.h"
 #include "records/sprites/mdSprite.h"
 #include "records/tables/TableIo.h"
-#include "rom/EditRegions.h"
+#include "records/patches/EditRegions.h"
 #include "rom/ImageBuffer.h"
 #include "shell/PatchTools.h"
 #include "shell/TableTransfer.h"
