@@ -3,8 +3,10 @@
 #include "document/RomDocument.h"
 #include "records/png/SpritePng.h"
 #include "shell/TableTransfer.h"
+#include "ui/FileDialogOption.h"
 #include "ui/UserMessages.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -46,21 +48,27 @@ private:
     bool m_mayBeNew;
 };
 
-QString askFolder(QMainWindow *desktop, const QString &title, bool mayBeNew)
+// The folder chosen, or an empty text; with nearest (an import), the dialog offers the
+// import's option of the nearest colours, and nearest says whether it was ticked. Without
+// it (an export), the name of a folder not made yet is taken.
+QString askFolder(QMainWindow *desktop, const QString &title, bool *nearest = nullptr)
 {
-    FolderDialog dialog(desktop, title, TableTransfer::lastFolder(), mayBeNew);
+    FolderDialog dialog(desktop, title, TableTransfer::lastFolder(), nearest == nullptr);
     dialog.setObjectName(QStringLiteral("cdTransferFolder"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setFileMode(QFileDialog::Directory);
+    QCheckBox *option = nearest ? addNearestColourOption(&dialog) : nullptr;
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
+    if (nearest)
+        *nearest = option && option->isChecked();
     return dialog.selectedFiles().first();
 }
 
 void exportSprites(QMainWindow *desktop, RomDocument *document)
 {
-    const QString folder = askFolder(desktop, QStringLiteral("Export the sprites into a folder"), true);
+    const QString folder = askFolder(desktop, QStringLiteral("Export the sprites into a folder"));
     if (folder.isEmpty())
         return;
     const SpritePng::Outcome outcome = SpritePng::exportFolder(document->reader(), folder);
@@ -78,15 +86,18 @@ void exportSprites(QMainWindow *desktop, RomDocument *document)
 void importSprites(QMainWindow *desktop, RomDocument *document)
 {
     const QString heading = QStringLiteral("Import the sprites");
-    const QString folder = askFolder(desktop, QStringLiteral("Import the sprites from a folder"), false);
+    bool nearest = false;
+    const QString folder = askFolder(desktop, QStringLiteral("Import the sprites from a folder"), &nearest);
     if (folder.isEmpty())
         return;
-    const SpritePng::Outcome outcome = SpritePng::importFolder(document->reader(), folder);
+    const SpritePng::Outcome outcome = SpritePng::importFolder(
+        document->reader(), folder, nearest ? SpritePng::Match::Nearest : SpritePng::Match::Exact);
     if (!outcome.ok()) {
         UserMessages::refuse(
-            desktop,
-            QStringLiteral("%1: %2.\n\nNothing was imported; the image is as it was.")
-                .arg(native(QString::fromStdString(outcome.file)), QString::fromStdString(outcome.error)));
+            desktop, QStringLiteral("%1: %2.\n\nNothing was imported; the image is as it was.")
+                             .arg(native(QString::fromStdString(outcome.file)),
+                                  QString::fromStdString(outcome.error)) +
+                         (SpritePng::nearestWouldTake(outcome.error) ? nearestColourHint() : QString()));
         return;
     }
     TableTransfer::rememberDirectory(folder);
@@ -104,9 +115,13 @@ void importSprites(QMainWindow *desktop, RomDocument *document)
                    written.restored);
         return;
     }
-    desktop->statusBar()->showMessage(
-        QStringLiteral("%1 sprite pictures imported from %2").arg(outcome.sprites).arg(native(folder)),
-        10000);
+    QString said =
+        QStringLiteral("%1 sprite pictures imported from %2").arg(outcome.sprites).arg(native(folder));
+    if (outcome.mapped > 0)
+        said += QStringLiteral(" (%1 given the nearest colour of their palette)")
+                    .arg(outcome.mapped == 1 ? QStringLiteral("1 pixel")
+                                             : QStringLiteral("%1 pixels").arg(outcome.mapped));
+    desktop->statusBar()->showMessage(said, 10000);
 }
 
 } // namespace
