@@ -87,12 +87,17 @@ std::optional<std::uint8_t> CharToGameByte(const std::string &character)
     return std::nullopt;
 }
 
+std::size_t GameTextUnitLength(const std::string &text, std::size_t at)
+{
+    return standInAt(text, at) ? 4 : codePointLength(text, at);
+}
+
 std::vector<std::string> SplitGameText(const std::string &text)
 {
     std::vector<std::string> units;
     std::size_t at = 0;
     while (at < text.size()) {
-        const std::size_t length = standInAt(text, at) ? 4 : codePointLength(text, at);
+        const std::size_t length = GameTextUnitLength(text, at);
         units.push_back(text.substr(at, length));
         at += length;
     }

@@ -27,6 +27,9 @@ std::optional<std::uint8_t> CharToGameByte(const std::string &character);
 
 // The units of a typed text, each one character or one stand-in: what one byte holds.
 std::vector<std::string> SplitGameText(const std::string &text);
+// The length in bytes of the unit that starts at text[at] (at < text.size()), for going
+// through a text of any length without a copy of each unit.
+std::size_t GameTextUnitLength(const std::string &text, std::size_t at);
 // A field's bytes as text, its trailing zeros being padding.
 std::string DecodeGameText(const std::uint8_t *bytes, std::size_t count);
 inline std::string DecodeGameText(const std::vector<std::uint8_t> &bytes)

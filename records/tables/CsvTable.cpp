@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 namespace
 {
@@ -41,9 +42,13 @@ int linesOf(const std::vector<std::string> &cells)
 class Reader
 {
 public:
-    Reader(std::string_view text, FormatError &error) : m_text(text), m_error(error) {}
+    Reader(std::string_view text, FormatError &error, std::size_t maxColumns)
+        : m_text(text), m_error(error), m_maxColumns(maxColumns)
+    {
+    }
 
-    bool read(std::vector<std::string> &header, std::vector<CsvTable::Row> &rows)
+    // The header, then each row in turn to onRow, one row in memory at a time.
+    bool read(std::vector<std::string> &header, const std::function<bool(CsvTable::Row &row)> &onRow)
     {
         if (onlyLineEndsLeft()) {
             fail(1, 0, "line 1: the file is empty; it needs a header row");
@@ -56,8 +61,10 @@ public:
         if (!readRow(header))
             return false;
         m_header = &header;
+        CsvTable::Row row;
         while (!onlyLineEndsLeft()) {
-            CsvTable::Row row{m_line, {}};
+            row.line = m_line;
+            row.cells.clear();
             if (!readRow(row.cells))
                 return false;
             if (row.cells.size() != header.size()) {
@@ -69,7 +76,8 @@ public:
                 fail(row.line, 0, std::move(message));
                 return false;
             }
-            rows.push_back(std::move(row));
+            if (!onRow(row))
+                return false;
         }
         return true;
     }
@@ -113,11 +121,25 @@ private:
     // One row's cells, up to and over the line end that ends it (or the end of the text).
     bool readRow(std::vector<std::string> &cells)
     {
+        const int line = m_line;
         for (;;) {
             std::string cell;
             if (!readCell(cells.size(), cell))
                 return false;
             cells.push_back(std::move(cell));
+            // Refused as soon as it is too long, not once a row of millions of cells is read.
+            if (!m_header && cells.size() > m_maxColumns) {
+                fail(line, 0,
+                     "line " + std::to_string(line) + ": the header has more than " +
+                         std::to_string(m_maxColumns) + " cells, far more than a table has columns");
+                return false;
+            }
+            if (m_header && cells.size() > m_header->size() && cells.size() > m_maxColumns) {
+                fail(line, 0,
+                     "line " + std::to_string(line) + ": more than " + cellCount(m_maxColumns) + " found, " +
+                         cellCount(m_header->size()) + " expected as in the header");
+                return false;
+            }
             if (atEnd())
                 return true;
             if (isLineEnd(m_text[m_pos])) {
@@ -189,6 +211,7 @@ private:
 
     std::string_view m_text;
     FormatError &m_error;
+    std::size_t m_maxColumns;
     const std::vector<std::string> *m_header = nullptr;
     std::size_t m_pos = 0;
     int m_line = 1;
@@ -259,7 +282,9 @@ std::string CsvTable::write() const
     return out;
 }
 
-std::optional<CsvTable> CsvTable::read(std::string_view bytes, FormatError &error)
+bool CsvTable::readEach(std::string_view bytes, FormatError &error,
+                        const std::function<bool(const std::vector<std::string> &header)> &onHeader,
+                        const std::function<bool(const Row &row)> &onRow, std::size_t maxColumns)
 {
     if (bytes.substr(0, Utf8::kByteOrderMark.size()) == Utf8::kByteOrderMark)
         bytes.remove_prefix(Utf8::kByteOrderMark.size());
@@ -279,11 +304,32 @@ std::optional<CsvTable> CsvTable::read(std::string_view bytes, FormatError &erro
         error = FormatError{line, 0,
                             "line " + std::to_string(line) + ", byte " + std::to_string(bad - lineStart + 1) +
                                 ": not UTF-8 (" + value + "); save the file as UTF-8 text"};
-        return std::nullopt;
+        return false;
     }
     std::vector<std::string> header;
+    bool headerTold = false;
+    return Reader(bytes, error, maxColumns).read(header, [&](Row &row) {
+        if (!headerTold && !onHeader(header))
+            return false;
+        headerTold = true;
+        return onRow(row);
+    }) && (headerTold || onHeader(header));
+}
+
+std::optional<CsvTable> CsvTable::read(std::string_view bytes, FormatError &error)
+{
+    std::vector<std::string> header;
     std::vector<Row> rows;
-    if (!Reader(bytes, error).read(header, rows))
+    if (!readEach(
+            bytes, error,
+            [&header](const std::vector<std::string> &cells) {
+                header = cells;
+                return true;
+            },
+            [&rows](const Row &row) {
+                rows.push_back(row);
+                return true;
+            }))
         return std::nullopt;
     CsvTable table(std::move(header));
     table.m_rows = std::move(rows);

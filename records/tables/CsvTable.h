@@ -2,6 +2,8 @@
 
 #include "records/tables/FormatError.h"
 
+#include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,6 +52,14 @@ public:
 
     // Reads a whole file's bytes; nothing and the reason (see FormatError) when refused.
     static std::optional<CsvTable> read(std::string_view bytes, FormatError &error);
+    // Reads them the same way, but hands the header to onHeader and then each row to onRow
+    // as it is read, keeping only that row: a long file never lies in memory as cells. False
+    // when refused (error says why) or when a callback returned false (it says why itself,
+    // in the same error). A header or a row of more than maxColumns cells is refused as soon
+    // as it has that many, not once millions of them are read.
+    static bool readEach(std::string_view bytes, FormatError &error,
+                         const std::function<bool(const std::vector<std::string> &header)> &onHeader,
+                         const std::function<bool(const Row &row)> &onRow, std::size_t maxColumns = SIZE_MAX);
 
 private:
     std::vector<std::string> m_header;

@@ -4,6 +4,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <limits>
 #include <unordered_set>
@@ -101,6 +102,51 @@ class JsonParser
 public:
     JsonParser(std::string_view text, FormatError &error) : m_text(text), m_error(error) {}
 
+    // The top value, an array's elements handed to each as they are read.
+    bool parseEach(const std::function<bool(const JsonValue &)> &each, bool &isArray, JsonValue &whole,
+                   std::size_t maxValues)
+    {
+        skipWhitespace();
+        if (atEnd())
+            return fail("the file is empty; it needs a JSON value");
+        isArray = peek() == '[';
+        if (!isArray)
+            return parse(whole);
+        advance(); // [
+        skipWhitespace();
+        if (!atEnd() && peek() == ']') {
+            advance();
+        } else {
+            for (;;) {
+                skipWhitespace();
+                if (atEnd())
+                    return failEnd("an array");
+                JsonValue item;
+                m_values = 0;
+                m_maxValues = maxValues;
+                if (!parseValue(item, 1))
+                    return false;
+                m_maxValues = SIZE_MAX;
+                if (!each(item))
+                    return false;
+                skipWhitespace();
+                if (atEnd())
+                    return failEnd("an array");
+                if (peek() == ']') {
+                    advance();
+                    break;
+                }
+                if (peek() != ',')
+                    return fail(Utf8::describe(m_text, m_pos) + " where a comma or ']' was expected");
+                advance();
+            }
+        }
+        skipWhitespace();
+        if (!atEnd())
+            return fail(Utf8::describe(m_text, m_pos) + " after the end of the JSON value");
+        return true;
+    }
+
     bool parse(JsonValue &value)
     {
         skipWhitespace();
@@ -167,6 +213,9 @@ private:
     {
         value.m_line = m_line;
         value.m_column = m_column;
+        if (++m_values > m_maxValues)
+            return fail("an element of the array holds more than " + std::to_string(m_maxValues) +
+                        " values, far more than a record has");
         const char c = peek();
         if (c == '{' || c == '[') {
             if (depth >= JsonValue::kMaxDepth)
@@ -373,7 +422,8 @@ private:
                 return false;
             if (!keys.insert(member.key).second)
                 return failAt(keyLine, keyColumn,
-                              "the member \"" + member.key + "\" is given twice in one object");
+                              "the member " + JsonValue::writeShort(member.key) +
+                                  " is given twice in one object");
             skipWhitespace();
             if (atEnd())
                 return failEnd("an object");
@@ -406,6 +456,9 @@ private:
     int m_line = 1;
     int m_column = 1;
     bool m_lastWasCr = false;
+    // The values read in the element parseEach is reading, and how many it may hold.
+    std::size_t m_values = 0;
+    std::size_t m_maxValues = SIZE_MAX;
 };
 
 const std::string &JsonValue::empty()
@@ -527,6 +580,22 @@ bool JsonValue::operator==(const JsonValue &other) const
     return false;
 }
 
+std::string JsonValue::writeShort(std::string_view text)
+{
+    std::size_t characters = 0;
+    std::size_t cut = std::string_view::npos;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80)
+            continue;
+        if (characters == kShownCharacters && cut == std::string_view::npos)
+            cut = i;
+        ++characters;
+    }
+    if (cut == std::string_view::npos)
+        return writeString(text);
+    return writeString(text.substr(0, cut)) + "\xE2\x80\xA6 (" + std::to_string(characters) + " characters)";
+}
+
 std::string JsonValue::writeString(std::string_view text)
 {
     std::string out = "\"";
@@ -630,7 +699,11 @@ std::string JsonValue::write() const
     return out;
 }
 
-std::optional<JsonValue> JsonValue::parse(std::string_view bytes, FormatError &error)
+namespace
+{
+
+// The bytes without a byte-order mark, when they are UTF-8; otherwise false with the place.
+bool checkedText(std::string_view &bytes, FormatError &error)
 {
     if (bytes.substr(0, Utf8::kByteOrderMark.size()) == Utf8::kByteOrderMark)
         bytes.remove_prefix(Utf8::kByteOrderMark.size());
@@ -643,8 +716,26 @@ std::optional<JsonValue> JsonValue::parse(std::string_view bytes, FormatError &e
             FormatError{line, column,
                         "line " + std::to_string(line) + ", column " + std::to_string(column) +
                             ": not UTF-8 (" + Utf8::describe(bytes, bad) + "); save the file as UTF-8 text"};
-        return std::nullopt;
+        return false;
     }
+    return true;
+}
+
+} // namespace
+
+bool JsonValue::parseEach(std::string_view bytes, FormatError &error,
+                          const std::function<bool(const JsonValue &element)> &each, bool &isArray,
+                          JsonValue &notArray, std::size_t maxValues)
+{
+    isArray = false;
+    return checkedText(bytes, error) &&
+           JsonParser(bytes, error).parseEach(each, isArray, notArray, maxValues);
+}
+
+std::optional<JsonValue> JsonValue::parse(std::string_view bytes, FormatError &error)
+{
+    if (!checkedText(bytes, error))
+        return std::nullopt;
     JsonValue value;
     if (!JsonParser(bytes, error).parse(value))
         return std::nullopt;

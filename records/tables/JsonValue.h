@@ -3,6 +3,7 @@
 #include "records/tables/FormatError.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -101,9 +102,24 @@ public:
     std::string write() const;
     // A string's JSON text with its quotes.
     static std::string writeString(std::string_view text);
+    // The same for a message: at most kShownCharacters characters of it, then "…" and its
+    // length, so that a refusal of a huge cell stays a line a person can read (and a
+    // message box can lay out).
+    static constexpr std::size_t kShownCharacters = 40;
+    static std::string writeShort(std::string_view text);
 
     // Reads a whole file's bytes; nothing and the reason (see FormatError) when refused.
     static std::optional<JsonValue> parse(std::string_view bytes, FormatError &error);
+    // Reads a file the same way, but an array at the top one element at a time: each goes
+    // to each as soon as it is read, and is dropped once each returns, so that a long array
+    // never lies in memory whole. A top value that is not an array is given whole in
+    // notArray (and isArray false). False when refused (error says why) or when each
+    // returned false (it says why itself, in the same error). An element of more than
+    // maxValues values (counting every value inside it) is refused as it is read, so that
+    // no one element can grow far beyond its share of the file either.
+    static bool parseEach(std::string_view bytes, FormatError &error,
+                          const std::function<bool(const JsonValue &element)> &each, bool &isArray,
+                          JsonValue &notArray, std::size_t maxValues = SIZE_MAX);
 
 private:
     friend class JsonParser;

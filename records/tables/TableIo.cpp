@@ -33,13 +33,29 @@ const TableShape *shapeOf(Table table)
     return nullptr;
 }
 
-// A cell of a file as the importer reads it: its text, how a message shows it, and where
-// it is.
+// A cell of a file as the importer reads it: its text (in the row or the element being
+// read), where it is, and the JSON value it came from, if any (how a message shows it).
+// Nothing is copied: a row of a file costs a few words per cell.
 struct Cell {
-    std::string text;
-    std::string shown;
+    const std::string *text = nullptr;
     int line = 0;
     int column = 0;
+    const JsonValue *json = nullptr;
+
+    // The cell as a refusal quotes it: at most a few dozen characters.
+    std::string shown() const
+    {
+        if (json && json->isNumber()) {
+            const std::string &digits = json->numberText();
+            if (digits.size() <= JsonValue::kShownCharacters)
+                return digits;
+            return digits.substr(0, JsonValue::kShownCharacters) + "\xE2\x80\xA6 (" +
+                   std::to_string(digits.size()) + " characters)";
+        }
+        if (json && json->isBool())
+            return json->boolean() ? "true" : "false";
+        return JsonValue::writeShort(*text);
+    }
 };
 
 // A record's row: its number cell and a cell (or none) for each of the shape's columns.
@@ -48,6 +64,12 @@ struct Row {
     int column = 0;
     std::optional<Cell> number;
     std::vector<std::optional<Cell>> cells;
+
+    void clear(std::size_t columns)
+    {
+        number.reset();
+        cells.assign(columns, std::nullopt);
+    }
 };
 
 std::string place(int line, int column, const std::string &name)
@@ -78,7 +100,7 @@ std::string columnList(Table table)
 
 std::string unknownColumn(Table table, const std::string &name)
 {
-    return "unknown column " + JsonValue::writeString(name) + "; the " + TableIo::name(table) +
+    return "unknown column " + JsonValue::writeShort(name) + "; the " + TableIo::name(table) +
            " table has the columns " + columnList(table);
 }
 
@@ -114,60 +136,104 @@ void addChanged(Patch &into, const Patch &whole, const ByteReader &rom)
     }
 }
 
-std::optional<Patch> importRows(Table table, const std::vector<Row> &rows, const ByteReader &rom,
-                                FormatError &error)
+// Takes a file's records one at a time, each checked as it comes and only the bytes it
+// changes kept, so that what an import holds is the patch, never the file's cells.
+class Importer
 {
-    const TableShape &shape = *shapeOf(table);
-    const std::vector<TableColumn> &columns = shape.columns();
-    std::map<int, int> lineOf; // record number -> the line that gave it
-    std::map<int, Patch> patches;
-    for (const Row &row : rows) {
-        if (!row.number) {
-            refuse(error, row.line, row.column, std::string(),
-                   "the record has no " + JsonValue::writeString(shape.numberColumn()) +
-                       " member, which says which record it is");
-            return std::nullopt;
-        }
+public:
+    Importer(Table table, const ByteReader &rom, FormatError &error)
+        : m_shape(*shapeOf(table)), m_rom(rom), m_error(error)
+    {
+    }
+
+    const TableShape &shape() const { return m_shape; }
+
+    // False, with the refusal in the error, when the record is refused.
+    bool take(const Row &row)
+    {
+        const std::vector<TableColumn> &columns = m_shape.columns();
+        if (!row.number)
+            return refuse(m_error, row.line, row.column, std::string(),
+                          "the record has no " + JsonValue::writeString(m_shape.numberColumn()) +
+                              " member, which says which record it is");
         const Cell &numberCell = *row.number;
         std::string why;
-        const auto number = TableCells::parseWhole(numberCell.text, shape.first(), shape.last(), why);
-        if (!number) {
-            refuse(error, numberCell.line, numberCell.column, shape.numberColumn(),
-                   numberCell.shown + ": " + why);
-            return std::nullopt;
-        }
+        const auto number = TableCells::parseWhole(*numberCell.text, m_shape.first(), m_shape.last(), why);
+        if (!number)
+            return refuse(m_error, numberCell.line, numberCell.column, m_shape.numberColumn(),
+                          numberCell.shown() + ": " + why);
         const int n = static_cast<int>(*number);
-        if (const auto earlier = lineOf.find(n); earlier != lineOf.end()) {
-            refuse(error, numberCell.line, numberCell.column, shape.numberColumn(),
-                   std::string(shape.numberColumn()) + " " + std::to_string(n) +
-                       " is given twice (first on line " + std::to_string(earlier->second) + ")");
-            return std::nullopt;
-        }
-        lineOf[n] = numberCell.line;
+        if (const auto earlier = m_lineOf.find(n); earlier != m_lineOf.end())
+            return refuse(m_error, numberCell.line, numberCell.column, m_shape.numberColumn(),
+                          std::string(m_shape.numberColumn()) + " " + std::to_string(n) +
+                              " is given twice (first on line " + std::to_string(earlier->second) + ")");
+        m_lineOf[n] = numberCell.line;
 
         std::vector<const std::string *> cells(columns.size(), nullptr);
         for (std::size_t k = 0; k < columns.size(); ++k) {
             if (row.cells[k] && columns[k].kind != TableColumn::Kind::Label)
-                cells[k] = &row.cells[k]->text;
+                cells[k] = row.cells[k]->text;
         }
         Patch whole;
-        if (const auto refusal = shape.importRow(n, cells, rom, whole)) {
-            const int k = columnNamed(shape, refusal->field);
+        if (const auto refusal = m_shape.importRow(n, cells, m_rom, whole)) {
+            const int k = columnNamed(m_shape, refusal->field);
             if (k >= 0 && row.cells[static_cast<std::size_t>(k)]) {
                 const Cell &cell = *row.cells[static_cast<std::size_t>(k)];
-                refuse(error, cell.line, cell.column, refusal->field, cell.shown + ": " + refusal->message);
-            } else {
-                refuse(error, row.line, 0, refusal->field,
-                       std::string(shape.numberColumn()) + " " + std::to_string(n) + ": " + refusal->message);
+                return refuse(m_error, cell.line, cell.column, refusal->field,
+                              cell.shown() + ": " + refusal->message);
             }
-            return std::nullopt;
+            return refuse(m_error, row.line, 0, refusal->field,
+                          std::string(m_shape.numberColumn()) + " " + std::to_string(n) + ": " +
+                              refusal->message);
         }
-        addChanged(patches[n], whole, rom);
+        addChanged(m_patches[n], whole, m_rom);
+        return true;
     }
-    Patch patch;
-    for (const auto &[n, changes] : patches)
-        patch.add(changes);
-    return patch;
+
+    Patch patch() const
+    {
+        Patch patch;
+        for (const auto &[n, changes] : m_patches)
+            patch.add(changes);
+        return patch;
+    }
+
+private:
+    const TableShape &m_shape;
+    const ByteReader &m_rom;
+    FormatError &m_error;
+    std::map<int, int> m_lineOf; // record number -> the line that gave it
+    std::map<int, Patch> m_patches;
+};
+
+// The columns of a CSV header: the shape's column of each cell (-1 the record number);
+// false with the refusal when a cell names none or one twice, or the number is missing.
+bool readHeader(Table table, const std::vector<std::string> &header, std::vector<int> &columnOf,
+                FormatError &error)
+{
+    const TableShape &shape = *shapeOf(table);
+    columnOf.assign(header.size(), -2);
+    bool numbered = false;
+    std::map<std::string_view, std::size_t> seen;
+    for (std::size_t i = 0; i < header.size(); ++i) {
+        const int column = static_cast<int>(i) + 1;
+        if (const auto earlier = seen.find(header[i]); earlier != seen.end())
+            return refuse(error, 1, column, std::string(),
+                          "the column " + JsonValue::writeShort(header[i]) + " is there twice (also column " +
+                              std::to_string(earlier->second + 1) + ")");
+        seen[header[i]] = i;
+        columnOf[i] = columnNamed(shape, header[i]);
+        if (columnOf[i] == -2)
+            return refuse(error, 1, column, std::string(), unknownColumn(table, header[i]));
+        numbered = numbered || columnOf[i] == -1;
+    }
+    if (const auto why = shape.refuseColumns(header))
+        return refuse(error, 1, 0, std::string(), *why);
+    if (!numbered)
+        return refuse(error, 1, 0, std::string(),
+                      "there is no column " + JsonValue::writeString(shape.numberColumn()) +
+                          ", which says which record each row is");
+    return true;
 }
 
 bool blank(const std::vector<std::string> &cells)
@@ -294,142 +360,144 @@ std::string exportText(Table table, Format format, const ByteReader &rom)
     return format == Format::Csv ? exportCsv(table, rom).write() : exportJson(table, rom).write();
 }
 
+namespace
+{
+
+// More cells than a row or a record of any table has, by far (the enemies have about 90
+// columns), and few enough that one of them costs next to nothing.
+constexpr std::size_t kMostCells = 1000;
+
+bool takeCsvRow(Importer &importer, const std::vector<int> &columnOf, const CsvTable::Row &csvRow, Row &row)
+{
+    // A spreadsheet may save rows it once had as empty cells.
+    if (blank(csvRow.cells))
+        return true;
+    row.clear(importer.shape().columns().size());
+    row.line = csvRow.line;
+    for (std::size_t i = 0; i < csvRow.cells.size(); ++i) {
+        const Cell cell{&csvRow.cells[i], csvRow.line, static_cast<int>(i) + 1, nullptr};
+        if (columnOf[i] == -1)
+            row.number = cell;
+        else
+            row.cells[static_cast<std::size_t>(columnOf[i])] = cell;
+    }
+    return importer.take(row);
+}
+
+bool takeJsonRecord(Table table, Importer &importer, const JsonValue &record, Row &row, FormatError &error)
+{
+    const TableShape &shape = importer.shape();
+    if (!record.isObject())
+        return refuse(error, record.line(), record.column(), std::string(),
+                      "an element of the array is " + std::string(JsonValue::typeName(record.type())) +
+                          "; each record is an object");
+    std::vector<std::string> keys;
+    for (const JsonValue::Member &member : record.members())
+        keys.push_back(member.key);
+    if (const auto why = shape.refuseColumns(keys))
+        return refuse(error, record.line(), record.column(), std::string(), *why);
+    row.clear(shape.columns().size());
+    row.line = record.line();
+    row.column = record.column();
+    for (const JsonValue::Member &member : record.members()) {
+        const JsonValue &value = member.value;
+        const int k = columnNamed(shape, member.key);
+        if (k == -2)
+            return refuse(error, value.line(), value.column(), std::string(),
+                          unknownColumn(table, member.key));
+        const TableColumn::Kind kind =
+            k >= 0 ? shape.columns()[static_cast<std::size_t>(k)].kind : TableColumn::Kind::Number;
+        if (kind == TableColumn::Kind::Label)
+            continue;
+        Cell cell{nullptr, value.line(), value.column(), &value};
+        // A name or an address is text: true, 12 or null in its place is a mistake, not a name.
+        if (kind == TableColumn::Kind::Text && !value.isString())
+            return refuse(error, value.line(), value.column(), member.key,
+                          std::string(JsonValue::typeName(value.type())) + " where a string belongs");
+        static const std::string yes = "TRUE", no = "FALSE";
+        if (value.isNumber())
+            cell.text = &value.numberText();
+        else if (value.isString())
+            cell.text = &value.string();
+        else if (value.isBool())
+            cell.text = value.boolean() ? &yes : &no;
+        else
+            return refuse(error, value.line(), value.column(), member.key,
+                          std::string(JsonValue::typeName(value.type())) +
+                              " where a number or a string belongs");
+        if (k == -1)
+            row.number = cell;
+        else
+            row.cells[static_cast<std::size_t>(k)] = cell;
+    }
+    return importer.take(row);
+}
+
+std::optional<Patch> refusedFile(const JsonValue &file, FormatError &error)
+{
+    refuse(error, file.line(), file.column(), std::string(),
+           "the file holds " + std::string(JsonValue::typeName(file.type())) +
+               "; a table is an array of objects, one for each record");
+    return std::nullopt;
+}
+
+} // namespace
+
 std::optional<Patch> importCsv(Table table, const CsvTable &file, const ByteReader &rom, FormatError &error)
 {
-    const TableShape &shape = *shapeOf(table);
-    const std::vector<std::string> &header = file.header();
-    std::vector<int> columnOf(header.size(), -2);
-    int numberAt = -1;
-    std::map<std::string, std::size_t> seen;
-    for (std::size_t i = 0; i < header.size(); ++i) {
-        const int column = static_cast<int>(i) + 1;
-        if (const auto earlier = seen.find(header[i]); earlier != seen.end()) {
-            refuse(error, 1, column, std::string(),
-                   "the column " + JsonValue::writeString(header[i]) + " is there twice (also column " +
-                       std::to_string(earlier->second + 1) + ")");
-            return std::nullopt;
-        }
-        seen[header[i]] = i;
-        columnOf[i] = columnNamed(shape, header[i]);
-        if (columnOf[i] == -2) {
-            refuse(error, 1, column, std::string(), unknownColumn(table, header[i]));
-            return std::nullopt;
-        }
-        if (columnOf[i] == -1)
-            numberAt = static_cast<int>(i);
-    }
-    if (const auto why = shape.refuseColumns(header)) {
-        refuse(error, 1, 0, std::string(), *why);
+    std::vector<int> columnOf;
+    if (!readHeader(table, file.header(), columnOf, error))
         return std::nullopt;
-    }
-    if (numberAt < 0) {
-        refuse(error, 1, 0, std::string(),
-               "there is no column " + JsonValue::writeString(shape.numberColumn()) +
-                   ", which says which record each row is");
-        return std::nullopt;
-    }
-
-    std::vector<Row> rows;
-    rows.reserve(file.rows().size());
+    Importer importer(table, rom, error);
+    Row row;
     for (const CsvTable::Row &csvRow : file.rows()) {
-        // A spreadsheet may save rows it once had as empty cells.
-        if (blank(csvRow.cells))
-            continue;
-        Row row;
-        row.line = csvRow.line;
-        row.cells.resize(shape.columns().size());
-        for (std::size_t i = 0; i < csvRow.cells.size(); ++i) {
-            Cell cell{csvRow.cells[i], JsonValue::writeString(csvRow.cells[i]), csvRow.line,
-                      static_cast<int>(i) + 1};
-            if (columnOf[i] == -1)
-                row.number = std::move(cell);
-            else
-                row.cells[static_cast<std::size_t>(columnOf[i])] = std::move(cell);
-        }
-        rows.push_back(std::move(row));
+        if (!takeCsvRow(importer, columnOf, csvRow, row))
+            return std::nullopt;
     }
-    return importRows(table, rows, rom, error);
+    return importer.patch();
 }
 
 std::optional<Patch> importJson(Table table, const JsonValue &file, const ByteReader &rom, FormatError &error)
 {
-    const TableShape &shape = *shapeOf(table);
-    if (!file.isArray()) {
-        refuse(error, file.line(), file.column(), std::string(),
-               "the file holds " + std::string(JsonValue::typeName(file.type())) +
-                   "; a table is an array of objects, one for each record");
-        return std::nullopt;
-    }
-    std::vector<Row> rows;
-    rows.reserve(file.items().size());
+    if (!file.isArray())
+        return refusedFile(file, error);
+    Importer importer(table, rom, error);
+    Row row;
     for (const JsonValue &record : file.items()) {
-        if (!record.isObject()) {
-            refuse(error, record.line(), record.column(), std::string(),
-                   "an element of the array is " + std::string(JsonValue::typeName(record.type())) +
-                       "; each record is an object");
+        if (!takeJsonRecord(table, importer, record, row, error))
             return std::nullopt;
-        }
-        Row row;
-        row.line = record.line();
-        row.column = record.column();
-        row.cells.resize(shape.columns().size());
-        std::vector<std::string> keys;
-        for (const JsonValue::Member &member : record.members())
-            keys.push_back(member.key);
-        if (const auto why = shape.refuseColumns(keys)) {
-            refuse(error, record.line(), record.column(), std::string(), *why);
-            return std::nullopt;
-        }
-        for (const JsonValue::Member &member : record.members()) {
-            const JsonValue &value = member.value;
-            const int k = columnNamed(shape, member.key);
-            if (k == -2) {
-                refuse(error, value.line(), value.column(), std::string(), unknownColumn(table, member.key));
-                return std::nullopt;
-            }
-            if (k >= 0 && shape.columns()[static_cast<std::size_t>(k)].kind == TableColumn::Kind::Label)
-                continue;
-            Cell cell;
-            cell.line = value.line();
-            cell.column = value.column();
-            if (value.isNumber()) {
-                cell.text = value.numberText();
-                cell.shown = cell.text;
-            } else if (value.isString()) {
-                cell.text = value.string();
-                cell.shown = JsonValue::writeString(cell.text);
-            } else if (value.isBool()) {
-                cell.text = value.boolean() ? "TRUE" : "FALSE";
-                cell.shown = value.boolean() ? "true" : "false";
-            } else {
-                refuse(error, value.line(), value.column(), member.key,
-                       std::string(JsonValue::typeName(value.type())) +
-                           " where a number or a string belongs");
-                return std::nullopt;
-            }
-            if (k == -1)
-                row.number = std::move(cell);
-            else
-                row.cells[static_cast<std::size_t>(k)] = std::move(cell);
-        }
-        rows.push_back(std::move(row));
     }
-    return importRows(table, rows, rom, error);
+    return importer.patch();
 }
 
 std::optional<Patch> importText(Table table, Format format, std::string_view bytes, const ByteReader &rom,
                                 FormatError &error)
 {
+    // Read a row or a record at a time, each taken as it comes: the import holds the file's
+    // bytes, one row and the patch, never the file as cells.
+    Importer importer(table, rom, error);
+    Row row;
     if (format == Format::Csv) {
-        const auto file = CsvTable::read(bytes, error);
-        if (!file)
-            return std::nullopt;
-        return importCsv(table, *file, rom, error);
+        std::vector<int> columnOf;
+        const bool read = CsvTable::readEach(
+            bytes, error,
+            [&](const std::vector<std::string> &header) {
+                return readHeader(table, header, columnOf, error);
+            },
+            [&](const CsvTable::Row &csvRow) { return takeCsvRow(importer, columnOf, csvRow, row); },
+            kMostCells);
+        return read ? std::optional<Patch>(importer.patch()) : std::nullopt;
     }
-    const auto file = JsonValue::parse(bytes, error);
-    if (!file)
+    bool isArray = false;
+    JsonValue whole;
+    if (!JsonValue::parseEach(
+            bytes, error,
+            [&](const JsonValue &record) { return takeJsonRecord(table, importer, record, row, error); },
+            isArray, whole, kMostCells))
         return std::nullopt;
-    return importJson(table, *file, rom, error);
+    if (!isArray)
+        return refusedFile(whole, error);
+    return importer.patch();
 }
 
 } // namespace TableIo

@@ -59,17 +59,18 @@ std::string TableShape::rowsOf(const char *list, std::int64_t count)
 
 std::optional<Refusal> TableShape::gameName(const std::string &cell, const char *column, int length)
 {
-    int count = 0;
-    std::size_t at = 0;
-    for (const std::string &unit : SplitGameText(cell)) {
-        if (!CharToGameByte(unit))
+    // Unit by unit, without a copy of each: a cell may be megabytes long.
+    std::size_t count = 0;
+    for (std::size_t at = 0; at < cell.size();) {
+        const std::size_t size = GameTextUnitLength(cell, at);
+        if (!CharToGameByte(cell.substr(at, size)))
             return Refusal{column, "the game text has no character " + Utf8::describe(cell, at) +
                                        "; a name takes the characters of the game's text table, and \\xNN "
                                        "(NN two hexadecimal digits) for any other byte"};
         ++count;
-        at += unit.size();
+        at += size;
     }
-    if (count > length)
+    if (count > static_cast<std::size_t>(length))
         return Refusal{column, "holds at most " + std::to_string(length) + " characters, not " +
                                    std::to_string(count) + " (a stand-in \\xNN is one)"};
     return std::nullopt;

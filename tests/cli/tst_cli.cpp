@@ -9,6 +9,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QtTest>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace
 {
@@ -595,8 +597,8 @@ void tst_Cli::tableExportThenImport()
 
 void tst_Cli::tableImportRefused_data()
 {
-    QTest::addColumn<QStringList>("args"); // TABLE IN; IN is written with the content below
-    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QStringList>("args");   // TABLE IN; IN is written with the content below
+    QTest::addColumn<QByteArray>("content"); // or "<pipe>", "<sparse>" for a FIFO, a sparse 60 MiB file
     QTest::addColumn<int>("status");
     QTest::addColumn<QString>("err");
 
@@ -611,6 +613,21 @@ void tst_Cli::tableImportRefused_data()
            "written";
     QTest::newRow("malformed") << QStringList{"psi", "bad.csv"} << QByteArray("psi,name\r\n1,\"PSI Fire\r\n")
                                << 1 << "oxwing-cli: %1: line 2, column 2";
+    QTest::newRow("true as a name")
+        << QStringList{"items", "bad.json"} << QByteArray("[{\"item\": 12, \"name\": true}]") << 1
+        << "oxwing-cli: %1: line 1, column 23 (name): true or false where a string "
+           "belongs; nothing was written";
+    // Quoted to a few dozen characters, not the 2 MB cell itself.
+    QTest::newRow("a huge cell") << QStringList{"items", "bad.csv"}
+                                 << "item,name\n12," + QByteArray(2000000, 'N') + "\n"
+                                 << 1
+                                 << "oxwing-cli: %1: line 2, column 2 (name): \"" + QString(40, 'N') +
+                                        "\"\u2026 (2000000 characters): holds at most 25 characters";
+    QTest::newRow("a pipe") << QStringList{"items", "in.csv"} << QByteArray("<pipe>") << 1
+                            << "oxwing-cli: %1: it is not a regular file";
+    QTest::newRow("a sparse 60 MiB file")
+        << QStringList{"items", "in.csv"} << QByteArray("<sparse>") << 1
+        << "oxwing-cli: %1: it is 62914560 bytes, more than a table file can be (at most 4 MiB)";
     QTest::newRow("unknown table")
         << QStringList{"monsters", "t.csv"} << QByteArray("x\n") << 2
         << "oxwing-cli: unknown TABLE 'monsters'; choose enemies, items, stores or psi";
@@ -628,10 +645,19 @@ void tst_Cli::tableImportRefused()
     const QString image = writeSample(dir, QStringLiteral("game.smc"));
     const QByteArray original = readFile(image);
     const QString in = dir.filePath(args[1]);
-    QVERIFY(writeFile(in, content));
+    if (content == "<pipe>") {
+        QVERIFY(::mkfifo(in.toLocal8Bit().constData(), 0600) == 0);
+    } else if (content == "<sparse>") {
+        QVERIFY(writeFile(in, QByteArray()));
+        if (::truncate(in.toLocal8Bit().constData(), 60 << 20) != 0)
+            QSKIP("the temporary folder's file system holds no sparse file");
+    } else {
+        QVERIFY(writeFile(in, content));
+    }
     const Run run = cli({"import", args[0], image, in});
     QCOMPARE(run.status, status);
-    QVERIFY2(run.err.startsWith(QString(err).replace("%1", in)), qPrintable(run.err));
+    QVERIFY2(run.err.startsWith(QString(err).replace("%1", in)), qPrintable(run.err.left(500)));
+    QVERIFY2(run.err.size() < 500, qPrintable(run.err.left(500)));
     QVERIFY(run.out.isEmpty());
     QCOMPARE(readFile(image), original);
     QVERIFY(!QFile::exists(image + ".bak"));

@@ -88,6 +88,7 @@ private slots:
     void initTestCase();
     void menuEntries();
     void importIsOneUndoStep();
+    void refusedImportWritesNothing_data();
     void refusedImportWritesNothing();
     void exportWritesTheFileAndRemembersTheFolder();
     void spritesGoToAFolderAndBack();
@@ -156,22 +157,41 @@ void tst_TableTransfer::importIsOneUndoStep()
     QCOMPARE(rom.bytes(), before);
 }
 
+void tst_TableTransfer::refusedImportWritesNothing_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a value out of range")
+        << QByteArray("[{\"item\": 12, \"cost\": 1},\n {\"item\": 13, \"cost\": 70000}]")
+        << "bad.json: line 2, column 23 (cost): 70000: accepts a whole number from 0 to 65535.";
+    QTest::newRow("true as a name")
+        << QByteArray("[{\"item\": 12, \"name\": true}]")
+        << "bad.json: line 1, column 23 (name): true or false where a string belongs.";
+    // A message box laying out a cell of megabytes would freeze the program: a few dozen
+    // characters are quoted.
+    QTest::newRow("a huge name")
+        << "[{\"item\": 12, \"name\": \"" + QByteArray(3000000, 'N') + "\"}]"
+        << "bad.json: line 1, column 23 (name): \"" + QString(40, 'N') +
+               "\"\u2026 (3000000 characters): holds at most 25 characters, not 3000000 "
+               "(a stand-in \\xNN is one).";
+}
+
 void tst_TableTransfer::refusedImportWritesNothing()
 {
+    QFETCH(QByteArray, file);
+    QFETCH(QString, message);
     TestRom rom;
     frmDesktop desktop;
     QVERIFY(desktop.openRom(rom.path()));
     const QByteArray before = rom.bytes();
     const QString table = rom.folder() + "/bad.json";
-    writeFile(table, "[{\"item\": 12, \"cost\": 1},\n {\"item\": 13, \"cost\": 70000}]");
+    writeFile(table, file);
 
     Seen seen;
     answer(desktop, "Items", table, seen);
     action(desktop, "mnuImport")->trigger();
     QCOMPARE(rom.messages().texts.size(), 1);
-    QCOMPARE(rom.messages().texts.first(),
-             QString("bad.json: line 2, column 23 (cost): 70000: accepts a whole number from 0 to 65535.\n\n"
-                     "Nothing was imported; the image is as it was."));
+    QCOMPARE(rom.messages().texts.first(), message + "\n\nNothing was imported; the image is as it was.");
     QCOMPARE(rom.bytes(), before);
     QCOMPARE(desktop.document()->stepCount(), 0);
 }
