@@ -87,6 +87,17 @@ const std::vector<Command> &commands()
          "it changes it for all of them, and two sheets that change it otherwise are refused. A\n"
          "folder's group-NNN.png files are all checked before anything is written, as one step.",
          Commands::groupImport},
+        {{"text"},
+         "IMAGE ADDRESS [--raw]",
+         "the script's block at a text address, decoded (--raw: its bytes, one code per line)",
+         "ADDRESS is six hex digits as the editor shows it, the $ optional ($C7A0F2). The block is\n"
+         "read up to its end or a jump: characters, the dictionary's words, and a bracketed token for\n"
+         "every other control code ([pause 30], [call $EF1234]); line breaks are lines. Where the\n"
+         "bytes stop making sense first (a byte that begins no code, the image's end, 4096 bytes\n"
+         "without an end), a last line says why. --raw prints each code's address and its bytes in\n"
+         "hexadecimal, a run of characters as one code.",
+         Commands::text,
+         {"--raw"}},
     };
     return all;
 }

@@ -137,6 +137,11 @@ ByteReader RomDocument::reader() const
     return [this](long offset) { return read(offset); };
 }
 
+long RomDocument::endOffset() const
+{
+    return isOpen() ? m_rom->endOffset() : 0;
+}
+
 RomDocument::Outcome RomDocument::writeChecked(const Patch &patch)
 {
     Outcome outcome;

@@ -621,6 +621,16 @@ bool RomFile::finishEdit()
     return !failed;
 }
 
+long RomFile::endOffset() const
+{
+    if (m_fd < 0)
+        return 0;
+    if (m_copy.due())
+        checkFile(false);
+    return static_cast<long>(m_copy.size()) +
+           (m_layout == Layout::Headered ? 0 : static_cast<long>(kHeaderSize));
+}
+
 std::vector<std::uint8_t> RomFile::readRange(std::uint32_t offset, std::size_t count) const
 {
     std::vector<std::uint8_t> bytes(count);

@@ -63,6 +63,8 @@ private slots:
     void tableExportThenImport();
     void tableImportRefused_data();
     void tableImportRefused();
+    void textDecodesABlock_data();
+    void textDecodesABlock();
     void outputsNeverReplaceAHeldImage_data();
     void outputsNeverReplaceAHeldImage();
 };
@@ -661,6 +663,49 @@ void tst_Cli::tableImportRefused()
     QVERIFY(run.out.isEmpty());
     QCOMPARE(readFile(image), original);
     QVERIFY(!QFile::exists(image + ".bak"));
+}
+
+void tst_Cli::textDecodesABlock_data()
+{
+    QTest::addColumn<bool>("headered");
+    QTest::newRow("headered") << true;
+    QTest::newRow("headerless") << false;
+}
+
+// The block at $C10000 and a dictionary word, wherever the file puts the game data.
+void tst_Cli::textDecodesABlock()
+{
+    QFETCH(bool, headered);
+    QTemporaryDir dir;
+    const QString image = writeSample(dir, QStringLiteral("t.smc"), 1, headered);
+    const qint64 shift = headered ? 0 : -0x200;
+    poke(image, 0x10200 + shift, QByteArray("\x71\x92\x00\x93\x10\x1E\x15\x02\x08\x34\x12\xEF\x00\x02", 14));
+    poke(image, 0x8CFED + 4 * 2 + shift, QByteArray("\x00\x00\xC2\x00", 4)); // entry 2 at $C20000
+    poke(image, 0x20200 + shift, QByteArray("\x50\xA4\x98\x95\x00", 5));
+
+    Run run = cli({QStringLiteral("text"), image, QStringLiteral("$C10000")});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, QStringLiteral("Ab\nc[pause 30] the[call $EF1234]\n"));
+    run = cli({QStringLiteral("text"), image, QStringLiteral("c10000"), QStringLiteral("--raw")});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out,
+             QStringLiteral("$C10000  71 92\n$C10002  00\n$C10003  93\n$C10004  10 1E\n$C10006  15 02\n"
+                            "$C10008  08 34 12 EF 00\n$C1000D  02\n"));
+
+    // A stop is said on the last line; an address that leads nowhere is refused.
+    poke(image, 0x10200 + shift, QByteArray("\x71\x3A", 2));
+    run = cli({QStringLiteral("text"), image, QStringLiteral("C10000")});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, QStringLiteral("A\n(stops: byte 3A at $C10001 begins no code)\n"));
+    run = cli({QStringLiteral("text"), image, QStringLiteral("$7E0000")});
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.err.trimmed(), QStringLiteral("oxwing-cli: %1: $7E0000 is not a text address").arg(image));
+    for (const QString &bad :
+         {QStringLiteral("C1000"), QStringLiteral("$$C10000"), QStringLiteral("C1000G")}) {
+        run = cli({QStringLiteral("text"), image, bad});
+        QCOMPARE(run.status, 2);
+        QVERIFY(run.out.isEmpty());
+    }
 }
 
 void tst_Cli::outputsNeverReplaceAHeldImage_data()

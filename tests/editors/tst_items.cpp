@@ -124,7 +124,7 @@ void tst_items::windowAndControls()
     // "[*]" is where Qt shows the modified mark; it shows nothing while there are no edits.
     QCOMPARE(w.windowTitle(), QStringLiteral("Item Editing[*]"));
     QVERIFY(!w.isWindowModified());
-    QCOMPARE(w.size(), QSize(563, 424));
+    QCOMPARE(w.size(), QSize(563, 474)); // the help text's box below the frame
 
     auto *tabs = control<QTabWidget>(w, "strpMain");
     QCOMPARE(tabs->count(), 1);
