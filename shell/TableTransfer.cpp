@@ -176,7 +176,8 @@ bool TableTransfer::exportTable(TableIo::Table table, const QString &file)
             QStringLiteral("%1 is the open image; choose another name for the table.").arg(native(file)));
         return false;
     }
-    const std::string text = TableIo::exportText(table, *format, m_document->reader());
+    const std::string text =
+        TableIo::exportText(table, *format, m_document->reader(), m_document->endOffset());
     std::string error;
     if (!OutputFiles::write(file.toStdString(), std::vector<std::uint8_t>(text.begin(), text.end()), error)) {
         UserMessages::failure(

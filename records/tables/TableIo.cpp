@@ -322,20 +322,20 @@ std::vector<std::string> columns(Table table)
     return header;
 }
 
-CsvTable exportCsv(Table table, const ByteReader &rom)
+CsvTable exportCsv(Table table, const ByteReader &rom, long imageEnd)
 {
     const TableShape &shape = *shapeOf(table);
     CsvTable file(columns(table));
     for (int n = shape.first(); n <= shape.last(); ++n) {
         std::vector<std::string> cells = {std::to_string(n)};
-        for (std::string &cell : shape.exportRow(n, rom))
+        for (std::string &cell : shape.exportRow(n, rom, imageEnd))
             cells.push_back(std::move(cell));
         file.addRow(std::move(cells));
     }
     return file;
 }
 
-JsonValue exportJson(Table table, const ByteReader &rom)
+JsonValue exportJson(Table table, const ByteReader &rom, long imageEnd)
 {
     const TableShape &shape = *shapeOf(table);
     const std::vector<TableColumn> &columns = shape.columns();
@@ -343,7 +343,7 @@ JsonValue exportJson(Table table, const ByteReader &rom)
     for (int n = shape.first(); n <= shape.last(); ++n) {
         JsonValue record = JsonValue::object();
         record.set(shape.numberColumn(), n);
-        const std::vector<std::string> cells = shape.exportRow(n, rom);
+        const std::vector<std::string> cells = shape.exportRow(n, rom, imageEnd);
         for (std::size_t k = 0; k < columns.size(); ++k) {
             const auto number = columns[k].kind == TableColumn::Kind::Number
                                     ? JsonValue::fromNumberText(cells[k])
@@ -355,9 +355,10 @@ JsonValue exportJson(Table table, const ByteReader &rom)
     return file;
 }
 
-std::string exportText(Table table, Format format, const ByteReader &rom)
+std::string exportText(Table table, Format format, const ByteReader &rom, long imageEnd)
 {
-    return format == Format::Csv ? exportCsv(table, rom).write() : exportJson(table, rom).write();
+    return format == Format::Csv ? exportCsv(table, rom, imageEnd).write()
+                                 : exportJson(table, rom, imageEnd).write();
 }
 
 namespace
