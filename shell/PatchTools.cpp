@@ -8,6 +8,7 @@
 #include "rom/InputFile.h"
 #include "rom/OutputFiles.h"
 #include "rom/RomFile.h"
+#include "shell/ChangePreview.h"
 #include "ui/ProgramSettings.h"
 #include "ui/UserMessages.h"
 
@@ -367,14 +368,7 @@ bool PatchTools::applyPatch(const QString &patchFile)
             QStringLiteral("%1 changes nothing in the open image; nothing was written.").arg(name));
         return false;
     }
-    const ChangeList list = ChangeList::compare(current, patched);
-    if (!UserMessages::confirm(
-            m_desktop, title,
-            QStringLiteral("%1 changes %2 bytes of the open image:\n\n%3\nApply it? Edit > Undo "
-                           "takes it back.")
-                .arg(name)
-                .arg(list.bytesChanged)
-                .arg(QString::fromStdString(list.text()))))
+    if (!ChangePreview::confirm(m_desktop, title, name, current, patched, QStringLiteral("Apply it?")))
         return false;
     const RomDocument::Outcome outcome = m_document->apply(
         changes, QStringLiteral("Apply Patch %1").arg(name), RomDocument::Scope::WholeImage);

@@ -5,8 +5,10 @@
 #include "records/png/GroupPng.h"
 #include "records/png/SpritePng.h"
 #include "shell/TableTransfer.h"
+#include "ui/FileDialogOption.h"
 #include "ui/UserMessages.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QMainWindow>
@@ -21,15 +23,20 @@ QString native(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
-QString askFolder(QMainWindow *desktop, const QString &title)
+// The folder chosen, or an empty text; with nearest, the dialog offers the import's option of
+// the nearest colours, and nearest says whether it was ticked.
+QString askFolder(QMainWindow *desktop, const QString &title, bool *nearest = nullptr)
 {
     QFileDialog dialog(desktop, title, TableTransfer::lastFolder());
     dialog.setObjectName(QStringLiteral("cdTransferFolder"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setFileMode(QFileDialog::Directory);
+    QCheckBox *option = nearest ? addNearestColourOption(&dialog) : nullptr;
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
+    if (nearest)
+        *nearest = option && option->isChecked();
     return dialog.selectedFiles().first();
 }
 
@@ -40,8 +47,9 @@ struct Folder {
     QString exported; // "sprites exported"
     QString imported; // "sprite pictures imported"
     std::function<SpritePng::Outcome(const QString &folder)> exportTo;
-    std::function<SpritePng::Outcome(const QString &folder)> importFrom;
+    std::function<SpritePng::Outcome(const QString &folder, SpritePng::Match match)> importFrom;
     std::function<QString(const QString &folder)> label;
+    bool nearestOption = false; // the import may give pixels the nearest colour of the palette
 };
 
 QString capital(const QString &text)
@@ -69,15 +77,19 @@ void exportFolder(QMainWindow *desktop, const Folder &kind)
 void importFolder(QMainWindow *desktop, RomDocument *document, const Folder &kind)
 {
     const QString heading = QStringLiteral("Import %1").arg(kind.what);
-    const QString folder = askFolder(desktop, QStringLiteral("Import %1 from a folder").arg(kind.what));
+    bool nearest = false;
+    const QString folder = askFolder(desktop, QStringLiteral("Import %1 from a folder").arg(kind.what),
+                                     kind.nearestOption ? &nearest : nullptr);
     if (folder.isEmpty())
         return;
-    const SpritePng::Outcome outcome = kind.importFrom(folder);
+    const SpritePng::Outcome outcome =
+        kind.importFrom(folder, nearest ? SpritePng::Match::Nearest : SpritePng::Match::Exact);
     if (!outcome.ok()) {
         UserMessages::refuse(
-            desktop,
-            QStringLiteral("%1: %2.\n\nNothing was imported; the image is as it was.")
-                .arg(native(QString::fromStdString(outcome.file)), QString::fromStdString(outcome.error)));
+            desktop, QStringLiteral("%1: %2.\n\nNothing was imported; the image is as it was.")
+                             .arg(native(QString::fromStdString(outcome.file)),
+                                  QString::fromStdString(outcome.error)) +
+                         (SpritePng::nearestWouldTake(outcome.error) ? nearestColourHint() : QString()));
         return;
     }
     TableTransfer::rememberDirectory(folder);
@@ -95,8 +107,12 @@ void importFolder(QMainWindow *desktop, RomDocument *document, const Folder &kin
                    written.error, written.restored);
         return;
     }
-    desktop->statusBar()->showMessage(
-        QStringLiteral("%1 %2 from %3").arg(outcome.sprites).arg(kind.imported, native(folder)), 10000);
+    QString said = QStringLiteral("%1 %2 from %3").arg(outcome.sprites).arg(kind.imported, native(folder));
+    if (outcome.mapped > 0)
+        said += QStringLiteral(" (%1 given the nearest colour of their palette)")
+                    .arg(outcome.mapped == 1 ? QStringLiteral("1 pixel")
+                                             : QStringLiteral("%1 pixels").arg(outcome.mapped));
+    desktop->statusBar()->showMessage(said, 10000);
 }
 
 } // namespace
@@ -111,8 +127,11 @@ void addTo(TableTransfer &transfer, QMainWindow *desktop, RomDocument *document)
         QStringLiteral("sprites exported"),
         QStringLiteral("sprite pictures imported"),
         [document](const QString &folder) { return SpritePng::exportFolder(document->reader(), folder); },
-        [document](const QString &folder) { return SpritePng::importFolder(document->reader(), folder); },
-        [](const QString &folder) { return SpritePng::importLabel(folder); }};
+        [document](const QString &folder, SpritePng::Match match) {
+            return SpritePng::importFolder(document->reader(), folder, match);
+        },
+        [](const QString &folder) { return SpritePng::importLabel(folder); },
+        true};
     transfer.addChoice(
         QStringLiteral("The sprites"), [desktop, sprites] { exportFolder(desktop, sprites); },
         [desktop, document, sprites] { importFolder(desktop, document, sprites); });
@@ -124,7 +143,7 @@ void addTo(TableTransfer &transfer, QMainWindow *desktop, RomDocument *document)
         [document](const QString &folder) {
             return GroupPng::exportFolder(DocumentGroupings::read(*document), document->reader(), folder);
         },
-        [document](const QString &folder) {
+        [document](const QString &folder, SpritePng::Match) {
             return GroupPng::importFolder(DocumentGroupings::read(*document), document->reader(), folder);
         },
         [](const QString &folder) { return GroupPng::importLabel(folder); }};
