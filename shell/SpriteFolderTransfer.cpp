@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QStatusBar>
 #include <functional>
@@ -23,11 +24,39 @@ QString native(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
-// The folder chosen, or an empty text; with nearest, the dialog offers the import's option of
-// the nearest colours, and nearest says whether it was ticked.
+// A folder dialog that, for an export, takes the name of a folder not made yet: the export
+// makes it. (The dialog itself would refuse it as not found.)
+class FolderDialog : public QFileDialog
+{
+public:
+    FolderDialog(QWidget *parent, const QString &title, const QString &folder, bool mayBeNew)
+        : QFileDialog(parent, title, folder), m_mayBeNew(mayBeNew)
+    {
+    }
+
+    void accept() override
+    {
+        const QStringList chosen = selectedFiles();
+        if (m_mayBeNew && !chosen.isEmpty()) {
+            const QFileInfo folder(chosen.first());
+            if (!folder.exists() && folder.dir().exists()) {
+                QDialog::accept();
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    bool m_mayBeNew;
+};
+
+// The folder chosen, or an empty text; with nearest (an import), the dialog offers the
+// import's option of the nearest colours, and nearest says whether it was ticked. Without
+// it (an export), the name of a folder not made yet is taken.
 QString askFolder(QMainWindow *desktop, const QString &title, bool *nearest = nullptr)
 {
-    QFileDialog dialog(desktop, title, TableTransfer::lastFolder());
+    FolderDialog dialog(desktop, title, TableTransfer::lastFolder(), nearest == nullptr);
     dialog.setObjectName(QStringLiteral("cdTransferFolder"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::ShowDirsOnly);

@@ -264,18 +264,20 @@ void tst_TableTransfer::spritesGoToAFolderAndBack()
     TestRom rom;
     frmDesktop desktop;
     QVERIFY(desktop.openRom(rom.path()));
-    QTemporaryDir out;
+    QTemporaryDir parent;
+    // The name of a folder not made yet is taken: the export makes it.
+    const QString out = parent.filePath(QStringLiteral("new folder"));
     Seen seen;
-    answer(desktop, "The sprites", out.path(), seen);
+    answer(desktop, "The sprites", out, seen);
     action(desktop, "mnuExport")->trigger();
     QVERIFY(seen.fileAsked);
     QVERIFY2(rom.messages().texts.isEmpty(), qPrintable(rom.messages().texts.join('\n')));
-    QVERIFY(QFileInfo::exists(out.filePath("sprite-0000.png")));
-    QVERIFY(QFileInfo::exists(out.filePath("sprite-1143.png")));
+    QVERIFY(QFileInfo::exists(out + QStringLiteral("/sprite-0000.png")));
+    QVERIFY(QFileInfo::exists(out + QStringLiteral("/sprite-1143.png")));
 
     // The same pictures back: nothing changes, no step.
     const QByteArray before = rom.bytes();
-    answer(desktop, "The sprites", out.path(), seen);
+    answer(desktop, "The sprites", out, seen);
     action(desktop, "mnuImport")->trigger();
     QCOMPARE(rom.messages().texts.size(), 1);
     QVERIFY2(rom.messages().texts.first().contains("nothing was written"),
@@ -285,13 +287,13 @@ void tst_TableTransfer::spritesGoToAFolderAndBack()
     QVERIFY(seen.offersNearest);
 
     // A colour off the palette's is refused, and taken as the nearest when that is asked.
-    const QString five = out.filePath("sprite-0005.png");
+    const QString five = out + QStringLiteral("/sprite-0005.png");
     QImage picture = QImage(five).convertToFormat(QImage::Format_ARGB32);
     const QRgb colour = picture.pixel(3, 3) | 0xFF000000u;
     picture.setPixel(3, 3, qRgb(qRed(colour) ^ 1, qGreen(colour), qBlue(colour)));
     QVERIFY(picture.save(five, "PNG"));
     rom.messages().texts.clear();
-    answer(desktop, "The sprites", out.path(), seen);
+    answer(desktop, "The sprites", out, seen);
     action(desktop, "mnuImport")->trigger();
     QCOMPARE(rom.messages().texts.size(), 1);
     QVERIFY2(rom.messages().texts.first().contains("pixel (3, 3)") &&
@@ -299,7 +301,7 @@ void tst_TableTransfer::spritesGoToAFolderAndBack()
              qPrintable(rom.messages().texts.first()));
     QCOMPARE(rom.bytes(), before);
     rom.messages().texts.clear();
-    answer(desktop, "The sprites", out.path(), seen, true);
+    answer(desktop, "The sprites", out, seen, true);
     action(desktop, "mnuImport")->trigger();
     QVERIFY2(rom.messages().texts.isEmpty(), qPrintable(rom.messages().texts.join('\n')));
     QVERIFY2(
