@@ -498,7 +498,7 @@ bool frmEnemies::applyTab(int tab)
     // The step and a failure name the enemy as it was; the status bar as it is called now.
     m_writingName = recordName(k, EnemyRecord::name(m_shownBytes[t]));
     m_writtenName = m_writingName;
-    const EditorState::Applied applied = EditorState::applyEdits(
+    const bool applied = EditorState::applyEdits(
         this, m_document, m_tabEdits[t], m_writingName,
         [this, tab](const std::vector<std::uint8_t> &base,
                     std::optional<Refusal> &refusal) -> std::optional<std::vector<std::uint8_t>> {
@@ -510,23 +510,14 @@ bool frmEnemies::applyTab(int tab)
             m_writtenName = recordName(m_shown[static_cast<std::size_t>(tab)], EnemyRecord::name(*record));
             return std::vector<std::uint8_t>(record->begin(), record->end());
         },
-        tabRecordName(tab));
+        [this, tab, k] { showOn(tab, k, readRecord(k)); }, tabRecordName(tab));
     m_applyingTab = -1;
-    switch (applied) {
-    case EditorState::Applied::Reload:
-        showOn(tab, k, readRecord(k));
-        return false;
-    case EditorState::Applied::Stopped:
-        return false; // the record is as it was and the controls keep the user's edits
-    case EditorState::Applied::Written:
-        // The change came back through the document, which showed the tab again where its
-        // bytes changed.
-        if (readRecord(k) != stored)
-            return true;
-        break;
-    case EditorState::Applied::Unchanged:
-        break;
-    }
+    if (!applied)
+        return false; // the controls keep the user's edits, or the record was read again
+    // A change came back through the document, which showed the tab again where its bytes
+    // changed.
+    if (readRecord(k) != stored)
+        return true;
     // Nothing the tab shows changed: it is shown again here, so that the Actions tab's
     // argument lists follow the actions now stored and the tab takes the record as read.
     showOn(tab, k, readRecord(k));

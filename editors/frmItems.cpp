@@ -450,7 +450,7 @@ bool frmItems::applyShown()
     m_writingName = recordName();
     m_writtenName = m_writingName;
     m_applying = true;
-    const EditorState::Applied applied = EditorState::applyEdits(
+    const bool applied = EditorState::applyEdits(
         this, m_document, m_edits, m_writingName,
         [this, item](const std::vector<std::uint8_t> &base,
                      std::optional<Refusal> &refusal) -> std::optional<std::vector<std::uint8_t>> {
@@ -459,21 +459,15 @@ bool frmItems::applyShown()
             const std::optional<ItemRecord> record = fromControls(ItemRecord(bytes), refusal);
             if (!record)
                 return std::nullopt;
-            m_writtenName =
-                QStringLiteral("Item %1 (%2)").arg(item).arg(QString::fromStdString(record->name()).trimmed());
+            m_writtenName = QStringLiteral("Item %1 (%2)")
+                                .arg(item)
+                                .arg(QString::fromStdString(record->name()).trimmed());
             return std::vector<std::uint8_t>(record->bytes().begin(), record->bytes().end());
-        });
+        },
+        [this, index] { loadItem(index); });
     m_applying = false;
-    switch (applied) {
-    case EditorState::Applied::Reload:
-        loadItem(index);
-        return false;
-    case EditorState::Applied::Stopped:
-        return false; // the edits stay in the controls
-    case EditorState::Applied::Written:
-    case EditorState::Applied::Unchanged:
-        break;
-    }
+    if (!applied)
+        return false; // the edits stay in the controls, or the record was read again
     // The record and its name as the file now holds them.
     loadItem(index);
     m_cbItem->setItemText(index, itemRow(item, m_document->reader()));

@@ -198,22 +198,15 @@ bool frmPSINames::applyShown()
         return false;
     // Only the slots whose box the user changed are written; the others keep their bytes.
     m_applying = true;
-    const EditorState::Applied applied =
-        EditorState::applyEdits(this, m_document, m_edits, QStringLiteral("The PSI names"),
-                                [this](const std::vector<std::uint8_t> &, std::optional<Refusal> &) {
-                                    return std::optional<std::vector<std::uint8_t>>(tableFromControls());
-                                });
+    const bool applied = EditorState::applyEdits(
+        this, m_document, m_edits, QStringLiteral("The PSI names"),
+        [this](const std::vector<std::uint8_t> &, std::optional<Refusal> &) {
+            return std::optional<std::vector<std::uint8_t>>(tableFromControls());
+        },
+        [this] { loadNames(); });
     m_applying = false;
-    switch (applied) {
-    case EditorState::Applied::Reload:
-        loadNames();
-        return false;
-    case EditorState::Applied::Stopped:
-        return false;
-    case EditorState::Applied::Written:
-    case EditorState::Applied::Unchanged:
-        break;
-    }
+    if (!applied)
+        return false; // the edits stay in the controls, or the record was read again
     // The boxes show what the file holds now: a name that lost characters, or was cut to
     // its slot, shows as it was written.
     loadNames();

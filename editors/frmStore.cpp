@@ -261,7 +261,7 @@ bool frmStore::applyShown()
     if (!mdStore::isStore(store))
         return false;
     m_applying = true;
-    const EditorState::Applied applied = EditorState::applyEdits(
+    const bool applied = EditorState::applyEdits(
         this, m_document, m_edits, recordName(),
         [this](const std::vector<std::uint8_t> &,
                std::optional<Refusal> &refusal) -> std::optional<std::vector<std::uint8_t>> {
@@ -270,18 +270,11 @@ bool frmStore::applyShown()
             if (!goods)
                 return std::nullopt;
             return std::vector<std::uint8_t>(goods->begin(), goods->end());
-        });
+        },
+        [this, store] { loadStore(store); });
     m_applying = false;
-    switch (applied) {
-    case EditorState::Applied::Reload:
-        loadStore(store);
-        return false;
-    case EditorState::Applied::Stopped:
-        return false;
-    case EditorState::Applied::Written:
-    case EditorState::Applied::Unchanged:
-        break;
-    }
+    if (!applied)
+        return false; // the edits stay in the controls, or the record was read again
     // This takes what the file now holds as the record read.
     loadStore(store);
     return true;

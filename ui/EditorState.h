@@ -165,13 +165,6 @@ namespace EditorState
 // them changes the same bytes and rewrites none that stay.
 Patch onlyChanged(const RomDocument *document, const Patch &patch);
 
-// How an Apply through applyEdits ended.
-enum class Applied {
-    Written,   // the fields the user changed are written
-    Unchanged, // nothing to write: no byte and no undo step
-    Reload,    // the user chose to read the record again; the window shows it anew
-    Stopped,   // refused, called off or failed: the edits are still in the controls
-};
 // The record the controls give over base (the record as the file holds it); nothing, and
 // the refusal naming the field, while a field is refused as typed.
 using BuildRecord = std::function<std::optional<std::vector<std::uint8_t>>(
@@ -181,9 +174,12 @@ using BuildRecord = std::function<std::optional<std::vector<std::uint8_t>>(
 // stale question when a field the controls show changed in the file since they read it,
 // and writes the fields the user changed (every field shown, on Overwrite) as one step
 // named after record. Only bytes that differ from the file are written, so an Apply with
-// nothing edited writes nothing and makes no undo step. The stale question names the record
-// as staleRecord says, where that is given.
-Applied applyEdits(QWidget *window, RomDocument *document, const RecordEdits &edits, const QString &record,
-                   const BuildRecord &build, const QString &staleRecord = QString());
+// nothing edited writes nothing and makes no undo step. True when the fields are written or
+// there was nothing to write; false when refused, called off or failed (the edits stay in
+// the controls) or when the user chose to read the record again, which reload does. The
+// stale question names the record as staleRecord says, where that is given.
+bool applyEdits(QWidget *window, RomDocument *document, const RecordEdits &edits, const QString &record,
+                const BuildRecord &build, const std::function<void()> &reload,
+                const QString &staleRecord = QString());
 
 } // namespace EditorState
