@@ -236,7 +236,7 @@ Patch onlyChanged(const RomDocument *document, const Patch &patch)
 }
 
 bool applyEdits(QWidget *window, RomDocument *document, const RecordEdits &edits, const QString &record,
-                const BuildRecord &build, const std::function<void()> &reload, const QString &staleRecord)
+                const std::function<void()> &reload, const QString &staleRecord)
 {
     if (!document || !requireOpenRom(window, document) || !edits.isShown())
         return false;
@@ -247,7 +247,7 @@ bool applyEdits(QWidget *window, RomDocument *document, const RecordEdits &edits
         now.insert(now.end(), edits.read().begin() + static_cast<std::ptrdiff_t>(now.size()),
                    edits.read().end());
     std::optional<Refusal> refusal;
-    const std::optional<std::vector<std::uint8_t>> built = build(now, refusal);
+    const std::optional<std::vector<std::uint8_t>> built = edits.build()(now, refusal);
     if (!built) {
         UserMessages::refuse(window, QString::fromStdString(refusal ? refusal->message : std::string()),
                              refusal ? edits.controlOf(refusal->field) : nullptr);
@@ -281,9 +281,27 @@ bool applyEdits(QWidget *window, RomDocument *document, const RecordEdits &edits
 
 } // namespace EditorState
 
-RecordEdits::RecordEdits(QGroupBox *frame, std::vector<FieldBinding> bindings)
-    : m_frame(frame), m_bindings(std::move(bindings))
+RecordEdits::RecordEdits(QGroupBox *frame, std::vector<FieldBinding> bindings, BuildRecord build)
+    : m_frame(frame), m_bindings(std::move(bindings)), m_build(std::move(build))
 {
+}
+
+bool RecordEdits::edited() const
+{
+    if (!m_shown || !m_build)
+        return false;
+    std::optional<Refusal> refusal;
+    return differs(m_build(m_read, refusal));
+}
+
+void RecordEdits::updateMark(QWidget *window)
+{
+    if (filling())
+        return;
+    const bool unapplied = edited();
+    mark(unapplied);
+    if (window)
+        window->setWindowModified(unapplied);
 }
 
 void RecordEdits::shown(long offset, std::vector<std::uint8_t> read)
