@@ -9,7 +9,9 @@ const std::vector<Region> &all()
 {
     static const std::vector<Region> regions = {
         {"internal checksum", 0x101DC, 0x101E0}, // game data 0xFFDC-0xFFDF: complement, checksum
-        {"sprite palettes", 0x30200, 0x30300},   // 8 x 16 colours, BGR555
+        // Where the console reads it in an image of more than 4 MiB (ExHiROM): 0x40FFDC-0x40FFDF.
+        {"internal checksum of an expanded image", 0x4101DC, 0x4101E0},
+        {"sprite palettes", 0x30200, 0x30300}, // 8 x 16 colours, BGR555
         {"sprite graphics", 0x110200, 0x1547C0},
         {"item table", 0x155200 + 39, 0x1578B2}, // items 1-253; item 0 is never written
         {"store table", 0x1578B9, 0x157A80},
