@@ -65,13 +65,17 @@ const std::vector<Command> &commands()
          "sprites-sheet.png, one picture of them all for looking at.",
          Commands::spriteExport},
         {{"sprite", "import"},
-         "IMAGE N|all IN",
+         "IMAGE N|all IN [--nearest]",
          "sprite N from the PNG picture IN, or every sprite picture in the folder IN",
          "A picture must be the sprite's size, each pixel one of its palette's 16 colours (matched by\n"
          "colour, so a re-ordered palette or an RGB picture will do) or fully transparent for colour\n"
          "0. A folder's sprite-NNNN.png files are all checked before anything is written, and\n"
-         "written as one step; its other files are ignored.",
-         Commands::spriteImport},
+         "written as one step; its other files are ignored.\n\n"
+         "--nearest takes any colour: one the palette has not becomes the palette colour nearest to\n"
+         "it (never colour 0, which the game draws transparent), a pixel at least half transparent\n"
+         "colour 0 and one more opaque its colour. The pixels so changed are counted.",
+         Commands::spriteImport,
+         {"--nearest"}},
         {{"sprite", "group", "export"},
          "IMAGE G|all OUT",
          "sprite grouping G as a PNG sheet OUT, or every grouping into the folder OUT",
@@ -87,6 +91,17 @@ const std::vector<Command> &commands()
          "it changes it for all of them, and two sheets that change it otherwise are refused. A\n"
          "folder's group-NNN.png files are all checked before anything is written, as one step.",
          Commands::groupImport},
+        {{"text"},
+         "IMAGE ADDRESS [--raw]",
+         "the script's block at a text address, decoded (--raw: its bytes, one code per line)",
+         "ADDRESS is six hex digits as the editor shows it, the $ optional ($C7A0F2). The block is\n"
+         "read up to its end or a jump: characters, the dictionary's words, and a bracketed token for\n"
+         "every other control code ([pause 30], [call $EF1234]); line breaks are lines. Where the\n"
+         "bytes stop making sense first (a byte that begins no code, the image's end, 4096 bytes\n"
+         "without an end), a last line says why. --raw prints each code's address and its bytes in\n"
+         "hexadecimal, a run of characters as one code.",
+         Commands::text,
+         {"--raw"}},
     };
     return all;
 }

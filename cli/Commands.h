@@ -17,5 +17,6 @@ Cli::Status spriteExport(const std::vector<std::string> &args, Cli::Io &io);
 Cli::Status spriteImport(const std::vector<std::string> &args, Cli::Io &io);
 Cli::Status groupExport(const std::vector<std::string> &args, Cli::Io &io);
 Cli::Status groupImport(const std::vector<std::string> &args, Cli::Io &io);
+Cli::Status text(const std::vector<std::string> &args, Cli::Io &io);
 
 } // namespace Commands

@@ -68,7 +68,7 @@ Cli::Status tableExport(const std::vector<std::string> &args, Cli::Io &io)
     const auto image = Cli::readGameImage(args[1], io);
     if (!image)
         return Cli::Failed;
-    const std::string text = TableIo::exportText(*table, *format, image->reader());
+    const std::string text = TableIo::exportText(*table, *format, image->reader(), image->endOffset());
     if (toStdout) {
         io.out << text;
         return io.out.flush() ? Cli::Done : Cli::fail(io, std::string(), "standard output cannot be written");

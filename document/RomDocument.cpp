@@ -1,6 +1,6 @@
 #include "document/RomDocument.h"
 
-#include "rom/EditRegions.h"
+#include "records/patches/EditRegions.h"
 #include "rom/RomFile.h"
 
 #include <QAction>
@@ -135,6 +135,11 @@ std::vector<std::uint8_t> RomDocument::readNow(long offset, std::size_t count) c
 ByteReader RomDocument::reader() const
 {
     return [this](long offset) { return read(offset); };
+}
+
+long RomDocument::endOffset() const
+{
+    return isOpen() ? m_rom->endOffset() : 0;
 }
 
 RomDocument::Outcome RomDocument::writeChecked(const Patch &patch)

@@ -53,6 +53,8 @@ public:
     std::vector<std::uint8_t> contents() const;
     // Reads through this document, for the record units.
     ByteReader reader() const;
+    // The file offset just past the image's last byte; 0 when no image is open.
+    long endOffset() const;
 
     enum class Scope {
         EditedTables, // the tables the windows edit, and nothing else

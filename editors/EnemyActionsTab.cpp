@@ -2,6 +2,8 @@
 
 #include "editors/EnemyControls.h"
 #include "lists/LabelLists.h"
+#include "ui/ScriptView.h"
+#include "ui/Twips.h"
 #include "ui/ValueComboBox.h"
 
 #include <QComboBox>
@@ -30,7 +32,7 @@ const QStringList &psiActionRows()
 
 } // namespace
 
-EnemyActionsTab::EnemyActionsTab(QGroupBox *frame, int &labelIndex)
+EnemyActionsTab::EnemyActionsTab(QGroupBox *frame, int &labelIndex, RomDocument *document)
 {
     m_cbActEnemy = comboBox(frame, "cbActEnemy", 1680, 600, 3135, 315);
     caption(frame, labelIndex, QStringLiteral("Enemy:"), 480, m_cbActEnemy);
@@ -60,6 +62,17 @@ EnemyActionsTab::EnemyActionsTab(QGroupBox *frame, int &labelIndex)
     caption(frame, labelIndex, QStringLiteral("Death Text:"), 360, m_txtDeathText);
     m_txtMaxCall = lineEdit(frame, "txtMaxCall", 1440, 4560, 1935, 315);
     caption(frame, labelIndex, QStringLiteral("Max Call:"), 360, m_txtMaxCall);
+
+    // The texts the two addresses lead to, side by side right of their rows and the max
+    // call's, up to the frame's right edge.
+    m_startText = new ScriptView(document, frame);
+    m_startText->setObjectName(QStringLiteral("txtStartTextDecoded"));
+    placeTwips(m_startText, 3495, 3840, 2700, 1035);
+    m_startText->watch(m_txtStartText, QStringLiteral("enemy record byte 48"));
+    m_deathText = new ScriptView(document, frame);
+    m_deathText->setObjectName(QStringLiteral("txtDeathTextDecoded"));
+    placeTwips(m_deathText, 6315, 3840, 2700, 1035);
+    m_deathText->watch(m_txtDeathText, QStringLiteral("enemy record byte 52"));
 
     m_fields = {
         {"action_1", m_cbAct[0]},   {"action_2", m_cbAct[1]},       {"action_3", m_cbAct[2]},
@@ -100,6 +113,8 @@ void EnemyActionsTab::show(const EnemyRecord::Bytes &record, const ArgumentKinds
         else
             m_cbArg[n]->showUnlisted(static_cast<std::uint32_t>(argument));
     }
+    m_startText->setFourthByte(record[Offset::StartText + 3]);
+    m_deathText->setFourthByte(record[Offset::DeathText + 3]);
     m_txtStartText->setText(QString::fromStdString(EnemyRecord::address(record, Offset::StartText)));
     m_txtDeathText->setText(QString::fromStdString(EnemyRecord::address(record, Offset::DeathText)));
     m_txtMaxCall->setText(QString::number(record[Offset::MaxCall]));

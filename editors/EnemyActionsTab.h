@@ -12,15 +12,17 @@
 class QComboBox;
 class QGroupBox;
 class QLineEdit;
+class RomDocument;
+class ScriptView;
 class ValueComboBox;
 
 // The controls of the Actions frame, frameMain(1): four actions, each with an argument
 // whose list depends on the action's kind, the order, the final action, the two text
-// addresses and the max call.
+// addresses with the text each leads to, and the max call.
 class EnemyActionsTab
 {
 public:
-    EnemyActionsTab(QGroupBox *frame, int &labelIndex);
+    EnemyActionsTab(QGroupBox *frame, int &labelIndex, RomDocument *document);
 
     ValueComboBox *selector() const;
     QComboBox *actionList(int slot) const;
@@ -55,5 +57,6 @@ private:
     ValueComboBox *m_cbOrder;
     ValueComboBox *m_cbFinalAct;
     QLineEdit *m_txtStartText, *m_txtDeathText, *m_txtMaxCall;
+    ScriptView *m_startText, *m_deathText;
     std::vector<EnemyControls::FieldControl> m_fields;
 };

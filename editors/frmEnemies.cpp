@@ -65,7 +65,7 @@ frmEnemies::frmEnemies(RomDocument *document, QWidget *parent) : QWidget(parent)
     m_frameMain[StatsTab] = frame(this, StatsTab, QStringLiteral("Enemy Stats: "), 8895);
     m_stats = std::make_unique<EnemyStatsTab>(m_frameMain[StatsTab], labelIndex);
     m_frameMain[ActionsTab] = frame(this, ActionsTab, QStringLiteral("Enemy Actions: "), 9135);
-    m_actions = std::make_unique<EnemyActionsTab>(m_frameMain[ActionsTab], labelIndex);
+    m_actions = std::make_unique<EnemyActionsTab>(m_frameMain[ActionsTab], labelIndex, m_document);
     m_frameMain[GfxTab] = frame(this, GfxTab, QStringLiteral("Gfx / Sound: "), 9135);
     m_gfx = std::make_unique<EnemyGfxTab>(m_frameMain[GfxTab], labelIndex);
     m_gfx->followDocument(m_document);

@@ -7,6 +7,7 @@
 #include "ui/FieldTips.h"
 #include "ui/GameNameValidator.h"
 #include "ui/MixedCheckBox.h"
+#include "ui/ScriptView.h"
 #include "ui/Twips.h"
 #include "ui/TypeToFind.h"
 #include "ui/UserMessages.h"
@@ -28,7 +29,7 @@ namespace
 {
 
 constexpr int kWidth = 563;
-constexpr int kHeight = 424;
+constexpr int kHeight = 424 + 50; // and the help text's box below the frame
 
 QStringList toStringList(const std::vector<std::string> &texts)
 {
@@ -158,6 +159,12 @@ frmItems::frmItems(RomDocument *document, QWidget *parent) : QWidget(parent), m_
     placePixels(m_cmdApply, 8 + frameWidth - 120, 352, 120, 28);
     fitCaptionHeight(m_cmdApply);
 
+    // The help text the address leads to, below the frame beside its Apply button.
+    m_helpText = new ScriptView(m_document, page);
+    m_helpText->setObjectName(QStringLiteral("txtHelpDecoded"));
+    placePixels(m_helpText, 8, 352, frameWidth - 128, 76);
+    m_helpText->watch(m_txtHelp, QStringLiteral("item record byte 38"));
+
     // The effect list: its row is the stored effect value.
     m_cbEffect->setRows(toStringList(effectLabels()));
 
@@ -270,6 +277,7 @@ void frmItems::loadItem(int index)
     m_txtPower->setText(QString::number(record.extraPower()));
     m_txtEP->setText(QString::number(record.epIncrease()));
     m_txtSpecial->setText(QString::number(record.special()));
+    m_helpText->setFourthByte(m_document->read(ItemRecord::offset(index + 1) + ItemRecord::kEditedSize));
     m_txtHelp->setText(QString::fromStdString(record.helpAddress()));
 
     // The check boxes of the flags byte, each from its own bits; Permanent stands for two,

@@ -15,6 +15,7 @@ class QComboBox;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
+class ScriptView;
 class QTabWidget;
 class ValueComboBox;
 
@@ -88,6 +89,7 @@ private:
     QCheckBox *m_chkChicken = nullptr;
     QCheckBox *m_chkInfinate = nullptr;
     QPushButton *m_cmdApply = nullptr;
+    ScriptView *m_helpText = nullptr;
 
     int m_shownIndex = -1; // the entry whose record the controls show
     RecordEdits m_edits;

@@ -34,6 +34,11 @@ int FileIo::fsync(int fd)
     return ::fsync(fd);
 }
 
+int FileIo::syncfs(int fd)
+{
+    return ::syncfs(fd);
+}
+
 bool FileIo::writeAll(int fd, const void *buffer, std::size_t count, off_t position, std::size_t &done)
 {
     done = 0;

@@ -21,6 +21,10 @@ public:
     virtual ssize_t pwrite(int fd, const void *buffer, std::size_t count, off_t position);
     virtual int fstat(int fd, struct stat &info);
     virtual int fsync(int fd);
+    // Writes back everything written to the file system fd lies on and makes it last: one
+    // wait for the disk where a sync of each of many files waits for it each time. Tells of
+    // a write-back error anywhere on it since fd was opened.
+    virtual int syncfs(int fd);
 
     // Writes all of count bytes at position, going on after a short write; false (errno
     // set, ENOSPC for a write that took nothing) when the system did not take them all.

@@ -35,6 +35,9 @@ public:
     // end.
     std::uint8_t at(long offset) const;
     ByteReader reader() const;
+    // The file offset just past the image's last byte (the copier header counted, as in
+    // every offset, even where the file has none).
+    long endOffset() const { return static_cast<long>(m_file.size() + kHeaderSize - headerSize()); }
     // The file position of a file offset, or -1 when it has none.
     long position(long offset) const;
 

@@ -82,6 +82,58 @@ OutputFiles::~OutputFiles()
         if (!file.renamed)
             ::unlink(file.temporary.c_str());
     }
+    for (const FileSystem &system : m_fileSystems)
+        m_io->close(system.fd);
+}
+
+void OutputFiles::watch(const std::string &folder)
+{
+    struct stat info {
+    };
+    if (::stat(folder.c_str(), &info) != 0) {
+        m_unwatched = true;
+        return;
+    }
+    for (const FileSystem &system : m_fileSystems) {
+        if (system.device == info.st_dev)
+            return;
+    }
+    const int fd = m_io->open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        m_unwatched = true;
+        return;
+    }
+    m_fileSystems.push_back(FileSystem{folder, info.st_dev, fd});
+}
+
+bool OutputFiles::makeLast()
+{
+    // Every file is on the disk before any of them takes a name: a power cut then leaves
+    // either the old files or whole new ones, never an empty file under the target's name.
+    if (m_files.size() >= kOneSync && !m_unwatched) {
+        for (const FileSystem &system : m_fileSystems) {
+            if (m_io->syncfs(system.fd) != 0) {
+                return fail(system.folder, "the new files cannot be made to last on the disk (" +
+                                               reasonOf(errno) +
+                                               "), so none of them was put in place: every file of the "
+                                               "same name is left as it was");
+            }
+        }
+        return true;
+    }
+    for (const File &file : m_files) {
+        if (file.renamed)
+            continue;
+        const int fd = m_io->open(file.temporary, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            return fail(file.target, reasonOf(errno));
+        const int synced = m_io->fsync(fd);
+        const int reason = errno;
+        m_io->close(fd);
+        if (synced != 0)
+            return fail(file.target, reasonOf(reason) + kept(file.target));
+    }
+    return true;
 }
 
 bool OutputFiles::fail(const std::string &path, const std::string &reason)
@@ -120,6 +172,7 @@ bool OutputFiles::add(const std::string &path, const void *bytes, std::size_t co
     const bool replacesFile = ::lstat(path.c_str(), &entry) == 0 && S_ISREG(entry.st_mode);
     const std::string keptNote = replacesFile ? "; the file of that name is left as it was" : "";
     const std::string folder = folderOf(path);
+    watch(folder);
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
@@ -154,20 +207,8 @@ bool OutputFiles::add(const std::string &path, const void *bytes, std::size_t co
 
 bool OutputFiles::commit()
 {
-    // Every file is on the disk before any of them takes a name: a power cut then leaves
-    // either the old files or whole new ones, never an empty file under the target's name.
-    for (const File &file : m_files) {
-        if (file.renamed)
-            continue;
-        const int fd = m_io->open(file.temporary, O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0)
-            return fail(file.target, reasonOf(errno));
-        const int synced = m_io->fsync(fd);
-        const int reason = errno;
-        m_io->close(fd);
-        if (synced != 0)
-            return fail(file.target, reasonOf(reason) + kept(file.target));
-    }
+    if (!makeLast())
+        return false;
     // Checked again at the last moment: an image may have been opened under the name since.
     for (const File &file : m_files) {
         if (const std::string refusal = refusalFor(file.target); !file.renamed && !refusal.empty())

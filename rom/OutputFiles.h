@@ -23,9 +23,11 @@
 // - an image open for editing (in this program or another one that holds its lock) is
 //   never replaced, whichever name leads to it: its own, a symbolic link or a hard link.
 //
-// The work is done in passes over the whole set (write every temporary, then make each
+// The work is done in passes over the whole set (write every temporary, then make them
 // last, then rename each, then sync each folder), so a large set pays for the disk's
-// durability in one place.
+// durability in one place: a set of many files is made to last with one sync of the file
+// system they lie on (a sync of each of 1145 pictures waited for the disk 1145 times), a
+// set of a few with a sync of each.
 class OutputFiles
 {
 public:
@@ -51,6 +53,8 @@ public:
     const std::string &error() const { return m_error; }
     const std::string &failedPath() const { return m_failedPath; }
     std::size_t size() const { return m_files.size(); }
+    // Sets of this many files or more are made to last by syncing their file system once.
+    static constexpr std::size_t kOneSync = 16;
 
     // The one file at path, as add then commit; false with the reason.
     static bool write(const std::string &path, const std::vector<std::uint8_t> &bytes, std::string &error,
@@ -65,10 +69,21 @@ private:
         std::string temporary;
         bool renamed = false;
     };
+    // A folder open from before the first file written on its file system: syncing that
+    // file system through it tells of every write-back error since.
+    struct FileSystem {
+        std::string folder;
+        dev_t device = 0;
+        int fd = -1;
+    };
     bool fail(const std::string &path, const std::string &reason);
+    void watch(const std::string &folder);
+    bool makeLast();
 
     std::shared_ptr<FileIo> m_io;
     std::vector<File> m_files;
+    std::vector<FileSystem> m_fileSystems;
+    bool m_unwatched = false; // a folder could not be opened: each file is synced on its own
     std::string m_error;
     std::string m_failedPath;
 };

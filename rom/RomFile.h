@@ -117,6 +117,9 @@ public:
     // The byte at a file offset; 0 when the file is closed or the offset lies past its end
     // (another program may have shortened it).
     std::uint8_t read(std::uint32_t offset) const;
+    // The file offset just past the file's last byte (the copier header counted, as in every
+    // offset, even where the file has none); 0 when the file is closed.
+    long endOffset() const;
     // count bytes from a file offset, each as read() gives it.
     std::vector<std::uint8_t> readRange(std::uint32_t offset, std::size_t count) const;
     // Stores one byte. Refused (false, with lastError()) when no file is open, the offset

@@ -8,6 +8,7 @@
 #include "rom/InputFile.h"
 #include "rom/OutputFiles.h"
 #include "rom/RomFile.h"
+#include "shell/ChangePreview.h"
 #include "ui/ProgramSettings.h"
 #include "ui/UserMessages.h"
 
@@ -54,7 +55,11 @@ QString lastFolder()
 
 void rememberFolder(const QString &file)
 {
-    ProgramSettings().setValue(QLatin1String(kFolderKey), QFileInfo(file).absolutePath());
+    // Set only when it moves: every setting set writes the settings file anew.
+    QSettings settings = ProgramSettings();
+    const QString folder = QFileInfo(file).absolutePath();
+    if (settings.value(QLatin1String(kFolderKey)).toString() != folder)
+        settings.setValue(QLatin1String(kFolderKey), folder);
 }
 
 } // namespace
@@ -360,28 +365,22 @@ bool PatchTools::applyPatch(const QString &patchFile)
                                   .arg(native(patchFile), QString::fromStdString(error)));
         return false;
     }
-    const ByteResult result = PatchFile::apply(*format, bytes, current);
+    ByteResult result = PatchFile::apply(*format, bytes, current);
     if (!result.ok()) {
         UserMessages::failure(m_desktop, title,
                               QStringLiteral("%1 was not applied. %2 Nothing was written.")
                                   .arg(name, QString::fromStdString(result.error)));
         return false;
     }
-    const Patch changes = PatchFile::difference(current, result.bytes);
+    const ImageBuffer patched(std::move(result.bytes));
+    const Patch changes = PatchFile::difference(current, patched.file());
     if (changes.empty()) {
         UserMessages::information(
             m_desktop, title,
             QStringLiteral("%1 changes nothing in the open image; nothing was written.").arg(name));
         return false;
     }
-    const ChangeList list = ChangeList::compare(current, ImageBuffer(result.bytes));
-    if (!UserMessages::confirm(
-            m_desktop, title,
-            QStringLiteral("%1 changes %2 bytes of the open image:\n\n%3\nApply it? Edit > Undo "
-                           "takes it back.")
-                .arg(name)
-                .arg(list.bytesChanged)
-                .arg(QString::fromStdString(list.text()))))
+    if (!ChangePreview::confirm(m_desktop, title, name, current, patched, QStringLiteral("Apply it?")))
         return false;
     const RomDocument::Outcome outcome = m_document->apply(
         changes, QStringLiteral("Apply Patch %1").arg(name), RomDocument::Scope::WholeImage);

@@ -5,11 +5,14 @@
 
 #include "records/png/SpritePng.h"
 #include "records/sprites/mdSprite.h"
+#include "ui/EditorState.h"
+#include "ui/FileDialogOption.h"
 #include "ui/ProgramSettings.h"
 #include "ui/Twips.h"
 #include "ui/UserMessages.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
@@ -604,8 +607,9 @@ bool frmSpriteEd::saveSprite()
                              udPicker);
         return false;
     }
-    if (!applyRecord(this, m_document, QStringLiteral("Sprite %1").arg(m_shown), m_sprite.patch(),
-                     QStringLiteral("Save")))
+    // Only the bytes the paint changed are written.
+    if (!applyRecord(this, m_document, QStringLiteral("Sprite %1").arg(m_shown),
+                     EditorState::onlyChanged(m_document, m_sprite.patch()), QStringLiteral("Save")))
         return false; // the paint stays, to be saved again
     // The file now holds what the window shows (the change of its bytes usually read it
     // again already; a save that changed no byte did not).
@@ -676,7 +680,11 @@ QString frmSpriteEd::choosePicture(bool save)
         cdMain->setObjectName(QStringLiteral("cdMain"));
         cdMain->setOption(QFileDialog::DontUseNativeDialog);
         cdMain->setModal(true);
+        // Strict unless asked: a picture from a paint program may carry colours of its own.
+        chkNearest = addNearestColourOption(cdMain);
     }
+    if (chkNearest)
+        chkNearest->setVisible(!save);
     cdMain->setWindowTitle(QStringLiteral("%1 Sprite %2")
                                .arg(save ? QStringLiteral("Export") : QStringLiteral("Import"))
                                .arg(m_shown));
@@ -724,11 +732,15 @@ void frmSpriteEd::cmdImport_Click()
     if (path.isEmpty())
         return;
     std::vector<std::uint8_t> pixels;
-    const std::string error = SpritePng::indexesOfFile(path, m_shown, m_sprite, pixels);
+    const std::string error = SpritePng::indexesOfFile(
+        path, m_shown, m_sprite, pixels,
+        chkNearest && chkNearest->isChecked() ? SpritePng::Match::Nearest : SpritePng::Match::Exact);
     if (!error.empty()) {
-        UserMessages::refuse(this, QStringLiteral("%1: %2.\n\nSprite %3 is left as it was.")
-                                       .arg(QDir::toNativeSeparators(path), QString::fromStdString(error))
-                                       .arg(m_shown));
+        UserMessages::refuse(this,
+                             QStringLiteral("%1: %2.\n\nSprite %3 is left as it was.%4")
+                                 .arg(QDir::toNativeSeparators(path), QString::fromStdString(error))
+                                 .arg(m_shown)
+                                 .arg(SpritePng::nearestWouldTake(error) ? nearestColourHint() : QString()));
         return;
     }
     const int width = m_sprite.pixelWidth();

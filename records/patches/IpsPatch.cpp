@@ -245,20 +245,21 @@ ByteResult make(ByteSpan original, ByteSpan edited)
     return ByteResult{std::move(out), {}};
 }
 
-ByteResult apply(const Bytes &patch, const Bytes &image)
+ByteResult apply(const Bytes &patch, Bytes image, std::size_t from)
 {
     std::vector<Record> records;
-    std::string error = read(patch, image.size(), records);
+    std::string error = read(patch, image.size() - std::min(from, image.size()), records);
     if (!error.empty())
         return ByteResult::refused(std::move(error));
-    Bytes result = image;
+    const auto base = image.begin() + static_cast<std::ptrdiff_t>(from);
     for (const Record &record : records) {
         if (record.run)
-            std::fill_n(result.begin() + record.offset, record.length, record.value);
+            std::fill_n(base + record.offset, record.length, record.value);
         else
-            std::copy_n(patch.begin() + record.dataAt, record.length, result.begin() + record.offset);
+            std::copy_n(patch.begin() + static_cast<std::ptrdiff_t>(record.dataAt), record.length,
+                        base + record.offset);
     }
-    return ByteResult{std::move(result), {}};
+    return ByteResult{std::move(image), {}};
 }
 
 Listing changes(const Bytes &patch, std::size_t imageSize)

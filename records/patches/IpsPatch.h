@@ -35,7 +35,11 @@ ByteResult make(ByteSpan original, ByteSpan edited);
 // image's follows "EOF" (a patch that cuts the image is refused: it is never resized), or
 // a record reaches past the end of the image (the patch would expand it: the message gives
 // the size it asks for).
-ByteResult apply(const std::vector<std::uint8_t> &patch, const std::vector<std::uint8_t> &image);
+//
+// The game data may lie inside image from a position on (a whole file, its copier header
+// before it): the patch's offsets count from there, and what lies before is kept as it is.
+ByteResult apply(const std::vector<std::uint8_t> &patch, std::vector<std::uint8_t> image,
+                 std::size_t from = 0);
 
 struct Range {
     std::uint32_t offset = 0;

@@ -55,8 +55,11 @@ ByteResult apply(Format format, const std::vector<std::uint8_t> &patch, const Im
         if (info.ok() && BpsPatch::isSource(info, file))
             return BpsPatch::apply(patch, file);
     }
+    // An IPS patch writes into a copy of the whole file: the image's 3 MiB copied once.
+    if (format == Format::Ips)
+        return IpsPatch::apply(patch, file, image.headerSize());
     const std::vector<std::uint8_t> game = image.gameData();
-    ByteResult result = format == Format::Ips ? IpsPatch::apply(patch, game) : BpsPatch::apply(patch, game);
+    ByteResult result = BpsPatch::apply(patch, game);
     if (!result.ok())
         return result;
     std::vector<std::uint8_t> whole(file.begin(), file.begin() + static_cast<long>(image.headerSize()));
@@ -71,12 +74,8 @@ Patch difference(const ImageBuffer &before, const std::vector<std::uint8_t> &aft
     const std::vector<std::uint8_t> &file = before.file();
     const std::size_t size = std::min(file.size(), after.size());
     const long base = before.headered() ? 0 : static_cast<long>(ImageBuffer::kHeaderSize);
-    std::size_t i = 0;
-    while (i < size) {
-        if (file[i] == after[i]) {
-            ++i;
-            continue;
-        }
+    for (std::size_t i = firstDifference(file.data(), after.data(), 0, size); i < size;
+         i = firstDifference(file.data(), after.data(), i, size)) {
         const std::size_t start = i;
         while (i < size && file[i] != after[i])
             ++i;

@@ -6,6 +6,7 @@
 #include "records/kinds/FieldText.h"
 #include "records/kinds/ItemRecord.h"
 #include "records/tables/TableCells.h"
+#include "records/text/ScriptDecoder.h"
 
 #include <algorithm>
 #include <cstring>
@@ -176,7 +177,7 @@ const std::vector<int> &fieldColumns()
         int k = 0;
         for (const RecordField &field : EnemyRecord::kFields) {
             columns.push_back(k);
-            k += listOf(field.id) == List::None ? 1 : 2;
+            k += listOf(field.id) == List::None && !isAddress(field.id) ? 1 : 2;
         }
         return columns;
     }();
@@ -202,7 +203,7 @@ const std::vector<TableColumn> &EnemyTable::columns() const
         for (const RecordField &field : EnemyRecord::kFields) {
             const bool text = std::strcmp(field.id, "name") == 0 || isAddress(field.id);
             columns.push_back({field.id, text ? Kind::Text : Kind::Number});
-            if (listOf(field.id) != List::None)
+            if (listOf(field.id) != List::None || isAddress(field.id))
                 columns.push_back({std::string(field.id) + "_label", Kind::Label});
         }
         return columns;
@@ -210,7 +211,7 @@ const std::vector<TableColumn> &EnemyTable::columns() const
     return all;
 }
 
-std::vector<std::string> EnemyTable::exportRow(int number, const ByteReader &rom) const
+std::vector<std::string> EnemyTable::exportRow(int number, const ByteReader &rom, long imageEnd) const
 {
     const Bytes record = EnemyRecord::read(number, rom);
     std::vector<std::string> cells;
@@ -221,8 +222,16 @@ std::vector<std::string> EnemyTable::exportRow(int number, const ByteReader &rom
             continue;
         }
         const std::int64_t value = valueOf(record, field);
-        cells.push_back(isAddress(field.id) ? TableCells::formatAddress(static_cast<std::uint32_t>(value))
-                                            : std::to_string(value));
+        if (isAddress(field.id)) {
+            // The address and the text it leads to, its fourth byte included.
+            cells.push_back(TableCells::formatAddress(static_cast<std::uint32_t>(value)));
+            const std::uint32_t pointer = static_cast<std::uint32_t>(value) |
+                                          std::uint32_t(record[static_cast<std::size_t>(field.offset) + 3])
+                                              << 24;
+            cells.push_back(ScriptDecoder(rom, imageEnd).decode(pointer).text());
+            continue;
+        }
+        cells.push_back(std::to_string(value));
         const List list = listOf(field.id);
         if (list == List::Argument)
             cells.push_back(argumentLabel(argumentRows(storedAction(record, field.id), rom), value));
@@ -404,6 +413,9 @@ std::optional<Refusal> EnemyTable::importRow(int number, const std::vector<const
     if (!renamed)
         std::copy_n(stored.begin() + Offset::Name, EnemyRecord::kNameLastIndex + 1,
                     record.begin() + Offset::Name);
+    // Only the fields' own cells are compared; the text a script reads (imageEnd 0) is none.
+    keepUntouched(EnemyRecord::kFields, columns(), cells, exportRow(number, rom, 0), stored.data(),
+                  record.data());
     patch = EnemyRecord::patch(number, record);
     return std::nullopt;
 }

@@ -4,6 +4,7 @@
 #include "records/kinds/FieldText.h"
 #include "records/kinds/ItemRecord.h"
 #include "records/tables/TableCells.h"
+#include "records/text/ScriptDecoder.h"
 
 namespace
 {
@@ -24,6 +25,7 @@ enum Column {
     EpIncrease,
     Special,
     Help,
+    HelpLabel,
     Ness,
     Paula,
     Jeff,
@@ -109,6 +111,7 @@ const std::vector<TableColumn> &ItemTable::columns() const
         {ItemRecord::id(Field::EPIncrease), Kind::Number},
         {ItemRecord::id(Field::Special), Kind::Number},
         {ItemRecord::id(Field::Help), Kind::Text},
+        {std::string(ItemRecord::id(Field::Help)) + "_label", Kind::Label},
         {"ness", Kind::Number},
         {"paula", Kind::Number},
         {"jeff", Kind::Number},
@@ -120,7 +123,7 @@ const std::vector<TableColumn> &ItemTable::columns() const
     return all;
 }
 
-std::vector<std::string> ItemTable::exportRow(int number, const ByteReader &rom) const
+std::vector<std::string> ItemTable::exportRow(int number, const ByteReader &rom, long imageEnd) const
 {
     const ItemRecord record = ItemRecord::read(number, rom);
     std::vector<std::string> cells(ColumnCount);
@@ -134,6 +137,10 @@ std::vector<std::string> ItemTable::exportRow(int number, const ByteReader &rom)
     cells[EpIncrease] = std::to_string(record.epIncrease());
     cells[Special] = std::to_string(record.special());
     cells[Help] = TableCells::formatAddress(helpAddress(record));
+    // The text it leads to, the fourth address byte (38, past the record's edited bytes)
+    // included.
+    const std::uint32_t fourth = rom(ItemRecord::offset(number) + ItemRecord::kEditedSize);
+    cells[HelpLabel] = ScriptDecoder(rom, imageEnd).decode(helpAddress(record) | fourth << 24).text();
     const ItemRecord::Flags flags = ItemRecord::splitFlags(record.flags());
     for (const FlagColumn &f : kFlags)
         cells[f.column] = flags.*f.member ? "1" : "0";
@@ -217,6 +224,10 @@ std::optional<Refusal> ItemTable::importRow(int number, const std::vector<const 
     }
     record.setFlags(flags);
 
-    patch = record.patch(number);
+    ItemRecord::Bytes bytes = record.bytes();
+    // Only the fields' own cells are compared; the text a script reads (imageEnd 0) is none.
+    keepUntouched(ItemFields::kAll, columns(), cells, exportRow(number, rom, 0), stored.bytes().data(),
+                  bytes.data());
+    patch = ItemRecord(bytes).patch(number);
     return std::nullopt;
 }

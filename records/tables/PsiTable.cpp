@@ -36,7 +36,7 @@ const std::vector<TableColumn> &PsiTable::columns() const
     return all;
 }
 
-std::vector<std::string> PsiTable::exportRow(int number, const ByteReader &rom) const
+std::vector<std::string> PsiTable::exportRow(int number, const ByteReader &rom, long /*imageEnd*/) const
 {
     return {PsiNameTable::nameFromBytes(slotOf(number, rom))};
 }

@@ -37,7 +37,7 @@ const std::vector<TableColumn> &StoreTable::columns() const
     return all;
 }
 
-std::vector<std::string> StoreTable::exportRow(int number, const ByteReader &rom) const
+std::vector<std::string> StoreTable::exportRow(int number, const ByteReader &rom, long /*imageEnd*/) const
 {
     const mdStore::Goods goods = mdStore::readStore(number, rom);
     std::vector<std::string> cells = {mdStore::storeList()[static_cast<std::size_t>(number)]};

@@ -12,7 +12,7 @@ public:
     int last() const override;
     const std::vector<TableColumn> &columns() const override;
 
-    std::vector<std::string> exportRow(int number, const ByteReader &rom) const override;
+    std::vector<std::string> exportRow(int number, const ByteReader &rom, long imageEnd) const override;
     std::optional<Refusal> importRow(int number, const std::vector<const std::string *> &cells,
                                      const ByteReader &rom, Patch &patch) const override;
 };

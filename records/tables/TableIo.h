@@ -51,10 +51,11 @@ std::string importLabel(std::string_view path);
 // The header: the number column, then every field and label column.
 std::vector<std::string> columns(Table table);
 
-CsvTable exportCsv(Table table, const ByteReader &rom);
-JsonValue exportJson(Table table, const ByteReader &rom);
+// imageEnd: the file offset just past the image's last byte, for the text columns.
+CsvTable exportCsv(Table table, const ByteReader &rom, long imageEnd);
+JsonValue exportJson(Table table, const ByteReader &rom, long imageEnd);
 // The file's bytes: CSV as CsvTable writes it, JSON pretty-printed.
-std::string exportText(Table table, Format format, const ByteReader &rom);
+std::string exportText(Table table, Format format, const ByteReader &rom, long imageEnd);
 
 // Only the bytes that differ from what rom holds now are in the patch. On a refusal,
 // error's message starts with the place ("line 4, column 3 (cost): ..."), for the caller to

@@ -67,6 +67,8 @@ private slots:
     void readsRefuseWhatIsNoImage_data();
     void readsRefuseWhatIsNoImage();
     void refusedBeforeWritingSaysNothingWasWritten();
+    void textDecodesABlock_data();
+    void textDecodesABlock();
     void outputsNeverReplaceAHeldImage_data();
     void outputsNeverReplaceAHeldImage();
 };
@@ -98,10 +100,15 @@ void tst_Cli::usage_data()
                                   << "Usage: oxwing-cli patch make ORIGINAL IMAGE OUT\n"
                                   << "";
     QTest::newRow("sprite --help") << QStringList{"sprite", "--help"} << 0
-                                   << "Usage: oxwing-cli sprite import IMAGE N|all IN\n"
+                                   << "Usage: oxwing-cli sprite import IMAGE N|all IN [--nearest]\n"
                                    << "";
+    QTest::newRow("two group words --help")
+        << QStringList{"sprite", "group", "--help"} << 0 << "Usage: oxwing-cli sprite group import"
+        << "";
     QTest::newRow("a group word alone") << QStringList{"sprite"} << 2 << ""
                                         << "oxwing-cli: 'sprite' needs a further word";
+    QTest::newRow("two group words alone") << QStringList{"sprite", "group", "x"} << 2 << ""
+                                           << "oxwing-cli: 'sprite group' needs a further word";
     // An option a command does not take is wrong usage, before any file is looked at.
     const QStringList commands[] = {{"info", "a.smc"},
                                     {"diff", "a.smc", "b.smc"},
@@ -613,13 +620,13 @@ void tst_Cli::tableImportRefused_data()
     QTest::newRow("a good row, then a bad one")
         << QStringList{"enemies", "bad.json"}
         << QByteArray("[{\"enemy\": 1, \"hp\": 5},\n {\"enemy\": 2, \"hp\": -5}]") << 1
-        << "oxwing-cli: %1: line 2, column 21 (hp): -5: accepts a whole number from 0 to 65535; nothing was "
-           "written";
+        << "oxwing-cli: %1: line 2, column 21 (enemy 2, hp): -5: accepts a whole number from 0 to 65535; "
+           "nothing was written";
     QTest::newRow("malformed") << QStringList{"psi", "bad.csv"} << QByteArray("psi,name\r\n1,\"PSI Fire\r\n")
                                << 1 << "oxwing-cli: %1: line 2, column 2";
     QTest::newRow("true as a name")
         << QStringList{"items", "bad.json"} << QByteArray("[{\"item\": 12, \"name\": true}]") << 1
-        << "oxwing-cli: %1: line 1, column 23 (name): true or false where a string "
+        << "oxwing-cli: %1: line 1, column 23 (item 12, name): true or false where a string "
            "belongs; nothing was written";
     // Quoted to a few dozen characters, not the 2 MB cell itself.
     QTest::newRow("a huge cell") << QStringList{"items", "bad.csv"}
@@ -753,6 +760,49 @@ void tst_Cli::refusedBeforeWritingSaysNothingWasWritten()
     QVERIFY2(run.err.trimmed().endsWith(QLatin1String("nothing was written")), qPrintable(run.err));
     QVERIFY2(!run.err.contains(QLatin1String("put back")), qPrintable(run.err));
     QCOMPARE(readFile(image), before);
+}
+
+void tst_Cli::textDecodesABlock_data()
+{
+    QTest::addColumn<bool>("headered");
+    QTest::newRow("headered") << true;
+    QTest::newRow("headerless") << false;
+}
+
+// The block at $C10000 and a dictionary word, wherever the file puts the game data.
+void tst_Cli::textDecodesABlock()
+{
+    QFETCH(bool, headered);
+    QTemporaryDir dir;
+    const QString image = writeSample(dir, QStringLiteral("t.smc"), 1, headered);
+    const qint64 shift = headered ? 0 : -0x200;
+    poke(image, 0x10200 + shift, QByteArray("\x71\x92\x00\x93\x10\x1E\x15\x02\x08\x34\x12\xEF\x00\x02", 14));
+    poke(image, 0x8CFED + 4 * 2 + shift, QByteArray("\x00\x00\xC2\x00", 4)); // entry 2 at $C20000
+    poke(image, 0x20200 + shift, QByteArray("\x50\xA4\x98\x95\x00", 5));
+
+    Run run = cli({QStringLiteral("text"), image, QStringLiteral("$C10000")});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, QStringLiteral("Ab\nc[pause 30] the[call $EF1234]\n"));
+    run = cli({QStringLiteral("text"), image, QStringLiteral("c10000"), QStringLiteral("--raw")});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out,
+             QStringLiteral("$C10000  71 92\n$C10002  00\n$C10003  93\n$C10004  10 1E\n$C10006  15 02\n"
+                            "$C10008  08 34 12 EF 00\n$C1000D  02\n"));
+
+    // A stop is said on the last line; an address that leads nowhere is refused.
+    poke(image, 0x10200 + shift, QByteArray("\x71\x3A", 2));
+    run = cli({QStringLiteral("text"), image, QStringLiteral("C10000")});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, QStringLiteral("A\n(stops: byte 3A at $C10001 begins no code)\n"));
+    run = cli({QStringLiteral("text"), image, QStringLiteral("$7E0000")});
+    QCOMPARE(run.status, 1);
+    QCOMPARE(run.err.trimmed(), QStringLiteral("oxwing-cli: %1: $7E0000 is not a text address").arg(image));
+    for (const QString &bad :
+         {QStringLiteral("C1000"), QStringLiteral("$$C10000"), QStringLiteral("C1000G")}) {
+        run = cli({QStringLiteral("text"), image, bad});
+        QCOMPARE(run.status, 2);
+        QVERIFY(run.out.isEmpty());
+    }
 }
 
 void tst_Cli::outputsNeverReplaceAHeldImage_data()

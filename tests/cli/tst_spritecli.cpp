@@ -130,6 +130,7 @@ private slots:
     void exportOneAndAll();
     void importOneSprite();
     void importAFolderAsOneStep();
+    void importNearestWhenAsked();
     void refusedImportWritesNothing_data();
     void refusedImportWritesNothing();
     void exportsNeverWriteThroughOrOver_data();
@@ -226,6 +227,33 @@ void tst_SpriteCli::importOneSprite()
     QVERIFY(after.left(tile) == before.left(tile));
     QVERIFY(after.mid(tile + 32) == before.mid(tile + 32));
     QVERIFY(readAll(image + QStringLiteral(".bak")) == before);
+}
+
+// A colour just off the palette's is refused, unless --nearest asks for the nearest one.
+void tst_SpriteCli::importNearestWhenAsked()
+{
+    QTemporaryDir dir;
+    const QString image = writeSample(dir, QStringLiteral("game.smc"));
+    const QByteArray before = readAll(image);
+    const QString picture = dir.filePath(QStringLiteral("s.png"));
+    QCOMPARE(cli({"sprite", "export", image, "20", picture}).status, 0);
+    const int index = filePixel(before, 20, 17, 9) == 9 ? 1 : 9;
+    QImage edited = QImage(picture).convertToFormat(QImage::Format_ARGB32);
+    const QRgb colour = clsSprite::ColorTable[std::size_t(index)][std::size_t(Sprites[20].palette)];
+    edited.setPixel(17, 9, qRgb(qRed(colour), qGreen(colour), qBlue(colour) ^ 1));
+    QVERIFY(edited.save(picture, "PNG"));
+
+    Run run = cli({"sprite", "import", image, "20", picture});
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.contains("pixel (17, 9)") && run.err.contains("nothing was written"),
+             qPrintable(run.err));
+    QVERIFY(readAll(image) == before);
+
+    run = cli({"sprite", "import", "--nearest", image, "20", picture});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, image + QStringLiteral(": sprite 20 read (1 pixel given the nearest colour of the "
+                                             "palette), 1 tile changed\n"));
+    QCOMPARE(filePixel(readAll(image), 20, 17, 9), index);
 }
 
 void tst_SpriteCli::importAFolderAsOneStep()

@@ -74,6 +74,12 @@ Bytes image()
     return bytes;
 }
 
+// A headered image held as its bytes: the offset just past them.
+long endOf(const Bytes &bytes)
+{
+    return static_cast<long>(bytes.size());
+}
+
 ByteReader readerOf(const Bytes &bytes)
 {
     return [&bytes](long offset) -> std::uint8_t {
@@ -227,19 +233,19 @@ TEST(TableIo, ExportThenImportWritesNothing)
     for (const TableCase &t : kTables) {
         for (const Format format : {Format::Csv, Format::Json}) {
             SCOPED_TRACE(TableIo::name(t.table) + (format == Format::Csv ? " as CSV" : " as JSON"));
-            const std::string text = TableIo::exportText(t.table, format, readerOf(bytes));
+            const std::string text = TableIo::exportText(t.table, format, readerOf(bytes), endOf(bytes));
             FormatError error;
             const auto patch = import(t.table, format, text, bytes, error);
             ASSERT_TRUE(patch) << error.message;
             EXPECT_TRUE(patch->empty()) << patch->byteCount() << " bytes would change";
         }
         // One row or object per record, numbered as the windows count them.
-        const CsvTable csv = TableIo::exportCsv(t.table, readerOf(bytes));
+        const CsvTable csv = TableIo::exportCsv(t.table, readerOf(bytes), endOf(bytes));
         ASSERT_EQ(csv.rows().size(), static_cast<std::size_t>(t.last - t.first + 1));
         EXPECT_EQ(csv.header().front(), t.numberColumn);
         EXPECT_EQ(csv.rows().front().cells.front(), std::to_string(t.first));
         EXPECT_EQ(csv.rows().back().cells.front(), std::to_string(t.last));
-        const JsonValue json = TableIo::exportJson(t.table, readerOf(bytes));
+        const JsonValue json = TableIo::exportJson(t.table, readerOf(bytes), endOf(bytes));
         ASSERT_EQ(json.items().size(), csv.rows().size());
         EXPECT_EQ(json.items().back().find(t.numberColumn)->numberText(), std::to_string(t.last));
     }
@@ -247,14 +253,32 @@ TEST(TableIo, ExportThenImportWritesNothing)
 
 TEST(TableIo, ItemColumnsAreTheWindowsFields)
 {
-    const std::vector<std::string> expected = {
-        "item",        "name",        "effect",  "effect_label",      "cost", "type",  "strength",
-        "extra_power", "ep_increase", "special", "help_text_address", "ness", "paula", "jeff",
-        "poo",         "permanent",   "chicken", "infinite_use"};
+    const std::vector<std::string> expected = {"item",
+                                               "name",
+                                               "effect",
+                                               "effect_label",
+                                               "cost",
+                                               "type",
+                                               "strength",
+                                               "extra_power",
+                                               "ep_increase",
+                                               "special",
+                                               "help_text_address",
+                                               "help_text_address_label",
+                                               "ness",
+                                               "paula",
+                                               "jeff",
+                                               "poo",
+                                               "permanent",
+                                               "chicken",
+                                               "infinite_use"};
     EXPECT_EQ(TableIo::columns(Table::Items), expected);
 
-    const Bytes bytes = image();
-    const CsvTable csv = TableIo::exportCsv(Table::Items, readerOf(bytes));
+    // Item 12's help text at $C10000 (file 0x10200): "Ab", a line break, "c".
+    Bytes bytes = image();
+    std::copy_n(Bytes{0x00, 0x00, 0xC1, 0x00}.begin(), 4, bytes.begin() + itemAt(12) + 35);
+    std::copy_n(Bytes{0x71, 0x92, 0x00, 0x93, 0x02}.begin(), 5, bytes.begin() + 0x10200);
+    const CsvTable csv = TableIo::exportCsv(Table::Items, readerOf(bytes), endOf(bytes));
     const std::vector<std::string> &cookie = csv.rows()[11].cells;
     EXPECT_EQ(cookie[0], "12");
     EXPECT_EQ(cookie[1], "Cookie");
@@ -264,17 +288,23 @@ TEST(TableIo, ItemColumnsAreTheWindowsFields)
     char address[8];
     std::snprintf(address, sizeof address, "$%02X%02X%02X", at(37), at(36), at(35));
     EXPECT_EQ(cookie[10], address);
-    EXPECT_EQ(cookie[11], std::to_string(at(28) & 1));
-    EXPECT_EQ(cookie[17], (at(28) & 0x80) ? "0" : "1");
+    EXPECT_EQ(cookie[11], "Ab\nc");
+    EXPECT_EQ(cookie[12], std::to_string(at(28) & 1));
+    EXPECT_EQ(cookie[18], (at(28) & 0x80) ? "0" : "1");
 
     // JSON has numbers as numbers, names, addresses and labels as strings.
-    const JsonValue json = TableIo::exportJson(Table::Items, readerOf(bytes));
+    const JsonValue json = TableIo::exportJson(Table::Items, readerOf(bytes), endOf(bytes));
     const JsonValue &first = json.items()[11];
     EXPECT_TRUE(first.find("cost")->isNumber());
     EXPECT_TRUE(first.find("ness")->isNumber());
     EXPECT_EQ(first.find("name")->string(), "Cookie");
     EXPECT_EQ(first.find("help_text_address")->string(), address);
     EXPECT_TRUE(first.find("effect_label")->isString());
+    EXPECT_EQ(first.find("help_text_address_label")->string(), "Ab\nc");
+    // The fourth address byte (38) other than 0 leads to no text.
+    bytes[static_cast<std::size_t>(itemAt(12) + 38)] = 1;
+    EXPECT_EQ(TableIo::exportCsv(Table::Items, readerOf(bytes), endOf(bytes)).rows()[11].cells[11],
+              "not a text address");
 }
 
 // One cell changed by hand changes that field's bytes and nothing else.
@@ -359,7 +389,8 @@ TEST(TableIo, OneChangedCellChangesOnlyItsField)
             for (std::size_t k = 0; k < c.expected.size(); ++k)
                 before[static_cast<std::size_t>(c.offset) + k] =
                     static_cast<std::uint8_t>(c.expected[k] ^ 0x41);
-            const std::string exported = TableIo::exportText(c.table, format, readerOf(before));
+            const std::string exported =
+                TableIo::exportText(c.table, format, readerOf(before), endOf(before));
             const std::string edited = format == Format::Csv ? editCsv(exported, c.record, c.column, c.cell)
                                                              : editJson(exported, numberColumnOf(c.table),
                                                                         c.record, c.column, c.jsonValue);
@@ -422,7 +453,7 @@ TEST(TableIo, StoredValuesWithoutARowSurvive)
     bytes[static_cast<std::size_t>(candle + 2)] = 0x01;  // no character: its stand-in is shown
     bytes[static_cast<std::size_t>(candle + 24)] = 0xFF; // after zeros that are no padding
 
-    const CsvTable csv = TableIo::exportCsv(Table::Items, readerOf(bytes));
+    const CsvTable csv = TableIo::exportCsv(Table::Items, readerOf(bytes), endOf(bytes));
     const std::vector<std::string> &row = csv.rows()[19].cells;
     std::string zeros;
     for (int k = 6; k < 24; ++k)
@@ -430,10 +461,10 @@ TEST(TableIo, StoredValuesWithoutARowSurvive)
     EXPECT_EQ(row[1], "Ca\\x01dle" + zeros + "\\xFF");
     EXPECT_EQ(row[2], "400");
     EXPECT_EQ(row[3], "(value 400)");
-    EXPECT_EQ(row[15], "1");
+    EXPECT_EQ(row[16], "1");
 
     for (const Format format : {Format::Csv, Format::Json}) {
-        const std::string text = TableIo::exportText(Table::Items, format, readerOf(bytes));
+        const std::string text = TableIo::exportText(Table::Items, format, readerOf(bytes), endOf(bytes));
         FormatError error;
         const auto patch = import(Table::Items, format, text, bytes, error);
         ASSERT_TRUE(patch) << error.message;
@@ -469,8 +500,8 @@ TEST(TableIo, StoredValuesWithoutARowSurvive)
 TEST(TableIo, SpreadsheetSavedFilesImportAsBefore)
 {
     const Bytes bytes = image();
-    const std::string exported =
-        editCsv(TableIo::exportText(Table::Items, Format::Csv, readerOf(bytes)), 12, "cost", "4660");
+    const std::string exported = editCsv(
+        TableIo::exportText(Table::Items, Format::Csv, readerOf(bytes), endOf(bytes)), 12, "cost", "4660");
     FormatError error;
     const auto base = import(Table::Items, Format::Csv, exported, bytes, error);
     ASSERT_TRUE(base) << error.message;
@@ -513,8 +544,15 @@ TEST(TableIo, SpreadsheetSavedFilesImportAsBefore)
         {"leading zeros",
          everyCell(
              exported, [&](const std::string &cell) { return isDigits(cell) ? "00" + cell : cell; }, true)},
+        // Python and pandas write a whole number read as a float so.
+        {"whole numbers written as 555.0",
+         everyCell(
+             exported, [&](const std::string &cell) { return isDigits(cell) ? cell + ".0" : cell; }, true)},
+        {"whole numbers written as 555.00",
+         everyCell(
+             exported, [&](const std::string &cell) { return isDigits(cell) ? cell + ".00" : cell; }, true)},
         {"no line end after the last row", exported.substr(0, exported.size() - 2)},
-        {"empty rows at the end", exported + ",,,,,,,,,,,,,,,,,\r\n,,,,,,,,,,,,,,,,,\r\n"},
+        {"empty rows at the end", exported + ",,,,,,,,,,,,,,,,,,\r\n,,,,,,,,,,,,,,,,,,\r\n"},
         {"rows in another order",
          [&] {
              std::vector<std::string> lines = splitLines(exported, "\r\n");
@@ -551,6 +589,24 @@ TEST(TableIo, SomeRowsAndColumnsChangeOnlyThose)
     EXPECT_EQ(after[static_cast<std::size_t>(itemAt(200) + 34)], 17);
 }
 
+// A JSON file from a script: whole numbers as floats, flags as 1.0, and the record's
+// number as one too. Only item 12's cost and Ness's flag change.
+TEST(TableIo, JsonFloatsThatAreWholeNumbers)
+{
+    const Bytes bytes = image();
+    FormatError error;
+    const auto patch =
+        import(Table::Items, Format::Json, R"([{"item": 12.0, "cost": 555.00, "ness": 1.0}])", bytes, error);
+    ASSERT_TRUE(patch) << error.message;
+    const auto same =
+        import(Table::Items, Format::Json, R"([{"item": 12, "cost": 555, "ness": 1}])", bytes, error);
+    ASSERT_TRUE(same) << error.message;
+    EXPECT_EQ(*patch, *same);
+    const Bytes after = applied(bytes, *patch);
+    EXPECT_EQ(after[static_cast<std::size_t>(itemAt(12) + 26)], 555 & 0xFF);
+    EXPECT_EQ(after[static_cast<std::size_t>(itemAt(12) + 27)], 555 >> 8);
+}
+
 // Every refusal names the line and column, the value and what the column accepts, and
 // gives no patch at all, even when rows before it were good.
 TEST(TableIo, RefusedFilesNameTheirPlace)
@@ -576,8 +632,8 @@ TEST(TableIo, RefusedFilesNameTheirPlace)
          "line 4, column 1 (item): item 12 is given twice (first on line 2)"},
         {Format::Csv, "item,cost\n12,65536\n", 2, 2,
          "line 2, column 2 (cost): \"65536\": accepts a whole number from 0 to 65535"},
-        {Format::Csv, "item,cost\n12,12.0\n", 2, 2,
-         "line 2, column 2 (cost): \"12.0\": accepts a whole number"},
+        {Format::Csv, "item,cost\n12,12.5\n", 2, 2,
+         "line 2, column 2 (cost): \"12.5\": accepts a whole number"},
         {Format::Csv, "item,cost\n12,1E3\n", 2, 2,
          "line 2, column 2 (cost): \"1E3\": accepts a whole number"},
         {Format::Csv, "item,cost\n12,\n", 2, 2, "line 2, column 2 (cost): \"\": accepts a whole number"},
@@ -614,25 +670,31 @@ TEST(TableIo, RefusedFilesNameTheirPlace)
          "line 2, column 2: an element of the array is a number; each record is an object"},
         {Format::Json, "[{\"cost\": 1}]", 1, 2, "line 1, column 2: the record has no \"item\" member"},
         {Format::Json, "[{\"item\": 12, \"hp\": 1}]", 1, 21, "line 1, column 21: unknown column \"hp\""},
+        // In JSON a refusal names the record too, since a member's line need not say which
+        // record it is in.
         {Format::Json, "[{\"item\": 12,\n  \"cost\": null}]", 2, 11,
-         "line 2, column 11 (cost): null where a number or a string belongs"},
+         "line 2, column 11 (item 12, cost): null where a number or a string belongs"},
+        {Format::Json, "[{\"cost\": null, \"item\": 12.0}]", 1, 11,
+         "line 1, column 11 (item 12, cost): null where a number or a string belongs"},
         // A name or an address is a string: nothing else is taken for one.
         {Format::Json, "[{\"item\": 12, \"name\": true}]", 1, 23,
-         "line 1, column 23 (name): true or false where a string belongs"},
+         "line 1, column 23 (item 12, name): true or false where a string belongs"},
         {Format::Json, "[{\"item\": 12, \"name\": false}]", 1, 23,
-         "line 1, column 23 (name): true or false where a string belongs"},
+         "line 1, column 23 (item 12, name): true or false where a string belongs"},
         {Format::Json, "[{\"item\": 12, \"name\": 7}]", 1, 23,
-         "line 1, column 23 (name): a number where a string belongs"},
+         "line 1, column 23 (item 12, name): a number where a string belongs"},
         {Format::Json, "[{\"item\": 12, \"name\": null}]", 1, 23,
-         "line 1, column 23 (name): null where a string belongs"},
+         "line 1, column 23 (item 12, name): null where a string belongs"},
         {Format::Json, "[{\"item\": 12, \"help_text_address\": 12910602}]", 1, 36,
-         "line 1, column 36 (help_text_address): a number where a string belongs"},
+         "line 1, column 36 (item 12, help_text_address): a number where a string belongs"},
         {Format::Json, "[{\"item\": 12, \"name\": [\"Cookie\"]}]", 1, 23,
-         "line 1, column 23 (name): an array where a string belongs"},
+         "line 1, column 23 (item 12, name): an array where a string belongs"},
         {Format::Json, "[{\"item\": 12, \"cost\": 1.5}]", 1, 23,
-         "line 1, column 23 (cost): 1.5: accepts a whole number from 0 to 65535"},
+         "line 1, column 23 (item 12, cost): 1.5: accepts a whole number from 0 to 65535"},
         {Format::Json, "[{\"item\": 12, \"cost\": \"x\"}]", 1, 23,
-         "line 1, column 23 (cost): \"x\": accepts a whole number"},
+         "line 1, column 23 (item 12, cost): \"x\": accepts a whole number"},
+        {Format::Json, "[{\"item\": 254, \"cost\": 1}]", 1, 11,
+         "line 1, column 11 (item): 254: accepts a whole number from 1 to 253"},
         {Format::Json, "[{\"item\": 12, \"ness\": true}, {\"item\": 12}]", 1, 39,
          "line 1, column 39 (item): item 12 is given twice (first on line 1)"},
     };
@@ -737,6 +799,42 @@ TEST(TableIo, RefusedCellsOfEveryTable)
     }
 }
 
+// Byte 62 was the column "iq" before it became "luck"; "iq" is byte 85 now. A file with "iq"
+// and no "luck" is one exported before, and is refused rather than read into byte 85.
+TEST(TableIo, EnemyTableFromBeforeTheLuckColumnIsRefused)
+{
+    const Bytes bytes = image();
+    const std::uint32_t crow = enemyAt(7);
+    struct Case {
+        const char *name;
+        Format format;
+        std::string text;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"old CSV", Format::Csv, "enemy,iq\n7,6\n", true},
+        {"old JSON", Format::Json, "[{\"enemy\": 7, \"iq\": 6}]", true},
+        {"new CSV", Format::Csv, "enemy,luck,iq\n7,6,9\n", false},
+        {"new JSON", Format::Json, "[{\"enemy\": 7, \"luck\": 6, \"iq\": 9}]", false},
+        {"luck alone", Format::Csv, "enemy,luck\n7,6\n", false},
+    };
+    for (const Case &c : cases) {
+        FormatError error;
+        const auto patch = import(Table::Enemies, c.format, c.text, bytes, error);
+        EXPECT_EQ(!patch, c.refused) << c.name << ": " << error.message;
+        if (c.refused) {
+            EXPECT_NE(error.message.find("rename its column \"iq\" to \"luck\""), std::string::npos)
+                << error.message;
+            continue;
+        }
+        Bytes after = bytes;
+        for (const PatchRun &run : patch->runs())
+            std::copy(run.bytes.begin(), run.bytes.end(), after.begin() + run.offset);
+        EXPECT_EQ(after[crow + 62], 6) << c.name;
+        EXPECT_EQ(after[crow + 85], std::string(c.name) == "luck alone" ? bytes[crow + 85] : 9) << c.name;
+    }
+}
+
 TEST(TableIo, ColumnsOfTheOtherTables)
 {
     const std::vector<std::string> enemies = {"enemy",
@@ -781,7 +879,9 @@ TEST(TableIo, ColumnsOfTheOtherTables)
                                               "order",
                                               "order_label",
                                               "start_text",
+                                              "start_text_label",
                                               "death_text",
+                                              "death_text_label",
                                               "max_call",
                                               "outside_pic",
                                               "outside_pic_label",
@@ -826,7 +926,7 @@ TEST(TableIo, EnemyValuesWithoutARowSurvive)
     bytes[static_cast<std::size_t>(lamp + 71)] = 0x03;
     bytes[static_cast<std::size_t>(lamp + 80)] = 200; // argument 1, of the whole action list
 
-    const CsvTable csv = TableIo::exportCsv(Table::Enemies, readerOf(bytes));
+    const CsvTable csv = TableIo::exportCsv(Table::Enemies, readerOf(bytes), endOf(bytes));
     const auto cell = [&](int enemy, const char *column) {
         return csv.rows()[static_cast<std::size_t>(enemy)]
             .cells[static_cast<std::size_t>(csv.column(column))];
@@ -861,4 +961,34 @@ TEST(TableIo, EnemyValuesWithoutARowSurvive)
     patch = import(Table::Enemies, Format::Json, "[{\"enemy\": 6, \"the\": 0}]", bytes, error);
     ASSERT_TRUE(patch) << error.message;
     EXPECT_EQ(applied(bytes, *patch)[static_cast<std::size_t>(enemyAt(6))], 0);
+}
+
+// The enemy's two texts beside their addresses: read from the script with the fourth
+// address byte, and ignored by an import whatever they say.
+TEST(TableIo, EnemyTextLabels)
+{
+    Bytes bytes = image();
+    const long crow = enemyAt(5);
+    std::copy_n(Bytes{0x00, 0x00, 0xC1, 0x00, 0x00, 0x00, 0xC1, 0x02}.begin(), 8, bytes.begin() + crow + 45);
+    std::copy_n(Bytes{0x77, 0x10, 0x05, 0x0A, 0x34, 0x12, 0xEF, 0x00}.begin(), 8, bytes.begin() + 0x10200);
+    const CsvTable csv = TableIo::exportCsv(Table::Enemies, readerOf(bytes), endOf(bytes));
+    const std::vector<std::string> header = TableIo::columns(Table::Enemies);
+    const auto cell = [&](const char *column) {
+        const auto k = std::find(header.begin(), header.end(), column) - header.begin();
+        return csv.rows()[5].cells.at(static_cast<std::size_t>(k));
+    };
+    EXPECT_EQ(cell("start_text"), "$C10000");
+    EXPECT_EQ(cell("start_text_label"), "G[pause 5][jump $EF1234]");
+    EXPECT_EQ(cell("death_text"), "$C10000");
+    EXPECT_EQ(cell("death_text_label"), "not a text address"); // byte 52 is 2
+
+    for (const Format format : {Format::Csv, Format::Json}) {
+        std::string text = TableIo::exportText(Table::Enemies, format, readerOf(bytes), endOf(bytes));
+        const std::string label = "G[pause 5][jump $EF1234]";
+        text.replace(text.find(label), label.size(), "something else");
+        FormatError error;
+        const auto patch = import(Table::Enemies, format, text, bytes, error);
+        ASSERT_TRUE(patch) << error.message;
+        EXPECT_TRUE(patch->empty());
+    }
 }

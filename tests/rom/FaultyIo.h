@@ -35,6 +35,11 @@ public:
     }
     // The n-th sync of the file from now fails with EIO.
     void failNthSync(int n) { m_syncCountdown = n; }
+    // Every sync of a whole file system fails with EIO.
+    void failFileSystemSyncs() { m_failFileSystemSyncs = true; }
+    // Syncs of single files (a folder's too) and of whole file systems, made so far.
+    int fileSyncs() const { return m_fileSyncs; }
+    int fileSystemSyncs() const { return m_fileSystemSyncs; }
     long bytesWritten() const { return m_written; }
 
     ssize_t pwrite(int fd, const void *buffer, std::size_t count, off_t position) override
@@ -60,11 +65,22 @@ public:
 
     int fsync(int fd) override
     {
+        ++m_fileSyncs;
         if (m_syncCountdown > 0 && targets(fd) && --m_syncCountdown == 0) {
             errno = EIO;
             return -1;
         }
         return FileIo::fsync(fd);
+    }
+
+    int syncfs(int fd) override
+    {
+        ++m_fileSystemSyncs;
+        if (m_failFileSystemSyncs) {
+            errno = EIO;
+            return -1;
+        }
+        return FileIo::syncfs(fd);
     }
 
 private:
@@ -91,6 +107,9 @@ private:
     int m_repeat = 1;
     bool m_die = false;
     int m_syncCountdown = 0;
+    bool m_failFileSystemSyncs = false;
+    int m_fileSyncs = 0;
+    int m_fileSystemSyncs = 0;
     long m_written = 0;
 };
 

@@ -49,6 +49,8 @@ private slots:
     void failedWriteLeavesTheOldFile();
     void fullDiskLeavesTheOldFile();
     void aSetIsRenamedOnlyWhenWhole();
+    void aLargeSetWaitsForTheDiskOnce_data();
+    void aLargeSetWaitsForTheDiskOnce();
     void readerRefusesPipesAndHugeFiles_data();
     void readerRefusesPipesAndHugeFiles();
 };
@@ -246,6 +248,55 @@ void tst_OutputFiles::aSetIsRenamedOnlyWhenWhole()
     QCOMPARE(fileBytes(a), QByteArray("new a"));
     QCOMPARE(fileBytes(b), QByteArray("new b"));
     QCOMPARE(entries(dir.path()).size(), 2);
+}
+
+void tst_OutputFiles::aLargeSetWaitsForTheDiskOnce_data()
+{
+    QTest::addColumn<bool>("fails");
+    QTest::newRow("made to last") << false;
+    QTest::newRow("the disk fails") << true;
+}
+
+void tst_OutputFiles::aLargeSetWaitsForTheDiskOnce()
+{
+    // A set as large as a folder of pictures: one sync of the file system for all of it and
+    // one of the folder, where a sync of each file waited for the disk each time; when that
+    // one sync fails, no file takes its name.
+    QFETCH(bool, fails);
+    QTemporaryDir dir;
+    const int count = int(OutputFiles::kOneSync) + 4;
+    QStringList names;
+    for (int n = 0; n < count; ++n) {
+        names << QStringLiteral("sprite-%1.png").arg(n, 4, 10, QLatin1Char('0'));
+        if (n % 2 == 0)
+            QVERIFY(putFile(dir.filePath(names.back()), "old"));
+    }
+    const QStringList before = entries(dir.path());
+    auto io = std::make_shared<FaultyIo>(std::string());
+    if (fails)
+        io->failFileSystemSyncs();
+    {
+        OutputFiles files(io);
+        for (int n = 0; n < count; ++n)
+            QVERIFY(files.add(local(dir.filePath(names[n])), bytesOf(names[n].toLatin1())));
+        QCOMPARE(files.commit(), !fails);
+        QCOMPARE(io->fileSystemSyncs(), 1);
+        if (fails) {
+            QCOMPARE(QString::fromStdString(files.failedPath()), dir.path());
+            QVERIFY2(files.error().find("left as it was") != std::string::npos, files.error().c_str());
+        } else {
+            QCOMPARE(io->fileSyncs(), 1); // the folder, once its entries are renamed
+        }
+    }
+    if (fails) {
+        QCOMPARE(entries(dir.path()), before);
+        for (int n = 0; n < count; n += 2)
+            QCOMPARE(fileBytes(dir.filePath(names[n])), QByteArray("old"));
+    } else {
+        QCOMPARE(entries(dir.path()), names);
+        for (int n = 0; n < count; ++n)
+            QCOMPARE(fileBytes(dir.filePath(names[n])), names[n].toLatin1());
+    }
 }
 
 void tst_OutputFiles::readerRefusesPipesAndHugeFiles_data()

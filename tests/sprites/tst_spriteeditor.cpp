@@ -11,6 +11,7 @@
 #include "tests/rom/FaultyIo.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -26,6 +27,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -101,6 +103,7 @@ private slots:
     void largerWindowGivesThePictureRoom();
     void saveWritesTheSprite();
     void failedSaveNamesTheSpriteAndKeepsThePaint();
+    void saveWritesOnlyTheChangedBytes();
     void undoTakesBackOneStrokeAtATime();
     void copyThenPasteOntoTheSameSize_data();
     void copyThenPasteOntoTheSameSize();
@@ -164,14 +167,18 @@ private:
     }
 
     // Clicks button and answers the file dialog it opens with path (typed into the name
-    // box), or cancels it for an empty path. The dialog's title and folder as it showed.
+    // box), or cancels it for an empty path; nearest ticks the option of the nearest colours,
+    // or clears it. The dialog's title and folder as it showed, and whether it offered that
+    // option.
     struct Dialog {
         QString title;
         QString folder;
         bool shown = false;
+        bool offersNearest = false;
     };
     // replace answers "replace it?" with yes, for a name that exists.
-    Dialog clickAndAnswer(QPushButton *button, const QString &path, bool replace = false)
+    Dialog clickAndAnswer(QPushButton *button, const QString &path, bool replace = false,
+                          bool nearest = false)
     {
         Dialog seen;
         QTimer poll;
@@ -184,6 +191,10 @@ private:
             seen.shown = dialog->isModal();
             seen.title = dialog->windowTitle();
             seen.folder = dialog->directory().absolutePath();
+            auto *option = dialog->findChild<QCheckBox *>(QStringLiteral("chkNearest"));
+            seen.offersNearest = option && option->isVisible();
+            if (option)
+                option->setChecked(nearest);
             if (path.isEmpty()) {
                 dialog->reject();
                 return;
@@ -486,7 +497,7 @@ void TestSpriteEditor::steppingAwayFromPaintAsks()
     const int painted = paintSprite20();
     m_rom->messages().choice = answer;
     if (saveFails)
-        failNthWrite(m_rom->rom(), 10);
+        failNthWrite(m_rom->rom(), 1); // Save writes only the bytes the paint changed
 
     if (how == QLatin1String("Right") || how == QLatin1String("Up") || how == QLatin1String("Left")) {
         const Qt::Key key = how == QLatin1String("Right") ? Qt::Key_Right
@@ -1027,6 +1038,28 @@ void TestSpriteEditor::saveWritesTheSprite()
     QCOMPARE(int(m_window->sprite().GetPix(63, 79)), 12);
 }
 
+void TestSpriteEditor::saveWritesOnlyTheChangedBytes()
+{
+    picker()->setValue(18);
+    const QByteArray before = m_rom->bytes();
+    const int old = filePixel(before, 18, 30, 30);
+    clickSwatch(old == 4 ? 5 : 4, Qt::LeftButton);
+    QTest::mouseClick(picture(), Qt::LeftButton, {}, QPoint(121, 121));
+    const auto io = failNthWrite(m_rom->rom(), 0); // counts what is written, fails nothing
+    QTest::mouseClick(control<QPushButton>(QStringLiteral("cmdSave")), Qt::LeftButton);
+    QVERIFY2(m_rom->messages().texts.isEmpty(), qPrintable(m_rom->messages().texts.join('\n')));
+    const QByteArray after = m_rom->bytes();
+    long changed = 0;
+    for (int k = 0; k < before.size(); ++k)
+        changed += before.at(k) != after.at(k);
+    QVERIFY(changed > 0 && changed <= 4); // one pixel: one bit in each of up to four planes
+    QCOMPARE(io->bytesWritten(), changed);
+
+    // Saving again with nothing painted writes nothing.
+    QTest::mouseClick(control<QPushButton>(QStringLiteral("cmdSave")), Qt::LeftButton);
+    QCOMPARE(io->bytesWritten(), changed);
+}
+
 void TestSpriteEditor::failedSaveNamesTheSpriteAndKeepsThePaint()
 {
     picker()->setValue(18);
@@ -1037,7 +1070,8 @@ void TestSpriteEditor::failedSaveNamesTheSpriteAndKeepsThePaint()
     const int painted = m_window->sprite().GetPix(30, 30);
     QVERIFY(painted != old);
 
-    failNthWrite(m_rom->rom(), 1000); // part way through the sprite's 2560 bytes
+    // Save writes only the bytes the paint changed: the first of them fails.
+    failNthWrite(m_rom->rom(), 1);
     QTest::mouseClick(control<QPushButton>(QStringLiteral("cmdSave")), Qt::LeftButton);
     QCOMPARE(m_rom->messages().texts.size(), 1);
     QVERIFY2(m_rom->messages().texts.first().contains(QStringLiteral("Sprite 18")),
@@ -1385,6 +1419,8 @@ void TestSpriteEditor::refusedImportLeavesTheSpriteAlone_data()
     QTest::newRow("the size of another sprite")
         << QSize(32, 48) << QPoint(-1, -1)
         << ": the picture is 32 x 48 pixels, but sprite 20 is 32 x 32 pixels (4 x 4 tiles).";
+    // This one the option of the nearest colours would take: the message says so, and with
+    // it ticked the picture comes in.
     QTest::newRow("a colour of no palette")
         << QSize(32, 32) << QPoint(30, 2)
         << ": pixel (30, 2) is #FF00FF with alpha 255, not one of the 16 colours";
@@ -1405,16 +1441,43 @@ void TestSpriteEditor::refusedImportLeavesTheSpriteAlone()
     stroke(7, Qt::LeftButton, {QPoint(1, 1), QPoint(9, 1)});
     const std::vector<int> before = spritePixels();
 
-    clickAndAnswer(button("cmdImport"), path);
+    const Dialog seen = clickAndAnswer(button("cmdImport"), path);
+    QVERIFY(seen.offersNearest);
     QCOMPARE(m_rom->messages().texts.size(), 1);
     const QString text = m_rom->messages().texts.first();
     QVERIFY2(text.startsWith(path + message), qPrintable(text));
-    QVERIFY2(text.endsWith(QStringLiteral("Sprite 20 is left as it was.")), qPrintable(text));
+    const QString hint =
+        QStringLiteral("To take the nearest colours of the palette instead, import again with "
+                       "\"Map each colour to the nearest colour of the palette\" ticked.");
+    QVERIFY2(text.endsWith(spoiled.x() >= 0 ? QStringLiteral("Sprite 20 is left as it was.\n\n") + hint
+                                            : QStringLiteral("Sprite 20 is left as it was.")),
+             qPrintable(text));
     QCOMPARE(spritePixels(), before);
     // The paint before it is still one stroke to take back.
     QTest::mouseClick(button("cmdUndo"), Qt::LeftButton);
     QCOMPARE(spritePixels(), filePixels(20));
     QVERIFY(!button("cmdUndo")->isEnabled());
+    if (spoiled.x() < 0)
+        return;
+
+    // Asked for, the foreign colour becomes the palette's nearest to it (worked out here over
+    // colours 1 to 15), and the transparent rest colour 0.
+    m_rom->messages().texts.clear();
+    clickAndAnswer(button("cmdImport"), path, false, true);
+    QVERIFY2(m_rom->messages().texts.isEmpty(), qPrintable(m_rom->messages().texts.join('\n')));
+    int nearest = 1, least = INT_MAX;
+    for (int i = 1; i < 16; ++i) {
+        const QRgb c = clsSprite::ColorTable[std::size_t(i)][std::size_t(Sprites[20].palette)];
+        const int d =
+            (qRed(c) - 255) * (qRed(c) - 255) + qGreen(c) * qGreen(c) + (qBlue(c) - 255) * (qBlue(c) - 255);
+        if (d < least)
+            least = d, nearest = i;
+    }
+    std::vector<int> expected(32 * 32, 0);
+    expected[std::size_t(2 * 32 + 30)] = nearest;
+    QCOMPARE(spritePixels(), expected);
+    // Exporting offers no such option.
+    QVERIFY(!clickAndAnswer(button("cmdExport"), QString()).offersNearest);
 }
 
 QTEST_DESIGN_FONT_MAIN(TestSpriteEditor)

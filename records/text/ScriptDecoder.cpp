@@ -1,0 +1,320 @@
+#include "records/text/ScriptDecoder.h"
+
+#include "records/text/TextCodes.h"
+#include "rom/ASCIIControl.h"
+
+#include <cstdio>
+#include <utility>
+
+namespace
+{
+
+constexpr long kCopierHeader = 0x200;
+constexpr long kHiRomSize = 0x400000;
+
+std::string hexByte(std::uint8_t b)
+{
+    char buffer[8];
+    std::snprintf(buffer, sizeof buffer, "%02X", b);
+    return buffer;
+}
+
+// What decoding has produced so far: the pieces of text and the codes they came from.
+class Output
+{
+public:
+    explicit Output(ScriptDecoder::Block &block) : m_block(block) {}
+
+    void text(const std::string &text)
+    {
+        if (text.empty())
+            return;
+        if (m_block.pieces.empty() || m_block.pieces.back().address)
+            m_block.pieces.push_back({text, std::nullopt});
+        else
+            m_block.pieces.back().text += text;
+    }
+    void address(std::uint32_t pointer)
+    {
+        m_block.pieces.push_back({ScriptDecoder::formatAddress(pointer), pointer});
+    }
+    // Starts a new line unless the text is at the start of one.
+    void freshLine()
+    {
+        if (!m_block.pieces.empty() && m_block.pieces.back().text.back() != '\n')
+            text("\n");
+    }
+
+    void character(std::uint32_t at, std::uint8_t b)
+    {
+        if (m_run.bytes.empty())
+            m_run.address = at;
+        m_run.bytes.push_back(b);
+        text(GameByteToChar(b));
+    }
+    void code(std::uint32_t at, std::vector<std::uint8_t> bytes)
+    {
+        endRun();
+        m_block.codes.push_back({at, std::move(bytes)});
+    }
+    void endRun()
+    {
+        if (!m_run.bytes.empty())
+            m_block.codes.push_back(std::move(m_run));
+        m_run = {};
+    }
+
+private:
+    ScriptDecoder::Block &m_block;
+    ScriptDecoder::Code m_run{0, {}};
+};
+
+std::uint32_t little(const std::vector<std::uint8_t> &bytes, std::size_t at, int count)
+{
+    std::uint32_t value = 0;
+    for (int k = count - 1; k >= 0; --k)
+        value = value << 8 | bytes[at + static_cast<std::size_t>(k)];
+    return value;
+}
+
+// A fixed-length code as its token: the name, then its arguments.
+void token(Output &out, const TextCodes::Code &code, const std::vector<std::uint8_t> &bytes)
+{
+    std::size_t at = code.second < 0 ? 1 : 2;
+    if (code.token) {
+        out.text(std::string("[") + code.token);
+    } else {
+        out.text("[code " + hexByte(bytes[0]));
+        if (code.second >= 0)
+            out.text(" " + hexByte(bytes[1]));
+    }
+    for (const char *kind = code.arguments; *kind; ++kind) {
+        const int width = *kind == 'b' ? 1 : *kind == 'w' ? 2 : 4;
+        if (at + static_cast<std::size_t>(width) > bytes.size())
+            break;
+        const std::uint32_t value = little(bytes, at, width);
+        out.text(" ");
+        if (*kind == 'a')
+            out.address(value);
+        else
+            out.text(std::to_string(value));
+        at += static_cast<std::size_t>(width);
+    }
+    for (; at < bytes.size(); ++at)
+        out.text(" " + std::to_string(bytes[at]));
+    out.text("]");
+}
+
+} // namespace
+
+std::string ScriptDecoder::Block::text() const
+{
+    if (!textAddress)
+        return stop;
+    std::string all;
+    for (const Piece &piece : pieces)
+        all += piece.text;
+    if (!stop.empty())
+        all += (all.empty() || all.back() == '\n' ? "" : "\n") + std::string("(stops: ") + stop + ")";
+    return all;
+}
+
+ScriptDecoder::ScriptDecoder(ByteReader rom, long imageEnd) : m_rom(std::move(rom)), m_end(imageEnd) {}
+
+std::optional<long> ScriptDecoder::fileOffset(std::uint32_t pointer) const
+{
+    if (pointer >> 24)
+        return std::nullopt;
+    const std::uint32_t bank = pointer >> 16;
+    long offset = 0;
+    if (bank >= 0xC0)
+        offset = static_cast<long>(pointer & 0x3FFFFF) + kCopierHeader;
+    else if (bank >= 0x40 && bank <= 0x7D && m_end - kCopierHeader > kHiRomSize)
+        offset = static_cast<long>(pointer & 0x3FFFFF) + kHiRomSize + kCopierHeader;
+    else
+        return std::nullopt;
+    if (!inside(offset))
+        return std::nullopt;
+    return offset;
+}
+
+std::uint32_t ScriptDecoder::pointerAt(long offset) const
+{
+    std::uint32_t value = 0;
+    for (int k = 3; k >= 0; --k)
+        value = value << 8 | m_rom(offset + k);
+    return value;
+}
+
+std::optional<std::string> ScriptDecoder::word(int entry) const
+{
+    if (entry < 0 || entry >= kDictionaryEntries)
+        return std::nullopt;
+    const long pointer = kDictionaryPointers + 4L * entry;
+    if (!inside(pointer + 3))
+        return std::nullopt;
+    const auto start = fileOffset(pointerAt(pointer));
+    if (!start)
+        return std::nullopt;
+    std::string text;
+    for (long at = *start; at < *start + kWordCap && inside(at); ++at) {
+        const std::uint8_t b = m_rom(at);
+        if (b == 0)
+            return text;
+        text += GameByteToChar(b);
+    }
+    return std::nullopt; // no end within the image or the cap
+}
+
+std::string ScriptDecoder::formatAddress(std::uint32_t pointer)
+{
+    char buffer[16];
+    if (pointer >> 24)
+        std::snprintf(buffer, sizeof buffer, "$%08X", static_cast<unsigned>(pointer));
+    else
+        std::snprintf(buffer, sizeof buffer, "$%06X", static_cast<unsigned>(pointer));
+    return buffer;
+}
+
+ScriptDecoder::Block ScriptDecoder::decode(std::uint32_t pointer) const
+{
+    Block block;
+    block.address = pointer;
+    const auto start = fileOffset(pointer);
+    if (!start) {
+        block.stop = "not a text address";
+        return block;
+    }
+    block.textAddress = true;
+    Output out(block);
+    const long limit = *start + kCap;
+    const auto here = [&](long at) {
+        return formatAddress(pointer + static_cast<std::uint32_t>(at - *start));
+    };
+    const std::string imageEnds = "the image ends before the block does";
+
+    long at = *start;
+    while (true) {
+        if (at >= limit) {
+            block.stop = "no end within " + std::to_string(kCap) + " bytes";
+            break;
+        }
+        if (!inside(at)) {
+            block.stop = imageEnds;
+            break;
+        }
+        const std::uint8_t first = m_rom(at);
+        if (first >= 0x50) {
+            out.character(pointer + static_cast<std::uint32_t>(at - *start), first);
+            ++at;
+            continue;
+        }
+        if (first >= 0x20) {
+            block.stop = "byte " + hexByte(first) + " at " + here(at) + " begins no code";
+            break;
+        }
+        int second = -1;
+        if (TextCodes::takesSecondByte(first)) {
+            if (!inside(at + 1)) {
+                block.stop = imageEnds;
+                break;
+            }
+            second = m_rom(at + 1);
+        }
+        const TextCodes::Code *code = TextCodes::find(first, second);
+        if (!code) {
+            block.stop = "bytes " + hexByte(first) + " " + hexByte(static_cast<std::uint8_t>(second)) +
+                         " at " + here(at) + " begin no code";
+            break;
+        }
+
+        // How long the code is.
+        long length = code->length;
+        std::string damage;
+        bool follows = false; // a loaded text that ends in 01 and an address
+        if (code->rule == TextCodes::Rule::Choice) {
+            const long count = at + (second < 0 ? 1 : 2);
+            length = inside(count) ? count - at + 1 + 4L * m_rom(count) : kCap + 1;
+        } else if (code->rule == TextCodes::Rule::LoadedText) {
+            length = 0;
+            for (long k = at + 2; k < limit && inside(k); ++k) {
+                const std::uint8_t b = m_rom(k);
+                if (b == 0x02 || b == 0x01) {
+                    follows = b == 0x01;
+                    length = k - at + (follows ? 5 : 1);
+                    break;
+                }
+                if (b < 0x50) {
+                    damage = "byte " + hexByte(b) + " at " + here(k) + " inside a loaded text";
+                    break;
+                }
+            }
+            if (length == 0 && damage.empty())
+                length = limit - at + 1; // runs on past the cap or the image's end
+        }
+        if (!damage.empty()) {
+            block.stop = damage;
+            break;
+        }
+        if (at + length > m_end) {
+            block.stop = imageEnds;
+            break;
+        }
+        if (at + length > limit) {
+            block.stop = "no end within " + std::to_string(kCap) + " bytes";
+            break;
+        }
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
+        for (long k = 0; k < length; ++k)
+            bytes[static_cast<std::size_t>(k)] = m_rom(at + k);
+        out.code(pointer + static_cast<std::uint32_t>(at - *start), bytes);
+        at += length;
+
+        switch (first) {
+        case 0x00:
+            out.text("\n");
+            break;
+        case 0x01:
+            out.freshLine();
+            break;
+        case 0x02:
+            return block;
+        case 0x15:
+        case 0x16:
+        case 0x17: {
+            const int entry = (first - 0x15) * 256 + bytes[1];
+            if (const auto text = word(entry))
+                out.text(*text);
+            else
+                out.text("[word " + std::to_string(entry) + "]");
+            break;
+        }
+        default:
+            if (code->rule == TextCodes::Rule::Choice) {
+                out.text(std::string("[") + code->token);
+                for (std::size_t k = second < 0 ? 2 : 3; k + 4 <= bytes.size(); k += 4) {
+                    out.text(" ");
+                    out.address(little(bytes, k, 4));
+                }
+                out.text("]");
+            } else if (code->rule == TextCodes::Rule::LoadedText) {
+                const std::size_t textEnd = follows ? bytes.size() - 5 : bytes.size() - 1;
+                std::string loaded;
+                for (std::size_t k = 2; k < textEnd; ++k)
+                    loaded += GameByteToChar(bytes[k]);
+                out.text(std::string("[") + code->token + " \"" + loaded + "\"");
+                if (follows) {
+                    out.text(" then ");
+                    out.address(little(bytes, bytes.size() - 4, 4));
+                }
+                out.text("]");
+            } else {
+                token(out, *code, bytes);
+            }
+        }
+        if (first == 0x0A)
+            break;
+    }
+    out.endRun();
+    return block;
+}

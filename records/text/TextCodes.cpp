@@ -1,0 +1,256 @@
+#include "records/text/TextCodes.h"
+
+#include <array>
+
+namespace
+{
+
+using Rule = TextCodes::Rule;
+constexpr Rule F = Rule::Fixed;
+
+// clang-format off
+const std::array<TextCodes::Code, 206> kCodes = {{
+    // One-byte codes.
+    {0x00, -1, 1, F, "line break", ""},
+    {0x01, -1, 1, F, "new line", ""},
+    {0x02, -1, 1, F, "end", ""},
+    {0x03, -1, 1, F, "wait", ""},
+    {0x04, -1, 3, F, "set flag", "w"},
+    {0x05, -1, 3, F, "clear flag", "w"},
+    {0x06, -1, 7, F, "if flag", "wa"},
+    {0x07, -1, 3, F, "test flag", "w"},
+    {0x08, -1, 5, F, "call", "a"},
+    {0x09, -1, 0, Rule::Choice, "jump by result", ""},
+    {0x0A, -1, 5, F, "jump", "a"},
+    {0x0B, -1, 2, F, "result is", "b"},
+    {0x0C, -1, 2, F, "result is not", "b"},
+    {0x0D, -1, 2, F, "copy to argument", "b"},
+    {0x0E, -1, 2, F, "set argument", "b"},
+    {0x0F, -1, 1, F, "count up", ""},
+    {0x10, -1, 2, F, "pause", "b"},
+    {0x11, -1, 1, F, "menu", ""},
+    {0x12, -1, 1, F, "clear line", ""},
+    {0x13, -1, 1, F, "halt", ""},
+    {0x14, -1, 1, F, "wait always", ""},
+    {0x15, -1, 2, F, "word", "b"},
+    {0x16, -1, 2, F, "word", "b"},
+    {0x17, -1, 2, F, "word", "b"},
+    // 18: windows.
+    {0x18, 0x00, 2, F, "close window", ""},
+    {0x18, 0x01, 3, F, "open window", "b"},
+    {0x18, 0x02, 2, F, nullptr, ""},
+    {0x18, 0x03, 3, F, "to window", "b"},
+    {0x18, 0x04, 2, F, "close windows", ""},
+    {0x18, 0x05, 4, F, "align", ""},
+    {0x18, 0x06, 2, F, "clear window", ""},
+    {0x18, 0x07, 7, F, "compare", ""},
+    {0x18, 0x08, 6, F, nullptr, ""},
+    {0x18, 0x09, 3, F, nullptr, ""},
+    {0x18, 0x0A, 2, F, "wallet", ""},
+    // 19: loaded texts and questions about the party.
+    {0x19, 0x02, 0, Rule::LoadedText, "load text", ""},
+    {0x19, 0x04, 2, F, "drop loaded texts", ""},
+    {0x19, 0x05, 5, F, "give status", ""},
+    {0x19, 0x10, 3, F, "member number", "b"},
+    {0x19, 0x11, 3, F, "name letter", "b"},
+    {0x19, 0x14, 2, F, nullptr, ""},
+    {0x19, 0x16, 4, F, "member status", ""},
+    {0x19, 0x18, 3, F, nullptr, ""},
+    {0x19, 0x19, 4, F, "item to memory", ""},
+    {0x19, 0x1A, 3, F, nullptr, ""},
+    {0x19, 0x1B, 3, F, nullptr, ""},
+    {0x19, 0x1C, 4, F, nullptr, ""},
+    {0x19, 0x1D, 4, F, nullptr, ""},
+    {0x19, 0x1E, 2, F, nullptr, ""},
+    {0x19, 0x1F, 2, F, nullptr, ""},
+    {0x19, 0x20, 2, F, nullptr, ""},
+    {0x19, 0x21, 3, F, "is drink", "b"},
+    {0x19, 0x22, 6, F, "direction from member", ""},
+    {0x19, 0x23, 7, F, "direction from person", ""},
+    {0x19, 0x24, 6, F, "direction from sprite", ""},
+    {0x19, 0x25, 3, F, "is seasoning", "b"},
+    {0x19, 0x26, 3, F, nullptr, ""},
+    {0x19, 0x27, 3, F, nullptr, ""},
+    {0x19, 0x28, 3, F, nullptr, ""},
+    // 1A: menus.
+    {0x1A, 0x01, 19, F, "choose member", ""},
+    {0x1A, 0x05, 4, F, "show goods", ""},
+    {0x1A, 0x06, 3, F, "shop", "b"},
+    {0x1A, 0x07, 2, F, nullptr, ""},
+    {0x1A, 0x0A, 2, F, "phone", ""},
+    // 1B: memory, and jumps on the result.
+    {0x1B, 0x00, 2, F, "keep memory", ""},
+    {0x1B, 0x01, 2, F, "restore memory", ""},
+    {0x1B, 0x02, 6, F, "if not jump", "a"},
+    {0x1B, 0x03, 6, F, "if so jump", "a"},
+    {0x1B, 0x04, 2, F, "swap memory", ""},
+    {0x1B, 0x05, 2, F, "memory to result", ""},
+    {0x1B, 0x06, 2, F, "result to memory", ""},
+    // 1C: what is printed.
+    {0x1C, 0x00, 3, F, "colour", "b"},
+    {0x1C, 0x01, 3, F, "stat", "b"},
+    {0x1C, 0x02, 3, F, "member name", "b"},
+    {0x1C, 0x03, 3, F, "character", "b"},
+    {0x1C, 0x04, 2, F, "HP and PP", ""},
+    {0x1C, 0x05, 3, F, "item name", "b"},
+    {0x1C, 0x06, 3, F, "place name", "b"},
+    {0x1C, 0x07, 3, F, "text across", "b"},
+    {0x1C, 0x08, 3, F, "picture", "b"},
+    {0x1C, 0x09, 2, F, nullptr, ""},
+    {0x1C, 0x0A, 6, F, "number", "d"},
+    {0x1C, 0x0B, 6, F, "money", "d"},
+    {0x1C, 0x0C, 3, F, "text down", "b"},
+    {0x1C, 0x0D, 2, F, "user", ""},
+    {0x1C, 0x0E, 2, F, "target", ""},
+    {0x1C, 0x0F, 2, F, "amount", ""},
+    {0x1C, 0x11, 3, F, nullptr, ""},
+    {0x1C, 0x12, 3, F, "PSI name", "b"},
+    {0x1C, 0x13, 4, F, "PSI animation", ""},
+    {0x1C, 0x14, 3, F, "special", "b"},
+    {0x1C, 0x15, 3, F, "special for choice", "b"},
+    // 1D: goods and money.
+    {0x1D, 0x00, 4, F, "give item", ""},
+    {0x1D, 0x01, 4, F, "take item", ""},
+    {0x1D, 0x02, 3, F, "bag full", "b"},
+    {0x1D, 0x03, 3, F, "bag has room", "b"},
+    {0x1D, 0x04, 4, F, "lacks item", ""},
+    {0x1D, 0x05, 4, F, "has item", ""},
+    {0x1D, 0x06, 6, F, "deposit", "d"},
+    {0x1D, 0x07, 6, F, "withdraw", "d"},
+    {0x1D, 0x08, 4, F, "add money", "w"},
+    {0x1D, 0x09, 4, F, "take money", "w"},
+    {0x1D, 0x0A, 3, F, "buying price", "b"},
+    {0x1D, 0x0B, 3, F, "selling price", "b"},
+    {0x1D, 0x0C, 4, F, nullptr, ""},
+    {0x1D, 0x0D, 5, F, "has ailment", ""},
+    {0x1D, 0x0E, 4, F, "hand item", ""},
+    {0x1D, 0x0F, 4, F, nullptr, ""},
+    {0x1D, 0x10, 4, F, nullptr, ""},
+    {0x1D, 0x11, 4, F, nullptr, ""},
+    {0x1D, 0x12, 4, F, nullptr, ""},
+    {0x1D, 0x13, 4, F, nullptr, ""},
+    {0x1D, 0x14, 6, F, "can pay", "d"},
+    {0x1D, 0x15, 4, F, "argument", "w"},
+    {0x1D, 0x17, 6, F, "can pay from account", "d"},
+    {0x1D, 0x18, 3, F, nullptr, ""},
+    {0x1D, 0x19, 3, F, "party of", "b"},
+    {0x1D, 0x20, 2, F, "aims at self", ""},
+    {0x1D, 0x21, 3, F, "random", "b"},
+    {0x1D, 0x22, 2, F, "can leave", ""},
+    {0x1D, 0x23, 3, F, nullptr, ""},
+    {0x1D, 0x24, 3, F, nullptr, ""},
+    // 1E: HP, PP and stats.
+    {0x1E, 0x00, 4, F, "heal %", ""},
+    {0x1E, 0x01, 4, F, "hurt %", ""},
+    {0x1E, 0x02, 4, F, "heal", ""},
+    {0x1E, 0x03, 4, F, "hurt", ""},
+    {0x1E, 0x04, 4, F, "add PP %", ""},
+    {0x1E, 0x05, 4, F, "drain PP %", ""},
+    {0x1E, 0x06, 4, F, "add PP", ""},
+    {0x1E, 0x07, 4, F, "drain PP", ""},
+    {0x1E, 0x08, 4, F, "set level", ""},
+    {0x1E, 0x09, 6, F, "give experience", ""},
+    {0x1E, 0x0A, 5, F, "raise IQ", ""},
+    {0x1E, 0x0B, 5, F, "raise guts", ""},
+    {0x1E, 0x0C, 5, F, "raise speed", ""},
+    {0x1E, 0x0D, 5, F, "raise vitality", ""},
+    {0x1E, 0x0E, 5, F, "raise luck", ""},
+    // 1F: sound, the party, people and the map.
+    {0x1F, 0x00, 4, F, "music", ""},
+    {0x1F, 0x01, 3, F, nullptr, ""},
+    {0x1F, 0x02, 3, F, "sound", "b"},
+    {0x1F, 0x03, 2, F, "usual music", ""},
+    {0x1F, 0x04, 3, F, "typing sound", "b"},
+    {0x1F, 0x05, 2, F, "hold music", ""},
+    {0x1F, 0x06, 2, F, "area music", ""},
+    {0x1F, 0x07, 3, F, "music effect", "b"},
+    {0x1F, 0x11, 3, F, "join party", "b"},
+    {0x1F, 0x12, 3, F, "leave party", "b"},
+    {0x1F, 0x13, 4, F, "turn member", ""},
+    {0x1F, 0x14, 3, F, "turn party", "b"},
+    {0x1F, 0x15, 7, F, "make sprite", ""},
+    {0x1F, 0x16, 5, F, "turn person", ""},
+    {0x1F, 0x17, 7, F, "make person", ""},
+    {0x1F, 0x1A, 5, F, "bubble at person", ""},
+    {0x1F, 0x1B, 4, F, "no bubble at person", ""},
+    {0x1F, 0x1C, 4, F, "bubble at member", ""},
+    {0x1F, 0x1D, 3, F, "no bubble at member", ""},
+    {0x1F, 0x1E, 5, F, "remove person", ""},
+    {0x1F, 0x1F, 5, F, "remove sprite", ""},
+    {0x1F, 0x20, 4, F, "PSI teleport", ""},
+    {0x1F, 0x21, 3, F, "teleport", "b"},
+    {0x1F, 0x23, 4, F, "battle", "w"},
+    {0x1F, 0x30, 2, F, "plain letters", ""},
+    {0x1F, 0x31, 2, F, "odd letters", ""},
+    {0x1F, 0x41, 3, F, "event", "b"},
+    {0x1F, 0x50, 2, F, "lock pad", ""},
+    {0x1F, 0x51, 2, F, "free pad", ""},
+    {0x1F, 0x52, 3, F, "ask number", "b"},
+    {0x1F, 0x60, 2, F, nullptr, ""},
+    {0x1F, 0x61, 2, F, "movements", ""},
+    {0x1F, 0x62, 3, F, nullptr, ""},
+    {0x1F, 0x63, 6, F, "after the screen", ""},
+    {0x1F, 0x64, 2, F, "remove everyone", ""},
+    {0x1F, 0x65, 2, F, "remove first person", ""},
+    {0x1F, 0x66, 8, F, "spot on", ""},
+    {0x1F, 0x67, 3, F, "spot off", "b"},
+    {0x1F, 0x68, 2, F, "remember place", ""},
+    {0x1F, 0x69, 2, F, "back to place", ""},
+    {0x1F, 0x71, 4, F, "learn PSI", ""},
+    {0x1F, 0x83, 4, F, "equip", ""},
+    {0x1F, 0xA0, 2, F, "face up", ""},
+    {0x1F, 0xA1, 2, F, "face down", ""},
+    {0x1F, 0xA2, 2, F, nullptr, ""},
+    {0x1F, 0xB0, 2, F, "save game", ""},
+    {0x1F, 0xC0, 0, Rule::Choice, "jump by result", ""},
+    {0x1F, 0xD0, 3, F, "repair item", "b"},
+    {0x1F, 0xD1, 2, F, "truffle", ""},
+    {0x1F, 0xD2, 3, F, "photograph", "b"},
+    {0x1F, 0xD3, 3, F, "timed event", "b"},
+    {0x1F, 0xE1, 5, F, "map palette", ""},
+    {0x1F, 0xE4, 5, F, "turn sprite", ""},
+    {0x1F, 0xE5, 3, F, "lock player", "b"},
+    {0x1F, 0xE6, 4, F, "delay person", "w"},
+    {0x1F, 0xE7, 4, F, nullptr, ""},
+    {0x1F, 0xE8, 3, F, "camera hold", "b"},
+    {0x1F, 0xE9, 4, F, nullptr, ""},
+    {0x1F, 0xEA, 4, F, nullptr, ""},
+    {0x1F, 0xEB, 4, F, "hide", ""},
+    {0x1F, 0xEC, 4, F, "show", ""},
+    {0x1F, 0xED, 2, F, "free movement", ""},
+    {0x1F, 0xEE, 4, F, "warp to person", "w"},
+    {0x1F, 0xEF, 4, F, nullptr, ""},
+    {0x1F, 0xF0, 2, F, "bicycle", ""},
+    {0x1F, 0xF1, 6, F, "person moves", "ww"},
+    {0x1F, 0xF2, 6, F, "sprite moves", "ww"},
+    {0x1F, 0xF3, 5, F, "bubble at entity", ""},
+    {0x1F, 0xF4, 4, F, "no bubble at entity", ""},
+}};
+// clang-format on
+
+} // namespace
+
+const TextCodes::Code *TextCodes::begin()
+{
+    return kCodes.data();
+}
+
+const TextCodes::Code *TextCodes::end()
+{
+    return kCodes.data() + kCodes.size();
+}
+
+std::size_t TextCodes::count()
+{
+    return kCodes.size();
+}
+
+const TextCodes::Code *TextCodes::find(std::uint8_t first, int second)
+{
+    const bool two = takesSecondByte(first);
+    for (const Code &code : kCodes) {
+        if (code.first == first && (!two || code.second == second))
+            return &code;
+    }
+    return nullptr;
+}
