@@ -638,7 +638,7 @@ void tst_Cli::tableImportRefused_data()
                             << "oxwing-cli: %1: it is not a regular file";
     QTest::newRow("a sparse 60 MiB file")
         << QStringList{"items", "in.csv"} << QByteArray("<sparse>") << 1
-        << "oxwing-cli: %1: it is 62914560 bytes, more than a table file can be (at most 4 MiB)";
+        << "oxwing-cli: %1: it is 62,914,560 bytes, more than a table file can be (at most 4 MiB)";
     QTest::newRow("unknown table")
         << QStringList{"monsters", "t.csv"} << QByteArray("x\n") << 2
         << "oxwing-cli: unknown TABLE 'monsters'; choose enemies, items, stores or psi";
@@ -719,7 +719,7 @@ void tst_Cli::readsRefuseWhatIsNoImage_data()
         << QByteArray("hello\n")
         << "it is too short to be an Earthbound ROM (6 bytes; the edited tables need at least";
     QTest::newRow("1000 bytes") << QByteArray(1000, '\0')
-                                << "it is too short to be an Earthbound ROM (1000 bytes";
+                                << "it is too short to be an Earthbound ROM (1,000 bytes";
     QTest::newRow("another title")
         << QByteArray((3 << 20) + 0x200, 'A')
         << "it does not look like an Earthbound ROM (its internal title reads \"AAAA";
