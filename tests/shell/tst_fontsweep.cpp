@@ -252,14 +252,16 @@ void tst_FontSweep::windows()
     Sweep sweep(points);
     frmDesktop &desktop = *sweep.desktop;
     QStringList faults = screenFaults(&desktop) + faultsOf(&desktop);
-    for (const char *key : {"root|enemies", "root|items", "root|stores", "root|psi", "root|sprites"}) {
-        QVERIFY(desktop.openWindow(QLatin1String(key)));
+    for (const char *key :
+         {"root|enemies", "root|items", "root|stores", "root|psi", "root|sprites", "tools|spritegroups"}) {
+        QVERIFY2(desktop.openWindow(QLatin1String(key)), key);
         QWidget *window = desktop.window(QLatin1String(key));
         auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget());
         QVERIFY(sub);
         auto *tabs = window->findChild<QTabWidget *>(QStringLiteral("strpMain"));
-        for (int tab = 0; tab < tabs->count(); ++tab) {
-            tabs->setCurrentIndex(tab);
+        for (int tab = 0; tab < (tabs ? tabs->count() : 1); ++tab) {
+            if (tabs)
+                tabs->setCurrentIndex(tab);
             QCoreApplication::processEvents();
             for (const QString &fault : faultsOf(window))
                 faults << QStringLiteral("%1 tab %2: %3").arg(window->objectName()).arg(tab).arg(fault);
