@@ -320,7 +320,8 @@ void tst_FontSweep::dialogs_data()
     QTest::addColumn<int>("points");
     QTest::addColumn<QString>("entry"); // the menu entry that opens the dialog
     for (int points : {8, 10, 12, 14}) {
-        for (const char *entry : {"mnuOpen", "mnuMakePatch", "mnuApplyPatch", "mnuAbout", "mnuKeyboard"})
+        for (const char *entry :
+             {"mnuOpen", "mnuExport", "mnuMakePatch", "mnuApplyPatch", "mnuAbout", "mnuKeyboard"})
             QTest::addRow("%s, %d pt", entry, points) << points << QString::fromLatin1(entry);
     }
 }
