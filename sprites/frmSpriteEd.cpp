@@ -639,6 +639,12 @@ void frmSpriteEd::cmdCopy_Click()
     // colour indexes kept above, so no colour is ever matched back to an index.
     QGuiApplication::clipboard()->setImage(SpriteDrawing::Picture(m_sprite));
     updateButtons();
+    UserMessages::status(this,
+                         QStringLiteral("Sprite %1 copied (%2 x %3 pixels); Paste Sprite pastes it onto a "
+                                        "sprite of that size")
+                             .arg(m_shown)
+                             .arg(m_copied->width)
+                             .arg(m_copied->height));
 }
 
 void frmSpriteEd::cmdPaste_Click()
@@ -716,7 +722,11 @@ void frmSpriteEd::cmdExport_Click()
         return;
     // What the window shows goes out, unsaved paint included, as Copy Sprite takes it.
     const SpritePng::Outcome outcome = SpritePng::write(m_sprite, path);
-    if (!outcome.ok())
+    if (outcome.ok())
+        UserMessages::status(
+            this,
+            QStringLiteral("Sprite %1 exported to %2").arg(m_shown).arg(QDir::toNativeSeparators(path)));
+    else
         UserMessages::failure(
             this, QStringLiteral("Export Sprite"),
             QStringLiteral("Sprite %1 could not be exported: %2 %3")
@@ -751,8 +761,16 @@ void frmSpriteEd::cmdImport_Click()
     }
     // Unsaved paint like a paste: one stroke of its own, kept by Save Sprite.
     ++m_stroke;
+    const bool changed = std::any_of(changes.begin(), changes.end(),
+                                     [](const PixelChange &change) { return change.before != change.after; });
     paint(std::move(changes));
     ++m_stroke;
+    UserMessages::status(this, changed ? QStringLiteral("%1 imported onto sprite %2; Save Sprite writes it")
+                                             .arg(QFileInfo(path).fileName())
+                                             .arg(m_shown)
+                                       : QStringLiteral("%1 shows sprite %2 as it is; nothing changed")
+                                             .arg(QFileInfo(path).fileName())
+                                             .arg(m_shown));
 }
 
 void frmSpriteEd::paint(std::vector<PixelChange> changes)

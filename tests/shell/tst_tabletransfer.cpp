@@ -101,6 +101,7 @@ private slots:
     void refusedImportWritesNothing();
     void exportWritesTheFileAndRemembersTheFolder();
     void spritesGoToAFolderAndBack();
+    void spriteGroupsGoToAFolderAndBack();
 
 private:
     QTemporaryDir m_settings;
@@ -128,7 +129,7 @@ void tst_TableTransfer::menuEntries()
 
     // The sprites add themselves as one more choice, and so may anything else.
     QCOMPARE(desktop.tableTransfer()->choices(),
-             (QStringList{"Enemies", "Items", "Stores", "PSI names", "The sprites"}));
+             (QStringList{"Enemies", "Items", "Stores", "PSI names", "The sprites", "Sprite groups"}));
     int chosen = 0;
     desktop.tableTransfer()->addChoice(
         "More", [&] { ++chosen; }, [&] { chosen += 10; });
@@ -239,7 +240,8 @@ void tst_TableTransfer::exportWritesTheFileAndRemembersTheFolder()
     answer(desktop, "Enemies", table, seen);
     action(desktop, "mnuExport")->trigger();
     QVERIFY(seen.fileAsked);
-    QCOMPARE(seen.choices, (QStringList{"Enemies", "Items", "Stores", "PSI names", "The sprites"}));
+    QCOMPARE(seen.choices,
+             (QStringList{"Enemies", "Items", "Stores", "PSI names", "The sprites", "Sprite groups"}));
     QFile file(table);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QJsonParseError error;
@@ -262,18 +264,20 @@ void tst_TableTransfer::spritesGoToAFolderAndBack()
     TestRom rom;
     frmDesktop desktop;
     QVERIFY(desktop.openRom(rom.path()));
-    QTemporaryDir out;
+    QTemporaryDir parent;
+    // The name of a folder not made yet is taken: the export makes it.
+    const QString out = parent.filePath(QStringLiteral("new folder"));
     Seen seen;
-    answer(desktop, "The sprites", out.path(), seen);
+    answer(desktop, "The sprites", out, seen);
     action(desktop, "mnuExport")->trigger();
     QVERIFY(seen.fileAsked);
     QVERIFY2(rom.messages().texts.isEmpty(), qPrintable(rom.messages().texts.join('\n')));
-    QVERIFY(QFileInfo::exists(out.filePath("sprite-0000.png")));
-    QVERIFY(QFileInfo::exists(out.filePath("sprite-1143.png")));
+    QVERIFY(QFileInfo::exists(out + QStringLiteral("/sprite-0000.png")));
+    QVERIFY(QFileInfo::exists(out + QStringLiteral("/sprite-1143.png")));
 
     // The same pictures back: nothing changes, no step.
     const QByteArray before = rom.bytes();
-    answer(desktop, "The sprites", out.path(), seen);
+    answer(desktop, "The sprites", out, seen);
     action(desktop, "mnuImport")->trigger();
     QCOMPARE(rom.messages().texts.size(), 1);
     QVERIFY2(rom.messages().texts.first().contains("nothing was written"),
@@ -283,13 +287,13 @@ void tst_TableTransfer::spritesGoToAFolderAndBack()
     QVERIFY(seen.offersNearest);
 
     // A colour off the palette's is refused, and taken as the nearest when that is asked.
-    const QString five = out.filePath("sprite-0005.png");
+    const QString five = out + QStringLiteral("/sprite-0005.png");
     QImage picture = QImage(five).convertToFormat(QImage::Format_ARGB32);
     const QRgb colour = picture.pixel(3, 3) | 0xFF000000u;
     picture.setPixel(3, 3, qRgb(qRed(colour) ^ 1, qGreen(colour), qBlue(colour)));
     QVERIFY(picture.save(five, "PNG"));
     rom.messages().texts.clear();
-    answer(desktop, "The sprites", out.path(), seen);
+    answer(desktop, "The sprites", out, seen);
     action(desktop, "mnuImport")->trigger();
     QCOMPARE(rom.messages().texts.size(), 1);
     QVERIFY2(rom.messages().texts.first().contains("pixel (3, 3)") &&
@@ -297,12 +301,51 @@ void tst_TableTransfer::spritesGoToAFolderAndBack()
              qPrintable(rom.messages().texts.first()));
     QCOMPARE(rom.bytes(), before);
     rom.messages().texts.clear();
-    answer(desktop, "The sprites", out.path(), seen, true);
+    answer(desktop, "The sprites", out, seen, true);
     action(desktop, "mnuImport")->trigger();
     QVERIFY2(rom.messages().texts.isEmpty(), qPrintable(rom.messages().texts.join('\n')));
     QVERIFY2(
         desktop.statusBar()->currentMessage().endsWith("(1 pixel given the nearest colour of their palette)"),
         qPrintable(desktop.statusBar()->currentMessage()));
+}
+
+// Every grouping's sheet into a folder and back; a changed sheet comes back as one step that
+// changes that frame's bytes alone.
+void tst_TableTransfer::spriteGroupsGoToAFolderAndBack()
+{
+    TestRom rom;
+    frmDesktop desktop;
+    QVERIFY(desktop.openRom(rom.path()));
+    QTemporaryDir out;
+    Seen seen;
+    answer(desktop, "Sprite groups", out.path(), seen);
+    action(desktop, "mnuExport")->trigger();
+    QVERIFY(seen.fileAsked);
+    QVERIFY2(rom.messages().texts.isEmpty(), qPrintable(rom.messages().texts.join('\n')));
+    QVERIFY(QFileInfo::exists(out.filePath("group-000.png")));
+    QVERIFY(QFileInfo::exists(out.filePath("group-463.png")));
+
+    const QByteArray before = rom.bytes();
+    answer(desktop, "Sprite groups", out.path(), seen);
+    action(desktop, "mnuImport")->trigger();
+    QCOMPARE(rom.messages().texts.size(), 1);
+    QVERIFY(rom.messages().texts.first().contains("nothing was written"));
+    QCOMPARE(rom.bytes(), before);
+
+    // Grouping 0's first frame, top left pixel, to colour 9 (or 10 where it is 9).
+    QImage sheet(out.filePath("group-000.png"));
+    const uint colour = sheet.pixelIndex(0, 0) == 9 ? 10 : 9;
+    sheet.setPixel(0, 0, colour);
+    QVERIFY(sheet.save(out.filePath("group-000.png")));
+    answer(desktop, "Sprite groups", out.path(), seen);
+    action(desktop, "mnuImport")->trigger();
+    QCOMPARE(desktop.document()->stepCount(), 1);
+    const QByteArray after = rom.bytes();
+    int changed = 0;
+    for (int i = 0; i < after.size(); ++i)
+        changed += after[i] != before[i] ? 1 : 0;
+    QVERIFY(changed >= 1 && changed <= 4); // one pixel: a bit in up to four planes
+    QVERIFY(desktop.document()->undoText().contains("group"));
 }
 
 QTEST_DESIGN_FONT_MAIN(tst_TableTransfer)

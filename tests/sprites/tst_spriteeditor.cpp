@@ -1264,6 +1264,9 @@ void TestSpriteEditor::copyPutsThePictureOnTheClipboard()
     // What is shown is copied, unsaved paint included.
     stroke(3, Qt::LeftButton, {QPoint(1, 2)}); // (0, 0) would be read as "the middle"
     QTest::mouseClick(button("cmdCopy"), Qt::LeftButton);
+    QCOMPARE(
+        m_rom->messages().statuses,
+        QStringList{"Sprite 18 copied (64 x 80 pixels); Paste Sprite pastes it onto a sprite of that size"});
     const QImage image = QGuiApplication::clipboard()->image();
     QCOMPARE(image.size(), QSize(64, 80)); // one pixel per sprite pixel
     const QByteArray file = m_rom->bytes();
@@ -1348,6 +1351,9 @@ void TestSpriteEditor::exportThenImportAsUnsavedPaint()
     QVERIFY(seen.shown);
     QCOMPARE(seen.title, QStringLiteral("Export Sprite 20"));
     QVERIFY2(m_rom->messages().texts.isEmpty(), qPrintable(m_rom->messages().texts.join('\n')));
+    // The status bar says what was done, and where.
+    QCOMPARE(m_rom->messages().statuses.value(0),
+             QStringLiteral("Sprite 20 exported to %1").arg(QDir::toNativeSeparators(path)));
     QImage exported(path);
     QCOMPARE(exported.size(), QSize(32, 32));
     for (int y = 0; y < 32; ++y)
@@ -1372,6 +1378,9 @@ void TestSpriteEditor::exportThenImportAsUnsavedPaint()
     QVERIFY(edited.save(path, "PNG"));
     seen = clickAndAnswer(button("cmdImport"), path);
     QCOMPARE(seen.title, QStringLiteral("Import Sprite 20"));
+    QCOMPARE(
+        m_rom->messages().statuses.value(1),
+        QStringLiteral("%1 imported onto sprite 20; Save Sprite writes it").arg(QFileInfo(path).fileName()));
     // The dialog opens where the last picture went.
     QCOMPARE(seen.folder, QFileInfo(path).absolutePath());
     QVERIFY2(m_rom->messages().texts.isEmpty(), qPrintable(m_rom->messages().texts.join('\n')));
