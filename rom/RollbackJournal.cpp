@@ -13,7 +13,7 @@ namespace
 constexpr char kMagic[4] = {'O', 'X', 'J', '2'};
 // The first form, bound to nothing but the image's size.
 constexpr char kOlderMagic[4] = {'O', 'X', 'J', '1'};
-constexpr std::size_t kHeaderSize = 4 + 8 + 8 + 8 + 4 + 4;
+constexpr std::size_t kHeaderSize = 4 + 8 + 8 + 8 + 8 + 4;
 constexpr std::size_t kRecordHead = 8 + 4;
 // No run is longer than an image.
 constexpr std::uint32_t kLongestRun = 64u << 20;
@@ -32,6 +32,14 @@ std::uint64_t get(const std::uint8_t *in, int bytes)
     return value;
 }
 
+// Little-endian, written out so that the compiler makes it one load.
+std::uint64_t word(const std::uint8_t *in)
+{
+    return std::uint64_t{in[0]} | std::uint64_t{in[1]} << 8 | std::uint64_t{in[2]} << 16 |
+           std::uint64_t{in[3]} << 24 | std::uint64_t{in[4]} << 32 | std::uint64_t{in[5]} << 40 |
+           std::uint64_t{in[6]} << 48 | std::uint64_t{in[7]} << 56;
+}
+
 std::string why(const std::string &path)
 {
     return "cannot write the journal " + path + ": " + std::strerror(errno);
@@ -44,6 +52,27 @@ std::uint32_t RollbackJournal::crc32(const std::uint8_t *bytes, std::size_t coun
     Crc32 sum(crc);
     sum.update(bytes, count);
     return sum.value();
+}
+
+std::uint64_t RollbackJournal::fingerprint(const std::uint8_t *bytes, std::size_t count)
+{
+    constexpr std::uint64_t kPrime = 0x100000001b3ull;
+    const auto mix = [](std::uint64_t state, std::uint64_t value) {
+        state = (state ^ value) * kPrime;
+        return state ^ (state >> 32);
+    };
+    std::uint64_t a = 0xcbf29ce484222325ull, b = 1, c = 2, d = 3;
+    std::size_t at = 0;
+    for (; count - at >= 32; at += 32) {
+        a = mix(a, word(bytes + at));
+        b = mix(b, word(bytes + at + 8));
+        c = mix(c, word(bytes + at + 16));
+        d = mix(d, word(bytes + at + 24));
+    }
+    std::uint64_t state = mix(mix(mix(a, b), c), d);
+    for (; at < count; ++at)
+        state = mix(state, bytes[at]);
+    return mix(state, count);
 }
 
 RollbackJournal::~RollbackJournal()
@@ -86,7 +115,7 @@ bool RollbackJournal::start(FileIo &io, const Image &image, std::string &reason)
     put(header, image.size, 8);
     put(header, image.device, 8);
     put(header, image.inode, 8);
-    put(header, image.before, 4);
+    put(header, image.before, 8);
     put(header, crc32(header.data(), header.size()), 4);
     std::size_t done = 0;
     if (!io.writeAll(m_fd, header.data(), header.size(), 0, done)) {
@@ -209,7 +238,7 @@ RollbackJournal::Leftover RollbackJournal::read(FileIo &io) const
     left.image.size = get(bytes.data() + 4, 8);
     left.image.device = get(bytes.data() + 12, 8);
     left.image.inode = get(bytes.data() + 20, 8);
-    left.image.before = static_cast<std::uint32_t>(get(bytes.data() + 28, 4));
+    left.image.before = get(bytes.data() + 28, 8);
     std::size_t at = kHeaderSize;
     while (bytes.size() - at >= kRecordHead + 4) {
         const std::uint64_t length = get(bytes.data() + at + 8, 4);

@@ -11,7 +11,7 @@
 // can be taken back when the image is next opened.
 //
 // The file is a header (magic, then what the journal was made for: the image's size, its
-// device and inode, a CRC-32 of the whole image as it was before the change; a checksum)
+// device and inode, a fingerprint of the whole image as it was before the change; a checksum)
 // and then one record per run: its position in the file, its length, the bytes it held
 // before, the bytes the change writes there and a checksum. A run is written to the image
 // only after its record is synced, so a record cut short at the end stands for a run that
@@ -30,7 +30,7 @@ public:
         std::uint64_t size = 0;
         std::uint64_t device = 0;
         std::uint64_t inode = 0;
-        std::uint32_t before = 0; // CRC-32 of every byte of it before the change
+        std::uint64_t before = 0; // fingerprint() of every byte of it before the change
     };
 
     enum class Found {
@@ -73,6 +73,11 @@ public:
     bool remove(FileIo &io, std::string &reason) const;
 
     static std::uint32_t crc32(const std::uint8_t *bytes, std::size_t count, std::uint32_t crc = 0);
+    // A 64-bit fingerprint of a whole image, to tell it from another one. Made at every
+    // change, so it runs at memory speed: four lanes of 64-bit little-endian words, each
+    // mixed by xor, a multiplication by the FNV-1a prime and an xor of its upper half into
+    // the lower; then the lanes, the bytes after the last whole 32 and the count.
+    static std::uint64_t fingerprint(const std::uint8_t *bytes, std::size_t count);
 
 private:
     std::string m_path;

@@ -207,7 +207,7 @@ bool RomFile::putBackJournal(const RollbackJournal &file, const std::string &ima
         std::copy(it->old.begin(), it->old.end(),
                   content.begin() + static_cast<std::ptrdiff_t>(it->position));
     const bool sameFile = info.st_dev == left.image.device && info.st_ino == left.image.inode;
-    if (!sameFile && RollbackJournal::crc32(content.data(), content.size()) != left.image.before)
+    if (!sameFile && RollbackJournal::fingerprint(content.data(), content.size()) != left.image.before)
         return refuse("it was made for another file (the change it holds was not cut off in this one)");
     // Newest first, so a byte written twice ends as it was before the change.
     std::size_t bytes = 0;
@@ -471,18 +471,27 @@ bool RomFile::journalRuns(const std::vector<RollbackJournal::Run> &runs)
 {
     std::string reason;
     if (!m_journal.isOpen()) {
-        // The image as it was before the change: the copy, where this edit's run not yet
-        // written already shows, with what the runs replace.
-        std::vector<std::uint8_t> before(m_copy.data(), m_copy.data() + m_copy.size());
+        // The image as it was before the change: the copy, with what the runs replace where
+        // the copy already shows this edit's run not yet written (a whole patch is
+        // journalled before any of it).
+        const std::uint8_t *data = m_copy.data();
+        std::vector<std::uint8_t> before;
         for (auto it = runs.rbegin(); it != runs.rend(); ++it) {
-            for (std::size_t i = 0; i < it->old.size() && it->position + i < before.size(); ++i)
-                before[static_cast<std::size_t>(it->position + i)] = it->old[i];
+            for (std::size_t i = 0; i < it->old.size() && m_copy.holds(it->position + i); ++i) {
+                const auto at = static_cast<std::size_t>(it->position + i);
+                if (data[at] == it->old[i])
+                    continue;
+                if (before.empty())
+                    before.assign(m_copy.data(), m_copy.data() + m_copy.size());
+                before[at] = it->old[i];
+                data = before.data();
+            }
         }
         RollbackJournal::Image image;
         image.size = static_cast<std::uint64_t>(m_copy.fileSize());
         image.device = m_device;
         image.inode = m_inode;
-        image.before = RollbackJournal::crc32(before.data(), before.size());
+        image.before = RollbackJournal::fingerprint(data, m_copy.size());
         if (!m_journal.start(*m_io, image, reason))
             return fail(Failure::Journal, reason + ", so nothing was written");
     }

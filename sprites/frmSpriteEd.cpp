@@ -5,6 +5,7 @@
 
 #include "records/png/SpritePng.h"
 #include "records/sprites/mdSprite.h"
+#include "ui/EditorState.h"
 #include "ui/ProgramSettings.h"
 #include "ui/Twips.h"
 #include "ui/UserMessages.h"
@@ -604,8 +605,9 @@ bool frmSpriteEd::saveSprite()
                              udPicker);
         return false;
     }
-    if (!applyRecord(this, m_document, QStringLiteral("Sprite %1").arg(m_shown), m_sprite.patch(),
-                     QStringLiteral("Save")))
+    // Only the bytes the paint changed are written.
+    if (!applyRecord(this, m_document, QStringLiteral("Sprite %1").arg(m_shown),
+                     EditorState::onlyChanged(m_document, m_sprite.patch()), QStringLiteral("Save")))
         return false; // the paint stays, to be saved again
     // The file now holds what the window shows (the change of its bytes usually read it
     // again already; a save that changed no byte did not).

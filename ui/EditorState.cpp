@@ -227,6 +227,14 @@ void showModifiedMark(QWidget *window)
         window->setWindowTitle(title + QStringLiteral("[*]"));
 }
 
+Patch onlyChanged(const RomDocument *document, const Patch &patch)
+{
+    Patch out;
+    for (const PatchRun &run : patch.runs())
+        out.add(changedBytes(run.offset, document->readNow(run.offset, run.bytes.size()), run.bytes));
+    return out;
+}
+
 Applied applyEdits(QWidget *window, RomDocument *document, const RecordEdits &edits, const QString &record,
                    const BuildRecord &build, const QString &staleRecord)
 {

@@ -2,6 +2,7 @@
 
 #include "records/kinds/FieldLayout.h"
 #include "records/kinds/Refusal.h"
+#include "rom/Patch.h"
 
 #include <QString>
 #include <QStringList>
@@ -159,6 +160,10 @@ private:
 
 namespace EditorState
 {
+
+// The runs of patch cut to the bytes that differ from what the file holds now: a write of
+// them changes the same bytes and rewrites none that stay.
+Patch onlyChanged(const RomDocument *document, const Patch &patch);
 
 // How an Apply through applyEdits ended.
 enum class Applied {

@@ -413,6 +413,9 @@ std::optional<Refusal> EnemyTable::importRow(int number, const std::vector<const
     if (!renamed)
         std::copy_n(stored.begin() + Offset::Name, EnemyRecord::kNameLastIndex + 1,
                     record.begin() + Offset::Name);
+    // Only the fields' own cells are compared; the text a script reads (imageEnd 0) is none.
+    keepUntouched(EnemyRecord::kFields, columns(), cells, exportRow(number, rom, 0), stored.data(),
+                  record.data());
     patch = EnemyRecord::patch(number, record);
     return std::nullopt;
 }

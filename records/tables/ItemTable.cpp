@@ -224,6 +224,10 @@ std::optional<Refusal> ItemTable::importRow(int number, const std::vector<const 
     }
     record.setFlags(flags);
 
-    patch = record.patch(number);
+    ItemRecord::Bytes bytes = record.bytes();
+    // Only the fields' own cells are compared; the text a script reads (imageEnd 0) is none.
+    keepUntouched(ItemFields::kAll, columns(), cells, exportRow(number, rom, 0), stored.bytes().data(),
+                  bytes.data());
+    patch = ItemRecord(bytes).patch(number);
     return std::nullopt;
 }

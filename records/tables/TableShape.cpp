@@ -82,3 +82,15 @@ std::string TableShape::labelOf(const std::vector<std::string> &list, std::int64
         return list[static_cast<std::size_t>(value)];
     return "(value " + std::to_string(value) + ")";
 }
+
+void TableShape::keepUntouched(const FieldTable &fields, const std::vector<TableColumn> &columns,
+                               const std::vector<const std::string *> &cells,
+                               const std::vector<std::string> &exported, const std::uint8_t *stored,
+                               std::uint8_t *record)
+{
+    for (std::size_t c = 0; c < columns.size() && c < cells.size() && c < exported.size(); ++c) {
+        const RecordField *field = fields.find(columns[c].name);
+        if (field && (!cells[c] || *cells[c] == exported[c]))
+            FieldLayout::copy(*field, stored, record);
+    }
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "records/kinds/FieldLayout.h"
 #include "records/kinds/Refusal.h"
 #include "rom/ByteReader.h"
 #include "rom/Patch.h"
@@ -73,6 +74,13 @@ protected:
     // A name field of `length` characters of game text: too long a name, or one with a
     // character the game text has not, is refused naming the first such character.
     static std::optional<Refusal> gameName(const std::string &cell, const char *column, int length);
+    // Untouched is unchanged, field by field: a field whose cell the file leaves out, or
+    // gives as the export wrote it, keeps its stored bytes exactly, whatever reading the
+    // cell back would make of them. A column that names a field of the table is that field.
+    static void keepUntouched(const FieldTable &fields, const std::vector<TableColumn> &columns,
+                              const std::vector<const std::string *> &cells,
+                              const std::vector<std::string> &exported, const std::uint8_t *stored,
+                              std::uint8_t *record);
     // The label of a list's row, or "(value N)" for a stored value the list has no row for.
     static std::string labelOf(const std::vector<std::string> &list, std::int64_t value);
 };

@@ -113,6 +113,7 @@ private slots:
     void failedWrite();
     void closedRom();
     void renamedItemShowsInTheNextList();
+    void rowsKeepTheirNumbersWhenReopened();
 };
 
 void tst_items::windowAndControls()
@@ -666,6 +667,19 @@ void tst_items::renamedItemShowsInTheNextList()
     QCOMPARE(combo(next, "cbItem")->itemText(119), QStringLiteral("120: Blue Moon"));
     QCOMPARE(QString::fromStdString(ItemRecord::readName(120, rom.document().reader())),
              QStringLiteral("Blue Moon"));
+}
+
+void tst_items::rowsKeepTheirNumbersWhenReopened()
+{
+    // Close ROM and opening the same image again: the list's rows are read again, numbered
+    // as they were.
+    TestRom rom;
+    frmItems w(&rom.document());
+    const QString row = combo(w, "cbItem")->itemText(11);
+    QVERIFY2(row.startsWith(QLatin1String("012: ")), qPrintable(row));
+    w.imageReopened();
+    QCOMPARE(combo(w, "cbItem")->itemText(11), row);
+    QCOMPARE(combo(w, "cbItem")->itemText(252).left(5), QStringLiteral("253: "));
 }
 
 QTEST_DESIGN_FONT_MAIN(tst_items)

@@ -768,6 +768,42 @@ TEST(TableIo, RefusedCellsOfEveryTable)
     }
 }
 
+// Byte 62 was the column "iq" before it became "luck"; "iq" is byte 85 now. A file with "iq"
+// and no "luck" is one exported before, and is refused rather than read into byte 85.
+TEST(TableIo, EnemyTableFromBeforeTheLuckColumnIsRefused)
+{
+    const Bytes bytes = image();
+    const std::uint32_t crow = enemyAt(7);
+    struct Case {
+        const char *name;
+        Format format;
+        std::string text;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"old CSV", Format::Csv, "enemy,iq\n7,6\n", true},
+        {"old JSON", Format::Json, "[{\"enemy\": 7, \"iq\": 6}]", true},
+        {"new CSV", Format::Csv, "enemy,luck,iq\n7,6,9\n", false},
+        {"new JSON", Format::Json, "[{\"enemy\": 7, \"luck\": 6, \"iq\": 9}]", false},
+        {"luck alone", Format::Csv, "enemy,luck\n7,6\n", false},
+    };
+    for (const Case &c : cases) {
+        FormatError error;
+        const auto patch = import(Table::Enemies, c.format, c.text, bytes, error);
+        EXPECT_EQ(!patch, c.refused) << c.name << ": " << error.message;
+        if (c.refused) {
+            EXPECT_NE(error.message.find("rename its column \"iq\" to \"luck\""), std::string::npos)
+                << error.message;
+            continue;
+        }
+        Bytes after = bytes;
+        for (const PatchRun &run : patch->runs())
+            std::copy(run.bytes.begin(), run.bytes.end(), after.begin() + run.offset);
+        EXPECT_EQ(after[crow + 62], 6) << c.name;
+        EXPECT_EQ(after[crow + 85], std::string(c.name) == "luck alone" ? bytes[crow + 85] : 9) << c.name;
+    }
+}
+
 TEST(TableIo, ColumnsOfTheOtherTables)
 {
     const std::vector<std::string> enemies = {"enemy",

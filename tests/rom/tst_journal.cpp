@@ -65,9 +65,31 @@ quint64 little(const QByteArray &bytes, int at, int count)
     return value;
 }
 
+// The image's fingerprint, worked out here: four lanes take the little-endian 64-bit words
+// of each whole 32 bytes in turn, each mixed as (lane ^ word) * 0x100000001b3, then xor its
+// upper half; then the lanes, each byte after them and the count, mixed into the first.
+quint64 fingerprint(const QByteArray &bytes)
+{
+    const auto mix = [](quint64 state, quint64 value) {
+        state = (state ^ value) * 0x100000001b3ull;
+        return state ^ (state >> 32);
+    };
+    quint64 lanes[4] = {0xcbf29ce484222325ull, 1, 2, 3};
+    const int whole = bytes.size() / 32 * 32;
+    for (int at = 0; at < whole; at += 8)
+        lanes[at / 8 % 4] = mix(lanes[at / 8 % 4], little(bytes, at, 8));
+    quint64 state = lanes[0];
+    for (int lane = 1; lane < 4; ++lane)
+        state = mix(state, lanes[lane]);
+    for (int at = whole; at < bytes.size(); ++at)
+        state = mix(state, quint8(bytes.at(at)));
+    return mix(state, quint64(bytes.size()));
+}
+
 // A journal file read by its layout: "OXJ2", then the file it was made for (its size in 8
-// bytes, device in 8, inode in 8, a CRC of all its bytes before the change in 4), a CRC of
-// all that; then per run its position (8), length (4), old bytes, new bytes and a CRC.
+// bytes, device in 8, inode in 8, the fingerprint of all its bytes before the change in 8),
+// a CRC of all that; then per run its position (8), length (4), old bytes, new bytes and a
+// CRC.
 // Stops at the first record that is cut short or does not match its CRC.
 struct JournalRun {
     quint64 position;
@@ -78,15 +100,15 @@ struct JournalHeader {
     quint64 size = 0;
     quint64 device = 0;
     quint64 inode = 0;
-    quint32 before = 0;
+    quint64 before = 0;
 };
-constexpr int kJournalHeader = 36;
+constexpr int kJournalHeader = 40;
 bool parseJournal(const QByteArray &file, JournalHeader &header, QList<JournalRun> &runs)
 {
     if (file.size() < kJournalHeader || !file.startsWith("OXJ2") ||
-        little(file, 32, 4) != crc32(file.left(32)))
+        little(file, 36, 4) != crc32(file.left(36)))
         return false;
-    header = {little(file, 4, 8), little(file, 12, 8), little(file, 20, 8), quint32(little(file, 28, 4))};
+    header = {little(file, 4, 8), little(file, 12, 8), little(file, 20, 8), little(file, 28, 8)};
     int at = kJournalHeader;
     while (file.size() - at >= 16) {
         const int length = int(little(file, at + 8, 4));
@@ -181,9 +203,9 @@ void tst_Journal::killedDuringAChange_data()
     QTest::newRow("inside the first run") << false << 21 << 20 << 2 << false;
     QTest::newRow("between the runs") << false << 41 << 40 << 2 << false;
     QTest::newRow("inside the second run") << false << 61 << 60 << 2 << false;
-    // The header is 36 bytes and each record 16 + 2 x 40.
-    QTest::newRow("writing the journal's first record") << true << 40 << 0 << 0 << false;
-    QTest::newRow("writing the journal's second record") << true << 36 + 96 + 10 << 0 << 1 << false;
+    // The header is 40 bytes and each record 16 + 2 x 40.
+    QTest::newRow("writing the journal's first record") << true << 40 + 5 << 0 << 0 << false;
+    QTest::newRow("writing the journal's second record") << true << 40 + 96 + 10 << 0 << 1 << false;
     // Byte by byte, each run reaches the journal just before it is written.
     QTest::newRow("byte by byte, inside the first run") << false << 21 << 20 << 1 << true;
     QTest::newRow("byte by byte, between the runs") << false << 41 << 40 << 2 << true;
@@ -237,7 +259,7 @@ void tst_Journal::killedDuringAChange()
         QCOMPARE(made.size, quint64(image.original.size()));
         QCOMPARE(made.device, quint64(info.st_dev));
         QCOMPARE(made.inode, quint64(info.st_ino));
-        QCOMPARE(made.before, crc32(image.original));
+        QCOMPARE(made.before, fingerprint(image.original));
     }
     const quint32 positions[] = {kItem1, kSecondRun};
     const QByteArray wrote = withFirstBytes(image.original, patch, 2 * kRunLength);
@@ -440,7 +462,7 @@ void tst_Journal::journalOfAnotherFile()
 void tst_Journal::damagedRecordIsNeverWritten_data()
 {
     // A byte of a complete journal that is changed after it was written (the disk, another
-    // program): header 36 bytes, then two records of 16 + 2 x 40.
+    // program): header 40 bytes, then two records of 16 + 2 x 40.
     QTest::addColumn<int>("at");
     QTest::newRow("the first record's old bytes") << kJournalHeader + 12 + 3;
     QTest::newRow("the first record's new bytes") << kJournalHeader + 12 + kRunLength + 3;

@@ -64,17 +64,18 @@ std::vector<Range> enemyBytes(int record, int tab)
 
 Walk enemyWalk(const char *name, int tab)
 {
-    return {name,
-            "root|enemies",
-            EnemyRecord::kCount,
-            "cmdApply",
-            {static_cast<std::uint32_t>(EnemyRecord::kTable), EnemyRecord::kCount * EnemyRecord::kSize},
-            [tab](QWidget *w, int record) {
-                static const char *const selectors[] = {"cbEnemy", "cbActEnemy", "cbGfxEnemies"};
-                child<QTabWidget>(w, "strpMain")->setCurrentIndex(tab);
-                child<QComboBox>(w, selectors[tab])->setCurrentIndex(record);
-            },
-            [tab](int record) { return enemyBytes(record, tab); }};
+    return {
+        name,
+        "root|enemies",
+        EnemyRecord::kCount,
+        "cmdApply",
+        {static_cast<std::uint32_t>(EnemyRecord::kTable), EnemyRecord::kCount * EnemyRecord::kSize},
+        [tab](QWidget *w, int record) {
+            static const char *const selectors[] = {"cbEnemy", "cbActEnemy", "cbGfxEnemies", "cbDataEnemy"};
+            child<QTabWidget>(w, "strpMain")->setCurrentIndex(tab);
+            child<QComboBox>(w, selectors[tab])->setCurrentIndex(record);
+        },
+        [tab](int record) { return enemyBytes(record, tab); }};
 }
 
 Range spriteTiles(int n)
@@ -121,6 +122,7 @@ std::vector<Walk> walks()
         enemyWalk("enemies, Stats", EnemyTabBytes::Stats),
         enemyWalk("enemies, Actions", EnemyTabBytes::Actions),
         enemyWalk("enemies, Gfx / Sound", EnemyTabBytes::Gfx),
+        enemyWalk("enemies, Data", EnemyTabBytes::Data),
         {"sprites",
          "root|sprites",
          kSpriteCount,

@@ -101,6 +101,7 @@ private slots:
     void largerWindowGivesThePictureRoom();
     void saveWritesTheSprite();
     void failedSaveNamesTheSpriteAndKeepsThePaint();
+    void saveWritesOnlyTheChangedBytes();
     void undoTakesBackOneStrokeAtATime();
     void copyThenPasteOntoTheSameSize_data();
     void copyThenPasteOntoTheSameSize();
@@ -486,7 +487,7 @@ void TestSpriteEditor::steppingAwayFromPaintAsks()
     const int painted = paintSprite20();
     m_rom->messages().choice = answer;
     if (saveFails)
-        failNthWrite(m_rom->rom(), 10);
+        failNthWrite(m_rom->rom(), 1); // Save writes only the bytes the paint changed
 
     if (how == QLatin1String("Right") || how == QLatin1String("Up") || how == QLatin1String("Left")) {
         const Qt::Key key = how == QLatin1String("Right") ? Qt::Key_Right
@@ -1027,6 +1028,28 @@ void TestSpriteEditor::saveWritesTheSprite()
     QCOMPARE(int(m_window->sprite().GetPix(63, 79)), 12);
 }
 
+void TestSpriteEditor::saveWritesOnlyTheChangedBytes()
+{
+    picker()->setValue(18);
+    const QByteArray before = m_rom->bytes();
+    const int old = filePixel(before, 18, 30, 30);
+    clickSwatch(old == 4 ? 5 : 4, Qt::LeftButton);
+    QTest::mouseClick(picture(), Qt::LeftButton, {}, QPoint(121, 121));
+    const auto io = failNthWrite(m_rom->rom(), 0); // counts what is written, fails nothing
+    QTest::mouseClick(control<QPushButton>(QStringLiteral("cmdSave")), Qt::LeftButton);
+    QVERIFY2(m_rom->messages().texts.isEmpty(), qPrintable(m_rom->messages().texts.join('\n')));
+    const QByteArray after = m_rom->bytes();
+    long changed = 0;
+    for (int k = 0; k < before.size(); ++k)
+        changed += before.at(k) != after.at(k);
+    QVERIFY(changed > 0 && changed <= 4); // one pixel: one bit in each of up to four planes
+    QCOMPARE(io->bytesWritten(), changed);
+
+    // Saving again with nothing painted writes nothing.
+    QTest::mouseClick(control<QPushButton>(QStringLiteral("cmdSave")), Qt::LeftButton);
+    QCOMPARE(io->bytesWritten(), changed);
+}
+
 void TestSpriteEditor::failedSaveNamesTheSpriteAndKeepsThePaint()
 {
     picker()->setValue(18);
@@ -1037,7 +1060,8 @@ void TestSpriteEditor::failedSaveNamesTheSpriteAndKeepsThePaint()
     const int painted = m_window->sprite().GetPix(30, 30);
     QVERIFY(painted != old);
 
-    failNthWrite(m_rom->rom(), 1000); // part way through the sprite's 2560 bytes
+    // Save writes only the bytes the paint changed: the first of them fails.
+    failNthWrite(m_rom->rom(), 1);
     QTest::mouseClick(control<QPushButton>(QStringLiteral("cmdSave")), Qt::LeftButton);
     QCOMPARE(m_rom->messages().texts.size(), 1);
     QVERIFY2(m_rom->messages().texts.first().contains(QStringLiteral("Sprite 18")),
