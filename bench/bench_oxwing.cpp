@@ -15,7 +15,7 @@
 #include "records/sprites/clsSprite.h"
 #include "records/sprites/mdSprite.h"
 #include "records/tables/TableIo.h"
-#include "rom/EditRegions.h"
+#include "records/patches/EditRegions.h"
 #include "rom/ImageBuffer.h"
 #include "shell/PatchTools.h"
 #include "shell/TableTransfer.h"
@@ -1492,9 +1492,14 @@ void BenchOxwing::importTheWholeEnemyTable()
     settle();
     checkNoMessages();
     const QByteArray fileA = m_rom->bytes();
+    // Each import asks first, with its change list: the one message, answered yes.
+    const auto asked = [this] {
+        QCOMPARE(m_rom->messages().texts.size(), 1);
+        m_rom->messages().texts.clear();
+    };
     QVERIFY(transfer->importTable(TableIo::Table::Enemies, files[1]));
     settle();
-    checkNoMessages();
+    asked();
     const QByteArray fileB = m_rom->bytes();
     QVERIFY(fileA != fileB);
 
@@ -1505,7 +1510,7 @@ void BenchOxwing::importTheWholeEnemyTable()
     settle();
     const Access access = count.since();
     const CountingIo::Totals calls = m_io->totals().since(start);
-    checkNoMessages();
+    asked();
     QVERIFY(m_rom->bytes() == fileA);
     QVERIFY(access.writes > 0);
     const qint64 fileSize = QFileInfo(files[0]).size();
@@ -1524,6 +1529,7 @@ void BenchOxwing::importTheWholeEnemyTable()
                      },
                      [&] {
                          QVERIFY(m_rom->bytes() == (run % 2 ? fileB : fileA));
+                         asked();
                          ++run;
                      }},
                     {{},

@@ -1,5 +1,6 @@
 #include "cli/Cli.h"
 
+#include <algorithm>
 #include <ostream>
 
 namespace Cli
@@ -37,12 +38,13 @@ void printHelp(std::ostream &out)
         << "diff alone follows diff and cmp: 0 the same, 1 they differ, 2 they cannot be compared.\n";
 }
 
-// The commands whose first word is group ("patch make", "patch apply").
-std::vector<const Command *> groupOf(const std::string &group)
+// The commands whose words start with the group's and go on ("patch make" and "patch apply"
+// for "patch"; "sprite group export" for "sprite group").
+std::vector<const Command *> groupOf(const std::vector<std::string> &group)
 {
     std::vector<const Command *> members;
     for (const Command &c : commands()) {
-        if (c.words.size() > 1 && c.words[0] == group)
+        if (c.words.size() > group.size() && std::equal(group.begin(), group.end(), c.words.begin()))
             members.push_back(&c);
     }
     return members;
@@ -145,10 +147,20 @@ int run(const std::vector<std::string> &args, Io &io)
             best = &c;
     }
     if (!best) {
-        // A group word ("patch") lists what follows it: as its help, or as a usage error
-        // when nothing follows.
-        const std::vector<const Command *> group = groupOf(args[0]);
-        if (!group.empty() && args.size() > 1 && isHelp(args[1])) {
+        // Group words ("patch", "sprite group") list what follows them: as their help, or
+        // as a usage error when nothing fitting follows.
+        std::vector<std::string> words;
+        std::vector<const Command *> group;
+        for (const std::string &arg : args) {
+            std::vector<std::string> longer = words;
+            longer.push_back(arg);
+            std::vector<const Command *> members = groupOf(longer);
+            if (members.empty())
+                break;
+            words = std::move(longer);
+            group = std::move(members);
+        }
+        if (!group.empty() && args.size() > words.size() && isHelp(args[words.size()])) {
             for (std::size_t k = 0; k < group.size(); ++k) {
                 io.out << (k == 0 ? "" : "\n");
                 printCommandHelp(io.out, *group[k]);
@@ -160,10 +172,10 @@ int run(const std::vector<std::string> &args, Io &io)
             io.err << "Try '" << kProgram << " --help' for the list of commands.\n";
             return Usage;
         }
-        io.err << kProgram << ": '" << args[0] << "' needs a further word:\n";
+        io.err << kProgram << ": '" << joined(words) << "' needs a further word:\n";
         for (const Command *c : group)
             io.err << "  " << joined(c->words) << ' ' << c->arguments << '\n';
-        io.err << "Try '" << kProgram << ' ' << args[0] << " --help' for more information.\n";
+        io.err << "Try '" << kProgram << ' ' << joined(words) << " --help' for more information.\n";
         return Usage;
     }
     std::vector<std::string> rest(args.begin() + static_cast<long>(best->words.size()), args.end());

@@ -65,13 +65,17 @@ const std::vector<Command> &commands()
          "sprites-sheet.png, one picture of them all for looking at.",
          Commands::spriteExport},
         {{"sprite", "import"},
-         "IMAGE N|all IN",
+         "IMAGE N|all IN [--nearest]",
          "sprite N from the PNG picture IN, or every sprite picture in the folder IN",
          "A picture must be the sprite's size, each pixel one of its palette's 16 colours (matched by\n"
          "colour, so a re-ordered palette or an RGB picture will do) or fully transparent for colour\n"
          "0. A folder's sprite-NNNN.png files are all checked before anything is written, and\n"
-         "written as one step; its other files are ignored.",
-         Commands::spriteImport},
+         "written as one step; its other files are ignored.\n\n"
+         "--nearest takes any colour: one the palette has not becomes the palette colour nearest to\n"
+         "it (never colour 0, which the game draws transparent), a pixel at least half transparent\n"
+         "colour 0 and one more opaque its colour. The pixels so changed are counted.",
+         Commands::spriteImport,
+         {"--nearest"}},
         {{"sprite", "group", "export"},
          "IMAGE G|all OUT",
          "sprite grouping G as a PNG sheet OUT, or every grouping into the folder OUT",

@@ -98,36 +98,49 @@ Cli::Status spriteExport(const std::vector<std::string> &args, Cli::Io &io)
 Cli::Status spriteImport(const std::vector<std::string> &args, Cli::Io &io)
 {
     const Cli::Command &self = command("import");
-    if (args.size() != 3)
+    SpritePng::Match colours = SpritePng::Match::Exact;
+    std::vector<std::string> names;
+    for (const std::string &arg : args) {
+        if (arg == "--nearest")
+            colours = SpritePng::Match::Nearest;
+        else
+            names.push_back(arg);
+    }
+    if (names.size() != 3)
         return Cli::usageError(io, self, "sprite import takes IMAGE, N (or all) and IN");
     std::optional<int> number;
-    if (!spriteNumber(args[1], number))
-        return Cli::usageError(io, self, "N is a sprite number from 0 to 1143, or all: " + args[1]);
-    const std::string &in = args[2];
+    if (!spriteNumber(names[1], number))
+        return Cli::usageError(io, self, "N is a sprite number from 0 to 1143, or all: " + names[1]);
+    const std::string &in = names[2];
     const QFileInfo info(QString::fromStdString(in));
     if (number && info.isDir())
         return Cli::fail(io, in, "it is a folder; one sprite comes from a .png file (N all takes a folder)");
     FillSprites();
     WritableImage image;
-    if (!image.open(args[0], io))
+    if (!image.open(names[0], io))
         return Cli::Failed;
 
     const ByteReader rom = image.document().reader();
-    const SpritePng::Outcome outcome = number ? SpritePng::importSprite(*number, rom, info.filePath())
-                                              : SpritePng::importFolder(rom, info.filePath());
+    const SpritePng::Outcome outcome = number
+                                           ? SpritePng::importSprite(*number, rom, info.filePath(), colours)
+                                           : SpritePng::importFolder(rom, info.filePath(), colours);
     if (!outcome.ok())
         return Cli::fail(io, outcome.file, outcome.error + "; nothing was written");
     const std::string what = number ? "sprite " + std::to_string(*number)
                                     : Cli::counted(static_cast<std::size_t>(outcome.sprites), "sprite");
+    const std::string mapped = outcome.mapped > 0
+                                   ? " (" + Cli::counted(static_cast<std::size_t>(outcome.mapped), "pixel") +
+                                         " given the nearest colour of the palette)"
+                                   : std::string();
     if (outcome.patch.empty()) {
-        io.out << args[0] << ": " << what << " read: the image holds "
+        io.out << names[0] << ": " << what << " read" << mapped << ": the image holds "
                << (outcome.sprites == 1 ? "it" : "them") << " already; " << image.nothingWritten() << '\n';
         return Cli::Done;
     }
     const QString label = number ? SpritePng::importLabel(*number) : SpritePng::importLabel(info.filePath());
     if (!image.apply(outcome.patch, label.toStdString(), RomDocument::Scope::EditedTables, io))
         return Cli::Failed;
-    io.out << args[0] << ": " << what << " read, " << tiles(outcome.patch) << " changed\n";
+    io.out << names[0] << ": " << what << " read" << mapped << ", " << tiles(outcome.patch) << " changed\n";
     return Cli::Done;
 }
 

@@ -1,6 +1,6 @@
 #include "document/RomDocument.h"
 
-#include "rom/EditRegions.h"
+#include "records/patches/EditRegions.h"
 #include "rom/RomFile.h"
 
 #include <QAction>

@@ -1,5 +1,7 @@
 #include "rom/RomFile.h"
 
+#include "rom/ByteCount.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -79,11 +81,11 @@ bool RomFile::open(const std::string &path, std::string &error)
     const Layout layout = size % 0x8000 == 0 ? Layout::Headerless : Layout::Headered;
     const std::uint64_t needed = kEditedEnd - (layout == Layout::Headerless ? kHeaderSize : 0);
     if (size < needed) {
-        return refuse("it is too short to be an Earthbound ROM (" + std::to_string(size) +
-                      " bytes; the edited tables need at least " + std::to_string(needed) + ")");
+        return refuse("it is too short to be an Earthbound ROM (" + byteCount(size) +
+                      "; the edited tables need at least " + byteCount(needed) + ")");
     }
     if (size > kLargestImage)
-        return refuse("it is too large to be an Earthbound ROM (" + std::to_string(size) + " bytes)");
+        return refuse("it is too large to be an Earthbound ROM (" + byteCount(size) + ")");
 
     std::shared_ptr<SessionLock> lock;
     std::string reason;
@@ -162,8 +164,8 @@ bool RomFile::putBackJournal(const RollbackJournal &file, const std::string &ima
     for (const RollbackJournal::Run &run : left.runs) {
         if (left.image.size != static_cast<std::uint64_t>(size) ||
             run.position + run.old.size() > static_cast<std::uint64_t>(size)) {
-            return refuse("it was made for a file of " + std::to_string(left.image.size) +
-                          " bytes and this one has " + std::to_string(size));
+            return refuse("it was made for a file of " + byteCount(left.image.size) + " and this one has " +
+                          byteCount(size));
         }
     }
     // The file is judged whole before a byte of it is written.
@@ -387,8 +389,9 @@ bool RomFile::checkBeforeWrite()
     if (m_io->fstat(m_fd, info) != 0)
         return fail(Failure::System, systemReason(errno));
     if (static_cast<std::uint64_t>(info.st_size) > kLargestImage) {
-        return fail(Failure::Grown, "the file has grown to " + std::to_string(info.st_size) +
-                                        " bytes since it was opened (another program changed it), more than "
+        return fail(Failure::Grown, "the file has grown to " +
+                                        byteCount(static_cast<std::uint64_t>(info.st_size)) +
+                                        " since it was opened (another program changed it), more than "
                                         "any cartridge image holds, so nothing was written");
     }
     if ((info.st_mode & 0222) == 0 && !m_readOnlyConfirmed) {

@@ -4,11 +4,16 @@
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QKeySequence>
 #include <QLabel>
 #include <QPixmap>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QStringList>
 #include <QtGlobal>
+#include <algorithm>
 
 #ifndef OXWING_VERSION
 #error "the build passes the project's version as OXWING_VERSION"
@@ -75,7 +80,8 @@ QString qtVersions()
 }
 
 // A box of text beside the program's icon. Not a QMessageBox, which wraps text at a width
-// of its own: the key list is a table that wants its lines whole.
+// of its own: the key list is a table that wants its lines whole where the screen has room.
+// The box is never larger than the screen; what does not fit scrolls.
 void showBox(QWidget *parent, const char *name, const QString &title, const QString &text, bool wrap)
 {
     QDialog box(parent);
@@ -88,18 +94,37 @@ void showBox(QWidget *parent, const char *name, const QString &title, const QStr
     icon->setPixmap(QPixmap(QStringLiteral(":/assets/oxwing-64.png")));
     icon->setAlignment(Qt::AlignTop);
     layout->addWidget(icon, 0, 0);
-    auto *label = new QLabel(text, &box);
+    auto *label = new QLabel(text);
     label->setObjectName(QStringLiteral("lblText"));
     label->setTextFormat(Qt::RichText);
     label->setTextInteractionFlags(Qt::TextSelectableByMouse);
     label->setAlignment(Qt::AlignTop | Qt::AlignLeft);
-    if (wrap) {
-        label->setWordWrap(true);
-        label->setMinimumWidth(label->fontMetrics().averageCharWidth() * 60);
-    }
-    layout->addWidget(label, 0, 1);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Close, &box);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
+
+    // The room on the screen for the text: the screen less the icon, the margins, the button
+    // row and a window frame.
+    const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    const QRect available = screen->availableGeometry();
+    const int characters = label->fontMetrics().averageCharWidth();
+    const QSize room(available.width() - 16 - 16 - 16 - 64 - 16, available.height() - 16 - 12 -
+                                                                     layout->verticalSpacing() -
+                                                                     buttons->sizeHint().height() - 48);
+    const int natural = label->sizeHint().width();
+    label->setWordWrap(true);
+    const int width = std::max(characters * 20,
+                               std::min({wrap ? characters * 60 : natural, characters * 100, room.width()}));
+    label->setFixedWidth(width);
+    label->setMinimumHeight(label->heightForWidth(width));
+    auto *scroll = new QScrollArea(&box);
+    scroll->setObjectName(QStringLiteral("scrText"));
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidget(label);
+    const int height = label->heightForWidth(width);
+    const int bar = height > room.height() ? scroll->verticalScrollBar()->sizeHint().width() : 0;
+    scroll->setFixedSize(width + bar, std::min(height, std::max(room.height(), characters * 4)));
+    layout->addWidget(scroll, 0, 1);
     layout->addWidget(buttons, 1, 0, 1, 2);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     box.exec();
@@ -110,7 +135,7 @@ void showBox(QWidget *parent, const char *name, const QString &title, const QStr
 namespace HelpDialogs
 {
 
-QString aboutText(const QString &backupPath)
+QString aboutText(const QStringList &backups)
 {
     QString text = QStringLiteral("<h3>Oxwing %1</h3>"
                                   "<p>An editor for ROM images of the Super Nintendo game Earthbound: its "
@@ -120,9 +145,14 @@ QString aboutText(const QString &backupPath)
                                   "after opening an image, the whole file is copied beside it as "
                                   "<b>NAME.bak</b> (for <i>game.smc</i>, <i>game.smc.bak</i>).</p>")
                        .arg(QStringLiteral(OXWING_VERSION), qtVersions());
-    if (!backupPath.isEmpty())
-        text += QStringLiteral("<p>The open image's backup: %1</p>")
-                    .arg(QDir::toNativeSeparators(backupPath).toHtmlEscaped());
+    QStringList names;
+    for (const QString &backup : backups)
+        names << QDir::toNativeSeparators(backup).toHtmlEscaped();
+    if (names.size() == 1)
+        text += QStringLiteral("<p>The open image's backup: %1</p>").arg(names.first());
+    else if (!names.isEmpty())
+        text += QStringLiteral("<p>The open image's backups, newest first:<br>%1</p>")
+                    .arg(names.join(QStringLiteral("<br>")));
     return text;
 }
 
@@ -147,9 +177,9 @@ QString keyboardText()
         .arg(rows);
 }
 
-void showAbout(QWidget *parent, const QString &backupPath)
+void showAbout(QWidget *parent, const QStringList &backups)
 {
-    showBox(parent, "dlgAbout", QStringLiteral("About Oxwing"), aboutText(backupPath), true);
+    showBox(parent, "dlgAbout", QStringLiteral("About Oxwing"), aboutText(backups), true);
 }
 
 void showKeyboard(QWidget *parent)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -8,14 +9,14 @@ class QWidget;
 namespace HelpDialogs
 {
 
-// The program's name and version, the Qt it runs on and where the backups go; backupPath
-// is the open image's backup, or empty with none open.
-QString aboutText(const QString &backupPath);
+// The program's name and version, the Qt it runs on and where the backups go; backups are
+// the open image's backups that are there, newest first (none with no image open).
+QString aboutText(const QStringList &backups);
 // Every key the program answers, one row each (rich text).
 QString keyboardText();
 
 // Both boxes are modal; their objectNames are dlgAbout and dlgKeyboard.
-void showAbout(QWidget *parent, const QString &backupPath);
+void showAbout(QWidget *parent, const QStringList &backups);
 void showKeyboard(QWidget *parent);
 
 } // namespace HelpDialogs

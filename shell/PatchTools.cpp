@@ -4,10 +4,12 @@
 #include "records/patches/ChangeList.h"
 #include "records/patches/Checksum.h"
 #include "records/patches/PatchFile.h"
+#include "rom/ByteCount.h"
 #include "rom/ImageBuffer.h"
 #include "rom/InputFile.h"
 #include "rom/OutputFiles.h"
 #include "rom/RomFile.h"
+#include "shell/ChangePreview.h"
 #include "ui/ProgramSettings.h"
 #include "ui/UserMessages.h"
 
@@ -25,6 +27,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 
 #include <QSettings>
 #include <QStatusBar>
@@ -40,6 +43,11 @@ const char *const kFolderKey = "patch/folder";
 QString hex4(unsigned value)
 {
     return QStringLiteral("0x") + QStringLiteral("%1").arg(value & 0xFFFF, 4, 16, QLatin1Char('0')).toUpper();
+}
+
+QString bytesText(std::uint64_t count)
+{
+    return QString::fromStdString(byteCount(count));
 }
 
 QString native(const QString &path)
@@ -186,12 +194,11 @@ bool PatchTools::makePatch(const QString &original, const QString &patchFile)
     }
     if (source->gameData().size() != current.gameData().size()) {
         UserMessages::failure(m_desktop, QStringLiteral("Make Patch"),
-                              QStringLiteral("%1 and the open image differ in size (%2 and %3 bytes of game "
+                              QStringLiteral("%1 and the open image differ in size (%2 and %3 of game "
                                              "data), so no patch can turn one into the other. Nothing was "
                                              "written.")
-                                  .arg(native(original))
-                                  .arg(source->gameData().size())
-                                  .arg(current.gameData().size()));
+                                  .arg(native(original), bytesText(source->gameData().size()),
+                                       bytesText(current.gameData().size())));
         return false;
     }
     if (source->gameData() == current.gameData()) {
@@ -218,10 +225,10 @@ bool PatchTools::makePatch(const QString &original, const QString &patchFile)
                      QFileInfo(original).absoluteFilePath());
     settings.setValue(QLatin1String(kOriginalsKey), originals);
     rememberFolder(patchFile);
-    m_desktop->statusBar()->showMessage(QStringLiteral("Patch written: %1 (%2 bytes)")
-                                            .arg(QFileInfo(patchFile).fileName())
-                                            .arg(patch.bytes.size()),
-                                        10000);
+    m_desktop->statusBar()->showMessage(
+        QStringLiteral("Patch written: %1 (%2)")
+            .arg(QFileInfo(patchFile).fileName(), bytesText(patch.bytes.size())),
+        10000);
     return true;
 }
 
@@ -266,7 +273,9 @@ void PatchTools::mnuMakePatch_Click()
     auto *txtChanges = new QPlainTextEdit(&dialog);
     txtChanges->setObjectName(QStringLiteral("txtChanges"));
     txtChanges->setReadOnly(true);
-    txtChanges->setMinimumSize(520, 180);
+    // Room for a few lines at least; the box is made larger below where the screen has room.
+    txtChanges->setMinimumSize(txtChanges->fontMetrics().averageCharWidth() * 30,
+                               txtChanges->fontMetrics().lineSpacing() * 4);
     grid->addWidget(txtChanges, 5, 0, 1, 3);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, &dialog);
     QPushButton *ok = buttons->addButton(QStringLiteral("Make Patch"), QDialogButtonBox::AcceptRole);
@@ -290,16 +299,17 @@ void PatchTools::mnuMakePatch_Click()
         ok->setEnabled(!txtOriginal->text().isEmpty() && !txtPatch->text().isEmpty());
     };
     QString note;
-    txtOriginal->setText(native(offeredOriginal(&note)));
+    const QString offered = native(offeredOriginal(&note));
+    txtOriginal->setText(offered);
     lblNote->setText(note);
     const QString image = QString::fromStdString(m_document->file()->path());
     const QString folder = lastFolder().isEmpty() ? QFileInfo(image).absolutePath() : lastFolder();
     txtPatch->setText(
         native(QDir(folder).filePath(QFileInfo(image).completeBaseName() + QStringLiteral(".ips"))));
-    connect(txtOriginal, &QLineEdit::editingFinished, &dialog, [&] {
-        lblNote->setText(QString());
-        listChanges();
-    });
+    // The note tells of the original offered, and only while it is the one in the box.
+    connect(txtOriginal, &QLineEdit::textChanged, &dialog,
+            [&](const QString &text) { lblNote->setText(text == offered ? note : QString()); });
+    connect(txtOriginal, &QLineEdit::editingFinished, &dialog, [&] { listChanges(); });
     connect(txtPatch, &QLineEdit::textChanged, &dialog, [&] { listChanges(); });
     connect(cmdOriginal, &QPushButton::clicked, &dialog, [&] {
         const QString chosen = QFileDialog::getOpenFileName(
@@ -309,7 +319,6 @@ void PatchTools::mnuMakePatch_Click()
         if (chosen.isEmpty())
             return;
         txtOriginal->setText(native(chosen));
-        lblNote->setText(QString());
         listChanges();
     });
     connect(cmdPatch, &QPushButton::clicked, &dialog, [&] {
@@ -327,6 +336,14 @@ void PatchTools::mnuMakePatch_Click()
             dialog.accept();
     });
     listChanges();
+    // As large as the change list wants, but no larger than the screen.
+    const QRect screen = m_desktop->screen()->availableGeometry();
+    const QSize wanted(txtChanges->fontMetrics().averageCharWidth() * 80,
+                       txtChanges->fontMetrics().lineSpacing() * 12);
+    dialog.resize(dialog.sizeHint()
+                      .expandedTo(wanted + QSize(0, dialog.sizeHint().height() - txtChanges->minimumHeight()))
+                      .boundedTo(screen.size() - QSize(16, 48))
+                      .expandedTo(dialog.minimumSizeHint()));
     dialog.exec();
 }
 
@@ -367,14 +384,7 @@ bool PatchTools::applyPatch(const QString &patchFile)
             QStringLiteral("%1 changes nothing in the open image; nothing was written.").arg(name));
         return false;
     }
-    const ChangeList list = ChangeList::compare(current, patched);
-    if (!UserMessages::confirm(
-            m_desktop, title,
-            QStringLiteral("%1 changes %2 bytes of the open image:\n\n%3\nApply it? Edit > Undo "
-                           "takes it back.")
-                .arg(name)
-                .arg(list.bytesChanged)
-                .arg(QString::fromStdString(list.text()))))
+    if (!ChangePreview::confirm(m_desktop, title, name, current, patched, QStringLiteral("Apply it?")))
         return false;
     const RomDocument::Outcome outcome = m_document->apply(
         changes, QStringLiteral("Apply Patch %1").arg(name), RomDocument::Scope::WholeImage);

@@ -1,14 +1,20 @@
 #include "shell/SpriteFolderTransfer.h"
 
+#include "document/DocumentGroupings.h"
 #include "document/RomDocument.h"
+#include "records/png/GroupPng.h"
 #include "records/png/SpritePng.h"
 #include "shell/TableTransfer.h"
+#include "ui/FileDialogOption.h"
 #include "ui/UserMessages.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMainWindow>
 #include <QStatusBar>
+#include <functional>
 
 namespace
 {
@@ -18,47 +24,101 @@ QString native(const QString &path)
     return QDir::toNativeSeparators(path);
 }
 
-QString askFolder(QMainWindow *desktop, const QString &title)
+// A folder dialog that, for an export, takes the name of a folder not made yet: the export
+// makes it. (The dialog itself would refuse it as not found.)
+class FolderDialog : public QFileDialog
 {
-    QFileDialog dialog(desktop, title, TableTransfer::lastFolder());
+public:
+    FolderDialog(QWidget *parent, const QString &title, const QString &folder, bool mayBeNew)
+        : QFileDialog(parent, title, folder), m_mayBeNew(mayBeNew)
+    {
+    }
+
+    void accept() override
+    {
+        const QStringList chosen = selectedFiles();
+        if (m_mayBeNew && !chosen.isEmpty()) {
+            const QFileInfo folder(chosen.first());
+            if (!folder.exists() && folder.dir().exists()) {
+                QDialog::accept();
+                return;
+            }
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    bool m_mayBeNew;
+};
+
+// The folder chosen, or an empty text; with nearest (an import), the dialog offers the
+// import's option of the nearest colours, and nearest says whether it was ticked. Without
+// it (an export), the name of a folder not made yet is taken.
+QString askFolder(QMainWindow *desktop, const QString &title, bool *nearest = nullptr)
+{
+    FolderDialog dialog(desktop, title, TableTransfer::lastFolder(), nearest == nullptr);
     dialog.setObjectName(QStringLiteral("cdTransferFolder"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setFileMode(QFileDialog::Directory);
+    QCheckBox *option = nearest ? addNearestColourOption(&dialog) : nullptr;
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return QString();
+    if (nearest)
+        *nearest = option && option->isChecked();
     return dialog.selectedFiles().first();
 }
 
-void exportSprites(QMainWindow *desktop, RomDocument *document)
+// What a folder of pictures is made of and named: "the sprites" and their pictures, or "the
+// sprite groups" and their sheets.
+struct Folder {
+    QString what;     // "the sprites"
+    QString exported; // "sprites exported"
+    QString imported; // "sprite pictures imported"
+    std::function<SpritePng::Outcome(const QString &folder)> exportTo;
+    std::function<SpritePng::Outcome(const QString &folder, SpritePng::Match match)> importFrom;
+    std::function<QString(const QString &folder)> label;
+    bool nearestOption = false; // the import may give pixels the nearest colour of the palette
+};
+
+QString capital(const QString &text)
 {
-    const QString folder = askFolder(desktop, QStringLiteral("Export the sprites into a folder"));
+    return text.left(1).toUpper() + text.mid(1);
+}
+
+void exportFolder(QMainWindow *desktop, const Folder &kind)
+{
+    const QString folder = askFolder(desktop, QStringLiteral("Export %1 into a folder").arg(kind.what));
     if (folder.isEmpty())
         return;
-    const SpritePng::Outcome outcome = SpritePng::exportFolder(document->reader(), folder);
+    const SpritePng::Outcome outcome = kind.exportTo(folder);
     if (!outcome.ok()) {
-        UserMessages::failure(desktop, QStringLiteral("Export the sprites"),
+        UserMessages::failure(desktop, QStringLiteral("Export %1").arg(kind.what),
                               QStringLiteral("%1: %2.").arg(native(QString::fromStdString(outcome.file)),
                                                             QString::fromStdString(outcome.error)));
         return;
     }
     TableTransfer::rememberDirectory(folder);
     desktop->statusBar()->showMessage(
-        QStringLiteral("%1 sprites exported to %2").arg(outcome.sprites).arg(native(folder)), 10000);
+        QStringLiteral("%1 %2 to %3").arg(outcome.sprites).arg(kind.exported, native(folder)), 10000);
 }
 
-void importSprites(QMainWindow *desktop, RomDocument *document)
+void importFolder(QMainWindow *desktop, RomDocument *document, const Folder &kind)
 {
-    const QString heading = QStringLiteral("Import the sprites");
-    const QString folder = askFolder(desktop, QStringLiteral("Import the sprites from a folder"));
+    const QString heading = QStringLiteral("Import %1").arg(kind.what);
+    bool nearest = false;
+    const QString folder = askFolder(desktop, QStringLiteral("Import %1 from a folder").arg(kind.what),
+                                     kind.nearestOption ? &nearest : nullptr);
     if (folder.isEmpty())
         return;
-    const SpritePng::Outcome outcome = SpritePng::importFolder(document->reader(), folder);
+    const SpritePng::Outcome outcome =
+        kind.importFrom(folder, nearest ? SpritePng::Match::Nearest : SpritePng::Match::Exact);
     if (!outcome.ok()) {
         UserMessages::refuse(
-            desktop,
-            QStringLiteral("%1: %2.\n\nNothing was imported; the image is as it was.")
-                .arg(native(QString::fromStdString(outcome.file)), QString::fromStdString(outcome.error)));
+            desktop, QStringLiteral("%1: %2.\n\nNothing was imported; the image is as it was.")
+                             .arg(native(QString::fromStdString(outcome.file)),
+                                  QString::fromStdString(outcome.error)) +
+                         (SpritePng::nearestWouldTake(outcome.error) ? nearestColourHint() : QString()));
         return;
     }
     TableTransfer::rememberDirectory(folder);
@@ -70,15 +130,18 @@ void importSprites(QMainWindow *desktop, RomDocument *document)
                                       .arg(native(folder)));
         return;
     }
-    const RomDocument::Outcome written = document->apply(outcome.patch, SpritePng::importLabel(folder));
+    const RomDocument::Outcome written = document->apply(outcome.patch, kind.label(folder));
     if (!written.ok()) {
-        failedStep(desktop, heading, QStringLiteral("The sprites could not be imported"), written.error,
-                   written.restored);
+        failedStep(desktop, heading, QStringLiteral("%1 could not be imported").arg(capital(kind.what)),
+                   written.error, written.restored);
         return;
     }
-    desktop->statusBar()->showMessage(
-        QStringLiteral("%1 sprite pictures imported from %2").arg(outcome.sprites).arg(native(folder)),
-        10000);
+    QString said = QStringLiteral("%1 %2 from %3").arg(outcome.sprites).arg(kind.imported, native(folder));
+    if (outcome.mapped > 0)
+        said += QStringLiteral(" (%1 given the nearest colour of their palette)")
+                    .arg(outcome.mapped == 1 ? QStringLiteral("1 pixel")
+                                             : QStringLiteral("%1 pixels").arg(outcome.mapped));
+    desktop->statusBar()->showMessage(said, 10000);
 }
 
 } // namespace
@@ -88,9 +151,34 @@ namespace SpriteFolderTransfer
 
 void addTo(TableTransfer &transfer, QMainWindow *desktop, RomDocument *document)
 {
+    const Folder sprites{
+        QStringLiteral("the sprites"),
+        QStringLiteral("sprites exported"),
+        QStringLiteral("sprite pictures imported"),
+        [document](const QString &folder) { return SpritePng::exportFolder(document->reader(), folder); },
+        [document](const QString &folder, SpritePng::Match match) {
+            return SpritePng::importFolder(document->reader(), folder, match);
+        },
+        [](const QString &folder) { return SpritePng::importLabel(folder); },
+        true};
     transfer.addChoice(
-        QStringLiteral("The sprites"), [desktop, document] { exportSprites(desktop, document); },
-        [desktop, document] { importSprites(desktop, document); });
+        QStringLiteral("The sprites"), [desktop, sprites] { exportFolder(desktop, sprites); },
+        [desktop, document, sprites] { importFolder(desktop, document, sprites); });
+    // The groupings are read afresh for each: a patch may have changed the table since.
+    const Folder groups{
+        QStringLiteral("the sprite groups"),
+        QStringLiteral("sprite group sheets exported"),
+        QStringLiteral("sprite group sheets imported"),
+        [document](const QString &folder) {
+            return GroupPng::exportFolder(DocumentGroupings::read(*document), document->reader(), folder);
+        },
+        [document](const QString &folder, SpritePng::Match) {
+            return GroupPng::importFolder(DocumentGroupings::read(*document), document->reader(), folder);
+        },
+        [](const QString &folder) { return GroupPng::importLabel(folder); }};
+    transfer.addChoice(
+        QStringLiteral("Sprite groups"), [desktop, groups] { exportFolder(desktop, groups); },
+        [desktop, document, groups] { importFolder(desktop, document, groups); });
 }
 
 } // namespace SpriteFolderTransfer

@@ -1,9 +1,11 @@
 #include "shell/TableTransfer.h"
 
 #include "document/RomDocument.h"
+#include "records/patches/ChangeList.h"
 #include "rom/InputFile.h"
 #include "rom/OutputFiles.h"
 #include "rom/RomFile.h"
+#include "shell/ChangePreview.h"
 #include "ui/ProgramSettings.h"
 #include "ui/UserMessages.h"
 
@@ -229,6 +231,11 @@ bool TableTransfer::importTable(TableIo::Table table, const QString &file)
         rememberFolder(file);
         return true;
     }
+    // What it changes, record by record, before it is written, as Apply Patch shows it.
+    const ImageBuffer current(m_document->contents());
+    if (!ChangePreview::confirm(m_desktop, heading, name, current, ChangePreview::patched(current, *patch),
+                                QStringLiteral("Import it?")))
+        return false;
     const RomDocument::Outcome outcome =
         m_document->apply(*patch, QString::fromStdString(TableIo::importLabel(file.toStdString())));
     if (!outcome.ok()) {
@@ -238,6 +245,8 @@ bool TableTransfer::importTable(TableIo::Table table, const QString &file)
     }
     rememberFolder(file);
     m_desktop->statusBar()->showMessage(
-        QStringLiteral("Imported %1 (%2 bytes changed)").arg(name).arg(patch->byteCount()), 10000);
+        QStringLiteral("Imported %1 (%2 changed)")
+            .arg(name, QString::fromStdString(ChangeList::bytes(patch->byteCount()))),
+        10000);
     return true;
 }

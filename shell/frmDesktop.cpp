@@ -16,7 +16,9 @@
 #include "shell/frmMain.h"
 #include "sprites/frmSpriteEd.h"
 #include "sprites/frmSpriteGroups.h"
+#include "ui/DialogScreenFit.h"
 #include "ui/EditorState.h"
+#include "ui/FileDialogManners.h"
 #include "ui/Twips.h"
 #include "ui/UserMessages.h"
 
@@ -39,6 +41,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <utility>
 
 namespace
@@ -139,6 +142,8 @@ frmDesktop::frmDesktop(QWidget *parent)
     connect(m_recent, &RecentRoms::changed, m_hint, &EmptyDesktopHint::setRecentFiles);
     connect(m_hint, &EmptyDesktopHint::recentChosen, this, &frmDesktop::openRecent);
 
+    FileDialogManners::install();
+    DialogScreenFit::install();
     m_cdMain = new QFileDialog(this);
     m_cdMain->setObjectName(QStringLiteral("cdMain"));
     m_cdMain->setOption(QFileDialog::DontUseNativeDialog);
@@ -225,9 +230,12 @@ bool frmDesktop::isRomOpen() const
 void frmDesktop::mnuOpen_Click()
 {
     m_cdMain->setWindowTitle(QStringLiteral("Open ROM"));
-    m_cdMain->setNameFilters({QStringLiteral("Earthbound ROMs (*.smc)"),
+    // Both layouts of the image in the first filter: with the copier header (.smc) and
+    // without it (.sfc).
+    const QString images = QStringLiteral("Earthbound ROMs (*.smc *.sfc)");
+    m_cdMain->setNameFilters({images, QStringLiteral("Headered images (*.smc)"),
                               QStringLiteral("Headerless images (*.sfc)"), QStringLiteral("All files (*)")});
-    m_cdMain->selectNameFilter(QStringLiteral("Earthbound ROMs (*.smc)"));
+    m_cdMain->selectNameFilter(images);
     if (m_cdMain->exec() != QDialog::Accepted)
         return;
     const QStringList chosen = m_cdMain->selectedFiles();
@@ -299,6 +307,8 @@ bool frmDesktop::openRom(const QString &fileName)
     showNavigator();
     m_recent->add(fileName);
     showRomState();
+    showWritten(
+        QStringLiteral("Opened %1").arg(QDir::toNativeSeparators(QFileInfo(fileName).absoluteFilePath())));
     return true;
 }
 
@@ -466,6 +476,10 @@ void frmDesktop::place(QMdiSubWindow *sub)
         sub->move(*free);
     else if (wanted)
         sub->move(*wanted);
+    // A window larger than the desktop's area starts at its top left corner: the area's
+    // scroll bars reach the rest, and nothing of it lies where they cannot.
+    if (sub->x() < 0 || sub->y() < 0)
+        sub->move(std::max(0, sub->x()), std::max(0, sub->y()));
 }
 
 frmMain *frmDesktop::navigator() const
@@ -582,8 +596,14 @@ void frmDesktop::createHelpMenu()
     about->setObjectName(QStringLiteral("mnuAbout"));
     about->setMenuRole(QAction::AboutRole);
     connect(about, &QAction::triggered, this, [this] {
-        HelpDialogs::showAbout(this,
-                               m_rom->isOpen() ? QString::fromStdString(m_rom->backupPath()) : QString());
+        // Only the backups that are there: none before the first write of the first session.
+        QStringList backups;
+        for (int generation = 0; m_rom->isOpen() && generation <= RomFile::kBackupsKept; ++generation) {
+            const QString backup = QString::fromStdString(m_rom->backupPath(generation));
+            if (QFileInfo::exists(backup))
+                backups << backup;
+        }
+        HelpDialogs::showAbout(this, backups);
     });
 }
 

@@ -6,11 +6,13 @@
 #include "records/png/SpritePng.h"
 #include "records/sprites/mdSprite.h"
 #include "ui/EditorState.h"
+#include "ui/FileDialogOption.h"
 #include "ui/ProgramSettings.h"
 #include "ui/Twips.h"
 #include "ui/UserMessages.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QDir>
@@ -637,6 +639,12 @@ void frmSpriteEd::cmdCopy_Click()
     // colour indexes kept above, so no colour is ever matched back to an index.
     QGuiApplication::clipboard()->setImage(SpriteDrawing::Picture(m_sprite));
     updateButtons();
+    UserMessages::status(this,
+                         QStringLiteral("Sprite %1 copied (%2 x %3 pixels); Paste Sprite pastes it onto a "
+                                        "sprite of that size")
+                             .arg(m_shown)
+                             .arg(m_copied->width)
+                             .arg(m_copied->height));
 }
 
 void frmSpriteEd::cmdPaste_Click()
@@ -678,7 +686,11 @@ QString frmSpriteEd::choosePicture(bool save)
         cdMain->setObjectName(QStringLiteral("cdMain"));
         cdMain->setOption(QFileDialog::DontUseNativeDialog);
         cdMain->setModal(true);
+        // Strict unless asked: a picture from a paint program may carry colours of its own.
+        chkNearest = addNearestColourOption(cdMain);
     }
+    if (chkNearest)
+        chkNearest->setVisible(!save);
     cdMain->setWindowTitle(QStringLiteral("%1 Sprite %2")
                                .arg(save ? QStringLiteral("Export") : QStringLiteral("Import"))
                                .arg(m_shown));
@@ -710,7 +722,11 @@ void frmSpriteEd::cmdExport_Click()
         return;
     // What the window shows goes out, unsaved paint included, as Copy Sprite takes it.
     const SpritePng::Outcome outcome = SpritePng::write(m_sprite, path);
-    if (!outcome.ok())
+    if (outcome.ok())
+        UserMessages::status(
+            this,
+            QStringLiteral("Sprite %1 exported to %2").arg(m_shown).arg(QDir::toNativeSeparators(path)));
+    else
         UserMessages::failure(
             this, QStringLiteral("Export Sprite"),
             QStringLiteral("Sprite %1 could not be exported: %2 %3")
@@ -726,11 +742,15 @@ void frmSpriteEd::cmdImport_Click()
     if (path.isEmpty())
         return;
     std::vector<std::uint8_t> pixels;
-    const std::string error = SpritePng::indexesOfFile(path, m_shown, m_sprite, pixels);
+    const std::string error = SpritePng::indexesOfFile(
+        path, m_shown, m_sprite, pixels,
+        chkNearest && chkNearest->isChecked() ? SpritePng::Match::Nearest : SpritePng::Match::Exact);
     if (!error.empty()) {
-        UserMessages::refuse(this, QStringLiteral("%1: %2.\n\nSprite %3 is left as it was.")
-                                       .arg(QDir::toNativeSeparators(path), QString::fromStdString(error))
-                                       .arg(m_shown));
+        UserMessages::refuse(this,
+                             QStringLiteral("%1: %2.\n\nSprite %3 is left as it was.%4")
+                                 .arg(QDir::toNativeSeparators(path), QString::fromStdString(error))
+                                 .arg(m_shown)
+                                 .arg(SpritePng::nearestWouldTake(error) ? nearestColourHint() : QString()));
         return;
     }
     const int width = m_sprite.pixelWidth();
@@ -741,8 +761,16 @@ void frmSpriteEd::cmdImport_Click()
     }
     // Unsaved paint like a paste: one stroke of its own, kept by Save Sprite.
     ++m_stroke;
+    const bool changed = std::any_of(changes.begin(), changes.end(),
+                                     [](const PixelChange &change) { return change.before != change.after; });
     paint(std::move(changes));
     ++m_stroke;
+    UserMessages::status(this, changed ? QStringLiteral("%1 imported onto sprite %2; Save Sprite writes it")
+                                             .arg(QFileInfo(path).fileName())
+                                             .arg(m_shown)
+                                       : QStringLiteral("%1 shows sprite %2 as it is; nothing changed")
+                                             .arg(QFileInfo(path).fileName())
+                                             .arg(m_shown));
 }
 
 void frmSpriteEd::paint(std::vector<PixelChange> changes)

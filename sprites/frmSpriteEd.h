@@ -14,6 +14,7 @@
 #include <vector>
 
 class PictureBox;
+class QCheckBox;
 class QFileDialog;
 class QCloseEvent;
 class QGroupBox;
@@ -180,6 +181,7 @@ private:
     QPushButton *cmdExport = nullptr;
     QPushButton *cmdImport = nullptr;
     QFileDialog *cdMain = nullptr;
+    QCheckBox *chkNearest = nullptr; // in cdMain: import with the nearest colours
     QGroupBox *frameTools = nullptr;
     QPushButton *cmdPen = nullptr;
     PictureBox *pctSaturn = nullptr;

@@ -76,7 +76,8 @@ frmSpriteGroups::frmSpriteGroups(RomDocument *document, QWidget *parent)
     setWindowIcon(QIcon(QStringLiteral(":/assets/spriteeditor.xpm")));
     // Where the desktop first places it, and room for a row of eight frames of most groupings.
     setProperty("desktopPosition", QPoint(560, 30));
-    resize(640, 540);
+    setMinimumSize(600, 560);
+    resize(minimumSize());
     chooseColour = [this](const QColor &initial, const QString &title) -> std::optional<QColor> {
         const QColor chosen = QColorDialog::getColor(initial, this, title);
         if (!chosen.isValid())
@@ -108,6 +109,8 @@ frmSpriteGroups::frmSpriteGroups(RomDocument *document, QWidget *parent)
     pctGroupBorder->setBackgroundRole(QPalette::Dark);
     pctGroupBorder->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     pctGroupBorder->setFocusPolicy(Qt::NoFocus);
+    // Two rows of the larger frames, without scrolling.
+    pctGroupBorder->setMinimumHeight(2 * (kCaption + 40 * 2 + kGap) + kGap);
     pctGroup = new PictureBox;
     pctGroup->setObjectName(QStringLiteral("pctGroup"));
     pctGroup->setBackColor(palette().color(QPalette::Dark));
@@ -219,6 +222,7 @@ frmSpriteGroups::frmSpriteGroups(RomDocument *document, QWidget *parent)
         showGroup(0);
     chooseSwatch(1, PictureBox::LeftButton);
     chooseSwatch(0, PictureBox::RightButton);
+    udGroup->setFocus(Qt::OtherFocusReason);
 }
 
 bool frmSpriteGroups::imageOpen()

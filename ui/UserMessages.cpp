@@ -4,8 +4,10 @@
 #include "rom/Patch.h"
 #include "rom/RomFile.h"
 
+#include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QWidget>
 
 namespace
@@ -19,6 +21,15 @@ namespace UserMessages
 void setRecorder(Recorder *recorder)
 {
     g_recorder = recorder;
+}
+
+void status(QWidget *window, const QString &text)
+{
+    if (g_recorder)
+        g_recorder->statuses << text;
+    // An editor lies in the desktop's MDI area: the desktop is the window it is in.
+    if (auto *desktop = window ? qobject_cast<QMainWindow *>(window->window()) : nullptr)
+        desktop->statusBar()->showMessage(text, kStatusShownMs);
 }
 
 void refuse(QWidget *parent, const QString &text, QWidget *field)

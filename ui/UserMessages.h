@@ -29,10 +29,16 @@ bool confirm(QWidget *parent, const QString &title, const QString &text);
 int choose(QWidget *parent, const QString &title, const QString &text, const QStringList &buttons,
            int defaultButton = 0);
 
+// What was just done, in the status bar of the desktop that holds the window, for a few
+// seconds; nothing asked, nothing to close.
+void status(QWidget *window, const QString &text);
+constexpr int kStatusShownMs = 10000;
+
 struct Recorder {
-    QStringList texts;  // every message shown, in order
-    bool answer = true; // what confirm() answers
-    int choice = -1;    // what choose() answers; -1 (or out of range): the last button
+    QStringList texts;    // every message shown, in order
+    QStringList statuses; // every status bar text, in order
+    bool answer = true;   // what confirm() answers
+    int choice = -1;      // what choose() answers; -1 (or out of range): the last button
     // The buttons of the last question choose() asked, and which was its default.
     QStringList buttons;
     int defaultButton = -1;

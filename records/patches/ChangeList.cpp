@@ -92,9 +92,13 @@ std::string ChangeList::text() const
     for (const std::string &line : lines)
         out += line + "\n";
     if (bytesOutside > 0)
-        out += std::to_string(bytesOutside) + (bytesOutside == 1 ? " byte" : " bytes") +
-               " changed outside the tables this program edits\n";
+        out += bytes(bytesOutside) + " changed outside the tables this program edits\n";
     return out;
+}
+
+std::string ChangeList::bytes(std::size_t count)
+{
+    return std::to_string(count) + (count == 1 ? " byte" : " bytes");
 }
 
 ChangeList ChangeList::compare(const ImageBuffer &original, const ImageBuffer &edited)

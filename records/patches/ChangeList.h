@@ -21,6 +21,9 @@ struct ChangeList {
     // Every line, then the count outside the tables, one per line.
     std::string text() const;
 
+    // "1 byte", "2 bytes".
+    static std::string bytes(std::size_t count);
+
     // Names read from `edited`. The two may have different layouts: game data is compared.
     static ChangeList compare(const ImageBuffer &original, const ImageBuffer &edited);
 };

@@ -1,7 +1,7 @@
 #include "records/png/SpritePng.h"
 
-#include "rom/Crc32.h"
 #include "records/sprites/mdSprite.h"
+#include "rom/Crc32.h"
 #include "rom/InputFile.h"
 #include "rom/OutputFiles.h"
 
@@ -11,6 +11,7 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <algorithm>
+#include <climits>
 #include <map>
 
 namespace SpritePng
@@ -75,13 +76,13 @@ bool wholeChunks(const QByteArray &png)
 }
 
 // Reads the PNG file at path into sprite n's pixels; the patch of what changes.
-Outcome importInto(int n, const ByteReader &rom, const QString &path)
+Outcome importInto(int n, const ByteReader &rom, const QString &path, Match match)
 {
     Outcome outcome;
     outcome.file = text(path);
     clsSprite sprite = load(n, rom);
     std::vector<std::uint8_t> pixels;
-    outcome.error = indexesOfFile(path, n, sprite, pixels);
+    outcome.error = indexesOfFile(path, n, sprite, pixels, match, &outcome.mapped);
     if (!outcome.ok())
         return outcome;
     const int width = sprite.pixelWidth();
@@ -213,8 +214,50 @@ QImage sheet(const ByteReader &rom)
     return image;
 }
 
-std::string indexes(const QImage &image, const Fit &fit, std::vector<std::uint8_t> &out)
+namespace
 {
+
+// What the refusals of a colour say, which Match::Nearest would have taken.
+const char *const kPartlyTransparent =
+    ": partly transparent, but a sprite pixel is either fully transparent ";
+const char *const kNotInPalette = ", not one of the 16 colours of ";
+
+int distance(QRgb a, QRgb b)
+{
+    const int red = qRed(a) - qRed(b), green = qGreen(a) - qGreen(b), blue = qBlue(a) - qBlue(b);
+    return red * red + green * green + blue * blue;
+}
+
+// The palette indexes nearest to colour, a bit each: colour 0 is what the map shows through,
+// so an opaque pixel never becomes it unless it is its very colour.
+unsigned nearest(const std::array<std::uint32_t, 16> &colours, QRgb colour)
+{
+    unsigned fits = 0;
+    int best = INT_MAX;
+    for (std::size_t i = 1; i < colours.size(); ++i) {
+        const int d = distance(colours[i], colour);
+        if (d < best) {
+            best = d;
+            fits = 0;
+        }
+        if (d == best)
+            fits |= 1u << i;
+    }
+    return fits;
+}
+
+} // namespace
+
+bool nearestWouldTake(const std::string &refusal)
+{
+    return refusal.find(kPartlyTransparent) != std::string::npos ||
+           refusal.find(kNotInPalette) != std::string::npos;
+}
+
+std::string indexes(const QImage &image, const Fit &fit, std::vector<std::uint8_t> &out, int *mapped)
+{
+    if (mapped)
+        *mapped = 0;
     const int width = fit.width, height = fit.height;
     if (std::string refusal = sizeRefusal(image.width(), image.height(), fit); !refusal.empty())
         return refusal;
@@ -234,21 +277,28 @@ std::string indexes(const QImage &image, const Fit &fit, std::vector<std::uint8_
             }
             const std::string where =
                 "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is " + colourOf(colour);
-            const int alpha = qAlpha(colour);
+            int alpha = qAlpha(colour);
             std::uint8_t index = 0;
+            bool near = false; // Nearest gave the pixel a colour it did not have
+            if (fit.match == Match::Nearest && alpha != 0 && alpha != 255) {
+                near = true;
+                alpha = alpha < 128 ? 0 : 255;
+            }
             if (alpha != 0 && alpha != 255)
-                return where +
-                       ": partly transparent, but a sprite pixel is either fully transparent "
-                       "(colour 0) or opaque in one of the 16 colours of " +
+                return where + kPartlyTransparent + "(colour 0) or opaque in one of the 16 colours of " +
                        fit.palette + " (" + fit.size + ")";
             if (alpha == 255) {
                 unsigned fits = 0; // the palette indexes with this colour, a bit each
                 for (std::size_t i = 0; i < fit.colours.size(); ++i)
                     if ((fit.colours[i] & 0xFFFFFFu) == (colour & 0xFFFFFFu))
                         fits |= 1u << i;
+                if (fits == 0 && fit.match == Match::Nearest) {
+                    fits = nearest(fit.colours, colour);
+                    near = true;
+                }
                 if (fits == 0)
-                    return where + ", not one of the 16 colours of " + fit.palette + " that " + fit.subject +
-                           " is drawn in (" + fit.size + ")";
+                    return where + kNotInPalette + fit.palette + " that " + fit.subject + " is drawn in (" +
+                           fit.size + ")";
                 const int present = fit.present(x, y);
                 if (own >= 0 && own < 16 && (fits & (1u << own)))
                     index = static_cast<std::uint8_t>(own);
@@ -259,14 +309,19 @@ std::string indexes(const QImage &image, const Fit &fit, std::vector<std::uint8_
                         ++index;
             }
             out[static_cast<std::size_t>(y * width + x)] = index;
+            if (near && mapped)
+                ++*mapped;
         }
     }
     return {};
 }
 
-std::string indexes(const QImage &image, int number, const clsSprite &sprite, std::vector<std::uint8_t> &out)
+std::string indexes(const QImage &image, int number, const clsSprite &sprite, std::vector<std::uint8_t> &out,
+                    Match match, int *mapped)
 {
-    return indexes(image, fitOf(number, sprite), out);
+    Fit fit = fitOf(number, sprite);
+    fit.match = match;
+    return indexes(image, fit, out, mapped);
 }
 
 bool headerSize(const QByteArray &png, long long &width, long long &height)
@@ -311,7 +366,7 @@ std::string decode(const QByteArray &png, QImage &image)
 }
 
 std::string indexes(const QByteArray &png, int number, const clsSprite &sprite,
-                    std::vector<std::uint8_t> &out)
+                    std::vector<std::uint8_t> &out, Match match, int *mapped)
 {
     long long width = 0, height = 0;
     if (png.startsWith(kSignature) && wholeChunks(png) && headerSize(png, width, height)) {
@@ -322,7 +377,7 @@ std::string indexes(const QByteArray &png, int number, const clsSprite &sprite,
     const std::string error = decode(png, image);
     if (!error.empty())
         return error;
-    return indexes(image, number, sprite, out);
+    return indexes(image, number, sprite, out, match, mapped);
 }
 
 std::string readPicture(const QString &path, QByteArray &png)
@@ -336,12 +391,12 @@ std::string readPicture(const QString &path, QByteArray &png)
 }
 
 std::string indexesOfFile(const QString &path, int number, const clsSprite &sprite,
-                          std::vector<std::uint8_t> &out)
+                          std::vector<std::uint8_t> &out, Match match, int *mapped)
 {
     QByteArray png;
     if (std::string error = readPicture(path, png); !error.empty())
         return error;
-    return indexes(png, number, sprite, out);
+    return indexes(png, number, sprite, out, match, mapped);
 }
 
 QByteArray pngBytes(const QImage &image)
@@ -426,12 +481,12 @@ Outcome exportFolder(const ByteReader &rom, const QString &folder)
     return commit(files, kSpriteCount);
 }
 
-Outcome importSprite(int n, const ByteReader &rom, const QString &path)
+Outcome importSprite(int n, const ByteReader &rom, const QString &path, Match colours)
 {
-    return importInto(n, rom, path);
+    return importInto(n, rom, path, colours);
 }
 
-Outcome importFolder(const ByteReader &rom, const QString &folder)
+Outcome importFolder(const ByteReader &rom, const QString &folder, Match colours)
 {
     const QFileInfo info(folder);
     if (!info.isDir())
@@ -463,9 +518,10 @@ Outcome importFolder(const ByteReader &rom, const QString &folder)
         return refused(folder, "holds no sprite pictures (sprite-0000.png to sprite-1143.png)");
     Outcome outcome;
     for (const auto &[n, name] : files) {
-        Outcome one = importInto(n, rom, dir.filePath(name));
+        Outcome one = importInto(n, rom, dir.filePath(name), colours);
         if (!one.ok())
             return one;
+        outcome.mapped += one.mapped;
         outcome.patch.add(one.patch);
         ++outcome.sprites;
     }

@@ -42,6 +42,7 @@ namespace SpritePng
 struct Outcome {
     Patch patch;      // import: the tiles the pictures change (empty when they match the image)
     int sprites = 0;  // sprites written (export) or read (import)
+    int mapped = 0;   // import with Match::Nearest: pixels given the nearest palette colour
     std::string file; // the file a refusal is about
     std::string error;
 
@@ -73,18 +74,29 @@ QByteArray encode(const clsSprite &sprite);
 // transparent background. ARGB32.
 QImage sheet(const ByteReader &rom);
 
+// How a picture's colours become the palette's. Exact: each pixel is one of the 16 colours
+// or fully transparent, and anything else is refused. Nearest, when asked for: a colour the
+// palette has not becomes the palette colour nearest to it (by the distance of red, green
+// and blue), never colour 0, which the game draws transparent; a pixel at least half
+// transparent is colour 0, one more opaque is taken as opaque. Exact colours are taken as
+// Exact takes them.
+enum class Match { Exact, Nearest };
+// Whether a refusal of indexes() is about a colour, one that Match::Nearest would take.
+bool nearestWouldTake(const std::string &refusal);
+
 // The sprite's colour indexes (row by row) for picture, which must be the sprite's size with
-// every pixel one of its palette's colours or fully transparent. Otherwise the reason,
-// naming the first pixel that does not fit, its colour and the size of sprite `number`.
+// every pixel one of its palette's colours or fully transparent (or, with Nearest, any
+// colour). Otherwise the reason, naming the first pixel that does not fit, its colour and
+// the size of sprite `number`. mapped, when given, counts the pixels Nearest changed.
 std::string indexes(const QImage &picture, int number, const clsSprite &sprite,
-                    std::vector<std::uint8_t> &out);
+                    std::vector<std::uint8_t> &out, Match match = Match::Exact, int *mapped = nullptr);
 // The same for a PNG file's bytes; refused when they are not a PNG picture. The size its
 // header gives is checked before the picture is decoded.
 std::string indexes(const QByteArray &png, int number, const clsSprite &sprite,
-                    std::vector<std::uint8_t> &out);
+                    std::vector<std::uint8_t> &out, Match match = Match::Exact, int *mapped = nullptr);
 // The same for the PNG file at path.
 std::string indexesOfFile(const QString &path, int number, const clsSprite &sprite,
-                          std::vector<std::uint8_t> &out);
+                          std::vector<std::uint8_t> &out, Match match = Match::Exact, int *mapped = nullptr);
 // The bytes of the picture file at path; the reason ("cannot be read: ...") otherwise.
 std::string readPicture(const QString &path, QByteArray &png);
 // The size a PNG file's header (its first chunk) gives; false when it has none.
@@ -102,10 +114,12 @@ struct Fit {
     std::string subject;
     std::string size;
     std::string shape;
+    Match match = Match::Exact;
 };
 // The colour indexes (row by row) of a picture that fits, by the rules above; otherwise the
 // reason, naming the first pixel that does not fit.
-std::string indexes(const QImage &picture, const Fit &fit, std::vector<std::uint8_t> &out);
+std::string indexes(const QImage &picture, const Fit &fit, std::vector<std::uint8_t> &out,
+                    int *mapped = nullptr);
 // A PNG file's bytes as a picture; the reason when they are not a whole PNG picture, or when
 // its header claims more than kLargestPixelCount pixels.
 std::string decode(const QByteArray &png, QImage &picture);
@@ -129,10 +143,10 @@ Outcome exportSprite(int n, const ByteReader &rom, const QString &path);
 Outcome exportFolder(const ByteReader &rom, const QString &folder);
 
 // The patch that makes sprite n what the PNG file shows: only the tiles that change.
-Outcome importSprite(int n, const ByteReader &rom, const QString &path);
+Outcome importSprite(int n, const ByteReader &rom, const QString &path, Match match = Match::Exact);
 // Every sprite picture in folder checked first, then one patch for all of them; refused as a
 // whole, naming the file, when one does not fit (or the folder holds none).
-Outcome importFolder(const ByteReader &rom, const QString &folder);
+Outcome importFolder(const ByteReader &rom, const QString &folder, Match match = Match::Exact);
 
 // The name of the document step an import is written as: "Import Sprite 18", "Import sprites
 // from FOLDER" (the folder's own name, without the path to it).

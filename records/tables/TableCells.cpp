@@ -31,6 +31,20 @@ bool equalsIgnoringCase(std::string_view text, std::string_view upper)
     return true;
 }
 
+// "555" of "555.0" or "555.00", as Python and pandas write whole numbers; any other text as
+// it is, so that a real fraction ("555.5"), or a point with nothing on one side of it, is
+// refused by the digits' own check.
+std::string_view withoutZeroFraction(std::string_view text)
+{
+    const auto point = text.find('.');
+    if (point == std::string_view::npos || point == 0 || point + 1 == text.size() ||
+        !(text[point - 1] >= '0' && text[point - 1] <= '9'))
+        return text;
+    if (text.find_first_not_of('0', point + 1) != std::string_view::npos)
+        return text;
+    return text.substr(0, point);
+}
+
 int hexValue(char c)
 {
     if (c >= '0' && c <= '9')
@@ -48,7 +62,7 @@ std::optional<std::int64_t> parseWhole(std::string_view cell, std::int64_t min, 
                                        std::string &error)
 {
     error = "accepts a whole number from " + std::to_string(min) + " to " + std::to_string(max);
-    std::string_view text = trimmed(cell);
+    std::string_view text = withoutZeroFraction(trimmed(cell));
     const bool negative = !text.empty() && text.front() == '-';
     if (negative) {
         if (min >= 0)
@@ -86,7 +100,7 @@ std::optional<std::int64_t> parseWhole(std::string_view cell, std::int64_t min, 
 
 std::optional<bool> parseFlag(std::string_view cell, std::string &error)
 {
-    const std::string_view text = trimmed(cell);
+    const std::string_view text = withoutZeroFraction(trimmed(cell));
     if (text == "0" || equalsIgnoringCase(text, "FALSE")) {
         error.clear();
         return false;

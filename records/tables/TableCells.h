@@ -13,13 +13,15 @@ namespace TableCells
 {
 
 // Digits only, leading zeros allowed (a spreadsheet drops them, a person may type them),
-// a minus sign only where min is below zero. No plus sign, no fraction (not even "12.0"),
-// no exponent and no digit grouping: a number a spreadsheet shows differently from what
-// it saves is refused, never guessed at.
+// a minus sign only where min is below zero. A fraction of zeros only is the whole number
+// ("555.0" and "555.00" are 555, as Python and pandas write whole numbers); any other
+// fraction is refused, and so are a plus sign, an exponent and digit grouping: a number a
+// spreadsheet shows differently from what it saves is refused, never guessed at.
 std::optional<std::int64_t> parseWhole(std::string_view cell, std::int64_t min, std::int64_t max,
                                        std::string &error);
 
-// 0 or 1, or FALSE or TRUE in any case (a spreadsheet's check boxes save those).
+// 0 or 1 ("1.0" too, as a whole number above), or FALSE or TRUE in any case (a
+// spreadsheet's check boxes save those).
 std::optional<bool> parseFlag(std::string_view cell, std::string &error);
 
 // A 24-bit address: "$" and exactly six hex digits in either case ("$C5000A", "$c5000a"),

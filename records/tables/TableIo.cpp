@@ -64,6 +64,9 @@ struct Row {
     int column = 0;
     std::optional<Cell> number;
     std::vector<std::optional<Cell>> cells;
+    // A refusal names the record beside the field ("store 12, slot_1"): in JSON, where a
+    // member's line does not say which record it belongs to, as a CSV row's does.
+    bool namesRecord = false;
 
     void clear(std::size_t columns)
     {
@@ -71,6 +74,20 @@ struct Row {
         cells.assign(columns, std::nullopt);
     }
 };
+
+// "store 12" when text is a record number of the shape, else nothing.
+std::string recordNamed(const TableShape &shape, const std::string &text)
+{
+    std::string why;
+    const auto number = TableCells::parseWhole(text, shape.first(), shape.last(), why);
+    return number ? std::string(shape.numberColumn()) + " " + std::to_string(*number) : std::string();
+}
+
+// The field a refusal is about, after the record's name when there is one.
+std::string fieldOf(const std::string &record, const std::string &field)
+{
+    return record.empty() ? field : record + ", " + field;
+}
 
 std::string place(int line, int column, const std::string &name)
 {
@@ -179,7 +196,9 @@ public:
             const int k = columnNamed(m_shape, refusal->field);
             if (k >= 0 && row.cells[static_cast<std::size_t>(k)]) {
                 const Cell &cell = *row.cells[static_cast<std::size_t>(k)];
-                return refuse(m_error, cell.line, cell.column, refusal->field,
+                const std::string record =
+                    row.namesRecord ? recordNamed(m_shape, *numberCell.text) : std::string();
+                return refuse(m_error, cell.line, cell.column, fieldOf(record, refusal->field),
                               cell.shown() + ": " + refusal->message);
             }
             return refuse(m_error, row.line, 0, refusal->field,
@@ -400,6 +419,14 @@ bool takeJsonRecord(Table table, Importer &importer, const JsonValue &record, Ro
     row.clear(shape.columns().size());
     row.line = record.line();
     row.column = record.column();
+    row.namesRecord = true;
+    // Which record it is, for a refusal of a member before the number's own.
+    std::string named;
+    for (const JsonValue::Member &member : record.members()) {
+        if (member.key == shape.numberColumn() && (member.value.isNumber() || member.value.isString()))
+            named = recordNamed(shape,
+                                member.value.isNumber() ? member.value.numberText() : member.value.string());
+    }
     for (const JsonValue::Member &member : record.members()) {
         const JsonValue &value = member.value;
         const int k = columnNamed(shape, member.key);
@@ -413,7 +440,7 @@ bool takeJsonRecord(Table table, Importer &importer, const JsonValue &record, Ro
         Cell cell{nullptr, value.line(), value.column(), &value};
         // A name or an address is text: true, 12 or null in its place is a mistake, not a name.
         if (kind == TableColumn::Kind::Text && !value.isString())
-            return refuse(error, value.line(), value.column(), member.key,
+            return refuse(error, value.line(), value.column(), fieldOf(named, member.key),
                           std::string(JsonValue::typeName(value.type())) + " where a string belongs");
         static const std::string yes = "TRUE", no = "FALSE";
         if (value.isNumber())
@@ -423,9 +450,9 @@ bool takeJsonRecord(Table table, Importer &importer, const JsonValue &record, Ro
         else if (value.isBool())
             cell.text = value.boolean() ? &yes : &no;
         else
-            return refuse(error, value.line(), value.column(), member.key,
-                          std::string(JsonValue::typeName(value.type())) +
-                              " where a number or a string belongs");
+            return refuse(
+                error, value.line(), value.column(), k == -1 ? member.key : fieldOf(named, member.key),
+                std::string(JsonValue::typeName(value.type())) + " where a number or a string belongs");
         if (k == -1)
             row.number = cell;
         else

@@ -96,10 +96,15 @@ void tst_Cli::usage_data()
                                   << "Usage: oxwing-cli patch make ORIGINAL IMAGE OUT\n"
                                   << "";
     QTest::newRow("sprite --help") << QStringList{"sprite", "--help"} << 0
-                                   << "Usage: oxwing-cli sprite import IMAGE N|all IN\n"
+                                   << "Usage: oxwing-cli sprite import IMAGE N|all IN [--nearest]\n"
                                    << "";
+    QTest::newRow("two group words --help")
+        << QStringList{"sprite", "group", "--help"} << 0 << "Usage: oxwing-cli sprite group import"
+        << "";
     QTest::newRow("a group word alone") << QStringList{"sprite"} << 2 << ""
                                         << "oxwing-cli: 'sprite' needs a further word";
+    QTest::newRow("two group words alone") << QStringList{"sprite", "group", "x"} << 2 << ""
+                                           << "oxwing-cli: 'sprite group' needs a further word";
     // An option a command does not take is wrong usage, before any file is looked at.
     const QStringList commands[] = {{"info", "a.smc"},
                                     {"diff", "a.smc", "b.smc"},
@@ -611,13 +616,13 @@ void tst_Cli::tableImportRefused_data()
     QTest::newRow("a good row, then a bad one")
         << QStringList{"enemies", "bad.json"}
         << QByteArray("[{\"enemy\": 1, \"hp\": 5},\n {\"enemy\": 2, \"hp\": -5}]") << 1
-        << "oxwing-cli: %1: line 2, column 21 (hp): -5: accepts a whole number from 0 to 65535; nothing was "
-           "written";
+        << "oxwing-cli: %1: line 2, column 21 (enemy 2, hp): -5: accepts a whole number from 0 to 65535; "
+           "nothing was written";
     QTest::newRow("malformed") << QStringList{"psi", "bad.csv"} << QByteArray("psi,name\r\n1,\"PSI Fire\r\n")
                                << 1 << "oxwing-cli: %1: line 2, column 2";
     QTest::newRow("true as a name")
         << QStringList{"items", "bad.json"} << QByteArray("[{\"item\": 12, \"name\": true}]") << 1
-        << "oxwing-cli: %1: line 1, column 23 (name): true or false where a string "
+        << "oxwing-cli: %1: line 1, column 23 (item 12, name): true or false where a string "
            "belongs; nothing was written";
     // Quoted to a few dozen characters, not the 2 MB cell itself.
     QTest::newRow("a huge cell") << QStringList{"items", "bad.csv"}

@@ -130,11 +130,13 @@ private slots:
     void exportOneAndAll();
     void importOneSprite();
     void importAFolderAsOneStep();
+    void importNearestWhenAsked();
     void refusedImportWritesNothing_data();
     void refusedImportWritesNothing();
     void exportsNeverWriteThroughOrOver_data();
     void exportsNeverWriteThroughOrOver();
     void exportOnAFullDisk();
+    void groupsExportAndImport();
 };
 
 void tst_SpriteCli::usage_data()
@@ -226,6 +228,33 @@ void tst_SpriteCli::importOneSprite()
     QVERIFY(after.left(tile) == before.left(tile));
     QVERIFY(after.mid(tile + 32) == before.mid(tile + 32));
     QVERIFY(readAll(image + QStringLiteral(".bak")) == before);
+}
+
+// A colour just off the palette's is refused, unless --nearest asks for the nearest one.
+void tst_SpriteCli::importNearestWhenAsked()
+{
+    QTemporaryDir dir;
+    const QString image = writeSample(dir, QStringLiteral("game.smc"));
+    const QByteArray before = readAll(image);
+    const QString picture = dir.filePath(QStringLiteral("s.png"));
+    QCOMPARE(cli({"sprite", "export", image, "20", picture}).status, 0);
+    const int index = filePixel(before, 20, 17, 9) == 9 ? 1 : 9;
+    QImage edited = QImage(picture).convertToFormat(QImage::Format_ARGB32);
+    const QRgb colour = clsSprite::ColorTable[std::size_t(index)][std::size_t(Sprites[20].palette)];
+    edited.setPixel(17, 9, qRgb(qRed(colour), qGreen(colour), qBlue(colour) ^ 1));
+    QVERIFY(edited.save(picture, "PNG"));
+
+    Run run = cli({"sprite", "import", image, "20", picture});
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.contains("pixel (17, 9)") && run.err.contains("nothing was written"),
+             qPrintable(run.err));
+    QVERIFY(readAll(image) == before);
+
+    run = cli({"sprite", "import", "--nearest", image, "20", picture});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, image + QStringLiteral(": sprite 20 read (1 pixel given the nearest colour of the "
+                                             "palette), 1 tile changed\n"));
+    QCOMPARE(filePixel(readAll(image), 20, 17, 9), index);
 }
 
 void tst_SpriteCli::importAFolderAsOneStep()
@@ -478,6 +507,68 @@ void tst_SpriteCli::exportOnAFullDisk()
     QCOMPARE(QString::fromUtf8(readAll(QString::fromStdString(resultFile))),
              QStringLiteral(
                  "1|the user's picture|1|sprite-0000.png,sprite-0500.png|old 500|one says why|all says why"));
+}
+
+// sprite group: one sheet and every sheet out; a headerless image gives the same sheet; back
+// in as one step that writes the one changed frame, and a refusal that writes nothing; then
+// diff names a palette colour changed by hand.
+void tst_SpriteCli::groupsExportAndImport()
+{
+    QTemporaryDir dir;
+    const QString image = writeSample(dir, QStringLiteral("game.smc"));
+    const QString headerless = writeSample(dir, QStringLiteral("game.sfc"), false);
+    const QByteArray before = readAll(image);
+
+    const QString one = dir.filePath(QStringLiteral("g7.png"));
+    Run run = cli({"sprite", "group", "export", image, "7", one});
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.out.startsWith(one + QStringLiteral(": grouping 7, ")), qPrintable(run.out));
+    const QString other = dir.filePath(QStringLiteral("g7b.png"));
+    QCOMPARE(cli({"sprite", "group", "export", headerless, "7", other}).status, 0);
+    QCOMPARE(readAll(other), readAll(one));
+    QCOMPARE(cli({"sprite", "group", "export", image, "464", one}).status, 2);
+
+    const QString folder = dir.filePath(QStringLiteral("groups"));
+    run = cli({"sprite", "group", "export", image, "all", folder});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 464);
+    QCOMPARE(readAll(QDir(folder).filePath(QStringLiteral("group-007.png"))), readAll(one));
+    QVERIFY(readAll(image) == before);
+    run = cli({"sprite", "group", "import", image, "all", folder});
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.out.contains(QStringLiteral("nothing written")), qPrintable(run.out));
+    QVERIFY(readAll(image) == before);
+
+    // One pixel of the sheet's first frame to another colour of the palette.
+    QImage sheet(one);
+    const uint colour = sheet.pixelIndex(3, 2) == 5 ? 6 : 5;
+    sheet.setPixel(3, 2, colour);
+    QVERIFY(sheet.save(one));
+    run = cli({"sprite", "group", "import", image, "7", one});
+    QCOMPARE(run.status, 0);
+    const QByteArray after = readAll(image);
+    QList<int> changed;
+    for (int i = 0; i < after.size(); ++i)
+        if (after[i] != before[i])
+            changed << i;
+    QVERIFY(!changed.isEmpty() && changed.size() <= 4);
+    QVERIFY(changed.last() - changed.first() < 32); // within one tile
+
+    // A sheet of another size is refused and writes nothing.
+    QVERIFY(sheet.copy(0, 0, sheet.width() - 8, sheet.height()).save(one));
+    run = cli({"sprite", "group", "import", image, "7", one});
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("the sheet of grouping 7")), qPrintable(run.err));
+    QVERIFY(readAll(image) == after);
+
+    QFile edited(headerless);
+    QVERIFY(edited.open(QIODevice::ReadWrite));
+    QVERIFY(edited.seek(0x30200 - 0x200 + 2 * (3 * 16 + 5)));
+    QVERIFY(edited.write("\x1F\x00", 2) == 2);
+    edited.close();
+    run = cli({"diff", writeSample(dir, QStringLiteral("original.smc")), headerless});
+    QCOMPARE(run.status, 1); // the images differ
+    QVERIFY2(run.out.contains(QStringLiteral("Sprite palette 3: colour 5")), qPrintable(run.out));
 }
 
 QTEST_GUILESS_MAIN(tst_SpriteCli)

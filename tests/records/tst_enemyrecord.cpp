@@ -4,7 +4,7 @@
 #include "lists/LabelLists.h"
 #include "records/kinds/ArgumentKinds.h"
 #include "records/kinds/EnemyRecord.h"
-#include "rom/EditRegions.h"
+#include "records/patches/EditRegions.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "rom/ByteSpan.h"
-#include "rom/EditRegions.h"
+#include "records/patches/EditRegions.h"
 #include "rom/Patch.h"
 
 #include <gtest/gtest.h>

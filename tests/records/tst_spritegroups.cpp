@@ -1,5 +1,5 @@
-#include "records/tables/JsonValue.h"
 #include "records/sprites/SpriteGroupTable.h"
+#include "records/tables/JsonValue.h"
 
 #include <gtest/gtest.h>
 

@@ -27,7 +27,19 @@ TEST(TableCells, WholeNumbers)
         {"-129", -128, 127, std::nullopt},
         {"-", -128, 127, std::nullopt},
         {"+5", 0, 255, std::nullopt},
-        {"12.0", 0, 255, std::nullopt},
+        // A fraction of zeros is a whole number (Python and pandas write them so); no other is.
+        {"12.0", 0, 255, 12},
+        {"555.00", 0, 65535, 555},
+        {" 7.0 ", 0, 255, 7},
+        {"-5.0", -128, 127, -5},
+        {"256.0", 0, 255, std::nullopt},
+        {"12.5", 0, 255, std::nullopt},
+        {"12.01", 0, 255, std::nullopt},
+        {"12.", 0, 255, std::nullopt},
+        {".0", 0, 255, std::nullopt},
+        {"-.0", -128, 127, std::nullopt},
+        {"12.0.0", 0, 255, std::nullopt},
+        {"1.0e2", 0, 255, std::nullopt},
         {"1e2", 0, 255, std::nullopt},
         {"1,000", 0, 65535, std::nullopt},
         {"1 000", 0, 65535, std::nullopt},
@@ -56,9 +68,13 @@ TEST(TableCells, Flags)
         std::optional<bool> value;
     };
     const Case cases[] = {
-        {"0", false},       {"1", true},           {" 1 ", true},       {"TRUE", true},
-        {"true", true},     {"False", false},      {"2", std::nullopt}, {"01", std::nullopt},
-        {"", std::nullopt}, {"yes", std::nullopt},
+        {"0", false},          {"1", true},
+        {" 1 ", true},         {"TRUE", true},
+        {"true", true},        {"False", false},
+        {"2", std::nullopt},   {"01", std::nullopt},
+        {"", std::nullopt},    {"yes", std::nullopt},
+        {"1.0", true},         {"0.00", false},
+        {"1.5", std::nullopt}, {"TRUE.0", std::nullopt},
     };
     for (const Case &c : cases) {
         std::string error;

@@ -544,6 +544,13 @@ TEST(TableIo, SpreadsheetSavedFilesImportAsBefore)
         {"leading zeros",
          everyCell(
              exported, [&](const std::string &cell) { return isDigits(cell) ? "00" + cell : cell; }, true)},
+        // Python and pandas write a whole number read as a float so.
+        {"whole numbers written as 555.0",
+         everyCell(
+             exported, [&](const std::string &cell) { return isDigits(cell) ? cell + ".0" : cell; }, true)},
+        {"whole numbers written as 555.00",
+         everyCell(
+             exported, [&](const std::string &cell) { return isDigits(cell) ? cell + ".00" : cell; }, true)},
         {"no line end after the last row", exported.substr(0, exported.size() - 2)},
         {"empty rows at the end", exported + ",,,,,,,,,,,,,,,,,,\r\n,,,,,,,,,,,,,,,,,,\r\n"},
         {"rows in another order",
@@ -582,6 +589,24 @@ TEST(TableIo, SomeRowsAndColumnsChangeOnlyThose)
     EXPECT_EQ(after[static_cast<std::size_t>(itemAt(200) + 34)], 17);
 }
 
+// A JSON file from a script: whole numbers as floats, flags as 1.0, and the record's
+// number as one too. Only item 12's cost and Ness's flag change.
+TEST(TableIo, JsonFloatsThatAreWholeNumbers)
+{
+    const Bytes bytes = image();
+    FormatError error;
+    const auto patch =
+        import(Table::Items, Format::Json, R"([{"item": 12.0, "cost": 555.00, "ness": 1.0}])", bytes, error);
+    ASSERT_TRUE(patch) << error.message;
+    const auto same =
+        import(Table::Items, Format::Json, R"([{"item": 12, "cost": 555, "ness": 1}])", bytes, error);
+    ASSERT_TRUE(same) << error.message;
+    EXPECT_EQ(*patch, *same);
+    const Bytes after = applied(bytes, *patch);
+    EXPECT_EQ(after[static_cast<std::size_t>(itemAt(12) + 26)], 555 & 0xFF);
+    EXPECT_EQ(after[static_cast<std::size_t>(itemAt(12) + 27)], 555 >> 8);
+}
+
 // Every refusal names the line and column, the value and what the column accepts, and
 // gives no patch at all, even when rows before it were good.
 TEST(TableIo, RefusedFilesNameTheirPlace)
@@ -607,8 +632,8 @@ TEST(TableIo, RefusedFilesNameTheirPlace)
          "line 4, column 1 (item): item 12 is given twice (first on line 2)"},
         {Format::Csv, "item,cost\n12,65536\n", 2, 2,
          "line 2, column 2 (cost): \"65536\": accepts a whole number from 0 to 65535"},
-        {Format::Csv, "item,cost\n12,12.0\n", 2, 2,
-         "line 2, column 2 (cost): \"12.0\": accepts a whole number"},
+        {Format::Csv, "item,cost\n12,12.5\n", 2, 2,
+         "line 2, column 2 (cost): \"12.5\": accepts a whole number"},
         {Format::Csv, "item,cost\n12,1E3\n", 2, 2,
          "line 2, column 2 (cost): \"1E3\": accepts a whole number"},
         {Format::Csv, "item,cost\n12,\n", 2, 2, "line 2, column 2 (cost): \"\": accepts a whole number"},
@@ -645,25 +670,31 @@ TEST(TableIo, RefusedFilesNameTheirPlace)
          "line 2, column 2: an element of the array is a number; each record is an object"},
         {Format::Json, "[{\"cost\": 1}]", 1, 2, "line 1, column 2: the record has no \"item\" member"},
         {Format::Json, "[{\"item\": 12, \"hp\": 1}]", 1, 21, "line 1, column 21: unknown column \"hp\""},
+        // In JSON a refusal names the record too, since a member's line need not say which
+        // record it is in.
         {Format::Json, "[{\"item\": 12,\n  \"cost\": null}]", 2, 11,
-         "line 2, column 11 (cost): null where a number or a string belongs"},
+         "line 2, column 11 (item 12, cost): null where a number or a string belongs"},
+        {Format::Json, "[{\"cost\": null, \"item\": 12.0}]", 1, 11,
+         "line 1, column 11 (item 12, cost): null where a number or a string belongs"},
         // A name or an address is a string: nothing else is taken for one.
         {Format::Json, "[{\"item\": 12, \"name\": true}]", 1, 23,
-         "line 1, column 23 (name): true or false where a string belongs"},
+         "line 1, column 23 (item 12, name): true or false where a string belongs"},
         {Format::Json, "[{\"item\": 12, \"name\": false}]", 1, 23,
-         "line 1, column 23 (name): true or false where a string belongs"},
+         "line 1, column 23 (item 12, name): true or false where a string belongs"},
         {Format::Json, "[{\"item\": 12, \"name\": 7}]", 1, 23,
-         "line 1, column 23 (name): a number where a string belongs"},
+         "line 1, column 23 (item 12, name): a number where a string belongs"},
         {Format::Json, "[{\"item\": 12, \"name\": null}]", 1, 23,
-         "line 1, column 23 (name): null where a string belongs"},
+         "line 1, column 23 (item 12, name): null where a string belongs"},
         {Format::Json, "[{\"item\": 12, \"help_text_address\": 12910602}]", 1, 36,
-         "line 1, column 36 (help_text_address): a number where a string belongs"},
+         "line 1, column 36 (item 12, help_text_address): a number where a string belongs"},
         {Format::Json, "[{\"item\": 12, \"name\": [\"Cookie\"]}]", 1, 23,
-         "line 1, column 23 (name): an array where a string belongs"},
+         "line 1, column 23 (item 12, name): an array where a string belongs"},
         {Format::Json, "[{\"item\": 12, \"cost\": 1.5}]", 1, 23,
-         "line 1, column 23 (cost): 1.5: accepts a whole number from 0 to 65535"},
+         "line 1, column 23 (item 12, cost): 1.5: accepts a whole number from 0 to 65535"},
         {Format::Json, "[{\"item\": 12, \"cost\": \"x\"}]", 1, 23,
-         "line 1, column 23 (cost): \"x\": accepts a whole number"},
+         "line 1, column 23 (item 12, cost): \"x\": accepts a whole number"},
+        {Format::Json, "[{\"item\": 254, \"cost\": 1}]", 1, 11,
+         "line 1, column 11 (item): 254: accepts a whole number from 1 to 253"},
         {Format::Json, "[{\"item\": 12, \"ness\": true}, {\"item\": 12}]", 1, 39,
          "line 1, column 39 (item): item 12 is given twice (first on line 1)"},
     };

@@ -174,10 +174,11 @@ TEST(TableMemory, RefusalsQuoteAFewDozenCharacters)
          "line 2, column 2 (name): \"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\"\xE2\x80\xA6 (1000000 "
          "characters): "},
         {Format::Json, "[{\"item\": 1, \"name\": \"" + huge + "\"}]",
-         "line 1, column 22 (name): \"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\"\xE2\x80\xA6 (1000000 "
+         "line 1, column 22 (item 1, name): \"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\"\xE2\x80\xA6 "
+         "(1000000 "
          "characters): "},
         {Format::Json, "[{\"item\": 1, \"cost\": 1" + std::string(1000000, '0') + "}]",
-         "line 1, column 22 (cost): 1000000000000000000000000000000000000000\xE2\x80\xA6 (1000001 "
+         "line 1, column 22 (item 1, cost): 1000000000000000000000000000000000000000\xE2\x80\xA6 (1000001 "
          "characters): "},
         {Format::Csv, "item," + huge + "\n1,2\n", "line 1, column 2: unknown column \"AAAA"},
         {Format::Json, "[{\"" + huge + "\": 1}]", "line 1, column 1000007: unknown column \"AAAA"},

@@ -185,7 +185,8 @@ private slots:
     void damagedRecordIsNeverWritten();
     void openedThroughASymbolicLink_data();
     void openedThroughASymbolicLink();
-    void hardLinkInAnotherFolder();
+    void changeCutOffUnderASecondName_data();
+    void changeCutOffUnderASecondName();
     void syncThatFails();
     void earlierBackupsAreKept();
     void backupCutShort();
@@ -549,24 +550,42 @@ void tst_Journal::openedThroughASymbolicLink()
     QVERIFY(!QFile::exists(image.journal()));
 }
 
-void tst_Journal::hardLinkInAnotherFolder()
+void tst_Journal::changeCutOffUnderASecondName_data()
 {
-    // A second name in another folder is a name of its own: its backups and journal lie
-    // beside it (no folder but the file's own is searched for another name's), and a change
-    // cut off while the image was open under it is put back when it is opened under it again.
+    QTest::addColumn<bool>("sameFolder");
+    QTest::newRow("a hard link in the same folder") << true;
+    QTest::newRow("a hard link in another folder") << false;
+}
+
+void tst_Journal::changeCutOffUnderASecondName()
+{
+    // A change cut off while the image was open under its second name. In the same folder
+    // every name finds the journal; a name in another folder is a name of its own (no folder
+    // but the file's own is searched for another name's journal), so the first name takes
+    // the image as it is and the second puts the change back when it is opened again.
+    QFETCH(bool, sameFolder);
     Image image;
     QTemporaryDir other;
-    const QString second = other.filePath(QStringLiteral("second.smc"));
+    const QString second = sameFolder ? image.dir.filePath(QStringLiteral("second.smc"))
+                                      : other.filePath(QStringLiteral("second.smc"));
     QVERIFY(::link(image.name().c_str(), qPrintable(second)) == 0);
     QVERIFY(cutOff(second.toStdString(), 61));
     QVERIFY(QFile::exists(second + ".oxj"));
     QVERIFY(QFile::exists(second + ".bak"));
-    QVERIFY(!QFile::exists(image.journal()));
+    const QByteArray crashed = fileBytes(image.path);
+    {
+        RomFile rom;
+        std::string error;
+        QVERIFY2(rom.open(image.name(), error), error.c_str());
+        QCOMPARE(rom.recoveredMessage().empty(), !sameFolder);
+        QCOMPARE(fileBytes(image.path), sameFolder ? image.original : crashed);
+    }
     RomFile rom;
     std::string error;
     QVERIFY2(rom.open(second.toStdString(), error), error.c_str());
-    QVERIFY(!rom.recoveredMessage().empty());
+    QCOMPARE(rom.recoveredMessage().empty(), sameFolder); // put back once only
     QCOMPARE(fileBytes(image.path), image.original);
+    QVERIFY(!QFile::exists(second + ".oxj"));
 }
 
 void tst_Journal::syncThatFails()

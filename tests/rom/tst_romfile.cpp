@@ -112,14 +112,19 @@ void tst_RomFile::refusedFiles_data()
                              << "No such file";
     QTest::newRow("folder") << "folder"
                             << "folder";
+    // Sizes are exact, with their unit: 0x15EC5A is one byte short of 0x15EC5B, the end of
+    // the enemy table; without the header that end lies 512 bytes sooner.
     QTest::newRow("too short") << "short"
-                               << "too short";
-    QTest::newRow("too short, headerless") << "short headerless"
-                                           << "too short";
+                               << "too short to be an Earthbound ROM (1,436,762 bytes; the edited tables "
+                                  "need at least 1,436,763 bytes)";
+    QTest::newRow("too short, headerless")
+        << "short headerless"
+        << "too short to be an Earthbound ROM (1,409,024 bytes; the edited "
+           "tables need at least 1,436,251 bytes)";
     QTest::newRow("read-only") << "readonly"
                                << "writing";
     QTest::newRow("too large") << "large"
-                               << "too large";
+                               << "too large to be an Earthbound ROM (17,825,792 bytes)";
 }
 
 void tst_RomFile::refusedFiles()

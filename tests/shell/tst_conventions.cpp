@@ -9,12 +9,16 @@
 #include "tests/fixtures/DesignFont.h"
 #include "tests/fixtures/TestRom.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
+#include <QCompleter>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QPushButton>
 #include <QSettings>
 #include <QSpinBox>
@@ -22,6 +26,7 @@
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTabWidget>
+#include <QTimer>
 #include <QtTest>
 
 namespace
@@ -96,6 +101,7 @@ class tst_Conventions : public QObject
     Q_OBJECT
 
 private slots:
+    void fileDialogsSelectTheOfferedName();
     void initTestCase();
     void writtenText_data();
     void writtenText();
@@ -438,6 +444,38 @@ void tst_Conventions::buttonsShowTheirCaptions()
             }
         }
     }
+}
+
+void tst_Conventions::fileDialogsSelectTheOfferedName()
+{
+    Desktop d;
+    QWidget *sprites = d.open("root|sprites");
+    QString selected, typed;
+    QPointer<QAbstractItemView> popup;
+    auto *poll = new QTimer(&d.desktop);
+    poll->setInterval(10);
+    connect(poll, &QTimer::timeout, poll, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        auto *name = dialog ? dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit")) : nullptr;
+        if (!name || !name->hasSelectedText())
+            return;
+        poll->stop();
+        selected = name->selectedText();
+        QTest::keyClicks(name, QStringLiteral("mine"));
+        typed = name->text();
+        // The list of names that complete what is typed, open as the dialog closes.
+        popup = name->completer()->popup();
+        popup->show();
+        dialog->reject();
+    });
+    poll->start();
+    QTest::mouseClick(control<QPushButton>(sprites, QStringLiteral("cmdExport")), Qt::LeftButton);
+    delete poll;
+    // The offered name is selected up to its extension: typing replaces it.
+    QCOMPARE(selected, QStringLiteral("sprite-0000"));
+    QCOMPARE(typed, QStringLiteral("mine.png"));
+    QVERIFY(popup);
+    QVERIFY(!popup->isVisible());
 }
 
 QTEST_DESIGN_FONT_MAIN(tst_Conventions)

@@ -1,3 +1,4 @@
+#include "rom/Patch.h"
 #include "shell/RecentRoms.h"
 #include "shell/frmDesktop.h"
 #include "shell/frmMain.h"
@@ -8,6 +9,7 @@
 
 #include <QAction>
 #include <QDialogButtonBox>
+#include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -219,9 +221,11 @@ void tst_Desktop::openThroughDialog()
     action(desktop, "mnuOpen")->trigger();
     QVERIFY(seen.shown);
     QCOMPARE(seen.title, QString("Open ROM"));
-    QCOMPARE(seen.filters.value(0), QString("Earthbound ROMs (*.smc)"));
-    QCOMPARE(seen.selectedFilter, QString("Earthbound ROMs (*.smc)"));
+    QCOMPARE(seen.filters.value(0), QString("Earthbound ROMs (*.smc *.sfc)"));
+    QCOMPARE(seen.selectedFilter, QString("Earthbound ROMs (*.smc *.sfc)"));
     QVERIFY(desktop.isRomOpen());
+    QCOMPARE(desktop.statusBar()->currentMessage(),
+             QString("Opened ") + QDir::toNativeSeparators(QFileInfo(rom.path()).absoluteFilePath()));
     QCOMPARE(QString::fromStdString(desktop.romFile()->path()), QFileInfo(rom.path()).absoluteFilePath());
     QCOMPARE(openWindows(desktop), QStringList{"frmMain"});
     frmMain *navigator = desktop.navigator();
@@ -803,10 +807,21 @@ void tst_Desktop::helpMenu()
     QVERIFY2(about.contains("Oxwing " OXWING_VERSION), qPrintable(about));
     QVERIFY(about.contains(QString::fromLatin1(qVersion())));
     QVERIFY(about.contains("NAME.bak"));
-    // With an image open it names that image's backup.
+    // With an image open it names that image's backups, only those that are there: none
+    // before the first write, then the one the write made, then an older one beside it.
     QVERIFY(desktop.openRom(rom.path()));
     about = boxText(desktop, "mnuAbout", "dlgAbout");
+    QVERIFY2(!about.contains(QDir::toNativeSeparators(rom.path() + ".bak")), qPrintable(about));
+    Patch change;
+    change.add(0x158F7A, {0x71});
+    QVERIFY(desktop.document()->apply(change, QStringLiteral("Apply to the PSI names")).ok());
+    about = boxText(desktop, "mnuAbout", "dlgAbout");
     QVERIFY2(about.contains(QDir::toNativeSeparators(rom.path() + ".bak")), qPrintable(about));
+    QVERIFY2(!about.contains(".bak.1"), qPrintable(about));
+    QFile::copy(rom.path(), rom.path() + ".bak.2");
+    about = boxText(desktop, "mnuAbout", "dlgAbout");
+    QVERIFY2(about.contains(QDir::toNativeSeparators(rom.path() + ".bak.2")), qPrintable(about));
+    QVERIFY2(!about.contains(".bak.1"), qPrintable(about));
 
     // Every shortcut of the menus and of the sub-windows' own menus (Qt gives them one to
     // close) is in the keyboard list, and so are the keys no menu shows.

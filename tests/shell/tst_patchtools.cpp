@@ -10,9 +10,11 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 
 namespace
@@ -91,6 +93,7 @@ private slots:
     void changesSinceOpen();
     void checksumShownAndFixed();
     void offersTheOldestBackup();
+    void noteFollowsTheOriginalTyped();
 
 private:
     QTemporaryDir m_settings;
@@ -285,6 +288,40 @@ void tst_PatchTools::offersTheOldestBackup()
     QVERIFY(s.edit(kItemCost, {0x34, 0x12}));
     QVERIFY(s.tools().makePatch(s.original(), s.rom().folder() + QStringLiteral("/p.ips")));
     QCOMPARE(s.tools().offeredOriginal(&note), QFileInfo(s.original()).absoluteFilePath());
+}
+
+void tst_PatchTools::noteFollowsTheOriginalTyped()
+{
+    Session s;
+    QVERIFY(s.ok());
+    writeFile(s.rom().path() + QStringLiteral(".bak"), "kept");
+    QStringList notes;
+    QTimer::singleShot(0, this, [&] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        auto *original = dialog ? dialog->findChild<QLineEdit *>(QStringLiteral("txtOriginal")) : nullptr;
+        auto *note = dialog ? dialog->findChild<QLabel *>(QStringLiteral("lblOriginalNote")) : nullptr;
+        if (!original || !note)
+            return;
+        const QString offered = original->text();
+        notes << note->text();
+        // Typing another original: the note about the one offered goes at the first key.
+        original->setFocus();
+        original->end(false);
+        QTest::keyClick(original, Qt::Key_Backspace);
+        notes << note->text();
+        original->setText(s.original());
+        notes << note->text();
+        // Back to the offered one, the note is back.
+        original->setText(offered);
+        notes << note->text();
+        dialog->close();
+    });
+    s.desktop().findChild<QAction *>(QStringLiteral("mnuMakePatch"))->trigger();
+    QCOMPARE(notes.size(), 4);
+    QVERIFY2(notes.at(0).contains(QLatin1String("oldest backup")), qPrintable(notes.at(0)));
+    QCOMPARE(notes.at(1), QString());
+    QCOMPARE(notes.at(2), QString());
+    QCOMPARE(notes.at(3), notes.at(0));
 }
 
 QTEST_DESIGN_FONT_MAIN(tst_PatchTools)

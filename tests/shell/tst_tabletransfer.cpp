@@ -6,6 +6,7 @@
 #include "tests/fixtures/TestRom.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QInputDialog>
 #include <QJsonArray>
@@ -14,6 +15,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QSettings>
+#include <QStatusBar>
 #include <QUndoStack>
 #include <QtTest>
 
@@ -23,19 +25,21 @@ namespace
 constexpr int kItem12Cost = 0x155200 + 39 * 12 + 26;
 
 // Answers the two dialogs of Export... or Import... once each shows: picks `what`, then
-// types `path` into the file dialog (or cancels it when path is empty). Records the choices offered and the
-// file dialog's folder.
+// types `path` into the file dialog (or cancels it when path is empty), with the option of
+// the nearest colours ticked when it offers it and nearest asks. Records the choices offered
+// and the file dialog's folder.
 struct Seen {
     QStringList choices;
     QString folder;
     bool fileAsked = false;
+    bool offersNearest = false;
 };
 
-void answer(frmDesktop &desktop, const QString &what, const QString &path, Seen &seen)
+void answer(frmDesktop &desktop, const QString &what, const QString &path, Seen &seen, bool nearest = false)
 {
     auto *poll = new QTimer(&desktop);
     poll->setInterval(10);
-    QObject::connect(poll, &QTimer::timeout, poll, [&desktop, what, path, &seen, poll] {
+    QObject::connect(poll, &QTimer::timeout, poll, [&desktop, what, path, &seen, poll, nearest] {
         auto *ask = desktop.findChild<QInputDialog *>(QStringLiteral("dlgTransferWhat"));
         if (ask && ask->isVisible()) {
             QVERIFY(ask->isModal());
@@ -54,6 +58,10 @@ void answer(frmDesktop &desktop, const QString &what, const QString &path, Seen 
         QVERIFY(files->isModal());
         seen.fileAsked = true;
         seen.folder = files->directory().absolutePath();
+        auto *option = files->findChild<QCheckBox *>(QStringLiteral("chkNearest"));
+        seen.offersNearest = option != nullptr;
+        if (option)
+            option->setChecked(nearest);
         if (path.isEmpty()) {
             files->reject();
             return;
@@ -87,11 +95,13 @@ class tst_TableTransfer : public QObject
 private slots:
     void initTestCase();
     void menuEntries();
+    void importIsOneUndoStep_data();
     void importIsOneUndoStep();
     void refusedImportWritesNothing_data();
     void refusedImportWritesNothing();
     void exportWritesTheFileAndRemembersTheFolder();
     void spritesGoToAFolderAndBack();
+    void spriteGroupsGoToAFolderAndBack();
 
 private:
     QTemporaryDir m_settings;
@@ -119,7 +129,7 @@ void tst_TableTransfer::menuEntries()
 
     // The sprites add themselves as one more choice, and so may anything else.
     QCOMPARE(desktop.tableTransfer()->choices(),
-             (QStringList{"Enemies", "Items", "Stores", "PSI names", "The sprites"}));
+             (QStringList{"Enemies", "Items", "Stores", "PSI names", "The sprites", "Sprite groups"}));
     int chosen = 0;
     desktop.tableTransfer()->addChoice(
         "More", [&] { ++chosen; }, [&] { chosen += 10; });
@@ -133,22 +143,45 @@ void tst_TableTransfer::menuEntries()
     QVERIFY(!seen.fileAsked);
 }
 
+void tst_TableTransfer::importIsOneUndoStep_data()
+{
+    QTest::addColumn<bool>("yes");
+    QTest::newRow("imported") << true;
+    QTest::newRow("called off") << false;
+}
+
+// The import says what it changes, record by record, and asks first, as Apply Patch does.
 void tst_TableTransfer::importIsOneUndoStep()
 {
+    QFETCH(bool, yes);
     TestRom rom;
     frmDesktop desktop;
     QVERIFY(desktop.openRom(rom.path()));
     const QByteArray before = rom.bytes();
     const QString table = rom.folder() + "/prices.csv";
     writeFile(table, "item,cost\r\n12,4660\r\n");
+    const int changed = int(before.at(kItem12Cost) != '\x34') + int(before.at(kItem12Cost + 1) != '\x12');
+    QVERIFY(changed > 0);
 
     Seen seen;
     answer(desktop, "Items", table, seen);
+    rom.messages().answer = yes;
     action(desktop, "mnuImport")->trigger();
     QVERIFY(seen.fileAsked);
-    QVERIFY2(rom.messages().texts.isEmpty(), qPrintable(rom.messages().texts.join('\n')));
-    QCOMPARE(rom.bytes(kItem12Cost, 2), QByteArray("\x34\x12"));
+    QCOMPARE(rom.messages().texts.size(), 1);
+    const QString question = rom.messages().texts.first();
+    QVERIFY2(question.startsWith(QStringLiteral("prices.csv changes %1 %2 of the open image:\n\nItem 12 (")
+                                     .arg(changed)
+                                     .arg(changed == 1 ? "byte" : "bytes")) &&
+                 question.contains("): Cost\n") && question.endsWith("Import it? Edit > Undo takes it back."),
+             qPrintable(question));
     const RomDocument *steps = desktop.document();
+    if (!yes) {
+        QCOMPARE(rom.bytes(), before);
+        QCOMPARE(steps->stepCount(), 0);
+        return;
+    }
+    QCOMPARE(rom.bytes(kItem12Cost, 2), QByteArray("\x34\x12"));
     QCOMPARE(steps->stepCount(), 1);
     QCOMPARE(steps->undoText(), QString("Import prices.csv"));
 
@@ -162,15 +195,15 @@ void tst_TableTransfer::refusedImportWritesNothing_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("a value out of range")
         << QByteArray("[{\"item\": 12, \"cost\": 1},\n {\"item\": 13, \"cost\": 70000}]")
-        << "bad.json: line 2, column 23 (cost): 70000: accepts a whole number from 0 to 65535.";
+        << "bad.json: line 2, column 23 (item 13, cost): 70000: accepts a whole number from 0 to 65535.";
     QTest::newRow("true as a name")
         << QByteArray("[{\"item\": 12, \"name\": true}]")
-        << "bad.json: line 1, column 23 (name): true or false where a string belongs.";
+        << "bad.json: line 1, column 23 (item 12, name): true or false where a string belongs.";
     // A message box laying out a cell of megabytes would freeze the program: a few dozen
     // characters are quoted.
     QTest::newRow("a huge name")
         << "[{\"item\": 12, \"name\": \"" + QByteArray(3000000, 'N') + "\"}]"
-        << "bad.json: line 1, column 23 (name): \"" + QString(40, 'N') +
+        << "bad.json: line 1, column 23 (item 12, name): \"" + QString(40, 'N') +
                "\"\u2026 (3000000 characters): holds at most 25 characters, not 3000000 "
                "(a stand-in \\xNN is one).";
 }
@@ -207,7 +240,8 @@ void tst_TableTransfer::exportWritesTheFileAndRemembersTheFolder()
     answer(desktop, "Enemies", table, seen);
     action(desktop, "mnuExport")->trigger();
     QVERIFY(seen.fileAsked);
-    QCOMPARE(seen.choices, (QStringList{"Enemies", "Items", "Stores", "PSI names", "The sprites"}));
+    QCOMPARE(seen.choices,
+             (QStringList{"Enemies", "Items", "Stores", "PSI names", "The sprites", "Sprite groups"}));
     QFile file(table);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QJsonParseError error;
@@ -230,24 +264,88 @@ void tst_TableTransfer::spritesGoToAFolderAndBack()
     TestRom rom;
     frmDesktop desktop;
     QVERIFY(desktop.openRom(rom.path()));
-    QTemporaryDir out;
+    QTemporaryDir parent;
+    // The name of a folder not made yet is taken: the export makes it.
+    const QString out = parent.filePath(QStringLiteral("new folder"));
     Seen seen;
-    answer(desktop, "The sprites", out.path(), seen);
+    answer(desktop, "The sprites", out, seen);
     action(desktop, "mnuExport")->trigger();
     QVERIFY(seen.fileAsked);
     QVERIFY2(rom.messages().texts.isEmpty(), qPrintable(rom.messages().texts.join('\n')));
-    QVERIFY(QFileInfo::exists(out.filePath("sprite-0000.png")));
-    QVERIFY(QFileInfo::exists(out.filePath("sprite-1143.png")));
+    QVERIFY(QFileInfo::exists(out + QStringLiteral("/sprite-0000.png")));
+    QVERIFY(QFileInfo::exists(out + QStringLiteral("/sprite-1143.png")));
 
     // The same pictures back: nothing changes, no step.
     const QByteArray before = rom.bytes();
-    answer(desktop, "The sprites", out.path(), seen);
+    answer(desktop, "The sprites", out, seen);
     action(desktop, "mnuImport")->trigger();
     QCOMPARE(rom.messages().texts.size(), 1);
     QVERIFY2(rom.messages().texts.first().contains("nothing was written"),
              qPrintable(rom.messages().texts.first()));
     QCOMPARE(rom.bytes(), before);
     QCOMPARE(desktop.document()->stepCount(), 0);
+    QVERIFY(seen.offersNearest);
+
+    // A colour off the palette's is refused, and taken as the nearest when that is asked.
+    const QString five = out + QStringLiteral("/sprite-0005.png");
+    QImage picture = QImage(five).convertToFormat(QImage::Format_ARGB32);
+    const QRgb colour = picture.pixel(3, 3) | 0xFF000000u;
+    picture.setPixel(3, 3, qRgb(qRed(colour) ^ 1, qGreen(colour), qBlue(colour)));
+    QVERIFY(picture.save(five, "PNG"));
+    rom.messages().texts.clear();
+    answer(desktop, "The sprites", out, seen);
+    action(desktop, "mnuImport")->trigger();
+    QCOMPARE(rom.messages().texts.size(), 1);
+    QVERIFY2(rom.messages().texts.first().contains("pixel (3, 3)") &&
+                 rom.messages().texts.first().contains("import again with \"Map each colour"),
+             qPrintable(rom.messages().texts.first()));
+    QCOMPARE(rom.bytes(), before);
+    rom.messages().texts.clear();
+    answer(desktop, "The sprites", out, seen, true);
+    action(desktop, "mnuImport")->trigger();
+    QVERIFY2(rom.messages().texts.isEmpty(), qPrintable(rom.messages().texts.join('\n')));
+    QVERIFY2(
+        desktop.statusBar()->currentMessage().endsWith("(1 pixel given the nearest colour of their palette)"),
+        qPrintable(desktop.statusBar()->currentMessage()));
+}
+
+// Every grouping's sheet into a folder and back; a changed sheet comes back as one step that
+// changes that frame's bytes alone.
+void tst_TableTransfer::spriteGroupsGoToAFolderAndBack()
+{
+    TestRom rom;
+    frmDesktop desktop;
+    QVERIFY(desktop.openRom(rom.path()));
+    QTemporaryDir out;
+    Seen seen;
+    answer(desktop, "Sprite groups", out.path(), seen);
+    action(desktop, "mnuExport")->trigger();
+    QVERIFY(seen.fileAsked);
+    QVERIFY2(rom.messages().texts.isEmpty(), qPrintable(rom.messages().texts.join('\n')));
+    QVERIFY(QFileInfo::exists(out.filePath("group-000.png")));
+    QVERIFY(QFileInfo::exists(out.filePath("group-463.png")));
+
+    const QByteArray before = rom.bytes();
+    answer(desktop, "Sprite groups", out.path(), seen);
+    action(desktop, "mnuImport")->trigger();
+    QCOMPARE(rom.messages().texts.size(), 1);
+    QVERIFY(rom.messages().texts.first().contains("nothing was written"));
+    QCOMPARE(rom.bytes(), before);
+
+    // Grouping 0's first frame, top left pixel, to colour 9 (or 10 where it is 9).
+    QImage sheet(out.filePath("group-000.png"));
+    const uint colour = sheet.pixelIndex(0, 0) == 9 ? 10 : 9;
+    sheet.setPixel(0, 0, colour);
+    QVERIFY(sheet.save(out.filePath("group-000.png")));
+    answer(desktop, "Sprite groups", out.path(), seen);
+    action(desktop, "mnuImport")->trigger();
+    QCOMPARE(desktop.document()->stepCount(), 1);
+    const QByteArray after = rom.bytes();
+    int changed = 0;
+    for (int i = 0; i < after.size(); ++i)
+        changed += after[i] != before[i] ? 1 : 0;
+    QVERIFY(changed >= 1 && changed <= 4); // one pixel: a bit in up to four planes
+    QVERIFY(desktop.document()->undoText().contains("group"));
 }
 
 QTEST_DESIGN_FONT_MAIN(tst_TableTransfer)

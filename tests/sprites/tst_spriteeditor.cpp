@@ -11,6 +11,7 @@
 #include "tests/rom/FaultyIo.h"
 
 #include <QAction>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QFileDialog>
 #include <QGroupBox>
@@ -26,6 +27,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -165,14 +167,18 @@ private:
     }
 
     // Clicks button and answers the file dialog it opens with path (typed into the name
-    // box), or cancels it for an empty path. The dialog's title and folder as it showed.
+    // box), or cancels it for an empty path; nearest ticks the option of the nearest colours,
+    // or clears it. The dialog's title and folder as it showed, and whether it offered that
+    // option.
     struct Dialog {
         QString title;
         QString folder;
         bool shown = false;
+        bool offersNearest = false;
     };
     // replace answers "replace it?" with yes, for a name that exists.
-    Dialog clickAndAnswer(QPushButton *button, const QString &path, bool replace = false)
+    Dialog clickAndAnswer(QPushButton *button, const QString &path, bool replace = false,
+                          bool nearest = false)
     {
         Dialog seen;
         QTimer poll;
@@ -185,6 +191,10 @@ private:
             seen.shown = dialog->isModal();
             seen.title = dialog->windowTitle();
             seen.folder = dialog->directory().absolutePath();
+            auto *option = dialog->findChild<QCheckBox *>(QStringLiteral("chkNearest"));
+            seen.offersNearest = option && option->isVisible();
+            if (option)
+                option->setChecked(nearest);
             if (path.isEmpty()) {
                 dialog->reject();
                 return;
@@ -1254,6 +1264,9 @@ void TestSpriteEditor::copyPutsThePictureOnTheClipboard()
     // What is shown is copied, unsaved paint included.
     stroke(3, Qt::LeftButton, {QPoint(1, 2)}); // (0, 0) would be read as "the middle"
     QTest::mouseClick(button("cmdCopy"), Qt::LeftButton);
+    QCOMPARE(
+        m_rom->messages().statuses,
+        QStringList{"Sprite 18 copied (64 x 80 pixels); Paste Sprite pastes it onto a sprite of that size"});
     const QImage image = QGuiApplication::clipboard()->image();
     QCOMPARE(image.size(), QSize(64, 80)); // one pixel per sprite pixel
     const QByteArray file = m_rom->bytes();
@@ -1338,6 +1351,9 @@ void TestSpriteEditor::exportThenImportAsUnsavedPaint()
     QVERIFY(seen.shown);
     QCOMPARE(seen.title, QStringLiteral("Export Sprite 20"));
     QVERIFY2(m_rom->messages().texts.isEmpty(), qPrintable(m_rom->messages().texts.join('\n')));
+    // The status bar says what was done, and where.
+    QCOMPARE(m_rom->messages().statuses.value(0),
+             QStringLiteral("Sprite 20 exported to %1").arg(QDir::toNativeSeparators(path)));
     QImage exported(path);
     QCOMPARE(exported.size(), QSize(32, 32));
     for (int y = 0; y < 32; ++y)
@@ -1362,6 +1378,9 @@ void TestSpriteEditor::exportThenImportAsUnsavedPaint()
     QVERIFY(edited.save(path, "PNG"));
     seen = clickAndAnswer(button("cmdImport"), path);
     QCOMPARE(seen.title, QStringLiteral("Import Sprite 20"));
+    QCOMPARE(
+        m_rom->messages().statuses.value(1),
+        QStringLiteral("%1 imported onto sprite 20; Save Sprite writes it").arg(QFileInfo(path).fileName()));
     // The dialog opens where the last picture went.
     QCOMPARE(seen.folder, QFileInfo(path).absolutePath());
     QVERIFY2(m_rom->messages().texts.isEmpty(), qPrintable(m_rom->messages().texts.join('\n')));
@@ -1409,6 +1428,8 @@ void TestSpriteEditor::refusedImportLeavesTheSpriteAlone_data()
     QTest::newRow("the size of another sprite")
         << QSize(32, 48) << QPoint(-1, -1)
         << ": the picture is 32 x 48 pixels, but sprite 20 is 32 x 32 pixels (4 x 4 tiles).";
+    // This one the option of the nearest colours would take: the message says so, and with
+    // it ticked the picture comes in.
     QTest::newRow("a colour of no palette")
         << QSize(32, 32) << QPoint(30, 2)
         << ": pixel (30, 2) is #FF00FF with alpha 255, not one of the 16 colours";
@@ -1429,16 +1450,43 @@ void TestSpriteEditor::refusedImportLeavesTheSpriteAlone()
     stroke(7, Qt::LeftButton, {QPoint(1, 1), QPoint(9, 1)});
     const std::vector<int> before = spritePixels();
 
-    clickAndAnswer(button("cmdImport"), path);
+    const Dialog seen = clickAndAnswer(button("cmdImport"), path);
+    QVERIFY(seen.offersNearest);
     QCOMPARE(m_rom->messages().texts.size(), 1);
     const QString text = m_rom->messages().texts.first();
     QVERIFY2(text.startsWith(path + message), qPrintable(text));
-    QVERIFY2(text.endsWith(QStringLiteral("Sprite 20 is left as it was.")), qPrintable(text));
+    const QString hint =
+        QStringLiteral("To take the nearest colours of the palette instead, import again with "
+                       "\"Map each colour to the nearest colour of the palette\" ticked.");
+    QVERIFY2(text.endsWith(spoiled.x() >= 0 ? QStringLiteral("Sprite 20 is left as it was.\n\n") + hint
+                                            : QStringLiteral("Sprite 20 is left as it was.")),
+             qPrintable(text));
     QCOMPARE(spritePixels(), before);
     // The paint before it is still one stroke to take back.
     QTest::mouseClick(button("cmdUndo"), Qt::LeftButton);
     QCOMPARE(spritePixels(), filePixels(20));
     QVERIFY(!button("cmdUndo")->isEnabled());
+    if (spoiled.x() < 0)
+        return;
+
+    // Asked for, the foreign colour becomes the palette's nearest to it (worked out here over
+    // colours 1 to 15), and the transparent rest colour 0.
+    m_rom->messages().texts.clear();
+    clickAndAnswer(button("cmdImport"), path, false, true);
+    QVERIFY2(m_rom->messages().texts.isEmpty(), qPrintable(m_rom->messages().texts.join('\n')));
+    int nearest = 1, least = INT_MAX;
+    for (int i = 1; i < 16; ++i) {
+        const QRgb c = clsSprite::ColorTable[std::size_t(i)][std::size_t(Sprites[20].palette)];
+        const int d =
+            (qRed(c) - 255) * (qRed(c) - 255) + qGreen(c) * qGreen(c) + (qBlue(c) - 255) * (qBlue(c) - 255);
+        if (d < least)
+            least = d, nearest = i;
+    }
+    std::vector<int> expected(32 * 32, 0);
+    expected[std::size_t(2 * 32 + 30)] = nearest;
+    QCOMPARE(spritePixels(), expected);
+    // Exporting offers no such option.
+    QVERIFY(!clickAndAnswer(button("cmdExport"), QString()).offersNearest);
 }
 
 QTEST_DESIGN_FONT_MAIN(TestSpriteEditor)

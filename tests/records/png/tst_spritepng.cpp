@@ -9,6 +9,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <algorithm>
+#include <climits>
 #include <set>
 
 namespace
@@ -200,6 +202,7 @@ private slots:
     void sharedColoursComeBackAsTheyWere();
     void refused_data();
     void refused();
+    void nearestColours();
     void folderRoundTrip();
     void folderIsAllOrNothing();
     void folderNames_data();
@@ -488,6 +491,82 @@ void TestSpritePng::refused()
     QVERIFY2(QString::fromStdString(in.error).startsWith(message), in.error.c_str());
     QCOMPARE(QString::fromStdString(in.file), path);
     QVERIFY(in.patch.empty());
+}
+
+// Asked for, a colour the palette has not becomes the nearest it has (worked out here by
+// the sum of the squared differences of red, green and blue over colours 1 to 15), a pixel
+// at least half transparent colour 0, one more opaque its colour; exact ones stay as they are.
+void TestSpritePng::nearestColours()
+{
+    const int n = 18; // palette 2
+    const int palette = Sprites[n].palette;
+    const QImage good = rgbaPicture(m_image, n);
+    const auto nearestHere = [palette](QRgb c) {
+        std::vector<int> best;
+        int least = INT_MAX;
+        for (int i = 1; i < 16; ++i) {
+            const QRgb p = clsSprite::ColorTable[std::size_t(i)][std::size_t(palette)];
+            const int d = (qRed(p) - qRed(c)) * (qRed(p) - qRed(c)) +
+                          (qGreen(p) - qGreen(c)) * (qGreen(p) - qGreen(c)) +
+                          (qBlue(p) - qBlue(c)) * (qBlue(p) - qBlue(c));
+            if (d < least)
+                best.clear(), least = d;
+            if (d == least)
+                best.push_back(i);
+        }
+        return best;
+    };
+    const QRgb seven = colourOf(palette, 7) | 0xFF000000u;
+    const QRgb zero = colourOf(palette, 0) | 0xFF000000u;
+    struct Changed {
+        QPoint at;
+        QRgb colour;
+        std::vector<int> expected; // any of these
+    };
+    const std::vector<Changed> changed = {
+        {{5, 3}, qRgb(qRed(seven) ^ 3, qGreen(seven), qBlue(seven)), {}},
+        {{6, 3}, qRgb(qRed(zero) ^ 2, qGreen(zero), qBlue(zero)), {}}, // near colour 0, yet opaque
+        {{7, 3}, qRgb(0x12, 0x34, 0x56), {}},
+        {{2, 7}, qRgba(qRed(seven), qGreen(seven), qBlue(seven), 100), {0}},
+        {{3, 7}, qRgba(qRed(seven), qGreen(seven), qBlue(seven), 200), {7}},
+    };
+    QImage picture = good;
+    std::vector<Changed> cases = changed;
+    for (Changed &c : cases) {
+        picture.setPixel(c.at, c.colour);
+        if (c.expected.empty())
+            c.expected = nearestHere(c.colour);
+    }
+    picture.setPixel(8, 3, zero); // colour 0's own colour, opaque: colour 0, as exactly
+    const QString path = m_dir.filePath(QStringLiteral("nearest.png"));
+    QVERIFY(save(picture, path));
+
+    const SpritePng::Outcome strict = SpritePng::importSprite(n, readerOf(m_image), path);
+    QVERIFY(!strict.ok());
+    QVERIFY2(strict.error.find("pixel (5, 3)") == 0, strict.error.c_str());
+
+    const SpritePng::Outcome near =
+        SpritePng::importSprite(n, readerOf(m_image), path, SpritePng::Match::Nearest);
+    QVERIFY2(near.ok(), near.error.c_str());
+    QCOMPARE(near.mapped, int(cases.size()));
+    Bytes after = m_image;
+    applyPatch(after, near.patch);
+    for (const Changed &c : cases) {
+        const int got = filePixel(after, n, c.at.x(), c.at.y());
+        QVERIFY2(std::find(c.expected.begin(), c.expected.end(), got) != c.expected.end(),
+                 qPrintable(QStringLiteral("(%1, %2) became %3").arg(c.at.x()).arg(c.at.y()).arg(got)));
+        QVERIFY2(c.colour == qRgba(qRed(seven), qGreen(seven), qBlue(seven), 100) || got != 0,
+                 "an opaque pixel became colour 0");
+    }
+    QCOMPARE(filePixel(after, n, 8, 3), 0);
+    // Every other pixel is as it was.
+    for (int y = 0; y < good.height(); ++y)
+        for (int x = 0; x < good.width(); ++x) {
+            const bool listed = std::any_of(cases.begin(), cases.end(),
+                                            [&](const Changed &c) { return c.at == QPoint(x, y); });
+            if (!listed && QPoint(x, y) != QPoint(8, 3))
+                QCOMPARE(filePixel(after, n, x, y), filePixel(m_image, n, x, y));
+        }
 }
 
 void TestSpritePng::folderRoundTrip()

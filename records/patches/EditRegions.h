@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-// The parts of the image the program edits, as file offsets (copier header counted). A
-// patch from a window must lie wholly inside them; only an applied patch file may reach
-// elsewhere.
+// The parts of the image the program edits, as file offsets (copier header counted), each
+// taken from its record kind: a patch from a window must lie wholly inside them; only an
+// applied patch file may reach elsewhere.
 namespace EditRegions
 {
 

@@ -1,0 +1,325 @@
+// Every window and dialog at the fonts people use (8, 10, 12 and 14 points) and at the
+// scale of a high-density screen (2): no caption or button text wider than its control, no
+// two controls side by side lying on one another (but the two colour squares of the sprite
+// editor, which the layout stacks), and every window on the screen, or scrolled there.
+#include "shell/frmDesktop.h"
+#include "shell/frmMain.h"
+#include "tests/fixtures/DesignFont.h"
+#include "tests/fixtures/TestRom.h"
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLayout>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionGroupBox>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTextDocument>
+#include <QTimer>
+#include <QtTest>
+
+namespace
+{
+
+QString nameOf(const QWidget *widget)
+{
+    if (!widget->objectName().isEmpty())
+        return widget->objectName();
+    QString text;
+    if (auto *label = qobject_cast<const QLabel *>(widget))
+        text = label->text();
+    else if (auto *button = qobject_cast<const QAbstractButton *>(widget))
+        text = button->text();
+    return QStringLiteral("%1 \"%2\"").arg(QLatin1String(widget->metaObject()->className()), text.left(30));
+}
+
+// Inside these the parts are Qt's own, laid out by the control itself.
+bool composite(const QWidget *widget)
+{
+    return widget->inherits("QComboBox") || widget->inherits("QAbstractSpinBox") ||
+           widget->inherits("QTabBar") || widget->inherits("QScrollBar") || widget->inherits("QLineEdit") ||
+           widget->inherits("QMenuBar") || widget->inherits("QMdiSubWindow") ||
+           widget->inherits("QAbstractItemView") || widget->inherits("QStatusBar") ||
+           widget->inherits("QDialogButtonBox") || widget->inherits("QFileDialog");
+}
+
+// The text of a caption, and the room the control gives it.
+QStringList captionFaults(QWidget *widget)
+{
+    QStringList faults;
+    const QFontMetrics metrics = widget->fontMetrics();
+    if (auto *label = qobject_cast<QLabel *>(widget)) {
+        if (label->text().isEmpty() || !label->pixmap().isNull())
+            return faults;
+        const QRect room = label->contentsRect();
+        if (label->wordWrap() || Qt::mightBeRichText(label->text())) {
+            if (label->heightForWidth(label->width()) > label->height() ||
+                label->minimumSizeHint().width() > label->width())
+                faults << nameOf(widget) + QLatin1String(" cuts its text");
+        } else if (metrics.boundingRect(room, label->alignment() | Qt::TextShowMnemonic, label->text())
+                           .width() > room.width() ||
+                   metrics.height() > room.height()) {
+            faults << nameOf(widget) + QLatin1String(" clips its caption");
+        }
+    } else if (auto *button = qobject_cast<QPushButton *>(widget)) {
+        if (button->text().isEmpty())
+            return faults;
+        QStyleOptionButton option;
+        option.initFrom(button);
+        option.text = button->text();
+        const QRect room = button->style()->subElementRect(QStyle::SE_PushButtonContents, &option, button);
+        int need = metrics.horizontalAdvance(QString(button->text()).remove(QLatin1Char('&')));
+        if (!button->icon().isNull())
+            need += button->iconSize().width() + 4;
+        if (need > room.width() || metrics.height() > room.height())
+            faults << nameOf(widget) + QLatin1String(" clips its caption");
+    } else if (auto *box = qobject_cast<QCheckBox *>(widget)) {
+        QStyleOptionButton option;
+        option.initFrom(box);
+        option.text = box->text();
+        const QRect room = box->style()->subElementRect(QStyle::SE_CheckBoxContents, &option, box);
+        if (metrics.horizontalAdvance(QString(box->text()).remove(QLatin1Char('&'))) > room.width() ||
+            metrics.height() > box->height())
+            faults << nameOf(widget) + QLatin1String(" clips its caption");
+    } else if (auto *frame = qobject_cast<QGroupBox *>(widget)) {
+        QStyleOptionGroupBox option;
+        option.initFrom(frame);
+        option.text = frame->title();
+        option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+        const QRect label =
+            frame->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, frame);
+        if (!frame->title().isEmpty() && (label.right() >= frame->width() || label.left() < 0))
+            faults << nameOf(widget) + QLatin1String(" clips its caption");
+    } else if (auto *tabs = qobject_cast<QTabBar *>(widget)) {
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (metrics.horizontalAdvance(tabs->tabText(i)) > tabs->tabRect(i).width() ||
+                tabs->tabRect(i).right() >= tabs->width())
+                faults << QStringLiteral("tab \"%1\" clips its caption").arg(tabs->tabText(i));
+        }
+    }
+    return faults;
+}
+
+// Two controls side by side may lie on one another where the design stacks them: the
+// colour squares; a tab strip that lies behind everything on it; a control over a frame
+// (the enemy window's Apply Changes) that covers none of the frame's controls.
+bool stackedByDesign(const QWidget *a, const QWidget *b)
+{
+    const QStringList squares{QStringLiteral("shpLClick"), QStringLiteral("shpRClick")};
+    if (squares.contains(a->objectName()) && squares.contains(b->objectName()))
+        return true;
+    for (const auto &[under, over] : {std::pair{a, b}, std::pair{b, a}}) {
+        if (qobject_cast<const QTabWidget *>(under) && under->geometry().contains(over->geometry()))
+            return true;
+        if (qobject_cast<const QGroupBox *>(under) && under->geometry().contains(over->geometry())) {
+            bool covers = false;
+            for (const QWidget *inside :
+                 under->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+                if (inside->isVisible() &&
+                    QRect(under->mapTo(under->parentWidget(), inside->pos()), inside->size())
+                        .intersects(over->geometry()))
+                    covers = true;
+            }
+            if (!covers)
+                return true;
+        }
+    }
+    return false;
+}
+
+QStringList faultsOf(QWidget *root)
+{
+    QStringList faults;
+    QList<QWidget *> parents{root};
+    for (QWidget *each : root->findChildren<QWidget *>())
+        parents << each;
+    for (QWidget *parent : parents) {
+        if (!parent->isVisible() || parent->isWindow() != (parent == root) || composite(parent))
+            continue;
+        QList<QWidget *> children;
+        for (QWidget *child : parent->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+            // A size grip lies in its window's corner, over what is there.
+            if (child->isVisible() && !child->isWindow() &&
+                !child->objectName().startsWith(QLatin1String("qt_")) && !child->inherits("QSizeGrip"))
+                children << child;
+        }
+        for (QWidget *child : children) {
+            faults << captionFaults(child);
+            if (auto *tabs = qobject_cast<QTabWidget *>(child))
+                faults << captionFaults(tabs->tabBar());
+        }
+        for (int i = 0; i < children.size(); ++i) {
+            for (int j = i + 1; j < children.size(); ++j) {
+                if (children[i]->geometry().intersects(children[j]->geometry()) &&
+                    !stackedByDesign(children[i], children[j]))
+                    faults << nameOf(children[i]) + QLatin1String(" overlaps ") + nameOf(children[j]);
+            }
+        }
+    }
+    faults.removeDuplicates();
+    return faults;
+}
+
+// A window on the desktop is inside the desktop's area, or the area scrolls to all of it.
+QStringList placeFaults(QMdiArea *area, QMdiSubWindow *sub)
+{
+    const QRect room = area->viewport()->rect();
+    QStringList faults;
+    const QRect at = sub->geometry();
+    const QString name = sub->widget()->objectName();
+    if (at.left() < 0 || at.top() < 0)
+        faults << name + QLatin1String(" starts off the desktop");
+    if (at.right() > room.right() && !(area->horizontalScrollBar()->isVisible() &&
+                                       area->horizontalScrollBar()->maximum() >= at.right() - room.right()))
+        faults << name + QLatin1String(" runs off the desktop's right edge with no way to scroll to it");
+    if (at.bottom() > room.bottom() && !(area->verticalScrollBar()->isVisible() &&
+                                         area->verticalScrollBar()->maximum() >= at.bottom() - room.bottom()))
+        faults << name + QLatin1String(" runs off the desktop's bottom edge with no way to scroll to it");
+    return faults;
+}
+
+// The window's own area (a window manager puts its frame around a maximised window within
+// the screen, and a dialog's title bar is its).
+QStringList screenFaults(QWidget *window)
+{
+    const QRect screen = window->screen()->availableGeometry();
+    if (window->width() > screen.width() || window->height() > screen.height())
+        return {QStringLiteral("%1 (%2 x %3) is larger than the screen (%4 x %5)")
+                    .arg(nameOf(window))
+                    .arg(window->width())
+                    .arg(window->height())
+                    .arg(screen.width())
+                    .arg(screen.height())};
+    return {};
+}
+
+struct Sweep {
+    explicit Sweep(int points)
+    {
+        QFont font = QApplication::font();
+        font.setPointSize(points);
+        QApplication::setFont(font);
+        desktop = std::make_unique<frmDesktop>();
+        // Without a window manager a maximised window keeps its old size: give it the screen.
+        desktop->setGeometry(desktop->screen()->availableGeometry());
+        desktop->show();
+        if (!QTest::qWaitForWindowExposed(desktop.get()) || !desktop->openRom(rom.path()))
+            qFatal("the desktop did not open the test image");
+    }
+    ~Sweep()
+    {
+        desktop.reset();
+        useDesignFont();
+    }
+    TestRom rom;
+    std::unique_ptr<frmDesktop> desktop;
+};
+
+} // namespace
+
+class tst_FontSweep : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void windows_data();
+    void windows();
+    void dialogs_data();
+    void dialogs();
+    void atScaleTwo();
+};
+
+void tst_FontSweep::windows_data()
+{
+    QTest::addColumn<int>("points");
+    for (int points : {8, 10, 12, 14})
+        QTest::addRow("%d pt", points) << points;
+}
+
+void tst_FontSweep::windows()
+{
+    QFETCH(int, points);
+    Sweep sweep(points);
+    frmDesktop &desktop = *sweep.desktop;
+    QStringList faults = screenFaults(&desktop) + faultsOf(&desktop);
+    for (const char *key : {"root|enemies", "root|items", "root|stores", "root|psi", "root|sprites"}) {
+        QVERIFY(desktop.openWindow(QLatin1String(key)));
+        QWidget *window = desktop.window(QLatin1String(key));
+        auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget());
+        QVERIFY(sub);
+        auto *tabs = window->findChild<QTabWidget *>(QStringLiteral("strpMain"));
+        for (int tab = 0; tab < tabs->count(); ++tab) {
+            tabs->setCurrentIndex(tab);
+            QCoreApplication::processEvents();
+            for (const QString &fault : faultsOf(window))
+                faults << QStringLiteral("%1 tab %2: %3").arg(window->objectName()).arg(tab).arg(fault);
+        }
+        QCoreApplication::processEvents();
+        faults << placeFaults(desktop.mdiArea(), sub);
+    }
+    for (const QString &fault : faultsOf(desktop.navigator()))
+        faults << QStringLiteral("frmMain: ") + fault;
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+void tst_FontSweep::dialogs_data()
+{
+    QTest::addColumn<int>("points");
+    QTest::addColumn<QString>("entry"); // the menu entry that opens the dialog
+    for (int points : {8, 10, 12, 14}) {
+        for (const char *entry : {"mnuOpen", "mnuMakePatch", "mnuApplyPatch", "mnuAbout", "mnuKeyboard"})
+            QTest::addRow("%s, %d pt", entry, points) << points << QString::fromLatin1(entry);
+    }
+}
+
+void tst_FontSweep::dialogs()
+{
+    QFETCH(int, points);
+    QFETCH(QString, entry);
+    Sweep sweep(points);
+    QStringList faults;
+    bool seen = false;
+    // The dialog runs its own loop: it is looked at from inside it, then closed.
+    QTimer::singleShot(100, this, [&] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        if (!dialog)
+            return;
+        seen = true;
+        faults << screenFaults(dialog) << faultsOf(dialog);
+        dialog->close();
+    });
+    sweep.desktop->findChild<QAction *>(entry)->trigger();
+    QVERIFY(seen);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+void tst_FontSweep::atScaleTwo()
+{
+    if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
+        QSKIP("this run is the one at a scale of its own");
+    // The scale is the platform's, taken when the program starts: the sweep again, in a
+    // process of its own.
+    QProcess again;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+    again.setProcessEnvironment(environment);
+    again.setProcessChannelMode(QProcess::MergedChannels);
+    again.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("windows"), QStringLiteral("dialogs")});
+    QVERIFY(again.waitForFinished(300000));
+    const QString output = QString::fromLocal8Bit(again.readAll());
+    QVERIFY2(again.exitStatus() == QProcess::NormalExit && again.exitCode() == 0, qPrintable(output));
+}
+
+QTEST_DESIGN_FONT_MAIN(tst_FontSweep)
+#include "tst_fontsweep.moc"
