@@ -1182,33 +1182,51 @@ std::vector<std::uint8_t> fileBytes(const QByteArray &bytes)
 
 // Make Patch's work and the change list, on two whole images in memory: the image and the
 // same with one byte in 37 of every table changed. The floor is one comparison of the two.
+// The patches are made of a 6 MiB image too (the largest cartridges are larger still): the
+// image's game data twice over, the second copy changed as the first.
 void BenchOxwing::makePatchAndChangeList()
 {
     const ImageBuffer original(fileBytes(m_rom->bytes()));
     std::size_t changed = 0;
     const ImageBuffer edited(everyTableChanged(original.file(), &changed));
     QCOMPARE(differingBytes(original.file(), edited.file()), changed);
-    volatile std::size_t sink = 0;
-    const Run floor{{}, [&] { sink = differingBytes(original.file(), edited.file()); }, {}};
+    const std::size_t game = original.file().size() - ImageBuffer::kHeaderSize;
+    auto doubled = [](std::vector<std::uint8_t> file) {
+        file.insert(file.end(), file.begin() + ImageBuffer::kHeaderSize, file.end());
+        return file;
+    };
+    const ImageBuffer original6(doubled(original.file()));
+    const ImageBuffer edited6(doubled(edited.file()));
+    QCOMPARE(original6.file().size(), ImageBuffer::kHeaderSize + 2 * game);
+    QVERIFY(original6.headered());
     const struct {
         PatchFile::Format format;
         const char *text;
-    } formats[] = {{PatchFile::Format::Ips, "Make Patch (IPS) of a 3 MiB image, in memory"},
-                   {PatchFile::Format::Bps, "Make Patch (BPS) of a 3 MiB image, in memory"}};
-    for (const auto &f : formats) {
+        const ImageBuffer &original;
+        const ImageBuffer &edited;
+    } patches[] = {
+        {PatchFile::Format::Ips, "Make Patch (IPS) of a 3 MiB image, in memory", original, edited},
+        {PatchFile::Format::Bps, "Make Patch (BPS) of a 3 MiB image, in memory", original, edited},
+        {PatchFile::Format::Ips, "Make Patch (IPS) of a 6 MiB image, in memory", original6, edited6},
+        {PatchFile::Format::Bps, "Make Patch (BPS) of a 6 MiB image, in memory", original6, edited6},
+    };
+    volatile std::size_t sink = 0;
+    for (const auto &p : patches) {
+        const Run floor{{}, [&] { sink = differingBytes(p.original.file(), p.edited.file()); }, {}};
         ByteResult patch;
         const Medians m = measurePair(
-            kPatchRuns, {{}, [&] { patch = PatchFile::make(f.format, original, edited); }, {}}, floor);
+            kPatchRuns, {{}, [&] { patch = PatchFile::make(p.format, p.original, p.edited); }, {}}, floor);
         QVERIFY2(patch.ok(), patch.error.c_str());
         // The patch made turns the one into the other.
-        const ByteResult applied = PatchFile::apply(f.format, patch.bytes, original);
-        QVERIFY(applied.ok() && applied.bytes == edited.file());
-        addResult(QString::fromLatin1(f.text), m.measure, m.floor);
+        const ByteResult applied = PatchFile::apply(p.format, patch.bytes, p.original);
+        QVERIFY(applied.ok() && applied.bytes == p.edited.file());
+        addResult(QString::fromLatin1(p.text), m.measure, m.floor);
         addNote(QStringLiteral("%1: %2 bytes changed, a patch of %3 bytes.")
-                    .arg(QString::fromLatin1(f.text))
-                    .arg(changed)
+                    .arg(QString::fromLatin1(p.text))
+                    .arg(differingBytes(p.original.file(), p.edited.file()))
                     .arg(patch.bytes.size()));
     }
+    const Run floor{{}, [&] { sink = differingBytes(original.file(), edited.file()); }, {}};
     ChangeList list;
     const Medians m =
         measurePair(kPatchRuns, {{}, [&] { list = ChangeList::compare(original, edited); }, {}}, floor);

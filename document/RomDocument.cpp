@@ -137,6 +137,18 @@ ByteReader RomDocument::reader() const
     return [this](long offset) { return read(offset); };
 }
 
+RomDocument::Reading::Reading(const RomDocument &document) : m_rom(document.m_rom)
+{
+    if (m_rom)
+        m_rom->beginReads();
+}
+
+RomDocument::Reading::~Reading()
+{
+    if (m_rom)
+        m_rom->endReads();
+}
+
 long RomDocument::endOffset() const
 {
     return isOpen() ? m_rom->endOffset() : 0;

@@ -53,6 +53,20 @@ public:
     std::vector<std::uint8_t> contents() const;
     // Reads through this document, for the record units.
     ByteReader reader() const;
+    // While one lives, reads through the document see the file as one look at it found when
+    // it began (and again after any change the program makes or is told of): for work that
+    // reads a whole table a byte at a time and writes nothing meanwhile.
+    class Reading
+    {
+    public:
+        explicit Reading(const RomDocument &document);
+        ~Reading();
+        Reading(const Reading &) = delete;
+        Reading &operator=(const Reading &) = delete;
+
+    private:
+        const RomFile *m_rom;
+    };
     // The file offset just past the image's last byte; 0 when no image is open.
     long endOffset() const;
 

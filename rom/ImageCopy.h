@@ -36,6 +36,7 @@ public:
     bool due() const;
 
     void markStale() { m_stale = true; }
+    bool stale() const { return m_stale; }
     void clear();
 
     std::size_t size() const { return m_bytes.size(); }

@@ -351,9 +351,21 @@ std::uint8_t RomFile::read(std::uint32_t offset) const
     const std::int64_t pos = position(offset);
     if (m_fd < 0 || pos < 0)
         return 0;
-    if (m_copy.due())
+    if (m_reads > 0 ? m_copy.stale() : m_copy.due())
         checkFile(false);
     return m_copy.holds(static_cast<std::uint64_t>(pos)) ? m_copy.at(static_cast<std::uint64_t>(pos)) : 0;
+}
+
+void RomFile::beginReads() const
+{
+    if (m_reads++ == 0 && m_fd >= 0 && m_copy.due())
+        checkFile(false);
+}
+
+void RomFile::endReads() const
+{
+    if (m_reads > 0)
+        --m_reads;
 }
 
 bool RomFile::fail(Failure kind, const std::string &message)

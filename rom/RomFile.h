@@ -105,6 +105,12 @@ public:
     long endOffset() const;
     // count bytes from a file offset, each as read() gives it.
     std::vector<std::uint8_t> readRange(std::uint32_t offset, std::size_t count) const;
+    // Between these, reads take the copy as one check of the file found it at the start
+    // (and again after any announced change), without a look at the clock for every byte:
+    // for work that reads thousands of bytes one at a time, such as a table's export, which
+    // the clock made several times slower than writing the table. They nest.
+    void beginReads() const;
+    void endReads() const;
     // Stores one byte. Refused (false, with lastError()) when no file is open, the offset
     // lies past the end of the file (it is never extended), the path no longer names the
     // open file, the file grew too large, or the system fails the write.
@@ -219,4 +225,5 @@ private:
     bool m_restoreFailed = false;
 
     mutable ImageCopy m_copy{kLargestImage};
+    mutable int m_reads = 0; // beginReads less endReads
 };

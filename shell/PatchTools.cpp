@@ -62,11 +62,7 @@ QString lastFolder()
 
 void rememberFolder(const QString &file)
 {
-    // Set only when it moves: every setting set writes the settings file anew.
-    QSettings settings = ProgramSettings();
-    const QString folder = QFileInfo(file).absolutePath();
-    if (settings.value(QLatin1String(kFolderKey)).toString() != folder)
-        settings.setValue(QLatin1String(kFolderKey), folder);
+    RememberSetting(QLatin1String(kFolderKey), QFileInfo(file).absolutePath());
 }
 
 } // namespace

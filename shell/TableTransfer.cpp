@@ -72,12 +72,12 @@ QString TableTransfer::lastFolder()
 
 void TableTransfer::rememberFolder(const QString &file)
 {
-    ProgramSettings().setValue(QLatin1String(kFolderKey), QFileInfo(file).absolutePath());
+    RememberSetting(QLatin1String(kFolderKey), QFileInfo(file).absolutePath());
 }
 
 void TableTransfer::rememberDirectory(const QString &folder)
 {
-    ProgramSettings().setValue(QLatin1String(kFolderKey), QFileInfo(folder).absoluteFilePath());
+    RememberSetting(QLatin1String(kFolderKey), QFileInfo(folder).absoluteFilePath());
 }
 
 int TableTransfer::askWhat(const QString &verb) const
@@ -178,8 +178,12 @@ bool TableTransfer::exportTable(TableIo::Table table, const QString &file)
             QStringLiteral("%1 is the open image; choose another name for the table.").arg(native(file)));
         return false;
     }
-    const std::string text =
-        TableIo::exportText(table, *format, m_document->reader(), m_document->endOffset());
+    std::string text;
+    {
+        // One look at the file for the whole table, not one for each of its bytes.
+        const RomDocument::Reading reading(*m_document);
+        text = TableIo::exportText(table, *format, m_document->reader(), m_document->endOffset());
+    }
     std::string error;
     if (!OutputFiles::write(file.toStdString(), std::vector<std::uint8_t>(text.begin(), text.end()), error)) {
         UserMessages::failure(
@@ -215,9 +219,15 @@ bool TableTransfer::importTable(TableIo::Table table, const QString &file)
         return false;
     }
     FormatError refusal;
-    const auto patch = TableIo::importText(
-        table, *format, std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()),
-        m_document->reader(), refusal);
+    std::optional<Patch> patch;
+    {
+        // Compared with the file as one look at it finds it; the document reads afresh what
+        // the patch then writes over.
+        const RomDocument::Reading reading(*m_document);
+        patch = TableIo::importText(
+            table, *format, std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()),
+            m_document->reader(), refusal);
+    }
     if (!patch) {
         UserMessages::refuse(m_desktop,
                              QStringLiteral("%1: %2.\n\nNothing was imported; the image is as it was.")

@@ -545,6 +545,21 @@ const JsonValue *JsonValue::find(std::string_view key) const
     return nullptr;
 }
 
+JsonValue JsonValue::object(std::size_t members)
+{
+    JsonValue value(Type::Object);
+    value.m_members.reserve(members);
+    return value;
+}
+
+void JsonValue::add(std::string_view key, JsonValue value)
+{
+    if (m_type == Type::Null)
+        m_type = Type::Object;
+    if (m_type == Type::Object)
+        m_members.push_back(Member{std::string(key), std::move(value)});
+}
+
 void JsonValue::set(std::string_view key, JsonValue value)
 {
     if (m_type == Type::Null)
@@ -598,8 +613,15 @@ std::string JsonValue::writeShort(std::string_view text)
 
 std::string JsonValue::writeString(std::string_view text)
 {
-    std::string out = "\"";
+    std::string out;
     out.reserve(text.size() + 2);
+    appendString(out, text);
+    return out;
+}
+
+void JsonValue::appendString(std::string &out, std::string_view text)
+{
+    out += '"';
     for (const char c : text) {
         switch (c) {
         case '"':
@@ -634,7 +656,6 @@ std::string JsonValue::writeString(std::string_view text)
         }
     }
     out += '"';
-    return out;
 }
 
 void JsonValue::writeTo(std::string &out, int indent) const
@@ -654,7 +675,7 @@ void JsonValue::writeTo(std::string &out, int indent) const
         out += m_text;
         break;
     case Type::String:
-        out += writeString(m_text);
+        appendString(out, m_text);
         break;
     case Type::Array:
         if (m_items.empty()) {
@@ -681,7 +702,7 @@ void JsonValue::writeTo(std::string &out, int indent) const
             if (i > 0)
                 out += ',';
             newLine(indent + 1);
-            out += writeString(m_members[i].key);
+            appendString(out, m_members[i].key);
             out += ": ";
             m_members[i].value.writeTo(out, indent + 1);
         }

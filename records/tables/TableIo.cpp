@@ -346,8 +346,11 @@ CsvTable exportCsv(Table table, const ByteReader &rom, long imageEnd)
     const TableShape &shape = *shapeOf(table);
     CsvTable file(columns(table));
     for (int n = shape.first(); n <= shape.last(); ++n) {
-        std::vector<std::string> cells = {std::to_string(n)};
-        for (std::string &cell : shape.exportRow(n, rom, imageEnd))
+        std::vector<std::string> row = shape.exportRow(n, rom, imageEnd);
+        std::vector<std::string> cells;
+        cells.reserve(row.size() + 1);
+        cells.push_back(std::to_string(n));
+        for (std::string &cell : row)
             cells.push_back(std::move(cell));
         file.addRow(std::move(cells));
     }
@@ -360,14 +363,14 @@ JsonValue exportJson(Table table, const ByteReader &rom, long imageEnd)
     const std::vector<TableColumn> &columns = shape.columns();
     JsonValue file = JsonValue::array();
     for (int n = shape.first(); n <= shape.last(); ++n) {
-        JsonValue record = JsonValue::object();
-        record.set(shape.numberColumn(), n);
-        const std::vector<std::string> cells = shape.exportRow(n, rom, imageEnd);
+        JsonValue record = JsonValue::object(columns.size() + 1);
+        record.add(shape.numberColumn(), n);
+        std::vector<std::string> cells = shape.exportRow(n, rom, imageEnd);
         for (std::size_t k = 0; k < columns.size(); ++k) {
-            const auto number = columns[k].kind == TableColumn::Kind::Number
-                                    ? JsonValue::fromNumberText(cells[k])
-                                    : std::nullopt;
-            record.set(columns[k].name, number ? *number : JsonValue(cells[k]));
+            std::optional<JsonValue> number = columns[k].kind == TableColumn::Kind::Number
+                                                  ? JsonValue::fromNumberText(cells[k])
+                                                  : std::nullopt;
+            record.add(columns[k].name, number ? std::move(*number) : JsonValue(std::move(cells[k])));
         }
         file.append(std::move(record));
     }

@@ -39,6 +39,7 @@ private slots:
     void shortenedWhileOpen();
     void outsideChangesAreSeen();
     void rangeIsReadAfresh_data();
+    void readsTakeOneLookWhileBegun();
     void rangeIsReadAfresh();
     void backupBeforeFirstWriteOnly();
     void backupThatCannotBeMade();
@@ -279,6 +280,34 @@ void tst_RomFile::rangeIsReadAfresh()
     rom.rom().noticeOutsideChanges(from, count);
     QCOMPARE(int(rom.rom().read(offset)), int(value));
     QCOMPARE(rom.rom().readRange(from, count), rom.document().readNow(from, count));
+}
+
+void tst_RomFile::readsTakeOneLookWhileBegun()
+{
+    // Between beginReads and endReads the copy is taken as the first look found it, unless
+    // a change is announced; once they end (nested or not), reads look at the file again.
+    TestRom rom;
+    const auto writeBehind = [&](std::uint32_t offset, char value) {
+        QFile file(rom.path());
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        file.seek(offset);
+        file.write(&value, 1);
+    };
+    QThread::msleep(40); // the file has been still for a while
+    const int old = rom.rom().read(kItem1);
+    rom.rom().beginReads();
+    rom.rom().beginReads();
+    writeBehind(kItem1, char(old ^ 0x11));
+    QThread::msleep(30);
+    QCOMPARE(int(rom.rom().read(kItem1)), old);
+    rom.rom().noticeOutsideChanges();
+    QCOMPARE(int(rom.rom().read(kItem1)), old ^ 0x11);
+    writeBehind(kItem1, char(old ^ 0x22));
+    rom.rom().endReads();
+    QThread::msleep(30);
+    QCOMPARE(int(rom.rom().read(kItem1)), old ^ 0x11); // still one reading open
+    rom.rom().endReads();
+    QCOMPARE(int(rom.rom().read(kItem1)), old ^ 0x22);
 }
 
 void tst_RomFile::backupBeforeFirstWriteOnly()
