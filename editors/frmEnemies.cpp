@@ -141,7 +141,17 @@ frmEnemies::frmEnemies(RomDocument *document, QWidget *parent) : QWidget(parent)
             if (QWidget *control = controlOf(tab, field->id))
                 bindings.push_back({field, control});
         }
-        m_tabEdits[static_cast<std::size_t>(tab)] = RecordEdits(m_frameMain[tab], std::move(bindings));
+        m_tabEdits[static_cast<std::size_t>(tab)] = RecordEdits(
+            m_frameMain[tab], std::move(bindings),
+            [this, tab](const std::vector<std::uint8_t> &base,
+                        std::optional<Refusal> &refusal) -> std::optional<std::vector<std::uint8_t>> {
+                EnemyRecord::Bytes bytes{};
+                std::copy_n(base.begin(), std::min(base.size(), bytes.size()), bytes.begin());
+                const std::optional<EnemyRecord::Bytes> record = fromControls(tab, bytes, refusal);
+                if (!record)
+                    return std::nullopt;
+                return std::vector<std::uint8_t>(record->begin(), record->end());
+            });
         EditorState::watchControls(m_frameMain[tab], selectorOf(tab), this, [this, tab] { updateMark(tab); });
         if (open)
             takeAsShown(tab);
@@ -334,15 +344,7 @@ void frmEnemies::takeAsShown(int tab)
 
 bool frmEnemies::tabEdited(int tab) const
 {
-    const auto t = static_cast<std::size_t>(tab);
-    if (m_shown[t] < 0)
-        return false;
-    std::optional<Refusal> refusal;
-    const std::optional<EnemyRecord::Bytes> record = fromControls(tab, m_shownBytes[t], refusal);
-    std::optional<std::vector<std::uint8_t>> written;
-    if (record)
-        written.emplace(record->begin(), record->end());
-    return m_tabEdits[t].differs(written);
+    return m_shown[static_cast<std::size_t>(tab)] >= 0 && m_tabEdits[static_cast<std::size_t>(tab)].edited();
 }
 
 void frmEnemies::updateMark(int tab)
@@ -350,7 +352,7 @@ void frmEnemies::updateMark(int tab)
     RecordEdits &edits = m_tabEdits[static_cast<std::size_t>(tab)];
     if (edits.filling())
         return;
-    edits.mark(tabEdited(tab));
+    edits.updateMark();
     setWindowModified(std::any_of(m_tabEdits.begin(), m_tabEdits.end(),
                                   [](const RecordEdits &each) { return each.marked(); }));
 }
@@ -498,35 +500,22 @@ bool frmEnemies::applyTab(int tab)
     // The step and a failure name the enemy as it was; the status bar as it is called now.
     m_writingName = recordName(k, EnemyRecord::name(m_shownBytes[t]));
     m_writtenName = m_writingName;
-    const EditorState::Applied applied = EditorState::applyEdits(
-        this, m_document, m_tabEdits[t], m_writingName,
-        [this, tab](const std::vector<std::uint8_t> &base,
-                    std::optional<Refusal> &refusal) -> std::optional<std::vector<std::uint8_t>> {
-            EnemyRecord::Bytes bytes{};
-            std::copy_n(base.begin(), std::min(base.size(), bytes.size()), bytes.begin());
-            const std::optional<EnemyRecord::Bytes> record = fromControls(tab, bytes, refusal);
-            if (!record)
-                return std::nullopt;
-            m_writtenName = recordName(m_shown[static_cast<std::size_t>(tab)], EnemyRecord::name(*record));
-            return std::vector<std::uint8_t>(record->begin(), record->end());
-        },
+    std::optional<Refusal> refusal;
+    if (const auto built = m_tabEdits[t].build()(m_tabEdits[t].read(), refusal)) {
+        EnemyRecord::Bytes bytes{};
+        std::copy_n(built->begin(), std::min(built->size(), bytes.size()), bytes.begin());
+        m_writtenName = recordName(k, EnemyRecord::name(bytes));
+    }
+    const bool applied = EditorState::applyEdits(
+        this, m_document, m_tabEdits[t], m_writingName, [this, tab, k] { showOn(tab, k, readRecord(k)); },
         tabRecordName(tab));
     m_applyingTab = -1;
-    switch (applied) {
-    case EditorState::Applied::Reload:
-        showOn(tab, k, readRecord(k));
-        return false;
-    case EditorState::Applied::Stopped:
-        return false; // the record is as it was and the controls keep the user's edits
-    case EditorState::Applied::Written:
-        // The change came back through the document, which showed the tab again where its
-        // bytes changed.
-        if (readRecord(k) != stored)
-            return true;
-        break;
-    case EditorState::Applied::Unchanged:
-        break;
-    }
+    if (!applied)
+        return false; // the controls keep the user's edits, or the record was read again
+    // A change came back through the document, which showed the tab again where its bytes
+    // changed.
+    if (readRecord(k) != stored)
+        return true;
     // Nothing the tab shows changed: it is shown again here, so that the Actions tab's
     // argument lists follow the actions now stored and the tab takes the record as read.
     showOn(tab, k, readRecord(k));

@@ -202,7 +202,17 @@ void frmItems::bindFields()
         FieldTips::setWhere(control, QString::fromStdString(FieldLayout::where("Item record", field)));
         bindings.push_back({&field, control});
     }
-    m_edits = RecordEdits(m_frameItem, std::move(bindings));
+    m_edits =
+        RecordEdits(m_frameItem, std::move(bindings),
+                    [this](const std::vector<std::uint8_t> &base,
+                           std::optional<Refusal> &refusal) -> std::optional<std::vector<std::uint8_t>> {
+                        ItemRecord::Bytes bytes{};
+                        std::copy_n(base.begin(), std::min(base.size(), bytes.size()), bytes.begin());
+                        const std::optional<ItemRecord> record = fromControls(ItemRecord(bytes), refusal);
+                        if (!record)
+                            return std::nullopt;
+                        return std::vector<std::uint8_t>(record->bytes().begin(), record->bytes().end());
+                    });
 }
 
 void frmItems::documentChanged(quint32 offset, quint32 length)
@@ -355,25 +365,12 @@ QString frmItems::recordName() const
 
 bool frmItems::hasEdits() const
 {
-    if (!m_edits.isShown() || m_edits.read().size() != ItemRecord::kEditedSize)
-        return false;
-    ItemRecord::Bytes bytes{};
-    std::copy(m_edits.read().begin(), m_edits.read().end(), bytes.begin());
-    std::optional<Refusal> refusal;
-    const std::optional<ItemRecord> built = fromControls(ItemRecord(bytes), refusal);
-    std::optional<std::vector<std::uint8_t>> written;
-    if (built)
-        written.emplace(built->bytes().begin(), built->bytes().end());
-    return m_edits.differs(written);
+    return m_edits.edited();
 }
 
 void frmItems::updateMarks()
 {
-    if (m_edits.filling())
-        return;
-    const bool edited = hasEdits();
-    m_edits.mark(edited);
-    setWindowModified(edited);
+    m_edits.updateMark(this);
 }
 
 QStringList frmItems::unappliedRecords() const
@@ -449,31 +446,20 @@ bool frmItems::applyShown()
     // The step and a failure name the item as it was; the status bar as it is called now.
     m_writingName = recordName();
     m_writtenName = m_writingName;
-    m_applying = true;
-    const EditorState::Applied applied = EditorState::applyEdits(
-        this, m_document, m_edits, m_writingName,
-        [this, item](const std::vector<std::uint8_t> &base,
-                     std::optional<Refusal> &refusal) -> std::optional<std::vector<std::uint8_t>> {
-            ItemRecord::Bytes bytes{};
-            std::copy_n(base.begin(), std::min(base.size(), bytes.size()), bytes.begin());
-            const std::optional<ItemRecord> record = fromControls(ItemRecord(bytes), refusal);
-            if (!record)
-                return std::nullopt;
-            m_writtenName =
-                QStringLiteral("Item %1 (%2)").arg(item).arg(QString::fromStdString(record->name()).trimmed());
-            return std::vector<std::uint8_t>(record->bytes().begin(), record->bytes().end());
-        });
-    m_applying = false;
-    switch (applied) {
-    case EditorState::Applied::Reload:
-        loadItem(index);
-        return false;
-    case EditorState::Applied::Stopped:
-        return false; // the edits stay in the controls
-    case EditorState::Applied::Written:
-    case EditorState::Applied::Unchanged:
-        break;
+    std::optional<Refusal> refusal;
+    if (const auto built = m_edits.build()(m_edits.read(), refusal)) {
+        ItemRecord::Bytes bytes{};
+        std::copy_n(built->begin(), std::min(built->size(), bytes.size()), bytes.begin());
+        m_writtenName = QStringLiteral("Item %1 (%2)")
+                            .arg(item)
+                            .arg(QString::fromStdString(ItemRecord(bytes).name()).trimmed());
     }
+    m_applying = true;
+    const bool applied =
+        EditorState::applyEdits(this, m_document, m_edits, m_writingName, [this, index] { loadItem(index); });
+    m_applying = false;
+    if (!applied)
+        return false; // the edits stay in the controls, or the record was read again
     // The record and its name as the file now holds them.
     loadItem(index);
     m_cbItem->setItemText(index, itemRow(item, m_document->reader()));

@@ -81,7 +81,10 @@ frmPSINames::frmPSINames(RomDocument *document, QWidget *parent) : QWidget(paren
     std::vector<FieldBinding> bindings;
     for (int p = 0; p < kBoxCount; ++p)
         bindings.push_back({&kPsiSlotList[p], m_txtNames[p]});
-    m_edits = RecordEdits(m_frameMain, std::move(bindings));
+    m_edits = RecordEdits(m_frameMain, std::move(bindings),
+                          [this](const std::vector<std::uint8_t> &, std::optional<Refusal> &) {
+                              return std::optional<std::vector<std::uint8_t>>(tableFromControls());
+                          });
     EditorState::showModifiedMark(this);
     EditorState::watchControls(m_frameMain, nullptr, this, [this] { updateMarks(); });
 
@@ -132,16 +135,12 @@ std::vector<std::uint8_t> frmPSINames::tableFromControls() const
 
 bool frmPSINames::hasEdits() const
 {
-    return m_edits.differs(tableFromControls());
+    return m_edits.edited();
 }
 
 void frmPSINames::updateMarks()
 {
-    if (m_edits.filling())
-        return;
-    const bool edited = hasEdits();
-    m_edits.mark(edited);
-    setWindowModified(edited);
+    m_edits.updateMark(this);
 }
 
 QStringList frmPSINames::unappliedRecords() const
@@ -198,22 +197,11 @@ bool frmPSINames::applyShown()
         return false;
     // Only the slots whose box the user changed are written; the others keep their bytes.
     m_applying = true;
-    const EditorState::Applied applied =
-        EditorState::applyEdits(this, m_document, m_edits, QStringLiteral("The PSI names"),
-                                [this](const std::vector<std::uint8_t> &, std::optional<Refusal> &) {
-                                    return std::optional<std::vector<std::uint8_t>>(tableFromControls());
-                                });
+    const bool applied = EditorState::applyEdits(this, m_document, m_edits, QStringLiteral("The PSI names"),
+                                                 [this] { loadNames(); });
     m_applying = false;
-    switch (applied) {
-    case EditorState::Applied::Reload:
-        loadNames();
-        return false;
-    case EditorState::Applied::Stopped:
-        return false;
-    case EditorState::Applied::Written:
-    case EditorState::Applied::Unchanged:
-        break;
-    }
+    if (!applied)
+        return false; // the edits stay in the controls, or the record was read again
     // The boxes show what the file holds now: a name that lost characters, or was cut to
     // its slot, shows as it was written.
     loadNames();

@@ -91,7 +91,16 @@ frmStore::frmStore(RomDocument *document, QWidget *parent) : QWidget(parent), m_
     if (m_document)
         connect(m_document, &RomDocument::changed, this, &frmStore::documentChanged);
 
-    m_edits = RecordEdits(m_frameMain, std::move(bindings));
+    m_edits =
+        RecordEdits(m_frameMain, std::move(bindings),
+                    [this](const std::vector<std::uint8_t> &,
+                           std::optional<Refusal> &refusal) -> std::optional<std::vector<std::uint8_t>> {
+                        int slot = 0;
+                        const std::optional<mdStore::Goods> goods = fromControls(refusal, slot);
+                        if (!goods)
+                            return std::nullopt;
+                        return std::vector<std::uint8_t>(goods->begin(), goods->end());
+                    });
     EditorState::showModifiedMark(this);
     EditorState::watchControls(m_frameMain, m_cmbstores, this, [this] { updateMarks(); });
 
@@ -184,22 +193,12 @@ QString frmStore::recordName() const
 
 bool frmStore::hasEdits() const
 {
-    std::optional<Refusal> refusal;
-    int slot = 0;
-    const std::optional<mdStore::Goods> goods = fromControls(refusal, slot);
-    std::optional<std::vector<std::uint8_t>> written;
-    if (goods)
-        written.emplace(goods->begin(), goods->end());
-    return m_edits.differs(written);
+    return m_edits.edited();
 }
 
 void frmStore::updateMarks()
 {
-    if (m_edits.filling())
-        return;
-    const bool edited = hasEdits();
-    m_edits.mark(edited);
-    setWindowModified(edited);
+    m_edits.updateMark(this);
 }
 
 QStringList frmStore::unappliedRecords() const
@@ -261,27 +260,11 @@ bool frmStore::applyShown()
     if (!mdStore::isStore(store))
         return false;
     m_applying = true;
-    const EditorState::Applied applied = EditorState::applyEdits(
-        this, m_document, m_edits, recordName(),
-        [this](const std::vector<std::uint8_t> &,
-               std::optional<Refusal> &refusal) -> std::optional<std::vector<std::uint8_t>> {
-            int slot = 0;
-            const std::optional<mdStore::Goods> goods = fromControls(refusal, slot);
-            if (!goods)
-                return std::nullopt;
-            return std::vector<std::uint8_t>(goods->begin(), goods->end());
-        });
+    const bool applied =
+        EditorState::applyEdits(this, m_document, m_edits, recordName(), [this, store] { loadStore(store); });
     m_applying = false;
-    switch (applied) {
-    case EditorState::Applied::Reload:
-        loadStore(store);
-        return false;
-    case EditorState::Applied::Stopped:
-        return false;
-    case EditorState::Applied::Written:
-    case EditorState::Applied::Unchanged:
-        break;
-    }
+    if (!applied)
+        return false; // the edits stay in the controls, or the record was read again
     // This takes what the file now holds as the record read.
     loadStore(store);
     return true;

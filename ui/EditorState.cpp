@@ -235,11 +235,11 @@ Patch onlyChanged(const RomDocument *document, const Patch &patch)
     return out;
 }
 
-Applied applyEdits(QWidget *window, RomDocument *document, const RecordEdits &edits, const QString &record,
-                   const BuildRecord &build, const QString &staleRecord)
+bool applyEdits(QWidget *window, RomDocument *document, const RecordEdits &edits, const QString &record,
+                const std::function<void()> &reload, const QString &staleRecord)
 {
     if (!document || !requireOpenRom(window, document) || !edits.isShown())
-        return Applied::Stopped;
+        return false;
     std::vector<std::uint8_t> now = document->readNow(edits.offset(), edits.read().size());
     // A file that now ends inside the record: the bytes past its end count as read, and a
     // field written there is refused by the write, which puts back what went in before it.
@@ -247,11 +247,11 @@ Applied applyEdits(QWidget *window, RomDocument *document, const RecordEdits &ed
         now.insert(now.end(), edits.read().begin() + static_cast<std::ptrdiff_t>(now.size()),
                    edits.read().end());
     std::optional<Refusal> refusal;
-    const std::optional<std::vector<std::uint8_t>> built = build(now, refusal);
+    const std::optional<std::vector<std::uint8_t>> built = edits.build()(now, refusal);
     if (!built) {
         UserMessages::refuse(window, QString::fromStdString(refusal ? refusal->message : std::string()),
                              refusal ? edits.controlOf(refusal->field) : nullptr);
-        return Applied::Stopped;
+        return false;
     }
     QStringList names;
     for (const FieldBinding &binding : edits.bindings()) {
@@ -261,30 +261,47 @@ Applied applyEdits(QWidget *window, RomDocument *document, const RecordEdits &ed
             names << box->text();
     }
     if (!names.isEmpty() && !confirmNames(window, record, names))
-        return Applied::Stopped;
+        return false;
     bool everyField = false;
     if (edits.changedSinceRead(now)) {
         switch (askStale(window, staleRecord.isEmpty() ? record : staleRecord)) {
         case Stale::Reload:
-            return Applied::Reload;
+            reload();
+            return false;
         case Stale::Cancel:
-            return Applied::Stopped;
+            return false;
         case Stale::Overwrite:
             everyField = true;
             break;
         }
     }
     const Patch patch = changedBytes(edits.offset(), now, edits.merged(now, *built, everyField));
-    if (patch.empty())
-        return Applied::Unchanged;
-    return applyRecord(window, document, record, patch) ? Applied::Written : Applied::Stopped;
+    return patch.empty() || applyRecord(window, document, record, patch);
 }
 
 } // namespace EditorState
 
-RecordEdits::RecordEdits(QGroupBox *frame, std::vector<FieldBinding> bindings)
-    : m_frame(frame), m_bindings(std::move(bindings))
+RecordEdits::RecordEdits(QGroupBox *frame, std::vector<FieldBinding> bindings, BuildRecord build)
+    : m_frame(frame), m_bindings(std::move(bindings)), m_build(std::move(build))
 {
+}
+
+bool RecordEdits::edited() const
+{
+    if (!m_shown || !m_build)
+        return false;
+    std::optional<Refusal> refusal;
+    return differs(m_build(m_read, refusal));
+}
+
+void RecordEdits::updateMark(QWidget *window)
+{
+    if (filling())
+        return;
+    const bool unapplied = edited();
+    mark(unapplied);
+    if (window)
+        window->setWindowModified(unapplied);
 }
 
 void RecordEdits::shown(long offset, std::vector<std::uint8_t> read)

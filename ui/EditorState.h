@@ -84,6 +84,11 @@ void showModifiedMark(QWidget *window);
 
 } // namespace EditorState
 
+// The record the controls give over base (the record as the file holds it); nothing, and
+// the refusal naming the field, while a field is refused as typed.
+using BuildRecord = std::function<std::optional<std::vector<std::uint8_t>>(
+    const std::vector<std::uint8_t> &base, std::optional<Refusal> &refusal)>;
+
 // A control that shows one field of a record.
 struct FieldBinding {
     const RecordField *field;
@@ -100,7 +105,9 @@ struct FieldBinding {
 class RecordEdits
 {
 public:
-    explicit RecordEdits(QGroupBox *frame = nullptr, std::vector<FieldBinding> bindings = {});
+    // build makes the record from the controls, as Apply does; the marks use it.
+    explicit RecordEdits(QGroupBox *frame = nullptr, std::vector<FieldBinding> bindings = {},
+                         BuildRecord build = {});
 
     // The controls now show the record read at offset: their states are taken as shown.
     void shown(long offset, std::vector<std::uint8_t> read);
@@ -127,6 +134,12 @@ public:
     // than were read (built is the record from the controls over the record as read), or,
     // while a field is refused as typed (built is nothing), any changed control.
     bool differs(const std::optional<std::vector<std::uint8_t>> &built) const;
+    // Whether the controls hold edits, by the record build makes over the record as read.
+    bool edited() const;
+    const BuildRecord &build() const { return m_build; }
+    // After a control changed: the frame's mark, and the window's modified mark when a
+    // window is given, say whether the controls hold edits (nothing while filling).
+    void updateMark(QWidget *window = nullptr);
 
     // Shows on the frame's caption whether the controls hold edits.
     void mark(bool unapplied);
@@ -149,6 +162,7 @@ public:
 private:
     QGroupBox *m_frame;
     std::vector<FieldBinding> m_bindings;
+    BuildRecord m_build;
     bool m_shown = false;
     long m_offset = 0;
     std::vector<std::uint8_t> m_read;
@@ -165,25 +179,16 @@ namespace EditorState
 // them changes the same bytes and rewrites none that stay.
 Patch onlyChanged(const RomDocument *document, const Patch &patch);
 
-// How an Apply through applyEdits ended.
-enum class Applied {
-    Written,   // the fields the user changed are written
-    Unchanged, // nothing to write: no byte and no undo step
-    Reload,    // the user chose to read the record again; the window shows it anew
-    Stopped,   // refused, called off or failed: the edits are still in the controls
-};
-// The record the controls give over base (the record as the file holds it); nothing, and
-// the refusal naming the field, while a field is refused as typed.
-using BuildRecord = std::function<std::optional<std::vector<std::uint8_t>>(
-    const std::vector<std::uint8_t> &base, std::optional<Refusal> &refusal)>;
-// The Apply every editor shares: checks what the controls give (a refusal is shown at its
+// The Apply every editor shares: checks what the controls give (edits.build()) (a refusal is shown at its
 // control), asks about names that would lose characters when a name was edited, asks the
 // stale question when a field the controls show changed in the file since they read it,
 // and writes the fields the user changed (every field shown, on Overwrite) as one step
 // named after record. Only bytes that differ from the file are written, so an Apply with
-// nothing edited writes nothing and makes no undo step. The stale question names the record
-// as staleRecord says, where that is given.
-Applied applyEdits(QWidget *window, RomDocument *document, const RecordEdits &edits, const QString &record,
-                   const BuildRecord &build, const QString &staleRecord = QString());
+// nothing edited writes nothing and makes no undo step. True when the fields are written or
+// there was nothing to write; false when refused, called off or failed (the edits stay in
+// the controls) or when the user chose to read the record again, which reload does. The
+// stale question names the record as staleRecord says, where that is given.
+bool applyEdits(QWidget *window, RomDocument *document, const RecordEdits &edits, const QString &record,
+                const std::function<void()> &reload, const QString &staleRecord = QString());
 
 } // namespace EditorState
