@@ -84,12 +84,13 @@ const std::vector<Command> &commands()
          "the image and colour 0 transparent. A folder gets group-000.png to group-463.png.",
          Commands::groupExport},
         {{"sprite", "group", "import"},
-         "IMAGE G|all IN",
+         "IMAGE G|all IN [--nearest]",
          "sprite grouping G from the PNG sheet IN, or every sheet in the folder IN",
          "A sheet must be the grouping's size, each pixel one of its palette's 16 colours or fully\n"
          "transparent for colour 0. A frame that groupings share is one frame: a sheet that changes\n"
          "it changes it for all of them, and two sheets that change it otherwise are refused. A\n"
-         "folder's group-NNN.png files are all checked before anything is written, as one step.",
+         "folder's group-NNN.png files are all checked before anything is written, as one step.\n"
+         "--nearest gives a colour outside the palette the palette's nearest colour.",
          Commands::groupImport},
         {{"text"},
          "IMAGE ADDRESS [--raw]",

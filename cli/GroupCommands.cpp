@@ -89,38 +89,51 @@ Cli::Status groupExport(const std::vector<std::string> &args, Cli::Io &io)
 Cli::Status groupImport(const std::vector<std::string> &args, Cli::Io &io)
 {
     const Cli::Command &self = command("import");
-    if (args.size() != 3)
+    SpritePng::Match colours = SpritePng::Match::Exact;
+    std::vector<std::string> names;
+    for (const std::string &arg : args) {
+        if (arg == "--nearest")
+            colours = SpritePng::Match::Nearest;
+        else
+            names.push_back(arg);
+    }
+    if (names.size() != 3)
         return Cli::usageError(io, self, "sprite group import takes IMAGE, G (or all) and IN");
     std::optional<int> number;
-    if (!groupNumber(args[1], number))
-        return Cli::usageError(io, self, "G is a sprite grouping from 0 to 463, or all: " + args[1]);
-    const std::string &in = args[2];
+    if (!groupNumber(names[1], number))
+        return Cli::usageError(io, self, "G is a sprite grouping from 0 to 463, or all: " + names[1]);
+    const std::string &in = names[2];
     const QFileInfo info(QString::fromStdString(in));
     if (number && info.isDir())
         return Cli::fail(io, in,
                          "it is a folder; one grouping comes from a .png file (G all takes a folder)");
     WritableImage image;
-    if (!image.open(args[0], io))
+    if (!image.open(names[0], io))
         return Cli::Failed;
 
     const ByteReader rom = image.document().reader();
     const SpriteGroupTable table = DocumentGroupings::read(image.document());
-    const GroupPng::Outcome outcome = number ? GroupPng::importGroup(*number, table, rom, info.filePath())
-                                             : GroupPng::importFolder(table, rom, info.filePath());
+    const GroupPng::Outcome outcome =
+        number ? GroupPng::importGroup(*number, table, rom, info.filePath(), colours)
+               : GroupPng::importFolder(table, rom, info.filePath(), colours);
     if (!outcome.ok())
         return Cli::fail(io, outcome.file, outcome.error + "; nothing was written");
-    const std::string what =
-        number ? "grouping " + std::to_string(*number) : std::to_string(outcome.sprites) + " groupings";
+    const std::string what = number ? "grouping " + std::to_string(*number)
+                                    : Cli::counted(static_cast<std::size_t>(outcome.sprites), "grouping");
+    const std::string mapped = outcome.mapped > 0
+                                   ? " (" + Cli::counted(static_cast<std::size_t>(outcome.mapped), "pixel") +
+                                         " given the nearest colour of the palette)"
+                                   : std::string();
     if (outcome.patch.empty()) {
-        io.out << args[0] << ": " << what << " read: the image holds " << (number ? "it" : "them")
-               << " already; nothing written\n";
+        io.out << names[0] << ": " << what << " read" << mapped << ": the image holds "
+               << (number ? "it" : "them") << " already; " << image.nothingWritten() << '\n';
         return Cli::Done;
     }
     const QString label = number ? GroupPng::importLabel(*number) : GroupPng::importLabel(info.filePath());
     if (!image.apply(outcome.patch, label.toStdString(), RomDocument::Scope::EditedTables, io))
         return Cli::Failed;
     const std::size_t bytes = outcome.patch.byteCount();
-    io.out << args[0] << ": " << what << " read, " << bytes << (bytes == 1 ? " byte" : " bytes")
+    io.out << names[0] << ": " << what << " read" << mapped << ", " << Cli::counted(bytes, "byte")
            << " of frames changed\n";
     return Cli::Done;
 }

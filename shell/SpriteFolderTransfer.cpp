@@ -165,17 +165,19 @@ void addTo(TableTransfer &transfer, QMainWindow *desktop, RomDocument *document)
         QStringLiteral("The sprites"), [desktop, sprites] { exportFolder(desktop, sprites); },
         [desktop, document, sprites] { importFolder(desktop, document, sprites); });
     // The groupings are read afresh for each: a patch may have changed the table since.
-    const Folder groups{
-        QStringLiteral("the sprite groups"),
-        QStringLiteral("sprite group sheets exported"),
-        QStringLiteral("sprite group sheets imported"),
-        [document](const QString &folder) {
-            return GroupPng::exportFolder(DocumentGroupings::read(*document), document->reader(), folder);
-        },
-        [document](const QString &folder, SpritePng::Match) {
-            return GroupPng::importFolder(DocumentGroupings::read(*document), document->reader(), folder);
-        },
-        [](const QString &folder) { return GroupPng::importLabel(folder); }};
+    const Folder groups{QStringLiteral("the sprite groups"),
+                        QStringLiteral("sprite group sheets exported"),
+                        QStringLiteral("sprite group sheets imported"),
+                        [document](const QString &folder) {
+                            return GroupPng::exportFolder(DocumentGroupings::read(*document),
+                                                          document->reader(), folder);
+                        },
+                        [document](const QString &folder, SpritePng::Match match) {
+                            return GroupPng::importFolder(DocumentGroupings::read(*document),
+                                                          document->reader(), folder, match);
+                        },
+                        [](const QString &folder) { return GroupPng::importLabel(folder); },
+                        true};
     transfer.addChoice(
         QStringLiteral("Sprite groups"), [desktop, groups] { exportFolder(desktop, groups); },
         [desktop, document, groups] { importFolder(desktop, document, groups); });

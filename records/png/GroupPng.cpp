@@ -35,7 +35,8 @@ std::string hex(long value)
 }
 
 // The patch of what the sheet in the PNG file at path changes in grouping g.
-Outcome importInto(int g, const SpriteGroupTable &table, const ByteReader &rom, const QString &path)
+Outcome importInto(int g, const SpriteGroupTable &table, const ByteReader &rom, const QString &path,
+                   SpritePng::Match match)
 {
     const SpriteGrouping &grouping = table.grouping(g);
     if (!grouping.ok())
@@ -47,11 +48,12 @@ Outcome importInto(int g, const SpriteGroupTable &table, const ByteReader &rom, 
         error = SpritePng::decode(png, picture);
     const std::vector<clsSprite> present = frames(grouping, rom);
     std::vector<std::uint8_t> pixels;
+    Outcome outcome;
     if (error.empty())
-        error = indexes(picture, grouping, table.colours(grouping.palette), present, pixels);
+        error = indexes(picture, grouping, table.colours(grouping.palette), present, pixels, match,
+                        &outcome.mapped);
     if (!error.empty())
         return refused(path, error);
-    Outcome outcome;
     for (const clsSprite &frame : painted(present, pixels))
         outcome.patch.add(SpritePng::changedTiles(frame, rom));
     outcome.sprites = 1;
@@ -117,7 +119,8 @@ QImage sheet(const std::vector<clsSprite> &frames, const Colours &colours)
 }
 
 std::string indexes(const QImage &picture, const SpriteGrouping &grouping, const Colours &colours,
-                    const std::vector<clsSprite> &present, std::vector<std::uint8_t> &out)
+                    const std::vector<clsSprite> &present, std::vector<std::uint8_t> &out,
+                    SpritePng::Match match, int *mapped)
 {
     const int frameWidth = grouping.columns * 8;
     SpritePng::Fit fit;
@@ -133,7 +136,8 @@ std::string indexes(const QImage &picture, const SpriteGrouping &grouping, const
                std::to_string(fit.width) + " x " + std::to_string(fit.height) + " pixels";
     fit.shape = std::to_string(present.size()) + (present.size() == 1 ? " frame" : " frames") + " of " +
                 std::to_string(grouping.columns) + " x " + std::to_string(grouping.rows) + " tiles in a row";
-    return SpritePng::indexes(picture, fit, out);
+    fit.match = match;
+    return SpritePng::indexes(picture, fit, out, mapped);
 }
 
 std::vector<clsSprite> painted(std::vector<clsSprite> frames, const std::vector<std::uint8_t> &indexes)
@@ -180,12 +184,14 @@ Outcome exportFolder(const SpriteGroupTable &table, const ByteReader &rom, const
     return SpritePng::writeFiles(sheets);
 }
 
-Outcome importGroup(int g, const SpriteGroupTable &table, const ByteReader &rom, const QString &path)
+Outcome importGroup(int g, const SpriteGroupTable &table, const ByteReader &rom, const QString &path,
+                    SpritePng::Match match)
 {
-    return importInto(g, table, rom, path);
+    return importInto(g, table, rom, path, match);
 }
 
-Outcome importFolder(const SpriteGroupTable &table, const ByteReader &rom, const QString &folder)
+Outcome importFolder(const SpriteGroupTable &table, const ByteReader &rom, const QString &folder,
+                     SpritePng::Match match)
 {
     const QFileInfo info(folder);
     if (!info.isDir())
@@ -220,7 +226,7 @@ Outcome importFolder(const SpriteGroupTable &table, const ByteReader &rom, const
     std::map<std::uint32_t, std::pair<std::uint8_t, int>> changed; // offset: value, grouping
     Outcome outcome;
     for (const auto &[g, name] : files) {
-        Outcome one = importInto(g, table, rom, dir.filePath(name));
+        Outcome one = importInto(g, table, rom, dir.filePath(name), match);
         if (!one.ok())
             return one;
         for (const PatchRun &run : one.patch.runs()) {
@@ -236,6 +242,7 @@ Outcome importFolder(const SpriteGroupTable &table, const ByteReader &rom, const
             }
         }
         ++outcome.sprites;
+        outcome.mapped += one.mapped;
     }
     // Two sheets that change a shared frame alike write its bytes once.
     for (const auto &[offset, value] : changed)

@@ -47,15 +47,20 @@ Outcome exportFolder(const SpriteGroupTable &table, const ByteReader &rom, const
 
 // The frames' colour indexes a sheet holds for grouping g, checked against its size and its
 // palette (in present: the frames now, for colours two indexes share). The reason otherwise.
+// With Match::Nearest a colour outside the palette becomes its nearest colour there, as for a
+// sprite picture; mapped, when given, counts those pixels.
 std::string indexes(const QImage &sheet, const SpriteGrouping &grouping, const Colours &colours,
-                    const std::vector<clsSprite> &present, std::vector<std::uint8_t> &out);
+                    const std::vector<clsSprite> &present, std::vector<std::uint8_t> &out,
+                    SpritePng::Match match = SpritePng::Match::Exact, int *mapped = nullptr);
 // The frames with a sheet's indexes painted on.
 std::vector<clsSprite> painted(std::vector<clsSprite> frames, const std::vector<std::uint8_t> &indexes);
 
 // The patch that makes grouping g's frames what the PNG file shows: only tiles that change.
-Outcome importGroup(int g, const SpriteGroupTable &table, const ByteReader &rom, const QString &path);
+Outcome importGroup(int g, const SpriteGroupTable &table, const ByteReader &rom, const QString &path,
+                    SpritePng::Match match = SpritePng::Match::Exact);
 // Every sheet in folder checked first, then one patch for all of them.
-Outcome importFolder(const SpriteGroupTable &table, const ByteReader &rom, const QString &folder);
+Outcome importFolder(const SpriteGroupTable &table, const ByteReader &rom, const QString &folder,
+                     SpritePng::Match match = SpritePng::Match::Exact);
 
 // The document steps: "Import Sprite group 7", "Import sprite groups from FOLDER".
 QString importLabel(int g);

@@ -1,5 +1,5 @@
-#include "rom/ByteSpan.h"
 #include "records/patches/EditRegions.h"
+#include "rom/ByteSpan.h"
 #include "rom/Patch.h"
 
 #include <gtest/gtest.h>
@@ -47,11 +47,30 @@ TEST(EditRegions, EdgesOfEveryTable)
         bool inside;
     };
     const Case cases[] = {
-        {0x110200, 1, true},        {0x1101FF, 1, false}, {0x1547BF, 1, true},   {0x1547BF, 2, false},
-        {0x155226, 1, false},       {0x155227, 38, true}, {0x1578B1, 1, true},   {0x1578B2, 1, false},
-        {0x1578B9, 455, true},      {0x1578B8, 1, false}, {0x158F7A, 425, true}, {0x158F7A, 426, false},
-        {0x1597E7, 94 * 230, true}, {0x15EC5B, 1, false}, {0x101DC, 4, true},    {0x101DB, 2, false},
+        {0x110200, 1, true},
+        {0x1101FF, 1, false},
+        {0x1547BF, 1, true},
+        {0x1547BF, 2, false},
+        {0x155226, 1, false},
+        {0x155227, 38, true},
+        {0x1578B1, 1, true},
+        {0x1578B2, 1, false},
+        {0x1578B9, 455, true},
+        {0x1578B8, 1, false},
+        {0x158F7A, 425, true},
+        {0x158F7A, 426, false},
+        {0x1597E7, 94 * 230, true},
+        {0x15EC5B, 1, false},
+        {0x101DC, 4, true},
+        {0x101DB, 2, false},
         {0x101DF, 2, false},
+        // The sprite palettes are written; the grouping table that names them is not.
+        {0x30200, 256, true},
+        {0x301FF, 2, false},
+        {0x302FF, 2, false},
+        {0x2F153F, 1, false},
+        {0x2F1C7F, 25, false},
+        {0x2F4C3F, 1, false},
     };
     for (const Case &c : cases) {
         Patch patch;

@@ -138,6 +138,34 @@ private slots:
         QCOMPARE(clsSprite::ColorTable[1][0], 0xFFF0F0F0u);
     }
 
+    // A click on a colour of the palettes asks for the colour; a cancel writes nothing.
+    void aClickOnThePalettesAsksForTheColour()
+    {
+        TestRom rom;
+        frmSpriteGroups editor(&rom.document());
+        editor.show();
+        auto *palettes = control<PictureBox>(editor, "pctPalettes");
+        const int cell = palettes->height() / 8;
+        const int left = palettes->width() - 16 * cell;
+        QString asked;
+        std::optional<QColor> answer;
+        editor.chooseColour = [&](const QColor &, const QString &title) {
+            asked = title;
+            return answer;
+        };
+        const QPoint colour4of2(left + 4 * cell + cell / 2, 2 * cell + cell / 2);
+        const QByteArray before = rom.bytes();
+        QTest::mouseClick(palettes, Qt::LeftButton, Qt::NoModifier, colour4of2);
+        QCOMPARE(asked, QStringLiteral("Sprite palette 2, colour 4"));
+        QCOMPARE(rom.bytes(), before);
+        QCOMPARE(rom.document().stepCount(), 0);
+        answer = QColor(0, 255, 0);
+        QTest::mouseClick(palettes, Qt::LeftButton, Qt::NoModifier, colour4of2);
+        QCOMPARE(rom.document().stepCount(), 1);
+        QCOMPARE(rom.bytes(0x30200 + 2 * (2 * 16 + 4), 2), QByteArray("\xE0\x03", 2));
+        QVERIFY(rom.document().undoText().contains(QStringLiteral("palette 2")));
+    }
+
     // A grouping the image cannot hold is said so, and cannot be saved.
     void showsWhyAGroupingCannotBeUsed()
     {

@@ -207,6 +207,10 @@ private slots:
         QVERIFY2(QString::fromStdString(o.error).contains(QStringLiteral("pixel (1, 1)")), o.error.c_str());
         QVERIFY(QString::fromStdString(o.error).contains(
             QStringLiteral("palette %1").arg(table.grouping(7).palette)));
+        // Asked for, the nearest colour of the palette takes it: that one pixel.
+        o = GroupPng::importGroup(7, table, readerOf(image), path, SpritePng::Match::Nearest);
+        QVERIFY2(o.ok(), o.error.c_str());
+        QCOMPARE(o.mapped, 1);
 
         // An unusable grouping is neither exported nor imported.
         Bytes broken = image;
