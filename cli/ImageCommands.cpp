@@ -65,12 +65,7 @@ const char *formatName(PatchFile::Format format)
 
 std::string title(const ImageBuffer &image)
 {
-    std::string text;
-    for (int i = 0; i < RomFile::kTitleLength; ++i) {
-        const std::uint8_t b = image.at(RomFile::kTitleOffset + i);
-        text += (b >= 0x20 && b < 0x7F) ? static_cast<char>(b) : '?';
-    }
-    return text;
+    return RomFile::titleIn(image.reader(), image.file().size() - image.headerSize());
 }
 
 } // namespace
@@ -145,17 +140,14 @@ Cli::Status checksum(const std::vector<std::string> &args, Cli::Io &io)
         return Cli::Failed;
     const ImageBuffer now = image.contents();
     const std::vector<std::uint8_t> game = now.gameData();
-    const auto bytes = Checksum::fixBytes(game);
-    if (!bytes)
+    const auto patch = Checksum::fixPatch(game);
+    if (!patch)
         return Cli::fail(io, names[0], "the image is too small to hold a cartridge header");
     if (Checksum::matches(game)) {
         io.out << "checksum: " << checksumLine(game) << "; " << image.nothingWritten() << '\n';
         return Cli::Done;
     }
-    Patch patch;
-    patch.add(static_cast<std::uint32_t>(RomFile::kHeaderSize + Checksum::kComplementOffset), bytes->data(),
-              bytes->size());
-    if (!image.apply(patch, "Fix Checksum", RomDocument::Scope::EditedTables, io))
+    if (!image.apply(*patch, "Fix Checksum", RomDocument::Scope::EditedTables, io))
         return Cli::Failed;
     io.out << "checksum: " << checksumLine(image.contents().gameData()) << "; written\n";
     return Cli::Done;

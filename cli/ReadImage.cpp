@@ -41,4 +41,22 @@ std::optional<ImageBuffer> readImage(const std::string &path, Io &io, std::strin
     return ImageBuffer::load(path, error);
 }
 
+std::optional<ImageBuffer> readGameImage(const std::string &path, Io &io)
+{
+    auto image = readImage(path, io);
+    if (!image)
+        return image;
+    std::string refusal = RomFile::sizeRefusal(image->file().size());
+    if (refusal.empty()) {
+        const std::string title =
+            RomFile::titleIn(image->reader(), image->file().size() - image->headerSize());
+        if (title != RomFile::kExpectedTitle)
+            refusal = RomFile::titleRefusal(title);
+    }
+    if (refusal.empty())
+        return image;
+    fail(io, path, refusal + ", so nothing was exported");
+    return std::nullopt;
+}
+
 } // namespace Cli

@@ -17,5 +17,9 @@ namespace Cli
 std::optional<ImageBuffer> readImage(const std::string &path, Io &io);
 // The same, leaving the reason it was not read in error for the caller to say.
 std::optional<ImageBuffer> readImage(const std::string &path, Io &io, std::string &error);
+// readImage, and refused as the writing commands refuse a file that is no image of the game
+// (too short to hold the edited tables, too large, or another title): for what exports the
+// game's records, which such a file does not hold.
+std::optional<ImageBuffer> readGameImage(const std::string &path, Io &io);
 
 } // namespace Cli

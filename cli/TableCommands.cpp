@@ -65,7 +65,7 @@ Cli::Status tableExport(const std::vector<std::string> &args, Cli::Io &io)
                                "OUT must end in .csv or .json, or be - for CSV on standard output: " + out);
 
     std::string error;
-    const auto image = Cli::readImage(args[1], io);
+    const auto image = Cli::readGameImage(args[1], io);
     if (!image)
         return Cli::Failed;
     const std::string text = TableIo::exportText(*table, *format, image->reader(), image->endOffset());

@@ -18,9 +18,7 @@ bool WritableImage::open(const std::string &path, Cli::Io &io)
         return false;
     }
     if (!m_rom.hasExpectedTitle()) {
-        Cli::fail(io, path,
-                  "it does not look like an Earthbound ROM (its internal title reads \"" +
-                      m_rom.internalTitle() + "\"), so nothing was written");
+        Cli::fail(io, path, RomFile::titleRefusal(m_rom.internalTitle()) + ", so nothing was written");
         m_rom.close();
         return false;
     }
@@ -47,10 +45,16 @@ bool WritableImage::apply(const Patch &patch, const std::string &label, RomDocum
     if (outcome.ok())
         return true;
     std::string reason = outcome.error;
-    if (outcome.status == RomDocument::Outcome::Failed)
-        reason += outcome.restored ? "; the bytes already written were put back"
-                                   : "; part of it may still be written (" + m_rom.backupPath() +
-                                         " holds the image as it was opened)";
+    if (outcome.status == RomDocument::Outcome::Failed) {
+        // Said only of what happened: a step refused before its first byte wrote nothing.
+        if (!m_rom.failedEditWrote())
+            reason += reason.find("nothing was written") == std::string::npos ? "; nothing was written" : "";
+        else if (outcome.restored)
+            reason += "; the bytes already written were put back";
+        else
+            reason += "; part of it may still be written (" + m_rom.backupPath() +
+                      " holds the image as it was opened)";
+    }
     Cli::fail(io, m_path, reason);
     return false;
 }

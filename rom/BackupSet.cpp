@@ -39,15 +39,10 @@ bool BackupSet::rotate(std::string &reason) const
     return true;
 }
 
-bool BackupSet::make(FileIo &io, int image, std::uint64_t limit, std::string &reason) const
+bool BackupSet::copy(FileIo &io, int image, std::uint64_t limit, const std::string &temporary,
+                     const std::string &target, std::string &reason) const
 {
-    // The copy is made under a name of its own and only then renamed over NAME.bak: an
-    // existing NAME.bak that is a link to the image itself is replaced, never written
-    // through (truncating it would empty the image), and an older backup stays until the
-    // new one is complete. The temporary is short, so a long image name still gets one.
-    const std::string target = path();
-    const std::string temporary = temporaryPath();
-    removeLeftover();
+    ::unlink(temporary.c_str());
     const int out = io.open(temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (out < 0) {
         reason = "cannot create " + temporary + ": " + std::strerror(errno);
@@ -94,6 +89,34 @@ bool BackupSet::make(FileIo &io, int image, std::uint64_t limit, std::string &re
         reason = "cannot write " + target + ": " + std::strerror(errno);
         ok = false;
     }
+    if (!ok)
+        ::unlink(temporary.c_str());
+    return ok;
+}
+
+bool BackupSet::make(FileIo &io, int image, std::uint64_t limit, std::string &reason) const
+{
+    // The copy is made under a name of its own and only then renamed over NAME.bak: an
+    // existing NAME.bak that is a link to the image itself is replaced, never written
+    // through (truncating it would empty the image), and an older backup stays until the
+    // new one is complete. The temporary is short, so a long image name still gets one.
+    const std::string target = path();
+    const std::string temporary = temporaryPath();
+    removeLeftover();
+    struct stat entry {
+    };
+    const std::string original = originalPath();
+    if (::lstat(original.c_str(), &entry) != 0 && errno == ENOENT) {
+        const std::string kept = m_names.temporary("new-orig");
+        if (!copy(io, image, limit, kept, original, reason))
+            return false;
+        if (::rename(kept.c_str(), original.c_str()) != 0) {
+            reason = "cannot keep " + original + ": " + std::strerror(errno);
+            ::unlink(kept.c_str());
+            return false;
+        }
+    }
+    bool ok = copy(io, image, limit, temporary, target, reason);
     if (ok)
         ok = rotate(reason);
     if (ok && ::rename(temporary.c_str(), target.c_str()) != 0) {

@@ -1,5 +1,7 @@
 #include "rom/InputFile.h"
 
+#include "rom/ByteCount.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
@@ -50,7 +52,7 @@ bool read(const std::string &path, std::uint64_t limit, const std::string &what,
             "it is not a regular file (a pipe, a device or a socket has the name), so it is not read");
     const auto size = static_cast<std::uint64_t>(info.st_size);
     if (size > limit)
-        return refuse("it is " + std::to_string(size) + " bytes, more than " + what + " can be (at most " +
+        return refuse("it is " + byteCount(size) + ", more than " + what + " can be (at most " +
                       sizeText(limit) + ")");
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     // One byte more than the size, to see whether it grew since.

@@ -13,7 +13,7 @@ namespace InputFile
 {
 
 // False with the reason. what names the kind of file for the message ("a table"): "it is
-// 62914560 bytes, more than a table can be (at most 4194304 bytes)".
+// 62,914,560 bytes, more than a table can be (at most 4194304 bytes)".
 bool read(const std::string &path, std::uint64_t limit, const std::string &what,
           std::vector<std::uint8_t> &bytes, std::string &error);
 

@@ -79,13 +79,8 @@ bool RomFile::open(const std::string &path, std::string &error)
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     const auto size = static_cast<std::uint64_t>(info.st_size);
     const Layout layout = size % 0x8000 == 0 ? Layout::Headerless : Layout::Headered;
-    const std::uint64_t needed = kEditedEnd - (layout == Layout::Headerless ? kHeaderSize : 0);
-    if (size < needed) {
-        return refuse("it is too short to be an Earthbound ROM (" + byteCount(size) +
-                      "; the edited tables need at least " + byteCount(needed) + ")");
-    }
-    if (size > kLargestImage)
-        return refuse("it is too large to be an Earthbound ROM (" + byteCount(size) + ")");
+    if (const std::string refusal = sizeRefusal(size); !refusal.empty())
+        return refuse(refusal);
 
     std::shared_ptr<SessionLock> lock;
     std::string reason;
@@ -244,6 +239,22 @@ std::string RomFile::journalPathOf(const std::string &path)
     return ImageSiblings(path, info).named(kJournalSuffix);
 }
 
+std::string RomFile::sizeRefusal(std::uint64_t size)
+{
+    const std::uint64_t needed = kEditedEnd - (size % 0x8000 == 0 ? kHeaderSize : 0);
+    if (size < needed)
+        return "it is too short to be an Earthbound ROM (" + byteCount(size) +
+               "; the edited tables need at least " + byteCount(needed) + ")";
+    if (size > kLargestImage)
+        return "it is too large to be an Earthbound ROM (" + byteCount(size) + ")";
+    return {};
+}
+
+std::string RomFile::titleRefusal(const std::string &title)
+{
+    return "it does not look like an Earthbound ROM (its internal title reads \"" + title + "\")";
+}
+
 bool RomFile::isSameFile(const RomFile &other) const
 {
     return !m_path.empty() && !other.m_path.empty() && m_device == other.m_device && m_inode == other.m_inode;
@@ -331,9 +342,20 @@ void RomFile::noticeOutsideChanges(std::uint32_t offset, std::size_t count)
 
 std::string RomFile::internalTitle() const
 {
+    if (m_fd < 0)
+        return std::string();
+    const auto size = static_cast<std::uint64_t>(std::max<std::int64_t>(m_copy.fileSize(), 0));
+    const std::uint64_t header =
+        m_layout == Layout::Headered ? std::min<std::uint64_t>(size, kHeaderSize) : 0;
+    return titleIn([this](long offset) { return read(static_cast<std::uint32_t>(offset)); }, size - header);
+}
+
+std::string RomFile::titleIn(const ByteReader &rom, std::uint64_t gameSize)
+{
     std::string title;
+    const std::uint32_t at = titleOffset(gameSize);
     for (int i = 0; i < kTitleLength; ++i) {
-        const std::uint8_t b = read(kTitleOffset + i);
+        const std::uint8_t b = rom(static_cast<long>(at) + i);
         title += (b >= 0x20 && b < 0x7F) ? static_cast<char>(b) : '?';
     }
     return title;
@@ -588,6 +610,7 @@ bool RomFile::finishEdit()
     m_editFailed = false;
     m_journalCovers = false;
     m_restoreFailed = false;
+    m_failedEditWrote = failed && m_undoWritten > 0;
     if (failed) {
         // Bytes of the run that never reached the file only have the copy to put back
         // (newest first, as below).

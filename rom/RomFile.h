@@ -1,6 +1,7 @@
 #pragma once
 
 #include "rom/BackupSet.h"
+#include "rom/ByteReader.h"
 #include "rom/FileIo.h"
 #include "rom/ImageCopy.h"
 #include "rom/ImageSiblings.h"
@@ -52,8 +53,15 @@ public:
     static constexpr std::uint32_t kHeaderSize = 0x200;
     // One past the last byte the program edits (the end of the enemy table), a file offset.
     static constexpr std::uint32_t kEditedEnd = 0x15EC5B;
-    // The cartridge header's 21-byte title, at 0xFFC0 of the game data.
+    // The cartridge header's 21-byte title, at 0xFFC0 of the game data; in an image of more
+    // than 4 MiB of game data (ExHiROM) the console reads it at 0x40FFC0 instead.
     static constexpr std::uint32_t kTitleOffset = 0x101C0;
+    static constexpr std::uint32_t kExHiRomTitleOffset = 0x4101C0;
+    // The title's file offset in an image of that much game data.
+    static constexpr std::uint32_t titleOffset(std::uint64_t gameSize)
+    {
+        return gameSize > 0x400000 ? kExHiRomTitleOffset : kTitleOffset;
+    }
     static constexpr int kTitleLength = 21;
     static const char *const kExpectedTitle;
     // The largest cartridge images are 8 MiB; anything far larger is not one, and is
@@ -93,8 +101,17 @@ public:
     // another program has saved a new file over it, renamed or deleted it.
     bool pathStillNamesFile() const;
 
+    // Why a file of size bytes cannot be an image the program edits (too short to hold the
+    // edited tables, or too large to be a cartridge image), or empty. open() refuses those.
+    static std::string sizeRefusal(std::uint64_t size);
+    // title (as internalTitle gives it) as a refusal: "it does not look like an Earthbound ROM
+    // (its internal title reads "...")".
+    static std::string titleRefusal(const std::string &title);
+
     // The cartridge title as the file holds it (bytes outside printable ASCII as '?').
     std::string internalTitle() const;
+    // The same of any image's bytes, gameSize bytes of game data.
+    static std::string titleIn(const ByteReader &rom, std::uint64_t gameSize);
     bool hasExpectedTitle() const { return internalTitle() == kExpectedTitle; }
 
     // The byte at a file offset; 0 when the file is closed or the offset lies past its end
@@ -130,10 +147,14 @@ public:
     // anyway; without an answer, nothing is written. A no is asked again at the next write.
     std::function<bool(const std::string &reason)> confirmReadOnlyWrite;
     std::string backupPath() const { return m_backups.path(0); }
+    // NAME.bak.orig: the image as it was before the program's first write to it.
+    std::string originalPath() const { return m_backups.originalPath(); }
     // NAME.bak for 0, NAME.bak.n for the backup of n sessions before.
     std::string backupPath(int generation) const { return m_backups.path(generation); }
     static constexpr int kBackupsKept = BackupSet::kKept;
     bool backupMade() const { return m_backupMade; }
+    // The user let the session write without a backup, since none could be made.
+    bool writingWithoutBackup() const { return m_backupChecked && !m_backupMade; }
     // Where the rollback journal of a change lies while the change is written (NAME.oxj).
     std::string journalPath() const { return m_journal.path(); }
     // Where the journal of the image at path lies (beside the file a symbolic link leads
@@ -150,6 +171,9 @@ public:
     bool finishEdit();
     // After a failed edit: true when some written byte could not be put back as it was.
     bool restoreFailed() const { return m_restoreFailed; }
+    // After a failed edit: true when some of its bytes had reached the file (and were put
+    // back, or restoreFailed()); false when it failed before it wrote anything.
+    bool failedEditWrote() const { return m_failedEditWrote; }
     // Every run of the patch as one edit, in the patch's order: true when all of it reached
     // the file; otherwise what was written is put back as finishEdit does. The old bytes of
     // every run are in the rollback journal, synced, before the first of them is written.
@@ -223,6 +247,7 @@ private:
     std::vector<std::uint8_t> m_run;
     std::uint32_t m_runStart = 0;
     bool m_restoreFailed = false;
+    bool m_failedEditWrote = false;
 
     mutable ImageCopy m_copy{kLargestImage};
     mutable int m_reads = 0; // beginReads less endReads

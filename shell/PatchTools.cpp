@@ -113,6 +113,18 @@ bool PatchTools::currentImage(ImageBuffer &image) const
                                                        "(Ctrl+O), then try again."));
         return false;
     }
+    // A file deleted, renamed or replaced since it was opened would read as something it is
+    // not (an empty file, or another one): nothing is done with it.
+    const RomFile *rom = m_document->file();
+    if (!rom->pathStillNamesFile()) {
+        UserMessages::failure(
+            m_desktop, QStringLiteral("The open image"),
+            QStringLiteral("%1 is no longer the file that was opened: another program deleted, "
+                           "renamed or replaced it. Nothing was done; open it again with File > "
+                           "Open ROM to go on.")
+                .arg(native(QString::fromStdString(rom->path()))));
+        return false;
+    }
     image = ImageBuffer(m_document->contents());
     return true;
 }
@@ -416,6 +428,16 @@ bool PatchTools::showChanges()
     const QString title = QStringLiteral("Changes Since Open");
     const RomFile *rom = m_document->file();
     const QString backup = QString::fromStdString(rom->backupPath());
+    if (rom->writingWithoutBackup()) {
+        UserMessages::information(
+            m_desktop, title,
+            QStringLiteral(
+                "%1 has been written since it was opened, without a backup (none could be made), so "
+                "there is no copy of it as it was opened to compare it with, and what changed cannot "
+                "be listed.")
+                .arg(QFileInfo(QString::fromStdString(rom->path())).fileName()));
+        return true;
+    }
     if (!rom->backupMade()) {
         UserMessages::information(m_desktop, title,
                                   QStringLiteral("Nothing has been written to %1 since it was opened.")
@@ -449,8 +471,8 @@ bool PatchTools::fixChecksum()
     if (!currentImage(current))
         return false;
     const std::vector<std::uint8_t> game = current.gameData();
-    const auto bytes = Checksum::fixBytes(game);
-    if (!bytes) {
+    const auto patch = Checksum::fixPatch(game);
+    if (!patch) {
         UserMessages::failure(m_desktop, QStringLiteral("Fix Checksum"),
                               QStringLiteral("The image is too small to hold a cartridge header."));
         return false;
@@ -460,9 +482,7 @@ bool PatchTools::fixChecksum()
                                   QStringLiteral("The checksum already matches; nothing was written."));
         return true;
     }
-    Patch patch;
-    patch.add(RomFile::kHeaderSize + Checksum::kComplementOffset, bytes->data(), bytes->size());
-    const RomDocument::Outcome outcome = m_document->apply(patch, QStringLiteral("Fix Checksum"));
+    const RomDocument::Outcome outcome = m_document->apply(*patch, QStringLiteral("Fix Checksum"));
     if (!outcome.ok()) {
         UserMessages::failure(m_desktop, QStringLiteral("Fix Checksum"),
                               QStringLiteral("The checksum could not be written: %1.")

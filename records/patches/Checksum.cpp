@@ -1,5 +1,7 @@
 #include "records/patches/Checksum.h"
 
+#include <algorithm>
+
 #include <cstring>
 
 namespace
@@ -51,10 +53,47 @@ std::uint64_t mirroredSum(const std::uint8_t *bytes, std::size_t count)
     return plainSum(bytes, power) + restSum * (power / restPower);
 }
 
+// How many times mirroredSum counts the byte at offset of count bytes.
+std::uint64_t weightOf(std::size_t offset, std::size_t count)
+{
+    const std::size_t power = powerAtOrBelow(count);
+    if (power == count || offset < power)
+        return 1;
+    const std::size_t rest = count - power;
+    const std::size_t restPower = powerAtOrBelow(rest) == rest ? rest : powerAtOrBelow(rest) * 2;
+    return weightOf(offset - power, rest) * (power / restPower);
+}
+
+constexpr std::size_t kTitleLength = 21;
+
+bool holdsHeader(ByteSpan gameData)
+{
+    return gameData.size >= Checksum::kMinSize &&
+           gameData.size >= Checksum::complementOffset(gameData.size) + 4;
+}
+
 } // namespace
 
 namespace Checksum
 {
+
+std::uint32_t headerOffset(std::size_t gameSize)
+{
+    return gameSize > kExHiRomAbove ? kExHiRomHeader : kHeader;
+}
+
+std::vector<std::uint32_t> fixOffsets(ByteSpan gameData)
+{
+    if (!holdsHeader(gameData))
+        return {};
+    std::vector<std::uint32_t> offsets = {complementOffset(gameData.size)};
+    const std::uint32_t header = headerOffset(gameData.size);
+    if (header != kHeader &&
+        std::equal(gameData.data + header + 0x10, gameData.data + header + 0x10 + kTitleLength,
+                   gameData.data + kHeader + 0x10))
+        offsets.push_back(kComplementOffset);
+    return offsets;
+}
 
 std::uint16_t compute(ByteSpan gameData)
 {
@@ -65,13 +104,12 @@ std::uint16_t compute(ByteSpan gameData)
 
 std::optional<Stored> stored(ByteSpan gameData)
 {
-    if (gameData.size < kMinSize)
+    if (!holdsHeader(gameData))
         return std::nullopt;
+    const std::uint32_t at = complementOffset(gameData.size);
     Stored value;
-    value.complement =
-        static_cast<std::uint16_t>(gameData[kComplementOffset] | gameData[kComplementOffset + 1] << 8);
-    value.checksum =
-        static_cast<std::uint16_t>(gameData[kChecksumOffset] | gameData[kChecksumOffset + 1] << 8);
+    value.complement = static_cast<std::uint16_t>(gameData[at] | gameData[at + 1] << 8);
+    value.checksum = static_cast<std::uint16_t>(gameData[at + 2] | gameData[at + 3] << 8);
     return value;
 }
 
@@ -88,17 +126,33 @@ bool matches(ByteSpan gameData)
 
 std::optional<std::array<std::uint8_t, 4>> fixBytes(ByteSpan gameData)
 {
-    if (gameData.size < kMinSize)
+    const std::vector<std::uint32_t> offsets = fixOffsets(gameData);
+    if (offsets.empty())
         return std::nullopt;
-    // The sum with any checksum and its complement in place; those four bytes are counted
-    // once, so it is the sum with the fix in place as well.
-    const std::uint8_t *header = gameData.data + kComplementOffset;
-    const std::uint64_t others = mirroredSum(gameData.data, gameData.size) - plainSum(header, 4);
-    const std::uint16_t sum = static_cast<std::uint16_t>(others + 0xFF + 0xFF);
-    const std::uint16_t complement = sum ^ 0xFFFF;
-    return std::array<std::uint8_t, 4>{static_cast<std::uint8_t>(complement),
-                                       static_cast<std::uint8_t>(complement >> 8),
-                                       static_cast<std::uint8_t>(sum), static_cast<std::uint8_t>(sum >> 8)};
+    // The sum with any checksum and its complement in each place the fix writes: the four
+    // bytes of a place add up to 0xFF + 0xFF whichever checksum they hold, counted as often
+    // as the mirroring counts that place (twice in the upper 2 MiB of a 6 MiB image).
+    std::uint64_t sum = mirroredSum(gameData.data, gameData.size);
+    for (const std::uint32_t at : offsets) {
+        const std::uint64_t weight = weightOf(at, gameData.size);
+        sum = sum - weight * plainSum(gameData.data + at, 4) + weight * (0xFF + 0xFF);
+    }
+    const auto fixed = static_cast<std::uint16_t>(sum);
+    const std::uint16_t complement = fixed ^ 0xFFFF;
+    return std::array<std::uint8_t, 4>{
+        static_cast<std::uint8_t>(complement), static_cast<std::uint8_t>(complement >> 8),
+        static_cast<std::uint8_t>(fixed), static_cast<std::uint8_t>(fixed >> 8)};
+}
+
+std::optional<Patch> fixPatch(ByteSpan gameData)
+{
+    const auto bytes = fixBytes(gameData);
+    if (!bytes)
+        return std::nullopt;
+    Patch patch;
+    for (const std::uint32_t at : fixOffsets(gameData))
+        patch.add(0x200 + at, bytes->data(), bytes->size());
+    return patch;
 }
 
 } // namespace Checksum

@@ -18,6 +18,9 @@ const std::vector<Region> &all()
     constexpr std::uint32_t header = 0x200; // the checksum's place is given in game data
     static const std::vector<Region> regions = {
         {"internal checksum", header + Checksum::kComplementOffset, header + Checksum::kChecksumOffset + 2},
+        // Where the console reads it in an image of more than 4 MiB (ExHiROM).
+        {"internal checksum of an expanded image", header + Checksum::kExHiRomHeader + 0x2C,
+         header + Checksum::kExHiRomHeader + 0x30},
         {"sprite palettes", static_cast<std::uint32_t>(SpriteGroupTable::kPalettes),
          static_cast<std::uint32_t>(SpriteGroupTable::kPalettesEnd)},
         {"sprite graphics", kFirstSpriteAddress, kSpriteGraphicsEnd},

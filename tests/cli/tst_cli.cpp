@@ -63,6 +63,10 @@ private slots:
     void tableExportThenImport();
     void tableImportRefused_data();
     void tableImportRefused();
+    void expandedImageKeepsItsHeaderAbove4MiB();
+    void readsRefuseWhatIsNoImage_data();
+    void readsRefuseWhatIsNoImage();
+    void refusedBeforeWritingSaysNothingWasWritten();
     void textDecodesABlock_data();
     void textDecodesABlock();
     void outputsNeverReplaceAHeldImage_data();
@@ -634,7 +638,7 @@ void tst_Cli::tableImportRefused_data()
                             << "oxwing-cli: %1: it is not a regular file";
     QTest::newRow("a sparse 60 MiB file")
         << QStringList{"items", "in.csv"} << QByteArray("<sparse>") << 1
-        << "oxwing-cli: %1: it is 62914560 bytes, more than a table file can be (at most 4 MiB)";
+        << "oxwing-cli: %1: it is 62,914,560 bytes, more than a table file can be (at most 4 MiB)";
     QTest::newRow("unknown table")
         << QStringList{"monsters", "t.csv"} << QByteArray("x\n") << 2
         << "oxwing-cli: unknown TABLE 'monsters'; choose enemies, items, stores or psi";
@@ -668,6 +672,94 @@ void tst_Cli::tableImportRefused()
     QVERIFY(run.out.isEmpty());
     QCOMPARE(readFile(image), original);
     QVERIFY(!QFile::exists(image + ".bak"));
+}
+
+void tst_Cli::expandedImageKeepsItsHeaderAbove4MiB()
+{
+    // 6 MiB of game data (ExHiROM): the header copied to 0x40FFB0, where the console reads it.
+    QTemporaryDir dir;
+    const QString image = dir.filePath(QStringLiteral("expanded.smc"));
+    QByteArray bytes = readFile(writeSample(dir, QStringLiteral("game.smc")));
+    bytes.append(QByteArray((6 << 20) + 0x200 - bytes.size(), '\x5A'));
+    bytes.replace(0x200 + 0x40FFB0, 0x50, bytes.mid(0x200 + 0xFFB0, 0x50));
+    QVERIFY(writeFile(image, bytes));
+    Run run = cli({QStringLiteral("info"), image});
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.out.contains(QLatin1String("title: EARTH BOUND")), qPrintable(run.out));
+    QVERIFY2(run.out.contains(QLatin1String("does not match")), qPrintable(run.out));
+    run = cli({QStringLiteral("checksum"), image, QStringLiteral("--fix")});
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.out.contains(QLatin1String("matches; written")), qPrintable(run.err + run.out));
+    // Against a sum worked out here: 4 MiB once, the last 2 MiB twice; the first bank's copy
+    // the same.
+    const QByteArray file = readFile(image);
+    quint32 sum = 0;
+    for (int i = 0x200; i < file.size(); ++i)
+        sum += quint8(file[i]) * (i - 0x200 >= (4 << 20) ? 2u : 1u);
+    QCOMPARE(quint8(file[0x200 + 0x40FFDE]) | quint8(file[0x200 + 0x40FFDF]) << 8, int(sum & 0xFFFF));
+    QCOMPARE(quint8(file[0x200 + 0x40FFDC]) | quint8(file[0x200 + 0x40FFDD]) << 8,
+             int((sum & 0xFFFF) ^ 0xFFFF));
+    QCOMPARE(file.mid(0x200 + 0xFFDC, 4), file.mid(0x200 + 0x40FFDC, 4));
+
+    // The title is checked where the console reads it, not in the first bank.
+    QByteArray spoiled = file;
+    spoiled.replace(0x200 + 0x40FFC0, 5, "XXXXX");
+    QVERIFY(writeFile(image, spoiled));
+    run = cli({QStringLiteral("checksum"), image, QStringLiteral("--fix")});
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.contains(QLatin1String("its internal title reads \"XXXXX BOUND")), qPrintable(run.err));
+    QCOMPARE(readFile(image), spoiled);
+}
+
+void tst_Cli::readsRefuseWhatIsNoImage_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("err");
+    QTest::newRow("a word")
+        << QByteArray("hello\n")
+        << "it is too short to be an Earthbound ROM (6 bytes; the edited tables need at least";
+    QTest::newRow("1000 bytes") << QByteArray(1000, '\0')
+                                << "it is too short to be an Earthbound ROM (1,000 bytes";
+    QTest::newRow("another title")
+        << QByteArray((3 << 20) + 0x200, 'A')
+        << "it does not look like an Earthbound ROM (its internal title reads \"AAAA";
+}
+
+void tst_Cli::readsRefuseWhatIsNoImage()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, err);
+    QTemporaryDir dir;
+    const QString image = dir.filePath(QStringLiteral("x.smc"));
+    QVERIFY(writeFile(image, content));
+    const QString out = dir.filePath(QStringLiteral("items.csv"));
+    for (const QString &target : {out, QStringLiteral("-")}) {
+        const Run run = cli({QStringLiteral("export"), QStringLiteral("items"), image, target});
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.err.startsWith(QStringLiteral("oxwing-cli: %1: %2").arg(image, err)),
+                 qPrintable(run.err));
+        QVERIFY2(run.err.contains(QLatin1String("nothing was exported")), qPrintable(run.err));
+        QVERIFY(run.out.isEmpty());
+    }
+    QVERIFY(!QFile::exists(out));
+}
+
+void tst_Cli::refusedBeforeWritingSaysNothingWasWritten()
+{
+    QTemporaryDir dir;
+    const QString image = writeSample(dir, QStringLiteral("game.smc"));
+    const QByteArray before = readFile(image);
+    // No backup can be made (a folder has the name), so the write is refused before its
+    // first byte.
+    QVERIFY(QDir().mkdir(image + QStringLiteral(".bak")));
+    const QString table = dir.filePath(QStringLiteral("items.csv"));
+    QVERIFY(writeFile(table, "item,cost\n12,777\n"));
+    const Run run = cli({QStringLiteral("import"), QStringLiteral("items"), image, table});
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.contains(QLatin1String("no backup could be made")), qPrintable(run.err));
+    QVERIFY2(run.err.trimmed().endsWith(QLatin1String("nothing was written")), qPrintable(run.err));
+    QVERIFY2(!run.err.contains(QLatin1String("put back")), qPrintable(run.err));
+    QCOMPARE(readFile(image), before);
 }
 
 void tst_Cli::textDecodesABlock_data()

@@ -329,7 +329,7 @@ void tst_SpriteCli::refusedImportWritesNothing_data()
         << "dangling"
         << "cannot be read: it is a symbolic link to a file that does not exist";
     const char *huge =
-        "cannot be read: it is 214748364800 bytes, more than a sprite picture can be (at most 4 MiB)";
+        "cannot be read: it is 214,748,364,800 bytes, more than a sprite picture can be (at most 4 MiB)";
     QTest::newRow("one sprite from a sparse 200 GB file") << "18"
                                                           << "sprite-0018.png"
                                                           << "sparse" << huge;

@@ -113,3 +113,47 @@ TEST(Checksum, ImageWithoutCartridgeHeader)
     EXPECT_FALSE(Checksum::fixBytes(small).has_value());
     EXPECT_FALSE(Checksum::matches(small));
 }
+
+TEST(Checksum, ExpandedImagesKeepTheirHeaderAbove4MiB)
+{
+    // A 6 MiB image (ExHiROM): the console reads the header at 0x40FFB0, where whoever
+    // expanded it copied 0xFFB0-0xFFFF; the first bank keeps its copy, or holds other bytes.
+    struct Case {
+        const char *name;
+        bool firstBankCopy;
+    };
+    for (const Case &c :
+         {Case{"with the first bank's copy", true}, Case{"other bytes in the first bank", false}}) {
+        SCOPED_TRACE(c.name);
+        Bytes image = EditCases::noise(6 * kMiB, 80);
+        std::copy(image.begin() + 0xFFB0, image.begin() + 0x10000, image.begin() + 0x40FFB0);
+        if (!c.firstBankCopy)
+            image[0xFFC0] ^= 0x20; // the title differs
+        const Bytes wrong = {0x12, 0x34, 0x12, 0x34};
+        std::copy(wrong.begin(), wrong.end(), image.begin() + 0x40FFDC);
+        const Bytes firstBank(image.begin() + 0xFFDC, image.begin() + 0xFFE0);
+        EXPECT_EQ(Checksum::stored(image)->checksum, 0x3412);
+        EXPECT_FALSE(Checksum::matches(image));
+
+        const std::optional<Patch> fix = Checksum::fixPatch(image);
+        ASSERT_TRUE(fix.has_value());
+        for (const PatchRun &run : fix->runs())
+            std::copy(run.bytes.begin(), run.bytes.end(), image.begin() + (run.offset - 0x200));
+        EXPECT_EQ(fix->runs().size(), c.firstBankCopy ? 2u : 1u);
+        // 4 MiB once, the last 2 MiB twice, and the sum where the console reads it.
+        const std::uint16_t sum = naiveSum(mirrored(image));
+        EXPECT_EQ(image[0x40FFDE] | image[0x40FFDF] << 8, sum);
+        EXPECT_EQ(image[0x40FFDC] | image[0x40FFDD] << 8, sum ^ 0xFFFF);
+        EXPECT_TRUE(Checksum::matches(image));
+        if (c.firstBankCopy)
+            EXPECT_TRUE(std::equal(image.begin() + 0xFFDC, image.begin() + 0xFFE0, image.begin() + 0x40FFDC));
+        else
+            EXPECT_EQ(Bytes(image.begin() + 0xFFDC, image.begin() + 0xFFE0), firstBank);
+    }
+    // Up to 4 MiB the header stays in the first bank.
+    Bytes four = EditCases::noise(4 * kMiB, 81);
+    const std::optional<Patch> fix = Checksum::fixPatch(four);
+    ASSERT_TRUE(fix.has_value());
+    ASSERT_EQ(fix->runs().size(), 1u);
+    EXPECT_EQ(fix->runs()[0].offset, 0x200u + 0xFFDC);
+}

@@ -636,7 +636,8 @@ void tst_Journal::backupCutShort()
     struct stat info {
     };
     QVERIFY(::stat(image.name().c_str(), &info) == 0);
-    const QString temporary = QString::fromStdString(ImageSiblings(image.name(), info).temporary("bak"));
+    const QString temporary =
+        QString::fromStdString(BackupSet(ImageSiblings(image.name(), info)).temporaryPath());
     const int status = inChild([&] {
         RomFile rom;
         std::string error;

@@ -306,7 +306,7 @@ void tst_OutputFiles::readerRefusesPipesAndHugeFiles_data()
     QTest::newRow("pipe") << "pipe"
                           << "not a regular file";
     QTest::newRow("sparse 200 GB") << "sparse"
-                                   << "it is 214748364800 bytes, more than a table can be (at most 4 MiB)";
+                                   << "it is 214,748,364,800 bytes, more than a table can be (at most 4 MiB)";
     QTest::newRow("folder") << "folder"
                             << "it is a folder, not a file";
     QTest::newRow("link to nothing") << "dangling"

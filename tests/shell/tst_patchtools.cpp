@@ -91,6 +91,8 @@ private slots:
     void makeRefusesWhatCannotBePatched();
     void damagedPatchWritesNothing();
     void changesSinceOpen();
+    void changesAfterAWriteWithoutBackup();
+    void toolsRefuseADeletedImage();
     void checksumShownAndFixed();
     void offersTheOldestBackup();
     void noteFollowsTheOriginalTyped();
@@ -246,6 +248,37 @@ void tst_PatchTools::changesSinceOpen()
     const QString text = s.messages().last();
     QVERIFY2(text.contains(QRegularExpression(QStringLiteral("Item 12 \\(.*\\): Cost"))), qPrintable(text));
     QVERIFY2(text.contains(QLatin1String("PSI name 2")), qPrintable(text));
+}
+
+void tst_PatchTools::changesAfterAWriteWithoutBackup()
+{
+    Session s;
+    QVERIFY(s.ok());
+    // No backup can be made (a folder has its name); the user writes all the same.
+    QVERIFY(QDir().mkdir(s.rom().path() + QStringLiteral(".bak")));
+    s.rom().messages().answer = true;
+    QVERIFY(s.edit(kItemCost, {0x34, 0x12}));
+    QVERIFY(s.tools().fixChecksum());
+    QVERIFY(s.rom().bytes() != s.originalBytes());
+    QVERIFY(s.tools().showChanges());
+    QVERIFY2(s.messages().last().startsWith(
+                 QLatin1String("game.smc has been written since it was opened, without a backup")),
+             qPrintable(s.messages().last()));
+}
+
+void tst_PatchTools::toolsRefuseADeletedImage()
+{
+    Session s;
+    QVERIFY(s.ok());
+    QVERIFY(s.edit(kItemCost, {0x34, 0x12}));
+    QVERIFY(QFile::remove(s.rom().path()));
+    const int shown = s.messages().size();
+    QVERIFY(!s.tools().fixChecksum());
+    QVERIFY(!s.tools().showChanges());
+    QCOMPARE(s.messages().size(), shown + 2);
+    for (const QString &text : s.messages().mid(shown))
+        QVERIFY2(text.contains(QLatin1String("is no longer the file that was opened")), qPrintable(text));
+    QVERIFY(!QFile::exists(s.rom().path()));
 }
 
 void tst_PatchTools::checksumShownAndFixed()
