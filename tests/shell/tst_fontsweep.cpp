@@ -182,6 +182,11 @@ QStringList placeFaults(QMdiArea *area, QMdiSubWindow *sub)
     const QString name = sub->widget()->objectName();
     if (at.left() < 0 || at.top() < 0)
         faults << name + QLatin1String(" starts off the desktop");
+    if (at.width() <= room.width() && at.height() <= room.height() && !room.contains(at))
+        faults << name + QLatin1String(" lies partly off a desktop that has room for all of it");
+    if ((at.width() > room.width() && sub->minimumWidth() < at.width()) ||
+        (at.height() > room.height() && sub->minimumHeight() < at.height()))
+        faults << name + QLatin1String(" could be made smaller to fit the desktop, and is not");
     if (at.right() > room.right() && !(area->horizontalScrollBar()->isVisible() &&
                                        area->horizontalScrollBar()->maximum() >= at.right() - room.right()))
         faults << name + QLatin1String(" runs off the desktop's right edge with no way to scroll to it");
