@@ -572,6 +572,9 @@ void tst_Unapplied::namesThatWillNotFit()
     box->clear();
     QTest::keyClicks(box, QStringLiteral("Abcdefghijklmnopqrstuvw\\x5fXZ"));
     QCOMPARE(box->text(), QStringLiteral("Abcdefghijklmnopqrstuvw\\x5fX"));
+    box->clear();
+    box->insert(QStringLiteral("\\x00Abcdefghijklmnopqrstuvwxyz")); // pasted
+    QCOMPARE(box->text(), QStringLiteral("\\x00Abcdefghijklmnopqrstuvwx"));
 
     // A backslash that starts no stand-in is no game character either.
     const QString typed = QStringLiteral("Café \\x5F#1\\");
