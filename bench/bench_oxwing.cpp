@@ -10,12 +10,12 @@
 
 #include "records/kinds/EnemyRecord.h"
 #include "records/patches/ChangeList.h"
+#include "records/patches/EditRegions.h"
 #include "records/patches/PatchFile.h"
 #include "records/png/SpritePng.h"
 #include "records/sprites/clsSprite.h"
 #include "records/sprites/mdSprite.h"
 #include "records/tables/TableIo.h"
-#include "records/patches/EditRegions.h"
 #include "rom/ImageBuffer.h"
 #include "shell/PatchTools.h"
 #include "shell/TableTransfer.h"
