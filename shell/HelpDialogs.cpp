@@ -171,9 +171,10 @@ QString keyboardText()
     }
     return QStringLiteral("<table cellspacing=\"0\" cellpadding=\"2\">%1</table>"
                           "<p>In the menus and the questions, Alt and the underlined letter opens a "
-                          "menu, chooses an entry or gives an answer. In the lists of enemies, items "
-                          "and stores, typing part of a name or a number goes to the first entry "
-                          "holding it; the same letter typed again goes on to the next.</p>")
+                          "menu, chooses an entry or gives an answer.<br>"
+                          "In the lists of enemies, items and stores, typing part of a name or a "
+                          "number goes to the first entry holding it;<br>"
+                          "a letter typed alone again goes on to the next.</p>")
         .arg(rows);
 }
 

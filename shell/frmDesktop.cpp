@@ -476,10 +476,14 @@ void frmDesktop::place(QMdiSubWindow *sub)
         sub->move(*free);
     else if (wanted)
         sub->move(*wanted);
-    // A window larger than the desktop's area starts at its top left corner: the area's
-    // scroll bars reach the rest, and nothing of it lies where they cannot.
-    if (sub->x() < 0 || sub->y() < 0)
-        sub->move(std::max(0, sub->x()), std::max(0, sub->y()));
+    // A window that can be made smaller is no larger than the desktop's area; one that is
+    // larger than the area starts at its top left corner, where the area's scroll bars reach
+    // the rest. Any other lies wholly inside the area.
+    const QSize room = m_mdi->viewport()->size();
+    if (sub->minimumSize() != sub->maximumSize())
+        sub->resize(sub->size().boundedTo(room).expandedTo(sub->minimumSize()));
+    sub->move(std::clamp(sub->x(), 0, std::max(0, room.width() - sub->width())),
+              std::clamp(sub->y(), 0, std::max(0, room.height() - sub->height())));
 }
 
 frmMain *frmDesktop::navigator() const

@@ -742,9 +742,10 @@ void frmSpriteEd::cmdImport_Click()
     if (path.isEmpty())
         return;
     std::vector<std::uint8_t> pixels;
+    int mapped = 0;
     const std::string error = SpritePng::indexesOfFile(
         path, m_shown, m_sprite, pixels,
-        chkNearest && chkNearest->isChecked() ? SpritePng::Match::Nearest : SpritePng::Match::Exact);
+        chkNearest && chkNearest->isChecked() ? SpritePng::Match::Nearest : SpritePng::Match::Exact, &mapped);
     if (!error.empty()) {
         UserMessages::refuse(this,
                              QStringLiteral("%1: %2.\n\nSprite %3 is left as it was.%4")
@@ -765,12 +766,18 @@ void frmSpriteEd::cmdImport_Click()
                                      [](const PixelChange &change) { return change.before != change.after; });
     paint(std::move(changes));
     ++m_stroke;
-    UserMessages::status(this, changed ? QStringLiteral("%1 imported onto sprite %2; Save Sprite writes it")
+    const QString nearest = mapped == 0 ? QString()
+                                        : QStringLiteral(" (%1 given the nearest colour of the palette)")
+                                              .arg(mapped == 1 ? QStringLiteral("1 pixel")
+                                                               : QStringLiteral("%1 pixels").arg(mapped));
+    UserMessages::status(this, changed ? QStringLiteral("%1 imported onto sprite %2%3; Save Sprite writes it")
                                              .arg(QFileInfo(path).fileName())
                                              .arg(m_shown)
-                                       : QStringLiteral("%1 shows sprite %2 as it is; nothing changed")
+                                             .arg(nearest)
+                                       : QStringLiteral("%1 shows sprite %2 as it is%3; nothing changed")
                                              .arg(QFileInfo(path).fileName())
-                                             .arg(m_shown));
+                                             .arg(m_shown)
+                                             .arg(nearest));
 }
 
 void frmSpriteEd::paint(std::vector<PixelChange> changes)

@@ -28,6 +28,9 @@ ScriptView::ScriptView(RomDocument *document, QWidget *parent) : QTextBrowser(pa
     setToolTip(QStringLiteral("The text at this address, as the game shows it (read only); click an "
                               "address to read the text there."));
     connect(this, &QTextBrowser::anchorClicked, this, &ScriptView::follow);
+    // A patch, an undo or another window may change the script or the dictionary.
+    if (m_document)
+        connect(m_document, &RomDocument::changed, this, [this] { render(m_shown); });
     showAddress(std::nullopt);
 }
 

@@ -64,17 +64,6 @@ int x(const QWidget *widget, int twips)
     return scale.isDesign() ? twipsToPixels(twips) : twipEdge(twips, scale.x);
 }
 
-int y(const QWidget *widget, int twips)
-{
-    const LayoutScale scale = scaleOf(widget);
-    return scale.isDesign() ? twipsToPixels(twips) : twipEdge(twips, scale.y);
-}
-
-int pixelsX(const QWidget *widget, int pixels)
-{
-    return pixelEdge(pixels, scaleOf(widget).x);
-}
-
 int pixelsY(const QWidget *widget, int pixels)
 {
     return pixelEdge(pixels, scaleOf(widget).y);

@@ -29,10 +29,8 @@ LayoutScale scaleOf(const QFont &font);
 // The scale of the window the widget lies in (its font, as the window's controls inherit it).
 LayoutScale scaleOf(const QWidget *widget);
 
-// Design twips or pixels across (x) and down (y) as pixels of the widget's window.
+// Design twips across, or design pixels down, as pixels of the widget's window.
 int x(const QWidget *widget, int twips);
-int y(const QWidget *widget, int twips);
-int pixelsX(const QWidget *widget, int pixels);
 int pixelsY(const QWidget *widget, int pixels);
 // A rectangle of design units as pixels of the widget's window: its edges are scaled, so
 // controls that meet at the design font meet at every other and never overlap.

@@ -5,11 +5,13 @@
 namespace
 {
 
-// The names the store window shows begin with a blank, which a table does not need.
-std::string itemName(std::uint8_t item)
+// A slot's label: the item's name as the store window shows it, read from the image, without
+// the window's number (the slot's cell has it).
+std::string itemName(std::uint8_t item, const ByteReader &rom)
 {
-    const std::string &name = mdStore::itemList()[item];
-    return !name.empty() && name.front() == ' ' ? name.substr(1) : name;
+    const std::string row = mdStore::goodsRow(item, rom);
+    const auto colon = row.find(": ");
+    return colon == std::string::npos ? row : row.substr(colon + 2);
 }
 
 } // namespace
@@ -43,7 +45,7 @@ std::vector<std::string> StoreTable::exportRow(int number, const ByteReader &rom
     std::vector<std::string> cells = {mdStore::storeList()[static_cast<std::size_t>(number)]};
     for (const std::uint8_t item : goods) {
         cells.push_back(std::to_string(item));
-        cells.push_back(itemName(item));
+        cells.push_back(itemName(item, rom));
     }
     return cells;
 }

@@ -572,6 +572,9 @@ void tst_Unapplied::namesThatWillNotFit()
     box->clear();
     QTest::keyClicks(box, QStringLiteral("Abcdefghijklmnopqrstuvw\\x5fXZ"));
     QCOMPARE(box->text(), QStringLiteral("Abcdefghijklmnopqrstuvw\\x5fX"));
+    box->clear();
+    box->insert(QStringLiteral("\\x00Abcdefghijklmnopqrstuvwxyz")); // pasted
+    QCOMPARE(box->text(), QStringLiteral("\\x00Abcdefghijklmnopqrstuvwx"));
 
     // A backslash that starts no stand-in is no game character either.
     const QString typed = QStringLiteral("Café \\x5F#1\\");
@@ -613,14 +616,19 @@ void tst_Unapplied::questionBoxKeys()
     QStringList shown;
     QString defaultButton;
     QTimer poll;
+    // An access key works in the active window only: the key goes once the box is active
+    // (again at the next tick, should a busy machine have let it go by).
     connect(&poll, &QTimer::timeout, this, [&] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (!box || !box->isVisible())
             return;
-        poll.stop();
-        for (QAbstractButton *button : box->buttons())
-            shown << button->text();
-        defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+        if (shown.isEmpty()) {
+            for (QAbstractButton *button : box->buttons())
+                shown << button->text();
+            defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+        }
+        if (QApplication::activeWindow() != box)
+            return;
         const bool letter = key >= Qt::Key_A && key <= Qt::Key_Z;
         QTest::keyClick(box, Qt::Key(key), letter ? Qt::AltModifier : Qt::NoModifier);
     });

@@ -335,3 +335,36 @@ TEST(Script, ReadsTheGamesDictionary)
         EXPECT_EQ(image.decoder().decode(kAddress).text(), entry.find("text")->string()) << id;
     }
 }
+
+// Every text address the game's items and enemies hold leads to text in an image of the
+// game's size: bank C0-FF, the fourth byte 0.
+TEST(Script, TheGamesTextAddressesAreTextAddresses)
+{
+    const std::string items = readFile("realgame-items.json");
+    const std::string enemies = readFile("realgame-enemy-configuration.json");
+    if (items.empty() || enemies.empty())
+        GTEST_SKIP()
+            << "the game's items and enemies (realgame-items.json, realgame-enemy-configuration.json) do "
+               "not lie beside the checkout";
+    const Image image;
+    const ScriptDecoder decoder = image.decoder();
+    int addresses = 0;
+    for (const auto &[text, keys] : {std::pair<std::string, std::vector<const char *>>{items, {"help_text"}},
+                                     {enemies, {"encounter_text_ptr", "death_text_ptr"}}}) {
+        FormatError error;
+        const std::optional<JsonValue> json = JsonValue::parse(text, error);
+        ASSERT_TRUE(json && json->isArray()) << error.message;
+        for (const JsonValue &record : json->items()) {
+            for (const char *key : keys) {
+                const long pointer = number(record, key);
+                if (pointer <= 0)
+                    continue; // the empty record 0
+                EXPECT_EQ(decoder.fileOffset(static_cast<std::uint32_t>(pointer)),
+                          (pointer & 0x3FFFFF) + 0x200)
+                    << key << " of " << number(record, "id");
+                ++addresses;
+            }
+        }
+    }
+    EXPECT_GT(addresses, 600);
+}

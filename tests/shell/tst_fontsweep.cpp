@@ -10,6 +10,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLayout>
@@ -27,6 +28,8 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QtTest>
+#include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -179,6 +182,11 @@ QStringList placeFaults(QMdiArea *area, QMdiSubWindow *sub)
     const QString name = sub->widget()->objectName();
     if (at.left() < 0 || at.top() < 0)
         faults << name + QLatin1String(" starts off the desktop");
+    if (at.width() <= room.width() && at.height() <= room.height() && !room.contains(at))
+        faults << name + QLatin1String(" lies partly off a desktop that has room for all of it");
+    if ((at.width() > room.width() && sub->minimumWidth() < at.width()) ||
+        (at.height() > room.height() && sub->minimumHeight() < at.height()))
+        faults << name + QLatin1String(" could be made smaller to fit the desktop, and is not");
     if (at.right() > room.right() && !(area->horizontalScrollBar()->isVisible() &&
                                        area->horizontalScrollBar()->maximum() >= at.right() - room.right()))
         faults << name + QLatin1String(" runs off the desktop's right edge with no way to scroll to it");
@@ -232,12 +240,50 @@ class tst_FontSweep : public QObject
     Q_OBJECT
 
 private slots:
+    void layoutUnitsFollowTheFont_data();
+    void layoutUnitsFollowTheFont();
     void windows_data();
     void windows();
     void dialogs_data();
     void dialogs();
     void atScaleTwo();
 };
+
+void tst_FontSweep::layoutUnitsFollowTheFont_data()
+{
+    QTest::addColumn<int>("points");
+    QTest::newRow("smaller than the design font: never shrunk") << 6;
+    QTest::newRow("the design font") << 8;
+    QTest::newRow("a large font") << 16;
+}
+
+void tst_FontSweep::layoutUnitsFollowTheFont()
+{
+    QFETCH(int, points);
+    QFont font = QApplication::font();
+    font.setPointSize(points);
+    // The ratios worked out here: the average of the 52 letters across, the line down.
+    const QString letters = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ");
+    QFont design = font;
+    design.setPointSize(8);
+    const QFontMetricsF at(font), atDesign(design);
+    const double across = std::max(1.0, at.horizontalAdvance(letters) / atDesign.horizontalAdvance(letters));
+    const double down = std::max(1.0, at.height() / atDesign.height());
+    Sweep sweep(points);
+    frmDesktop &desktop = *sweep.desktop;
+    // The item window is laid out in pixels (563 x 474 with its help text box), the enemy window in twips
+    // (9360 x 6360, 15 to a pixel).
+    QVERIFY(desktop.openWindow(QStringLiteral("root|items")));
+    QCOMPARE(desktop.window(QStringLiteral("root|items"))->size(),
+             QSize(int(std::lround(563 * across)), int(std::lround(474 * down))));
+    QVERIFY(desktop.openWindow(QStringLiteral("root|enemies")));
+    QWidget *enemies = desktop.window(QStringLiteral("root|enemies"));
+    const auto twips = [](int value, double scale) { return int(std::floor((value * scale + 7) / 15)); };
+    QCOMPARE(enemies->size(), QSize(twips(9360, across), twips(6360, down)));
+    // A control keeps its place in the arrangement: txtHP at (1080, 1200) in its frame.
+    QCOMPARE(enemies->findChild<QWidget *>(QStringLiteral("txtHP"))->pos(),
+             QPoint(twips(1080, across), twips(1200, down)));
+}
 
 void tst_FontSweep::windows_data()
 {
@@ -252,14 +298,16 @@ void tst_FontSweep::windows()
     Sweep sweep(points);
     frmDesktop &desktop = *sweep.desktop;
     QStringList faults = screenFaults(&desktop) + faultsOf(&desktop);
-    for (const char *key : {"root|enemies", "root|items", "root|stores", "root|psi", "root|sprites"}) {
-        QVERIFY(desktop.openWindow(QLatin1String(key)));
+    for (const char *key :
+         {"root|enemies", "root|items", "root|stores", "root|psi", "root|sprites", "tools|spritegroups"}) {
+        QVERIFY2(desktop.openWindow(QLatin1String(key)), key);
         QWidget *window = desktop.window(QLatin1String(key));
         auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget());
         QVERIFY(sub);
         auto *tabs = window->findChild<QTabWidget *>(QStringLiteral("strpMain"));
-        for (int tab = 0; tab < tabs->count(); ++tab) {
-            tabs->setCurrentIndex(tab);
+        for (int tab = 0; tab < (tabs ? tabs->count() : 1); ++tab) {
+            if (tabs)
+                tabs->setCurrentIndex(tab);
             QCoreApplication::processEvents();
             for (const QString &fault : faultsOf(window))
                 faults << QStringLiteral("%1 tab %2: %3").arg(window->objectName()).arg(tab).arg(fault);
@@ -277,7 +325,8 @@ void tst_FontSweep::dialogs_data()
     QTest::addColumn<int>("points");
     QTest::addColumn<QString>("entry"); // the menu entry that opens the dialog
     for (int points : {8, 10, 12, 14}) {
-        for (const char *entry : {"mnuOpen", "mnuMakePatch", "mnuApplyPatch", "mnuAbout", "mnuKeyboard"})
+        for (const char *entry :
+             {"mnuOpen", "mnuExport", "mnuMakePatch", "mnuApplyPatch", "mnuAbout", "mnuKeyboard"})
             QTest::addRow("%s, %d pt", entry, points) << points << QString::fromLatin1(entry);
     }
 }

@@ -1472,8 +1472,13 @@ void TestSpriteEditor::refusedImportLeavesTheSpriteAlone()
     // Asked for, the foreign colour becomes the palette's nearest to it (worked out here over
     // colours 1 to 15), and the transparent rest colour 0.
     m_rom->messages().texts.clear();
+    m_rom->messages().statuses.clear();
     clickAndAnswer(button("cmdImport"), path, false, true);
     QVERIFY2(m_rom->messages().texts.isEmpty(), qPrintable(m_rom->messages().texts.join('\n')));
+    QCOMPARE(
+        m_rom->messages().statuses.value(0),
+        QStringLiteral("bad.png imported onto sprite 20 (1 pixel given the nearest colour of the palette); "
+                       "Save Sprite writes it"));
     int nearest = 1, least = INT_MAX;
     for (int i = 1; i < 16; ++i) {
         const QRgb c = clsSprite::ColorTable[std::size_t(i)][std::size_t(Sprites[20].palette)];
