@@ -34,8 +34,9 @@ SpriteGrouping unusable(int g, std::string why)
 std::vector<long> SpriteGrouping::distinctFrames() const
 {
     std::vector<long> offsets;
+    std::set<long> seen;
     for (const GroupFrame &frame : frames) {
-        if (std::find(offsets.begin(), offsets.end(), frame.offset) == offsets.end())
+        if (seen.insert(frame.offset).second)
             offsets.push_back(frame.offset);
     }
     return offsets;
@@ -122,7 +123,7 @@ SpriteGroupTable SpriteGroupTable::read(const ByteReader &rom, long end)
                              " x " + std::to_string(grouping.rows) + " tiles, no size a sprite can have";
             continue;
         }
-        for (long k = 0; k < count; ++k) {
+        for (long k = 0; k < std::min<long>(count, kMostFrames); ++k) {
             const long at = offset + kHeadSize + 2 * k;
             GroupFrame frame;
             frame.pointer = static_cast<std::uint16_t>(rom(at) | rom(at + 1) << 8);

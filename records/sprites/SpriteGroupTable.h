@@ -48,7 +48,8 @@ struct SpriteGrouping {
 // are: tile rows; tile columns x 16; a layout; the palette in bits 1-3; four bytes of
 // hitbox; the bank of its frames; then two-byte frame pointers. How many pointers there are
 // is not stored: they run up to the next grouping by address (groupings at one address are
-// the same bytes), and the last one's up to the end of the grouping data. A frame lies at
+// the same bytes), and the last one's up to the end of the grouping data; no more than 16
+// are read. A frame lies at
 // (bank << 16) | (pointer & 0xFFF0).
 //
 // Nothing the bytes say is followed blindly: a pointer outside the grouping data or a frame
@@ -63,6 +64,9 @@ public:
     static constexpr long kDataEnd = 0x2F4C40;                     // one past its last byte, 0x2F4C3F
     static constexpr int kHeadSize = 9;                            // the bytes before the frame pointers
     static constexpr int kFewestFrames = 8;                        // two for each of four directions
+    // Two for each of eight directions: the most any grouping has, and the most the game
+    // looks at. Room for more (a grouping before a gap in the data) holds no frame of it.
+    static constexpr int kMostFrames = 16;
     static constexpr int kFacingDown = 4; // the frame the game shows standing, facing down
     static constexpr long kPalettes = 0x30200;
     static constexpr int kPaletteCount = 8;

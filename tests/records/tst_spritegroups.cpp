@@ -97,6 +97,10 @@ TEST(SpriteGroups, CountsPointersUpToTheNextGroupingByAddress)
     image.pointTo(3, hirom(seventh));
     image.grouping(ninth, 4, 4, 0x0E, 0xD2, std::vector<unsigned>(16, 0x1230));
     image.pointTo(9, hirom(ninth));
+    // Grouping 11 before them has room for forty pointers: the game looks at sixteen at most.
+    const long eleventh = seventh - 9 - 80;
+    image.grouping(eleventh, 2, 2, 0, 0xD1, std::vector<unsigned>(40, 0x0400));
+    image.pointTo(11, hirom(eleventh));
 
     const Table table = Table::read(image.reader(), image.end());
     const SpriteGrouping &g7 = table.grouping(7);
@@ -123,6 +127,7 @@ TEST(SpriteGroups, CountsPointersUpToTheNextGroupingByAddress)
     ASSERT_TRUE(g3.ok());
     EXPECT_EQ(g3.frames.size(), 9u);
     EXPECT_EQ(table.grouping(9).frames.size(), 16u);
+    EXPECT_EQ(table.grouping(11).frames.size(), 16u);
     EXPECT_EQ(table.grouping(9).palette, 7);
     EXPECT_EQ(table.grouping(9).frames[0].offset, 0x121430);
     // The groupings at the last place run to the data's end: eight pointers.
