@@ -6,9 +6,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <malloc.h>
+#include <new>
 #include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,7 +21,70 @@ namespace
 {
 std::int64_t g_reads = 0;
 std::int64_t g_writes = 0;
+
+std::atomic<bool> g_counting{false};
+std::atomic<std::int64_t> g_live{0};
+std::atomic<std::int64_t> g_peak{0};
 } // namespace
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define OXWING_OWN_ALLOCATOR 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define OXWING_OWN_ALLOCATOR 1
+#endif
+
+#ifndef OXWING_OWN_ALLOCATOR
+namespace
+{
+
+void *counted(std::size_t size) noexcept
+{
+    void *block = std::malloc(size == 0 ? 1 : size);
+    if (block && g_counting.load(std::memory_order_relaxed)) {
+        const auto usable = static_cast<std::int64_t>(::malloc_usable_size(block));
+        const std::int64_t live = g_live.fetch_add(usable) + usable;
+        std::int64_t peak = g_peak.load();
+        while (live > peak && !g_peak.compare_exchange_weak(peak, live)) {
+        }
+    }
+    return block;
+}
+
+void uncounted(void *block) noexcept
+{
+    if (block && g_counting.load(std::memory_order_relaxed))
+        g_live.fetch_sub(static_cast<std::int64_t>(::malloc_usable_size(block)));
+    std::free(block);
+}
+
+} // namespace
+
+void *operator new(std::size_t size)
+{
+    if (void *block = counted(size))
+        return block;
+    throw std::bad_alloc();
+}
+void *operator new(std::size_t size, const std::nothrow_t &) noexcept
+{
+    return counted(size);
+}
+void operator delete(void *block) noexcept
+{
+    uncounted(block);
+}
+void operator delete(void *block, std::size_t) noexcept
+{
+    uncounted(block);
+}
+void operator delete(void *block, const std::nothrow_t &) noexcept
+{
+    uncounted(block);
+}
+#endif
 
 // The benchmark is linked with --wrap for these four (see CMakeLists.txt): every call into
 // the file from outside RomFile.cpp passes here, is counted, and goes on to the real member.
@@ -326,6 +393,32 @@ Medians measurePair(int runs, const Run &measure, const Run &floor)
     m.measure = median(std::move(measured));
     m.floor = median(std::move(floors));
     return m;
+}
+
+AllocationPeak::AllocationPeak()
+{
+    g_live = 0;
+    g_peak = 0;
+    g_counting = true;
+}
+
+AllocationPeak::~AllocationPeak()
+{
+    g_counting = false;
+}
+
+std::int64_t AllocationPeak::bytes() const
+{
+    return g_peak.load();
+}
+
+bool AllocationPeak::available()
+{
+#ifdef OXWING_OWN_ALLOCATOR
+    return false;
+#else
+    return true;
+#endif
 }
 
 long statusKiB(const char *field)

@@ -150,6 +150,22 @@ struct Medians {
 // Runs the measure and its floor in turn, `runs` times each, and gives their medians.
 Medians measurePair(int runs, const Run &measure, const Run &floor);
 
+// The most memory the program held through new at once, beyond what it held when this
+// began, until it ends: every operator new and delete of the benchmark is counted (by its
+// block's usable size) while one lives. Qt's own buffers (QString, QByteArray) are taken
+// with malloc and not counted. Not available under the sanitizers, whose allocator keeps
+// its own books.
+class AllocationPeak
+{
+public:
+    AllocationPeak();
+    ~AllocationPeak();
+    AllocationPeak(const AllocationPeak &) = delete;
+    AllocationPeak &operator=(const AllocationPeak &) = delete;
+    std::int64_t bytes() const;
+    static bool available();
+};
+
 // Memory of the process from /proc/self/status, in KiB (-1 when not told).
 long statusKiB(const char *field);
 // Starts the peak resident size (VmHWM) over from the size now; false when the kernel

@@ -17,6 +17,7 @@
 #include "records/sprites/mdSprite.h"
 #include "records/tables/TableIo.h"
 #include "rom/ImageBuffer.h"
+#include "rom/InputFile.h"
 #include "shell/PatchTools.h"
 #include "shell/TableTransfer.h"
 #include "shell/frmDesktop.h"
@@ -44,6 +45,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -167,6 +169,7 @@ private slots:
     void exportEverySprite();
     void exportEveryTable();
     void importTheWholeEnemyTable();
+    void importLargeTables();
     void checksumAfterAChange();
 
 private:
@@ -1567,6 +1570,169 @@ void BenchOxwing::importTheWholeEnemyTable()
             .arg(access.reads)
             .arg(access.writes)
             .arg(m.worst, 0, 'f', 2));
+}
+
+namespace
+{
+
+// The text with spaces after its line breaks, as a wider formatting would put them, until it
+// is size bytes long (JSON reads the same with them).
+QByteArray widened(const QByteArray &text, qint64 size)
+{
+    const qint64 lines = text.count('\n');
+    const qint64 extra = size - text.size();
+    if (lines == 0 || extra < 0)
+        return text;
+    QByteArray out;
+    out.reserve(static_cast<int>(size));
+    qint64 line = 0;
+    for (const char c : text) {
+        out += c;
+        if (c == '\n') {
+            out.append(static_cast<int>(extra / lines + (line < extra % lines ? 1 : 0)), ' ');
+            ++line;
+        }
+    }
+    return out;
+}
+
+bool putFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+// File > Import of the enemy table from JSON files as large as a file can be before the
+// import refuses it, and of 1 MiB: the export, widened with spaces after its line breaks.
+// What the import holds at its most (AllocationPeak) is set against the file's size, and
+// how long it takes against the size too. A file one byte above the largest is refused
+// before it is read; its floor looks at the file's size (open, fstat, close).
+void BenchOxwing::importLargeTables()
+{
+    closeEditors();
+    TableTransfer *transfer = m_desktop->tableTransfer();
+    RomDocument *document = m_desktop->document();
+    // A and B: every enemy's HP one apart, so every import writes all 230 records.
+    const QString plain[2] = {m_rom->folder() + QStringLiteral("/large-a.json"),
+                              m_rom->folder() + QStringLiteral("/large-b.json")};
+    QVERIFY(transfer->exportTable(TableIo::Table::Enemies, plain[0]));
+    Patch hp;
+    for (int k = 0; k < EnemyRecord::kCount; ++k) {
+        const auto at = static_cast<std::uint32_t>(EnemyRecord::offsetOf(k) + EnemyRecord::Offset::HP);
+        hp.add(at, {static_cast<std::uint8_t>(document->read(at) ^ 0x01)});
+    }
+    QVERIFY(document->apply(hp, QStringLiteral("Every HP")).status == RomDocument::Outcome::Written);
+    QVERIFY(transfer->exportTable(TableIo::Table::Enemies, plain[1]));
+    QVERIFY(document->undo().status == RomDocument::Outcome::Written);
+    settle();
+    checkNoMessages();
+    QByteArray texts[2];
+    for (int k = 0; k < 2; ++k) {
+        QFile file(plain[k]);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        texts[k] = file.readAll();
+    }
+    const QByteArray imageA = m_rom->bytes();
+
+    const auto largest = static_cast<qint64>(TableIo::kLargestFile);
+    const struct {
+        qint64 size;
+        const char *text;
+    } sizes[] = {{1 << 20, "1 MiB"}, {largest, "4 MiB (the largest read)"}};
+    QStringList times;
+    for (const auto &size : sizes) {
+        QString files[2];
+        for (int k = 0; k < 2; ++k) {
+            files[k] = m_rom->folder() + QStringLiteral("/large-%1-%2.json").arg(size.size).arg(k);
+            QVERIFY(putFile(files[k], widened(texts[k], size.size)));
+            QCOMPARE(QFileInfo(files[k]).size(), size.size);
+        }
+        std::vector<double> peaks, ms;
+        for (int run = 0; run < kApplyPatchRuns + 1; ++run) {
+            const int k = (run + 1) % 2; // B first: A is what the image holds
+            bool done = false;
+            double peak = 0;
+            const double t = timeMs([&] {
+                const AllocationPeak held;
+                done = transfer->importTable(TableIo::Table::Enemies, files[k]);
+                settle();
+                peak = static_cast<double>(held.bytes());
+            });
+            QVERIFY(done);
+            QCOMPARE(m_rom->messages().texts.size(), 1); // the question before it is written
+            m_rom->messages().texts.clear();
+            QVERIFY((m_rom->bytes() == imageA) == (k == 0));
+            if (run == 0)
+                continue; // the first, while the system takes the new file in
+            peaks.push_back(peak / (1 << 20));
+            ms.push_back(t);
+        }
+        // The import's own part, which grows with the file: the file read and every cell
+        // checked into the patch, without the change preview and the write.
+        std::vector<double> ownPeaks;
+        for (int run = 0; run < 5; ++run) {
+            std::vector<std::uint8_t> bytes;
+            std::string error;
+            FormatError refusal;
+            const AllocationPeak held;
+            QVERIFY2(
+                InputFile::read(files[1].toStdString(), TableIo::kLargestFile, "a table file", bytes, error),
+                error.c_str());
+            const RomDocument::Reading reading(*document);
+            const auto patch = TableIo::importText(
+                TableIo::Table::Enemies, TableIo::Format::Json,
+                std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()),
+                document->reader(), refusal);
+            QVERIFY2(patch && patch->byteCount() == EnemyRecord::kCount, refusal.message.c_str());
+            ownPeaks.push_back(static_cast<double>(held.bytes()) / (1 << 20));
+        }
+        const double mib = static_cast<double>(size.size) / (1 << 20);
+        if (AllocationPeak::available()) {
+            addResult(QStringLiteral("Peak memory, reading and checking %1 of enemy JSON").arg(size.text),
+                      median(ownPeaks), mib, Unit::MiB);
+            addResult(QStringLiteral("Peak memory, File > Import of %1 of enemy JSON").arg(size.text),
+                      median(peaks), mib, Unit::MiB);
+        }
+        times << QStringLiteral("%1 ms for %2 (%3 ms a MiB)")
+                     .arg(median(ms), 0, 'f', 1)
+                     .arg(QString::fromLatin1(size.text))
+                     .arg(median(ms) / mib, 0, 'f', 1);
+    }
+    checkNoMessages();
+
+    // One byte above the largest: refused before it is read.
+    const QString tooLarge = m_rom->folder() + QStringLiteral("/too-large.json");
+    QVERIFY(putFile(tooLarge, widened(texts[0], largest + 1)));
+    QCOMPARE(QFileInfo(tooLarge).size(), largest + 1);
+    const QByteArray before = m_rom->bytes();
+    bool refused = true;
+    const QByteArray name = QFile::encodeName(tooLarge);
+    const Medians m =
+        measurePair(kApplyRuns,
+                    {{},
+                     [&] { refused = !transfer->importTable(TableIo::Table::Enemies, tooLarge) && refused; },
+                     [&] {
+                         QCOMPARE(m_rom->messages().texts.size(), 1);
+                         m_rom->messages().texts.clear();
+                     }},
+                    {{},
+                     [&] {
+                         struct stat info {
+                         };
+                         const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+                         if (fd < 0 || ::fstat(fd, &info) != 0 || info.st_size != largest + 1)
+                             QFAIL("floor look at the file failed");
+                         ::close(fd);
+                     },
+                     {}});
+    QVERIFY(refused);
+    QVERIFY(m_rom->bytes() == before);
+    addResult(QStringLiteral("Refusing a table file 1 byte over the largest (4 MiB)"), m.measure, m.floor);
+    addNote(QStringLiteral("Import of the enemies from JSON widened to size (HP of all 230 changed, the "
+                           "question answered yes): %1.")
+                .arg(times.join(QStringLiteral("; "))));
 }
 
 QTEST_MAIN(BenchOxwing)

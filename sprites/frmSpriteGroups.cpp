@@ -437,12 +437,14 @@ void frmSpriteGroups::updateTexts()
         QStringList numbers;
         for (const int g : others)
             numbers << QString::number(g);
-        text += QStringLiteral(
-                    "%1 of these %2 frames also belong to grouping%3 %4: saving changes them there too.")
+        const bool one = shared == 1;
+        text += QStringLiteral("%1 of these %2 frames also %3 to grouping%4 %5: saving changes %6 there too.")
                     .arg(shared)
                     .arg(m_frames.size())
+                    .arg(one ? QStringLiteral("belongs") : QStringLiteral("belong"))
                     .arg(others.size() == 1 ? QString() : QStringLiteral("s"))
-                    .arg(numbers.join(QStringLiteral(", ")));
+                    .arg(numbers.join(QStringLiteral(", ")))
+                    .arg(one ? QStringLiteral("it") : QStringLiteral("them"));
     }
     lblGroupShared->setText(text);
 }
