@@ -3,8 +3,10 @@
 # runs every test headless.
 #   ./build.sh run [IMAGE]   start the editor (on a synthetic sample image if none is given)
 #   ./build.sh test          run every test
-#   ./build.sh sanitize      run every test built with AddressSanitizer + UBSan
-#   ./build.sh fuzz [SECS]   run every libFuzzer target for SECS seconds each (default 60)
+#   ./build.sh sanitize      run every test built with AddressSanitizer + UBSan (and LeakSanitizer)
+#   ./build.sh fuzz [SECS]   run every libFuzzer target for SECS seconds each (default 60), from
+#                            the corpus kept in tests/fuzz/corpus/
+#   ./build.sh format        check that every source is as .clang-format formats it
 #   ./build.sh bench         run the benchmark of every user action (release build, -O2)
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -13,6 +15,7 @@ mode=${1:-run}
 packages=(cmake make g++ qt6-base-dev libgtest-dev)
 case "$mode" in
   sanitize|fuzz) packages+=(clang libclang-rt-14-dev) ;;
+  format) packages=(clang-format-14 git) ;;
 esac
 missing=()
 for p in "${packages[@]}"; do
@@ -50,25 +53,47 @@ case "$mode" in
     ;;
   sanitize)
     build build-sanitize -DOXWING_SANITIZE=ON -DCMAKE_CXX_COMPILER=clang++
-    QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+    # LeakSanitizer is on: a leak fails the test that made it. What the system's libraries
+    # keep for the life of the process (fontconfig's caches, Qt's plugins) is named in the
+    # suppressions file, each with the reason.
+    QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+      LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
       ctest --test-dir build-sanitize --output-on-failure -j "$jobs"
     ;;
   fuzz)
-    build build-fuzz -DOXWING_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++
+    # Only the fuzz targets (and the libraries they link): the tests run in the other builds.
+    cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DOXWING_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+    targets=()
+    for source in tests/fuzz/fuzz_*.cpp; do targets+=(--target "$(basename "$source" .cpp)"); done
+    cmake --build build-fuzz -j "$jobs" "${targets[@]}"
     seconds=${2:-60}
     status=0
     for target in build-fuzz/tests/fuzz/fuzz_*; do
       [ -f "$target" ] && [ -x "$target" ] || continue # not the build's own folders beside them
       name=$(basename "$target")
+      # New inputs go to the build's own corpus; the project's (every input that once found
+      # something, and a spread of the formats) is read as well, so what was found stays found.
       mkdir -p "build-fuzz/corpus/$name"
       echo "== $name, $seconds s"
-      if ! "$target" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="build-fuzz/$name-" \
-          "build-fuzz/corpus/$name" >"build-fuzz/$name.log" 2>&1; then
+      if ! LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
+          "$target" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="build-fuzz/$name-" \
+          "build-fuzz/corpus/$name" "tests/fuzz/corpus/$name" >"build-fuzz/$name.log" 2>&1; then
         echo "FINDING: see build-fuzz/$name.log"
         status=1
       fi
       grep -E '^(stat::number_of_executed_units|Done)' "build-fuzz/$name.log" || true
     done
+    exit $status
+    ;;
+  format)
+    # Every C++ source the repository holds, as .clang-format formats it.
+    status=0
+    while IFS= read -r file; do
+      if ! clang-format-14 --dry-run -Werror "$file" >/dev/null 2>&1; then
+        echo "not as .clang-format formats it: $file (clang-format-14 -i $file)"
+        status=1
+      fi
+    done < <(git ls-files '*.cpp' '*.h')
     exit $status
     ;;
   bench)
@@ -83,7 +108,7 @@ case "$mode" in
     XDG_CONFIG_HOME=$settings QT_QPA_PLATFORM=offscreen build/bench/bench_oxwing "${@:2}"
     ;;
   *)
-    echo "usage: $0 run [IMAGE] | test | sanitize | fuzz [SECONDS] | bench" >&2
+    echo "usage: $0 run [IMAGE] | test | sanitize | fuzz [SECONDS] | format | bench" >&2
     exit 2
     ;;
 esac

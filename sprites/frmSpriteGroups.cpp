@@ -5,9 +5,11 @@
 #include "records/png/GroupPng.h"
 #include "sprites/PictureBox.h"
 #include "sprites/ShapeSquare.h"
+#include "ui/FileDialogOption.h"
 #include "ui/ProgramSettings.h"
 #include "ui/UserMessages.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QDir>
@@ -437,12 +439,14 @@ void frmSpriteGroups::updateTexts()
         QStringList numbers;
         for (const int g : others)
             numbers << QString::number(g);
-        text += QStringLiteral(
-                    "%1 of these %2 frames also belong to grouping%3 %4: saving changes them there too.")
+        const bool one = shared == 1;
+        text += QStringLiteral("%1 of these %2 frames also %3 to grouping%4 %5: saving changes %6 there too.")
                     .arg(shared)
                     .arg(m_frames.size())
+                    .arg(one ? QStringLiteral("belongs") : QStringLiteral("belong"))
                     .arg(others.size() == 1 ? QString() : QStringLiteral("s"))
-                    .arg(numbers.join(QStringLiteral(", ")));
+                    .arg(numbers.join(QStringLiteral(", ")))
+                    .arg(one ? QStringLiteral("it") : QStringLiteral("them"));
     }
     lblGroupShared->setText(text);
 }
@@ -644,20 +648,30 @@ bool frmSpriteGroups::editColour(int p, int index, const QColor &chosen)
                        SpriteGroupTable::colourPatch(p, index, bgr), QStringLiteral("Edit"));
 }
 
-QString frmSpriteGroups::choosePicture(bool save)
+QString frmSpriteGroups::choosePicture(bool save, bool *nearest)
 {
-    const QString title = QStringLiteral("%1 Sprite group %2")
-                              .arg(save ? QStringLiteral("Export") : QStringLiteral("Import"))
-                              .arg(m_shown);
+    QFileDialog dialog(this, QStringLiteral("%1 Sprite group %2")
+                                 .arg(save ? QStringLiteral("Export") : QStringLiteral("Import"))
+                                 .arg(m_shown));
+    dialog.setObjectName(QStringLiteral("cdMain"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setNameFilters(save ? QStringList{kPngFilter}
+                               : QStringList{kPngFilter, QStringLiteral("All files (*)")});
+    dialog.setDefaultSuffix(QStringLiteral("png"));
     const QString folder = ProgramSettings().value(kFolderKey).toString();
-    const QString start = save ? QDir(folder).filePath(GroupPng::fileName(m_shown)) : folder;
-    const QString path = save ? QFileDialog::getSaveFileName(this, title, start, kPngFilter, nullptr,
-                                                             QFileDialog::DontUseNativeDialog)
-                              : QFileDialog::getOpenFileName(this, title, start,
-                                                             kPngFilter + QStringLiteral(";;All files (*)"),
-                                                             nullptr, QFileDialog::DontUseNativeDialog);
-    if (!path.isEmpty())
-        ProgramSettings().setValue(kFolderKey, QFileInfo(path).absolutePath());
+    if (!folder.isEmpty())
+        dialog.setDirectory(folder);
+    if (save)
+        dialog.selectFile(GroupPng::fileName(m_shown));
+    QCheckBox *option = nearest ? addNearestColourOption(&dialog) : nullptr;
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    if (nearest)
+        *nearest = option && option->isChecked();
+    const QString path = dialog.selectedFiles().first();
+    ProgramSettings().setValue(kFolderKey, QFileInfo(path).absolutePath());
     return path;
 }
 
@@ -683,7 +697,8 @@ void frmSpriteGroups::importSheet()
 {
     if (!imageOpen() || !m_group.ok())
         return;
-    const QString path = choosePicture(false);
+    bool nearest = false;
+    const QString path = choosePicture(false, &nearest);
     if (path.isEmpty())
         return;
     QByteArray png;
@@ -693,11 +708,14 @@ void frmSpriteGroups::importSheet()
     if (error.empty())
         error = SpritePng::decode(png, sheet);
     if (error.empty())
-        error = GroupPng::indexes(sheet, m_group, colours(), m_frames, pixels);
+        error = GroupPng::indexes(sheet, m_group, colours(), m_frames, pixels,
+                                  nearest ? SpritePng::Match::Nearest : SpritePng::Match::Exact);
     if (!error.empty()) {
-        UserMessages::refuse(this, QStringLiteral("%1: %2.\n\nSprite group %3 is left as it was.")
-                                       .arg(QDir::toNativeSeparators(path), QString::fromStdString(error))
-                                       .arg(m_shown));
+        UserMessages::refuse(this,
+                             QStringLiteral("%1: %2.\n\nSprite group %3 is left as it was.")
+                                     .arg(QDir::toNativeSeparators(path), QString::fromStdString(error))
+                                     .arg(m_shown) +
+                                 (SpritePng::nearestWouldTake(error) ? nearestColourHint() : QString()));
         return;
     }
     const std::vector<clsSprite> painted = GroupPng::painted(m_frames, pixels);

@@ -102,7 +102,9 @@ private:
     void documentChanged(quint32 offset, quint32 length);
     void exportSheet();
     void importSheet();
-    QString choosePicture(bool save);
+    // A PNG file in the folder last used; with nearest, the import's option of the nearest
+    // colours is offered and its answer given there. Empty when the user cancels.
+    QString choosePicture(bool save, bool *nearest = nullptr);
     bool imageOpen();
     std::array<std::uint32_t, SpriteGroupTable::kPaletteColours> colours() const;
 

@@ -21,14 +21,6 @@ void put16(Bytes &record, int offset, std::uint32_t value)
     record[static_cast<std::size_t>(offset) + 1] = FirstByte(v, 16);
 }
 
-// Experience can reach 4294967295, past what the signed bit-string helpers hold, so its
-// four bytes are cut from the unsigned value directly.
-void put32(Bytes &record, int offset, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        record[static_cast<std::size_t>(offset + i)] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
 void put24(Bytes &record, int offset, std::uint32_t value)
 {
     for (int i = 0; i < 3; ++i)
@@ -51,23 +43,32 @@ std::string trimmed(const std::string &text)
 }
 
 // A typed number for a field; the refusal carries the field's label as the tab shows it.
+// The caption and the range come from the field table.
 struct NumberField {
     const std::string &text;
     const char *id;
-    const char *label;
-    std::uint32_t max;
 };
 
 template <std::size_t N>
 std::optional<Refusal> parseAll(const NumberField (&fields)[N], std::array<std::uint32_t, N> &values)
 {
     for (std::size_t i = 0; i < N; ++i) {
-        const auto value = FieldText::parseNumber(fields[i].text, 0, fields[i].max);
+        const RecordField &field = kFields[fields[i].id];
+        const std::uint32_t max = FieldLayout::largest(field);
+        const auto value = FieldText::parseNumber(fields[i].text, 0, max);
         if (!value)
-            return Refusal{fields[i].id, FieldText::numberMessage(fields[i].label, 0, fields[i].max)};
+            return Refusal{field.id, FieldText::numberMessage(field.caption, 0, max)};
         values[i] = *value;
     }
     return std::nullopt;
+}
+
+// Puts each parsed value into its field's bytes.
+template <std::size_t N>
+void putAll(Bytes &record, const NumberField (&fields)[N], const std::array<std::uint32_t, N> &values)
+{
+    for (std::size_t i = 0; i < N; ++i)
+        FieldLayout::put(kFields[fields[i].id], record.data(), values[i]);
 }
 
 // A row from a drop-down that stands for a byte: a row the byte can hold, or the stored
@@ -247,17 +248,10 @@ std::optional<Refusal> patchStats(Bytes &record, const StatsInput &input)
 {
     // In the order the tab shows them: the left column top down, then the right one.
     const NumberField fields[] = {
-        {input.hp, "hp", "HP:", 65535},
-        {input.pp, "pp", "PP:", 65535},
-        {input.exp, "exp", "Exp:", 4294967295u},
-        {input.money, "money", "Money:", 65535},
-        {input.speed, "speed", "Speed:", 255},
-        {input.offense, "offense", "Offense:", 65535},
-        {input.defense, "defense", "Defense:", 65535},
-        {input.status, "status", "Status:", 255},
-        {input.level, "level", "Level:", 255},
-        {input.guts, "guts", "Guts:", 255},
-        {input.luck, "luck", "IQ:", 255},
+        {input.hp, "hp"},           {input.pp, "pp"},         {input.exp, "exp"},
+        {input.money, "money"},     {input.speed, "speed"},   {input.offense, "offense"},
+        {input.defense, "defense"}, {input.status, "status"}, {input.level, "level"},
+        {input.guts, "guts"},       {input.luck, "luck"},
     };
     std::array<std::uint32_t, sizeof fields / sizeof fields[0]> v{};
     if (auto refusal = parseAll(fields, v))
@@ -266,9 +260,10 @@ std::optional<Refusal> patchStats(Bytes &record, const StatsInput &input)
         return chooseRow("item", "Item:");
     if (!rowFits(input.itemFreq, 256))
         return chooseRow("item_freq", "Item Freq:");
-    const auto miss = FieldText::parseNumber(input.miss, 0, 255);
-    if (!miss)
-        return Refusal{"miss_rate", FieldText::numberMessage("Miss Rate:", 0, 255)};
+    const NumberField missRate[] = {{input.miss, "miss_rate"}};
+    std::array<std::uint32_t, 1> miss{};
+    if (auto refusal = parseAll(missRate, miss))
+        return refusal;
     if (!rowFits(input.type, 256))
         return Refusal{"type", "Type: choose Normal, Insect or Metal"};
     if (input.the != 0 && input.the != 1 && input.the != kKeepStored)
@@ -279,17 +274,8 @@ std::optional<Refusal> patchStats(Bytes &record, const StatsInput &input)
     const std::vector<std::uint8_t> name = EncodeROMString(kNameLastIndex, input.name);
     for (std::size_t i = 0; i < name.size(); ++i)
         record[Offset::Name + i] = name[i];
-    put16(record, Offset::HP, v[0]);
-    put16(record, Offset::PP, v[1]);
-    put32(record, Offset::Exp, v[2]);
-    put16(record, Offset::Money, v[3]);
-    record[Offset::Speed] = static_cast<std::uint8_t>(v[4]);
-    put16(record, Offset::Offense, v[5]);
-    put16(record, Offset::Defense, v[6]);
-    const int bytes[] = {Offset::Status, Offset::Level, Offset::Guts, Offset::Luck};
-    for (std::size_t i = 0; i < std::size(bytes); ++i)
-        record[static_cast<std::size_t>(bytes[i])] = static_cast<std::uint8_t>(v[7 + i]);
-    record[Offset::Miss] = static_cast<std::uint8_t>(*miss);
+    putAll(record, fields, v);
+    putAll(record, missRate, miss);
     putRow(record, Offset::Item, input.item);
     putRow(record, Offset::ItemFreq, input.itemFreq);
     putRow(record, Offset::Type, input.type);

@@ -4,8 +4,8 @@
 // made to match, so that the actions are read and not just the checksum. Arbitrary pairs of
 // images make patches that give the edited image back.
 #include "records/patches/BpsPatch.h"
-#include "rom/Crc32.h"
 #include "records/patches/IpsPatch.h"
+#include "rom/Crc32.h"
 
 #include <cstdlib>
 

@@ -7,8 +7,14 @@
 #include "sprites/frmSpriteGroups.h"
 #include "tests/fixtures/TestRom.h"
 
+#include <QCheckBox>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTimer>
 #include <QtTest>
 #include <map>
 
@@ -27,6 +33,26 @@ int filePixel(TestRom &rom, long offset, int columns, int x, int y)
         index |= ((b >> (7 - x % 8)) & 1) << p;
     }
     return index;
+}
+
+// Answers the window's file dialog once it shows: types path, ticks the nearest colours when
+// asked, and accepts.
+void answerFileDialog(QWidget &window, const QString &path, bool nearest)
+{
+    auto *poll = new QTimer(&window);
+    poll->setInterval(10);
+    QObject::connect(poll, &QTimer::timeout, poll, [&window, path, nearest, poll] {
+        auto *files = window.findChild<QFileDialog *>(QStringLiteral("cdMain"));
+        if (!files || !files->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        if (auto *option = files->findChild<QCheckBox *>(QStringLiteral("chkNearest")))
+            option->setChecked(nearest);
+        files->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"))->setText(path);
+        QMetaObject::invokeMethod(files, "accept");
+    });
+    poll->start();
 }
 
 void press(PictureBox *box, QPoint at, Qt::MouseButton button = Qt::LeftButton)
@@ -164,6 +190,41 @@ private slots:
         QCOMPARE(rom.document().stepCount(), 1);
         QCOMPARE(rom.bytes(0x30200 + 2 * (2 * 16 + 4), 2), QByteArray("\xE0\x03", 2));
         QVERIFY(rom.document().undoText().contains(QStringLiteral("palette 2")));
+    }
+
+    // Export Sheet writes what the window shows; Import Sheet paints a sheet on as one stroke of
+    // unsaved paint, refusing a colour outside the palette unless the nearest is asked for.
+    void sheetsOutAndIn()
+    {
+        TestRom rom;
+        frmSpriteGroups editor(&rom.document());
+        editor.show();
+        editor.showGroup(7);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("seven.png"));
+        answerFileDialog(editor, path, false);
+        control<QPushButton>(editor, "cmdGroupExport")->click();
+        QImage sheet(path);
+        QCOMPARE(sheet.size(), QSize(editor.grouping().columns * 8 * int(editor.frames().size()),
+                                     editor.grouping().rows * 8));
+        QImage rgb = sheet.convertToFormat(QImage::Format_ARGB32);
+        const QRgb five =
+            GroupPng::sheet(editor.frames(),
+                            DocumentGroupings::read(rom.document()).colours(editor.grouping().palette))
+                .color(5);
+        rgb.setPixel(2, 3, five ^ 0x010101u); // next to colour 5, in none of the palette
+        QVERIFY(rgb.save(path));
+        answerFileDialog(editor, path, false);
+        control<QPushButton>(editor, "cmdGroupImport")->click();
+        QCOMPARE(rom.messages().texts.size(), 1);
+        QVERIFY(!editor.hasUnsavedPaint());
+        answerFileDialog(editor, path, true);
+        control<QPushButton>(editor, "cmdGroupImport")->click();
+        QVERIFY(editor.hasUnsavedPaint());
+        QCOMPARE(int(editor.frames()[0].GetPix(2, 3)), 5);
+        QCOMPARE(rom.document().stepCount(), 0);
+        QVERIFY(editor.saveGroup());
+        QCOMPARE(rom.document().stepCount(), 1);
     }
 
     // A grouping the image cannot hold is said so, and cannot be saved.
