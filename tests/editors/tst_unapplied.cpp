@@ -616,8 +616,12 @@ void tst_Unapplied::questionBoxKeys()
     QStringList shown;
     QString defaultButton;
     QTimer poll;
+    int ticks = 0;
+    bool timedOut = false;
     // An access key works in the active window only: the key goes once the box is active
-    // (again at the next tick, should a busy machine have let it go by).
+    // (again at the next tick, should a busy machine have let it go by). A box that never
+    // becomes active is asked to, and after ten seconds closed, so the test fails instead
+    // of waiting for ever.
     connect(&poll, &QTimer::timeout, this, [&] {
         auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
         if (!box || !box->isVisible())
@@ -627,14 +631,22 @@ void tst_Unapplied::questionBoxKeys()
                 shown << button->text();
             defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
         }
-        if (QApplication::activeWindow() != box)
+        if (++ticks > 1000) {
+            timedOut = true;
+            box->done(-1);
             return;
+        }
+        if (QApplication::activeWindow() != box) {
+            box->activateWindow();
+            return;
+        }
         const bool letter = key >= Qt::Key_A && key <= Qt::Key_Z;
         QTest::keyClick(box, Qt::Key(key), letter ? Qt::AltModifier : Qt::NoModifier);
     });
     poll.start(10);
     const int chosen = UserMessages::choose(nullptr, QStringLiteral("Apply Changes"), QStringLiteral("Stale"),
                                             {"&Reload", "&Overwrite", "&Cancel"}, 2);
+    QVERIFY2(!timedOut, "the question never became the active window");
     QCOMPARE(chosen, answer);
     shown.sort();
     QCOMPARE(shown, (QStringList{"&Cancel", "&Overwrite", "&Reload"}));

@@ -27,6 +27,7 @@ namespace
 std::size_t g_live = 0;
 std::size_t g_peak = 0;
 
+#ifndef OXWING_OWN_ALLOCATOR
 __attribute__((noinline)) void *counted(std::size_t size)
 {
     void *block = std::malloc(size == 0 ? 1 : size);
@@ -44,6 +45,7 @@ __attribute__((noinline)) void uncounted(void *block)
     g_live -= ::malloc_usable_size(block);
     std::free(block);
 }
+#endif
 
 } // namespace
 
