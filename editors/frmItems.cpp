@@ -178,8 +178,7 @@ frmItems::frmItems(RomDocument *document, QWidget *parent)
     GameNameValidator::limit(m_txtName, ItemRecord::kNameLength);
     MixedCheckBox::install(m_chkPerm);
     bindFields();
-    EditorState::showModifiedMark(this);
-    EditorState::watchControls(m_frameItem, m_cbItem, this, [this] { updateMarks(); });
+    watchEdits(m_frameItem, m_cbItem);
 
     fillList();
 }
@@ -253,21 +252,8 @@ void frmItems::fillList()
 
 void frmItems::cbItem_Click(int index)
 {
-    if (index < 0)
-        return;
-    if (!m_document || !requireOpenRom(this, m_document)) {
-        // The controls still show the earlier item; keep the list on it, so that an Apply
-        // after the next Open ROM cannot write them into the item chosen here.
-        const QSignalBlocker quiet(m_cbItem);
-        m_cbItem->setCurrentIndex(m_shownIndex);
-        return;
-    }
-    if (index != m_shownIndex && !EditorState::settle(this, *this)) {
-        const QSignalBlocker quiet(m_cbItem);
-        m_cbItem->setCurrentIndex(m_shownIndex);
-        return;
-    }
-    loadItem(index);
+    if (mayShow(m_cbItem, index, m_shownIndex))
+        loadItem(index);
 }
 
 void frmItems::loadItem(int index)

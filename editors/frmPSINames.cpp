@@ -86,8 +86,7 @@ frmPSINames::frmPSINames(RomDocument *document, QWidget *parent)
                           [this](const std::vector<std::uint8_t> &, std::optional<Refusal> &) {
                               return std::optional<std::vector<std::uint8_t>>(tableFromControls());
                           });
-    EditorState::showModifiedMark(this);
-    EditorState::watchControls(m_frameMain, nullptr, this, [this] { updateMarks(); });
+    watchEdits(m_frameMain);
 
     if (m_document && requireOpenRom(this, m_document))
         loadNames();

@@ -102,8 +102,7 @@ frmStore::frmStore(RomDocument *document, QWidget *parent)
                             return std::nullopt;
                         return std::vector<std::uint8_t>(goods->begin(), goods->end());
                     });
-    EditorState::showModifiedMark(this);
-    EditorState::watchControls(m_frameMain, m_cmbstores, this, [this] { updateMarks(); });
+    watchEdits(m_frameMain, m_cmbstores);
 
     if (m_document && requireOpenRom(this, m_document)) {
         nameGoods(0, 256);
@@ -147,19 +146,8 @@ void frmStore::documentChanged(quint32 offset, quint32 length)
 
 void frmStore::cmbstores_Click(int index)
 {
-    if (index < 0)
-        return;
-    if (!m_document || !requireOpenRom(this, m_document)) {
-        const QSignalBlocker quiet(m_cmbstores);
-        m_cmbstores->setCurrentIndex(m_shownStore);
-        return;
-    }
-    if (index != m_shownStore && !EditorState::settle(this, *this)) {
-        const QSignalBlocker quiet(m_cmbstores);
-        m_cmbstores->setCurrentIndex(m_shownStore);
-        return;
-    }
-    loadStore(index);
+    if (mayShow(m_cmbstores, index, m_shownStore))
+        loadStore(index);
 }
 
 void frmStore::loadStore(int store)

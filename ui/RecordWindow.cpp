@@ -3,6 +3,8 @@
 #include "ui/UserMessages.h"
 
 #include <QCloseEvent>
+#include <QComboBox>
+#include <QSignalBlocker>
 #include <QWidget>
 
 RecordWindow::RecordWindow(QWidget *window, RomDocument *document, const QString &windowName)
@@ -44,6 +46,26 @@ QString RecordWindow::droppedMessage(const QString &record) const
     return QStringLiteral("%1 in the ROM just opened is not what %2 read: it was read again, and the "
                           "changes made to it there were dropped.")
         .arg(record, m_windowName);
+}
+
+void RecordWindow::watchEdits(QWidget *frame, const QWidget *skip)
+{
+    EditorState::showModifiedMark(m_window);
+    EditorState::watchControls(frame, skip, m_window, [this] { updateMarks(); });
+}
+
+bool RecordWindow::mayShow(QComboBox *selector, int index, int shown)
+{
+    if (index < 0)
+        return false;
+    if (m_document && requireOpenRom(m_window, m_document) &&
+        (index == shown || EditorState::settle(m_window, *this)))
+        return true;
+    // The controls still show the earlier record; keep the list on it, so that an Apply
+    // after the next Open ROM cannot write them into the record chosen here.
+    const QSignalBlocker quiet(selector);
+    selector->setCurrentIndex(shown);
+    return false;
 }
 
 bool RecordWindow::applyRecord(const QString &record)

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class QCloseEvent;
+class QComboBox;
 class QWidget;
 
 // What an editor window that shows one record at a time shares in keeping its edits: the
@@ -47,11 +48,16 @@ protected:
     // called off.
     virtual bool applyShown() = 0;
 
+    // Whether the selector's choice of index may be shown in place of the record shown:
+    // not without an image, nor when the user keeps edits of the record shown (asked about
+    // here). When not, the selector goes back to shown.
+    bool mayShow(QComboBox *selector, int index, int shown);
     // The Apply of the record shown, named record: on success the controls show what the
     // file now holds.
     bool applyRecord(const QString &record);
     bool hasEdits() const { return m_edits.edited(); }
-    void updateMarks() { m_edits.updateMark(m_window); }
+    // The marks follow the controls inside frame but skip (the record selector).
+    void watchEdits(QWidget *frame, const QWidget *skip = nullptr);
     // Whether a change of the record in the file is shown at once: not while the window
     // writes it, nor over edits not yet applied (the next Apply asks about those).
     bool followsFile() const { return !m_applying && !hasEdits(); }
@@ -61,6 +67,8 @@ protected:
     bool m_applying = false; // the document's signal is this window's own Apply
 
 private:
+    void updateMarks() { m_edits.updateMark(m_window); }
+
     QWidget *m_window;
     QString m_windowName; // "the item window"
 };
