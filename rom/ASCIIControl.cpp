@@ -79,12 +79,22 @@ std::optional<std::uint8_t> CharToGameByte(const std::string &character)
         return static_cast<std::uint8_t>(std::stoi(character.substr(2), nullptr, 16));
     if (character.size() != 1)
         return std::nullopt;
-    for (int b = kFirst; b <= kLast; ++b) {
-        const char *c = kTable[static_cast<std::size_t>(b - kFirst)];
-        if (c && character == c)
-            return static_cast<std::uint8_t>(b);
-    }
-    return std::nullopt;
+    // The first byte of the table for each one-letter character, looked up once: a name's
+    // every letter was a walk through the table, a tenth of a table's import.
+    static const std::array<std::int16_t, 256> byLetter = [] {
+        std::array<std::int16_t, 256> bytes{};
+        bytes.fill(-1);
+        for (int b = kLast; b >= kFirst; --b) {
+            const char *c = kTable[static_cast<std::size_t>(b - kFirst)];
+            if (c && c[0] != '\0' && c[1] == '\0')
+                bytes[static_cast<unsigned char>(c[0])] = static_cast<std::int16_t>(b);
+        }
+        return bytes;
+    }();
+    const std::int16_t b = byLetter[static_cast<unsigned char>(character[0])];
+    if (b < 0)
+        return std::nullopt;
+    return static_cast<std::uint8_t>(b);
 }
 
 std::size_t GameTextUnitLength(const std::string &text, std::size_t at)

@@ -46,8 +46,11 @@ public:
     // The field of an id, or nullptr.
     constexpr const RecordField *find(std::string_view id) const
     {
+        // The first letters first: a table's import looks up every column of every record,
+        // and measuring each id's length to compare it whole made that a tenth of the import.
+        const char first = id.empty() ? '\0' : id[0];
         for (const RecordField &field : *this) {
-            if (id == field.id)
+            if (field.id[0] == first && id == field.id)
                 return &field;
         }
         return nullptr;

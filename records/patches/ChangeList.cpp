@@ -169,7 +169,11 @@ ChangeList ChangeList::compare(const ImageBuffer &original, const ImageBuffer &e
                 static_cast<int>(colour % SpriteGroupTable::kPaletteColours));
             continue;
         }
-        if (offset >= kChecksumBytes && offset < kChecksumBytes + 4) {
+        // In the first bank, or where the console reads it in an expanded (ExHiROM) image.
+        constexpr long kExpandedChecksumBytes =
+            0x200 + Checksum::kExHiRomHeader + (kChecksumBytes - 0x200 - Checksum::kHeader);
+        if ((offset >= kChecksumBytes && offset < kChecksumBytes + 4) ||
+            (offset >= kExpandedChecksumBytes && offset < kExpandedChecksumBytes + 4)) {
             checksum = true;
             continue;
         }

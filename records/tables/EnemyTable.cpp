@@ -184,6 +184,19 @@ const std::vector<int> &fieldColumns()
     return at;
 }
 
+// Each field's list, found by its id once: an export and an import look at every field of
+// every record, and finding it by name each time was a tenth of them.
+const std::vector<List> &fieldLists()
+{
+    static const std::vector<List> lists = [] {
+        std::vector<List> all;
+        for (const RecordField &field : EnemyRecord::kFields)
+            all.push_back(listOf(field.id));
+        return all;
+    }();
+    return lists;
+}
+
 } // namespace
 
 int EnemyTable::first() const
@@ -216,7 +229,8 @@ std::vector<std::string> EnemyTable::exportRow(int number, const ByteReader &rom
     const Bytes record = EnemyRecord::read(number, rom);
     std::vector<std::string> cells;
     cells.reserve(columns().size());
-    for (const RecordField &field : EnemyRecord::kFields) {
+    for (std::size_t f = 0; f < EnemyRecord::kFields.size(); ++f) {
+        const RecordField &field = EnemyRecord::kFields.begin()[f];
         if (std::strcmp(field.id, "name") == 0) {
             cells.push_back(EnemyRecord::name(record));
             continue;
@@ -232,7 +246,7 @@ std::vector<std::string> EnemyTable::exportRow(int number, const ByteReader &rom
             continue;
         }
         cells.push_back(std::to_string(value));
-        const List list = listOf(field.id);
+        const List list = fieldLists()[f];
         if (list == List::Argument)
             cells.push_back(argumentLabel(argumentRows(storedAction(record, field.id), rom), value));
         else if (list != List::None)
@@ -321,13 +335,18 @@ std::optional<Refusal> EnemyTable::importRow(int number, const std::vector<const
         }
         return nullptr;
     };
+    // Each field's input, found once for the record.
+    std::vector<std::string *> textFor(fieldCount, nullptr);
+    std::vector<int *> rowFor(fieldCount, nullptr);
     for (std::size_t f = 0; f < fieldCount; ++f) {
         const RecordField &field = fields[f];
-        if (std::string *text = textOf(field.id))
+        textFor[f] = textOf(field.id);
+        rowFor[f] = rowOf(field.id);
+        if (std::string *text = textFor[f])
             *text = std::strcmp(field.id, "name") == 0 ? EnemyRecord::name(stored)
                     : isAddress(field.id)              ? EnemyRecord::address(stored, field.offset)
                                                        : std::to_string(valueOf(stored, field));
-        else if (int *row = rowOf(field.id))
+        else if (int *row = rowFor[f])
             *row = EnemyRecord::kKeepStored;
     }
 
@@ -337,7 +356,7 @@ std::optional<Refusal> EnemyTable::importRow(int number, const std::vector<const
         for (std::size_t f = 0; f < fieldCount; ++f) {
             const RecordField &field = fields[f];
             const std::string *cell = cellOf(f);
-            const List list = listOf(field.id);
+            const List list = fieldLists()[f];
             if (!cell || (list == List::Argument) != arguments)
                 continue;
             const std::int64_t was = field.width <= 4 ? valueOf(stored, field) : 0;
@@ -366,9 +385,9 @@ std::optional<Refusal> EnemyTable::importRow(int number, const std::vector<const
                 std::uint32_t value = 0;
                 if (auto refusal = address(*cell, field.id, value))
                     return refusal;
-                *textOf(field.id) = FieldText::formatAddress(static_cast<std::uint8_t>(value),
-                                                             static_cast<std::uint8_t>(value >> 8),
-                                                             static_cast<std::uint8_t>(value >> 16));
+                *textFor[f] = FieldText::formatAddress(static_cast<std::uint8_t>(value),
+                                                       static_cast<std::uint8_t>(value >> 8),
+                                                       static_cast<std::uint8_t>(value >> 16));
             } else if (list == List::Argument) {
                 const int n = field.id[std::strlen(field.id) - 1] - '1';
                 const int action = actions.actions[static_cast<std::size_t>(n)];
@@ -381,21 +400,21 @@ std::optional<Refusal> EnemyTable::importRow(int number, const std::vector<const
                                               " list plus one, 1 to " + std::to_string(last),
                                           last, was, value))
                     return refusal;
-                *rowOf(field.id) = value == was ? EnemyRecord::kKeepStored
-                                   : value == 0 ? EnemyRecord::kNoRow
-                                                : static_cast<int>(value - 1);
+                *rowFor[f] = value == was ? EnemyRecord::kKeepStored
+                             : value == 0 ? EnemyRecord::kNoRow
+                                          : static_cast<int>(value - 1);
             } else if (list != List::None) {
                 const Rows choices = listRows(list, rom);
                 std::int64_t value = 0;
                 if (auto refusal = listed(*cell, field.id, rowsOf(choices.name, choices.count),
                                           choices.count - 1, was, value))
                     return refusal;
-                *rowOf(field.id) = value == was ? EnemyRecord::kKeepStored : static_cast<int>(value);
+                *rowFor[f] = value == was ? EnemyRecord::kKeepStored : static_cast<int>(value);
             } else {
                 std::int64_t value = 0;
                 if (auto refusal = whole(*cell, field.id, 0, largest(field.width), value))
                     return refusal;
-                *textOf(field.id) = std::to_string(value);
+                *textFor[f] = std::to_string(value);
             }
         }
     }

@@ -700,6 +700,12 @@ void tst_Cli::expandedImageKeepsItsHeaderAbove4MiB()
     QCOMPARE(quint8(file[0x200 + 0x40FFDC]) | quint8(file[0x200 + 0x40FFDD]) << 8,
              int((sum & 0xFFFF) ^ 0xFFFF));
     QCOMPARE(file.mid(0x200 + 0xFFDC, 4), file.mid(0x200 + 0x40FFDC, 4));
+    // Both copies are the checksum to the list of changes, nothing outside the tables.
+    const QString before = dir.filePath(QStringLiteral("before.smc"));
+    QVERIFY(writeFile(before, bytes));
+    run = cli({QStringLiteral("diff"), before, image});
+    QCOMPARE(run.status, 1); // as diff does: they differ
+    QCOMPARE(run.out, QStringLiteral("Internal checksum\n"));
 
     // The title is checked where the console reads it, not in the first bank.
     QByteArray spoiled = file;
