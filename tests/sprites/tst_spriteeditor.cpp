@@ -13,6 +13,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -32,6 +33,8 @@
 #include <cstdlib>
 #include <memory>
 #include <set>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <utility>
 
 namespace
@@ -117,6 +120,8 @@ private slots:
     void exportNeverReplacesTheOpenImage();
     void refusedImportLeavesTheSpriteAlone_data();
     void refusedImportLeavesTheSpriteAlone();
+    void importRefusesWhatIsNoPictureAtOnce_data();
+    void importRefusesWhatIsNoPictureAtOnce();
 
 private:
     template <typename T> T *control(const QString &name) { return m_window->findChild<T *>(name); }
@@ -1492,6 +1497,45 @@ void TestSpriteEditor::refusedImportLeavesTheSpriteAlone()
     QCOMPARE(spritePixels(), expected);
     // Exporting offers no such option.
     QVERIFY(!clickAndAnswer(button("cmdExport"), QString()).offersNearest);
+}
+
+void TestSpriteEditor::importRefusesWhatIsNoPictureAtOnce_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("a pipe") << "pipe"
+                            << ": cannot be read: it is not a regular file";
+    QTest::newRow("a sparse 200 GB file")
+        << "sparse"
+        << ": cannot be read: it is 214,748,364,800 bytes, more than a sprite picture can be (at most 4 MiB)";
+}
+
+void TestSpriteEditor::importRefusesWhatIsNoPictureAtOnce()
+{
+    // Neither waited for (holding the window and the image) nor read whole (more than memory).
+    QFETCH(QString, kind);
+    QFETCH(QString, message);
+    picker()->setValue(20);
+    const QString path = m_rom->folder() + QStringLiteral("/in.png");
+    const QByteArray name = path.toLocal8Bit();
+    if (kind == QLatin1String("pipe")) {
+        QVERIFY(::mkfifo(name.constData(), 0600) == 0);
+    } else {
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        if (::truncate(name.constData(), off_t(200) << 30) != 0)
+            QSKIP("the temporary folder's file system holds no sparse file of 200 GB");
+    }
+    const std::vector<int> before = spritePixels();
+    QElapsedTimer timer;
+    timer.start();
+    clickAndAnswer(button("cmdImport"), path);
+    QVERIFY(timer.elapsed() < 5000);
+    QCOMPARE(m_rom->messages().texts.size(), 1);
+    QVERIFY2(m_rom->messages().texts.first().startsWith(path + message),
+             qPrintable(m_rom->messages().texts.first()));
+    QCOMPARE(spritePixels(), before);
 }
 
 QTEST_DESIGN_FONT_MAIN(TestSpriteEditor)
