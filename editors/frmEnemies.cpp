@@ -8,6 +8,7 @@
 #include "records/kinds/ItemRecord.h"
 #include "ui/ButtonHeight.h"
 #include "ui/GameNameValidator.h"
+#include "ui/RecordWindow.h"
 #include "ui/Twips.h"
 #include "ui/TypeToFind.h"
 #include "ui/UserMessages.h"
@@ -473,10 +474,7 @@ QString frmEnemies::describeWrite(const QString &said) const
 
 void frmEnemies::closeEvent(QCloseEvent *event)
 {
-    if (EditorState::settle(this, *this, m_document && m_document->isOpen()))
-        event->accept();
-    else
-        event->ignore();
+    RecordWindow::settleClose(this, *this, m_document, event);
 }
 
 void frmEnemies::ApplyChanges()

@@ -74,7 +74,8 @@ QCheckBox *addCheck(QWidget *parent, int frameWidth, const char *name, const QSt
 
 } // namespace
 
-frmItems::frmItems(RomDocument *document, QWidget *parent) : QWidget(parent), m_document(document)
+frmItems::frmItems(RomDocument *document, QWidget *parent)
+    : QWidget(parent), RecordWindow(this, document, QStringLiteral("the item window"))
 {
     setObjectName(QStringLiteral("frmItems"));
     setWindowTitle(QStringLiteral("Item Editing"));
@@ -177,8 +178,7 @@ frmItems::frmItems(RomDocument *document, QWidget *parent) : QWidget(parent), m_
     GameNameValidator::limit(m_txtName, ItemRecord::kNameLength);
     MixedCheckBox::install(m_chkPerm);
     bindFields();
-    EditorState::showModifiedMark(this);
-    EditorState::watchControls(m_frameItem, m_cbItem, this, [this] { updateMarks(); });
+    watchEdits(m_frameItem, m_cbItem);
 
     fillList();
 }
@@ -229,7 +229,7 @@ void frmItems::documentChanged(quint32 offset, quint32 length)
             m_cbItem->setItemText(index, itemRow(item, m_document->reader()));
         // Edits typed into the item shown stay: its next Apply finds the record changed and
         // asks whether to read it again or write over it.
-        if (index == m_shownIndex && !m_applying && !hasEdits())
+        if (index == m_shownIndex && followsFile())
             loadItem(index);
     }
 }
@@ -252,21 +252,8 @@ void frmItems::fillList()
 
 void frmItems::cbItem_Click(int index)
 {
-    if (index < 0)
-        return;
-    if (!m_document || !requireOpenRom(this, m_document)) {
-        // The controls still show the earlier item; keep the list on it, so that an Apply
-        // after the next Open ROM cannot write them into the item chosen here.
-        const QSignalBlocker quiet(m_cbItem);
-        m_cbItem->setCurrentIndex(m_shownIndex);
-        return;
-    }
-    if (index != m_shownIndex && !EditorState::settle(this, *this)) {
-        const QSignalBlocker quiet(m_cbItem);
-        m_cbItem->setCurrentIndex(m_shownIndex);
-        return;
-    }
-    loadItem(index);
+    if (mayShow(m_cbItem, index, m_shownIndex))
+        loadItem(index);
 }
 
 void frmItems::loadItem(int index)
@@ -363,63 +350,16 @@ QString frmItems::recordName() const
         .arg(QString::fromStdString(ItemRecord(bytes).name()).trimmed());
 }
 
-bool frmItems::hasEdits() const
+void frmItems::listsReopened()
 {
-    return m_edits.edited();
-}
-
-void frmItems::updateMarks()
-{
-    m_edits.updateMark(this);
-}
-
-QStringList frmItems::unappliedRecords() const
-{
-    return hasEdits() ? QStringList{recordName()} : QStringList{};
-}
-
-bool frmItems::applyChanges()
-{
-    return applyShown();
-}
-
-void frmItems::discardEdits()
-{
-    if (m_shownIndex >= 0 && m_document && m_document->isOpen())
-        loadItem(m_shownIndex);
-}
-
-void frmItems::imageReopened()
-{
-    if (!m_document || !m_document->isOpen())
-        return;
-    if (m_shownIndex < 0) {
-        fillList(); // made while no image was open
-        return;
-    }
-    const bool edited = hasEdits();
-    const QString name = recordName();
-    const bool kept = EditorState::stillAsRead(m_document, m_edits.offset(), m_edits.read());
     for (int item = ItemRecord::kFirstItem; item <= ItemRecord::kLastItem && item - 1 < m_cbItem->count();
          ++item)
         m_cbItem->setItemText(item - 1, itemRow(item, m_document->reader()));
-    if (kept)
-        return;
-    loadItem(m_shownIndex);
-    if (edited)
-        UserMessages::information(
-            this, QStringLiteral("Open ROM"),
-            QStringLiteral("%1 in the ROM just opened is not what the item window read: it "
-                           "was read again, and the changes made to it there were dropped.")
-                .arg(name));
 }
 
 void frmItems::closeEvent(QCloseEvent *event)
 {
-    if (EditorState::settle(this, *this, m_document && m_document->isOpen()))
-        event->accept();
-    else
-        event->ignore();
+    settleClose(this, *this, m_document, event);
 }
 
 QString frmItems::describeWrite(const QString &said) const
@@ -454,14 +394,9 @@ bool frmItems::applyShown()
                             .arg(item)
                             .arg(QString::fromStdString(ItemRecord(bytes).name()).trimmed());
     }
-    m_applying = true;
-    const bool applied =
-        EditorState::applyEdits(this, m_document, m_edits, m_writingName, [this, index] { loadItem(index); });
-    m_applying = false;
-    if (!applied)
-        return false; // the edits stay in the controls, or the record was read again
-    // The record and its name as the file now holds them.
-    loadItem(index);
+    if (!applyRecord(m_writingName))
+        return false;
+    // The name as the file now holds it.
     m_cbItem->setItemText(index, itemRow(item, m_document->reader()));
     return true;
 }

@@ -3,9 +3,8 @@
 #include "records/kinds/ItemRecord.h"
 
 #include "document/RomDocument.h"
-#include "ui/EditorState.h"
+#include "ui/RecordWindow.h"
 
-#include <QPointer>
 #include <QWidget>
 #include <cstdint>
 #include <optional>
@@ -23,7 +22,7 @@ class ValueComboBox;
 // controls; "Apply Changes" checks every field, writes the record and reads it again.
 // Edits not yet applied show as a "*" on the frame and the window's modified mark; choosing
 // another item or closing the window asks about them first.
-class frmItems : public QWidget, public UnappliedEdits
+class frmItems : public QWidget, public RecordWindow
 {
     Q_OBJECT
 
@@ -34,10 +33,6 @@ public:
     // The flags byte built from the seven check boxes.
     std::uint8_t BuildByte8() const;
 
-    QStringList unappliedRecords() const override;
-    bool applyChanges() override;
-    void discardEdits() override;
-    void imageReopened() override;
     // The status bar names the item by the name it was given.
     QString describeWrite(const QString &said) const override;
 
@@ -50,14 +45,16 @@ protected:
 
 private:
     // Writes the controls into the item they show: false when refused, failed or called off.
-    bool applyShown();
+    bool applyShown() override;
     // The record built from the controls over base; nothing (and the refusal) when a field
     // is refused as typed.
     std::optional<ItemRecord> fromControls(const ItemRecord &base, std::optional<Refusal> &refusal) const;
-    bool hasEdits() const;
-    void updateMarks();
     // "Item 12 (Candle 1)", named as the window read it.
-    QString recordName() const;
+    QString recordName() const override;
+    bool recordShown() const override { return m_shownIndex >= 0; }
+    void reloadShown() override { loadItem(m_shownIndex); }
+    void showFirst() override { fillList(); }
+    void listsReopened() override;
 
     void documentChanged(quint32 offset, quint32 length);
     void fillList();
@@ -66,7 +63,6 @@ private:
     void loadItem(int index);
     std::uint16_t effectValue() const;
 
-    QPointer<RomDocument> m_document;
     QTabWidget *m_strpMain = nullptr;
     QGroupBox *m_frameItem = nullptr;
     QGroupBox *m_frameWho = nullptr;
@@ -92,8 +88,6 @@ private:
     ScriptView *m_helpText = nullptr;
 
     int m_shownIndex = -1; // the entry whose record the controls show
-    RecordEdits m_edits;
-    bool m_applying = false; // the document's signal is this window's own Apply
     // While it writes: the item as the write's step names it, and as it will be called.
     QString m_writingName;
     QString m_writtenName;

@@ -24,7 +24,8 @@ constexpr int kColumnRows = 8; // boxes 0-7 on the left, 8-15 on the right, 16 b
 
 } // namespace
 
-frmPSINames::frmPSINames(RomDocument *document, QWidget *parent) : QWidget(parent), m_document(document)
+frmPSINames::frmPSINames(RomDocument *document, QWidget *parent)
+    : QWidget(parent), RecordWindow(this, document, QStringLiteral("the PSI window"))
 {
     setObjectName(QStringLiteral("frmPSINames"));
     setWindowTitle(QStringLiteral("PSI Names"));
@@ -85,8 +86,7 @@ frmPSINames::frmPSINames(RomDocument *document, QWidget *parent) : QWidget(paren
                           [this](const std::vector<std::uint8_t> &, std::optional<Refusal> &) {
                               return std::optional<std::vector<std::uint8_t>>(tableFromControls());
                           });
-    EditorState::showModifiedMark(this);
-    EditorState::watchControls(m_frameMain, nullptr, this, [this] { updateMarks(); });
+    watchEdits(m_frameMain);
 
     if (m_document && requireOpenRom(this, m_document))
         loadNames();
@@ -94,7 +94,7 @@ frmPSINames::frmPSINames(RomDocument *document, QWidget *parent) : QWidget(paren
 
 void frmPSINames::documentChanged(quint32 offset, quint32 length)
 {
-    if (m_applying || hasEdits())
+    if (!followsFile())
         return;
     const auto first = static_cast<std::uint64_t>(PsiNameTable::kTableOffset);
     if (first < std::uint64_t{offset} + length && first + PsiNameTable::kTableSize > offset)
@@ -133,57 +133,15 @@ std::vector<std::uint8_t> frmPSINames::tableFromControls() const
     return table.bytes();
 }
 
-bool frmPSINames::hasEdits() const
+QString frmPSINames::droppedMessage(const QString &) const
 {
-    return m_edits.edited();
-}
-
-void frmPSINames::updateMarks()
-{
-    m_edits.updateMark(this);
-}
-
-QStringList frmPSINames::unappliedRecords() const
-{
-    return hasEdits() ? QStringList{QStringLiteral("The PSI names")} : QStringList{};
-}
-
-bool frmPSINames::applyChanges()
-{
-    return applyShown();
-}
-
-void frmPSINames::discardEdits()
-{
-    if (m_document && m_document->isOpen())
-        loadNames();
-}
-
-void frmPSINames::imageReopened()
-{
-    if (!m_document || !m_document->isOpen())
-        return;
-    if (!m_edits.isShown()) {
-        loadNames(); // made while no image was open
-        return;
-    }
-    if (EditorState::stillAsRead(m_document, m_edits.offset(), m_edits.read()))
-        return;
-    const bool edited = hasEdits();
-    loadNames();
-    if (edited)
-        UserMessages::information(this, QStringLiteral("Open ROM"),
-                                  QStringLiteral("The PSI names in the ROM just opened are not what the PSI "
-                                                 "window read: they were read again, and the changes made to "
-                                                 "them there were dropped."));
+    return QStringLiteral("The PSI names in the ROM just opened are not what the PSI window read: they were "
+                          "read again, and the changes made to them there were dropped.");
 }
 
 void frmPSINames::closeEvent(QCloseEvent *event)
 {
-    if (EditorState::settle(this, *this, m_document && m_document->isOpen()))
-        event->accept();
-    else
-        event->ignore();
+    settleClose(this, *this, m_document, event);
 }
 
 void frmPSINames::cmdApply_Click()
@@ -196,14 +154,7 @@ bool frmPSINames::applyShown()
     if (!m_document || !requireOpenRom(this, m_document))
         return false;
     // Only the slots whose box the user changed are written; the others keep their bytes.
-    m_applying = true;
-    const bool applied = EditorState::applyEdits(this, m_document, m_edits, QStringLiteral("The PSI names"),
-                                                 [this] { loadNames(); });
-    m_applying = false;
-    if (!applied)
-        return false; // the edits stay in the controls, or the record was read again
     // The boxes show what the file holds now: a name that lost characters, or was cut to
     // its slot, shows as it was written.
-    loadNames();
-    return true;
+    return applyRecord(recordName());
 }

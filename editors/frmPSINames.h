@@ -1,9 +1,8 @@
 #pragma once
 
 #include "document/RomDocument.h"
-#include "ui/EditorState.h"
+#include "ui/RecordWindow.h"
 
-#include <QPointer>
 #include <QWidget>
 
 class QGroupBox;
@@ -17,7 +16,7 @@ class QTabWidget;
 // names as written (without the characters the game text cannot hold); a change of the table by anything else
 // (an undo, another window) reads every box again, unless the boxes hold edits not yet applied: those stay,
 // and the next Apply asks whether to read the table again or write over it.
-class frmPSINames : public QWidget, public UnappliedEdits
+class frmPSINames : public QWidget, public RecordWindow
 {
     Q_OBJECT
 
@@ -26,11 +25,6 @@ public:
 
     // Reads and writes through the document (the program's own unless another is given).
     explicit frmPSINames(RomDocument *document, QWidget *parent = nullptr);
-
-    QStringList unappliedRecords() const override;
-    bool applyChanges() override;
-    void discardEdits() override;
-    void imageReopened() override;
 
 public slots:
     void cmdApply_Click();
@@ -41,20 +35,18 @@ protected:
 private:
     void documentChanged(quint32 offset, quint32 length);
     void loadNames();
-    bool applyShown();
+    bool applyShown() override;
+    QString recordName() const override { return QStringLiteral("The PSI names"); }
+    void reloadShown() override { loadNames(); }
+    QString droppedMessage(const QString &record) const override;
     QStringList typedNames() const;
     std::vector<std::uint8_t> tableFromControls() const;
     // The boxes as they are now are the table as the file holds it.
     void takeAsShown();
-    bool hasEdits() const;
-    void updateMarks();
 
-    QPointer<RomDocument> m_document;
-    bool m_applying = false; // the document's signal is this window's own Apply
     QTabWidget *m_strpMain = nullptr;
     QGroupBox *m_frameMain = nullptr;
     QLabel *m_label1 = nullptr;
     QLineEdit *m_txtNames[kBoxCount] = {};
     QPushButton *m_cmdApply = nullptr;
-    RecordEdits m_edits;
 };

@@ -34,7 +34,8 @@ QStringList toStringList(const std::vector<std::string> &texts)
 
 } // namespace
 
-frmStore::frmStore(RomDocument *document, QWidget *parent) : QWidget(parent), m_document(document)
+frmStore::frmStore(RomDocument *document, QWidget *parent)
+    : QWidget(parent), RecordWindow(this, document, QStringLiteral("the store window"))
 {
     setObjectName(QStringLiteral("frmStore"));
     setWindowTitle(QStringLiteral("Stores"));
@@ -101,8 +102,7 @@ frmStore::frmStore(RomDocument *document, QWidget *parent) : QWidget(parent), m_
                             return std::nullopt;
                         return std::vector<std::uint8_t>(goods->begin(), goods->end());
                     });
-    EditorState::showModifiedMark(this);
-    EditorState::watchControls(m_frameMain, m_cmbstores, this, [this] { updateMarks(); });
+    watchEdits(m_frameMain, m_cmbstores);
 
     if (m_document && requireOpenRom(this, m_document)) {
         nameGoods(0, 256);
@@ -137,7 +137,7 @@ void frmStore::documentChanged(quint32 offset, quint32 length)
     }
     // An undo, an import or another window changed bytes of the store shown: its slot
     // lists show what the file holds now.
-    if (!mdStore::isStore(m_shownStore) || m_applying || hasEdits())
+    if (!mdStore::isStore(m_shownStore) || !followsFile())
         return;
     const auto first = static_cast<std::uint64_t>(mdStore::storeOffset(m_shownStore));
     if (first < std::uint64_t{offset} + length && first + mdStore::kSlotCount > offset)
@@ -146,19 +146,8 @@ void frmStore::documentChanged(quint32 offset, quint32 length)
 
 void frmStore::cmbstores_Click(int index)
 {
-    if (index < 0)
-        return;
-    if (!m_document || !requireOpenRom(this, m_document)) {
-        const QSignalBlocker quiet(m_cmbstores);
-        m_cmbstores->setCurrentIndex(m_shownStore);
-        return;
-    }
-    if (index != m_shownStore && !EditorState::settle(this, *this)) {
-        const QSignalBlocker quiet(m_cmbstores);
-        m_cmbstores->setCurrentIndex(m_shownStore);
-        return;
-    }
-    loadStore(index);
+    if (mayShow(m_cmbstores, index, m_shownStore))
+        loadStore(index);
 }
 
 void frmStore::loadStore(int store)
@@ -191,60 +180,9 @@ QString frmStore::recordName() const
         .arg(QString::fromStdString(mdStore::storeList()[static_cast<std::size_t>(m_shownStore)]));
 }
 
-bool frmStore::hasEdits() const
-{
-    return m_edits.edited();
-}
-
-void frmStore::updateMarks()
-{
-    m_edits.updateMark(this);
-}
-
-QStringList frmStore::unappliedRecords() const
-{
-    return hasEdits() ? QStringList{recordName()} : QStringList{};
-}
-
-bool frmStore::applyChanges()
-{
-    return applyShown();
-}
-
-void frmStore::discardEdits()
-{
-    if (mdStore::isStore(m_shownStore) && m_document && m_document->isOpen())
-        loadStore(m_shownStore);
-}
-
-void frmStore::imageReopened()
-{
-    if (!m_document || !m_document->isOpen())
-        return;
-    nameGoods(0, 256);
-    if (!mdStore::isStore(m_shownStore)) {
-        loadStore(0); // made while no image was open
-        return;
-    }
-    if (EditorState::stillAsRead(m_document, m_edits.offset(), m_edits.read()))
-        return;
-    const bool edited = hasEdits();
-    loadStore(m_shownStore);
-    if (edited)
-        UserMessages::information(
-            this, QStringLiteral("Open ROM"),
-            QStringLiteral("%1 in the ROM just opened is not what the store window read: "
-                           "it was read again, and the changes made to it there were "
-                           "dropped.")
-                .arg(recordName()));
-}
-
 void frmStore::closeEvent(QCloseEvent *event)
 {
-    if (EditorState::settle(this, *this, m_document && m_document->isOpen()))
-        event->accept();
-    else
-        event->ignore();
+    settleClose(this, *this, m_document, event);
 }
 
 void frmStore::cmdApply_Click()
@@ -256,16 +194,5 @@ bool frmStore::applyShown()
 {
     if (!m_document || !requireOpenRom(this, m_document))
         return false;
-    const int store = m_shownStore;
-    if (!mdStore::isStore(store))
-        return false;
-    m_applying = true;
-    const bool applied =
-        EditorState::applyEdits(this, m_document, m_edits, recordName(), [this, store] { loadStore(store); });
-    m_applying = false;
-    if (!applied)
-        return false; // the edits stay in the controls, or the record was read again
-    // This takes what the file now holds as the record read.
-    loadStore(store);
-    return true;
+    return mdStore::isStore(m_shownStore) && applyRecord(recordName());
 }

@@ -2,9 +2,8 @@
 
 #include "document/RomDocument.h"
 #include "records/kinds/mdStore.h"
-#include "ui/EditorState.h"
+#include "ui/RecordWindow.h"
 
-#include <QPointer>
 #include <QWidget>
 #include <optional>
 
@@ -17,7 +16,7 @@ class QTabWidget;
 // that name the items as the image's item table does. Choosing a store reads its record; "Apply Changes"
 // writes its seven bytes. A change of the shown store by anything else (an undo, another window) is read
 // again at once, unless the window holds edits of it not yet applied: those stay, and the next Apply asks.
-class frmStore : public QWidget, public UnappliedEdits
+class frmStore : public QWidget, public RecordWindow
 {
     Q_OBJECT
 
@@ -27,11 +26,6 @@ public:
     // Reads and writes through the document (the program's own unless another is given).
     explicit frmStore(RomDocument *document, QWidget *parent = nullptr);
 
-    QStringList unappliedRecords() const override;
-    bool applyChanges() override;
-    void discardEdits() override;
-    void imageReopened() override;
-
 public slots:
     void cmbstores_Click(int index);
     void cmdApply_Click();
@@ -40,25 +34,24 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    bool applyShown();
+    bool applyShown() override;
     // The goods the slot lists show; nothing (and the refusal's slot, 1-7) when one is refused.
     std::optional<mdStore::Goods> fromControls(std::optional<Refusal> &refusal, int &slot) const;
-    bool hasEdits() const;
-    void updateMarks();
-    QString recordName() const;
+    QString recordName() const override;
+    bool recordShown() const override { return mdStore::isStore(m_shownStore); }
+    void reloadShown() override { loadStore(m_shownStore); }
+    void showFirst() override { loadStore(0); }
+    void listsReopened() override { nameGoods(0, 256); }
 
     void documentChanged(quint32 offset, quint32 length);
     void loadStore(int store);
     // Names the rows of the goods lists for item numbers first to end - 1 from the image.
     void nameGoods(int first, int end);
 
-    QPointer<RomDocument> m_document;
     QTabWidget *m_strpMain = nullptr;
     QGroupBox *m_frameMain = nullptr;
     QComboBox *m_cmbstores = nullptr;
     QComboBox *m_cmbitem[kSlotCount] = {};
     QPushButton *m_cmdApply = nullptr;
     int m_shownStore = -1; // the store whose goods the slot lists show
-    RecordEdits m_edits;
-    bool m_applying = false; // the document's signal is this window's own Apply
 };

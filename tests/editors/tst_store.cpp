@@ -79,6 +79,8 @@ private slots:
     void failedWrite();
     void itemRenameShowsAtOnce();
     void undoAndRedoShowInTheWindow();
+    void imageOpenedAgain_data();
+    void imageOpenedAgain();
 };
 
 void tst_store::windowAndLists()
@@ -303,6 +305,48 @@ void tst_store::undoAndRedoShowInTheWindow()
     QVERIFY(rom.document().undo().ok());
     QCOMPARE(slotList(w, 2)->currentIndex(), 99);
     QCOMPARE(rom.messages().texts, QStringList());
+}
+
+void tst_store::imageOpenedAgain_data()
+{
+    QTest::addColumn<int>("changed"); // the store the file holds otherwise when opened again, or -1
+    QTest::addColumn<bool>("kept");   // the edits stay
+    QTest::newRow("the same file") << -1 << true;
+    QTest::newRow("another store changed") << 6 << true;
+    QTest::newRow("the store shown changed") << 5 << false;
+}
+
+void tst_store::imageOpenedAgain()
+{
+    QFETCH(int, changed);
+    QFETCH(bool, kept);
+    TestRom rom;
+    frmStore w(&rom.document());
+    w.show();
+    stores(w)->setCurrentIndex(5);
+    slotList(w, 2)->setCurrentIndex(123);
+    QVERIFY(w.isWindowModified());
+    if (changed >= 0)
+        rom.poke(storeOf(changed), {9, 9, 9, 9, 9, 9, 9});
+    const QByteArray reopened = rom.bytes();
+    w.imageReopened();
+
+    if (kept) {
+        QCOMPARE(rom.messages().texts, QStringList());
+        QCOMPARE(slotList(w, 2)->currentIndex(), 123);
+        QCOMPARE(w.unappliedRecords().size(), 1);
+    } else {
+        QCOMPARE(rom.messages().texts.size(), 1);
+        const QString message = rom.messages().texts.at(0);
+        QVERIFY2(message.startsWith(QLatin1String("Store 5 (")) &&
+                     message.contains(QLatin1String("store window")) &&
+                     message.contains(QLatin1String("dropped")),
+                 qPrintable(message));
+        QCOMPARE(shownSlots(w), (QList<int>{9, 9, 9, 9, 9, 9, 9}));
+        QVERIFY(w.unappliedRecords().isEmpty());
+        QVERIFY(!w.isWindowModified());
+    }
+    QCOMPARE(rom.bytes(), reopened); // reading again wrote nothing
 }
 
 QTEST_DESIGN_FONT_MAIN(tst_store)
