@@ -1053,7 +1053,10 @@ void BenchOxwing::paintMove()
         const int colour = b % 2 ? 3 : 9;
         std::vector<QPoint> pixels;
         while (static_cast<int>(pixels.size()) < kMovesPerBlock + 1) {
-            const QPoint pixel(step % 64, (step / 64) % 80);
+            // Row by row, every other row backwards, so that the line the pen draws from
+            // one pixel to the next never runs ahead over pixels a later move is to paint.
+            const int row = (step / 64) % 80, column = step % 64;
+            const QPoint pixel(row % 2 ? 63 - column : column, row);
             ++step;
             if (sprite.GetPix(pixel.x(), pixel.y()) != colour)
                 pixels.push_back(pixel);
