@@ -94,6 +94,22 @@ std::string counted(std::size_t count, const std::string &noun)
     return std::to_string(count) + ' ' + noun + (count == 1 ? "" : "s");
 }
 
+bool numberOrAll(const std::string &word, int count, std::optional<int> &number)
+{
+    if (word == "all") {
+        number.reset();
+        return true;
+    }
+    const std::size_t digits = std::to_string(count - 1).size();
+    if (word.empty() || word.size() > digits || word.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    const int n = std::stoi(word);
+    if (n >= count)
+        return false;
+    number = n;
+    return true;
+}
+
 std::string usageLine(const Command &command)
 {
     return std::string("Usage: ") + kProgram + " " + joined(command.words) + " " + command.arguments;

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <iosfwd>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -47,5 +48,8 @@ Status usageError(Io &io, const Command &command, const std::string &reason);
 std::string usageLine(const Command &command);
 // "1 byte", "2 bytes": a count and its noun, the noun taking an s unless the count is one.
 std::string counted(std::size_t count, const std::string &noun);
+// A number below count written in decimal digits (no more of them than count - 1 has), or
+// "all", which leaves number empty; false when the word is neither.
+bool numberOrAll(const std::string &word, int count, std::optional<int> &number);
 
 } // namespace Cli

@@ -25,22 +25,6 @@ const Cli::Command &command(const std::string &third)
     return Cli::commands().front();
 }
 
-// The grouping number, or nothing for "all"; false when the word is neither.
-bool groupNumber(const std::string &word, std::optional<int> &number)
-{
-    if (word == "all") {
-        number.reset();
-        return true;
-    }
-    if (word.empty() || word.size() > 3 || word.find_first_not_of("0123456789") != std::string::npos)
-        return false;
-    const int g = std::stoi(word);
-    if (g >= SpriteGroupTable::kCount)
-        return false;
-    number = g;
-    return true;
-}
-
 std::string frameCount(const SpriteGrouping &grouping)
 {
     const std::size_t count = grouping.distinctFrames().size();
@@ -57,7 +41,7 @@ Cli::Status groupExport(const std::vector<std::string> &args, Cli::Io &io)
     if (args.size() != 3)
         return Cli::usageError(io, self, "sprite group export takes IMAGE, G (or all) and OUT");
     std::optional<int> number;
-    if (!groupNumber(args[1], number))
+    if (!Cli::numberOrAll(args[1], SpriteGroupTable::kCount, number))
         return Cli::usageError(io, self, "G is a sprite grouping from 0 to 463, or all: " + args[1]);
     const std::string &out = args[2];
     if (number && !QString::fromStdString(out).endsWith(QStringLiteral(".png"), Qt::CaseInsensitive))
@@ -100,7 +84,7 @@ Cli::Status groupImport(const std::vector<std::string> &args, Cli::Io &io)
     if (names.size() != 3)
         return Cli::usageError(io, self, "sprite group import takes IMAGE, G (or all) and IN");
     std::optional<int> number;
-    if (!groupNumber(names[1], number))
+    if (!Cli::numberOrAll(names[1], SpriteGroupTable::kCount, number))
         return Cli::usageError(io, self, "G is a sprite grouping from 0 to 463, or all: " + names[1]);
     const std::string &in = names[2];
     const QFileInfo info(QString::fromStdString(in));

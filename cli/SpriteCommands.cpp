@@ -25,22 +25,6 @@ const Cli::Command &command(const std::string &second)
     return Cli::commands().front();
 }
 
-// The sprite number, or nothing for "all"; false when the word is neither.
-bool spriteNumber(const std::string &word, std::optional<int> &number)
-{
-    if (word == "all") {
-        number.reset();
-        return true;
-    }
-    if (word.empty() || word.size() > 4 || word.find_first_not_of("0123456789") != std::string::npos)
-        return false;
-    const int n = std::stoi(word);
-    if (n >= kSpriteCount)
-        return false;
-    number = n;
-    return true;
-}
-
 bool endsInPng(const std::string &path)
 {
     return QString::fromStdString(path).endsWith(QStringLiteral(".png"), Qt::CaseInsensitive);
@@ -65,7 +49,7 @@ Cli::Status spriteExport(const std::vector<std::string> &args, Cli::Io &io)
     if (args.size() != 3)
         return Cli::usageError(io, self, "sprite export takes IMAGE, N (or all) and OUT");
     std::optional<int> number;
-    if (!spriteNumber(args[1], number))
+    if (!Cli::numberOrAll(args[1], kSpriteCount, number))
         return Cli::usageError(io, self, "N is a sprite number from 0 to 1143, or all: " + args[1]);
     const std::string &out = args[2];
     if (number && !endsInPng(out))
@@ -109,7 +93,7 @@ Cli::Status spriteImport(const std::vector<std::string> &args, Cli::Io &io)
     if (names.size() != 3)
         return Cli::usageError(io, self, "sprite import takes IMAGE, N (or all) and IN");
     std::optional<int> number;
-    if (!spriteNumber(names[1], number))
+    if (!Cli::numberOrAll(names[1], kSpriteCount, number))
         return Cli::usageError(io, self, "N is a sprite number from 0 to 1143, or all: " + names[1]);
     const std::string &in = names[2];
     const QFileInfo info(QString::fromStdString(in));
