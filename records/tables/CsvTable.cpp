@@ -240,45 +240,49 @@ bool CsvTable::addRow(std::vector<std::string> cells)
     return true;
 }
 
-std::string CsvTable::writeCell(std::string_view cell)
+void CsvTable::appendCell(std::string &out, std::string_view cell)
 {
     // A cell that begins with U+FEFF is quoted too: at the start of the file, a reader would
     // skip it as the byte-order mark.
     const bool needsQuotes = cell.find_first_of(",\"\r\n") != std::string_view::npos ||
                              (!cell.empty() && (isBlank(cell.front()) || isBlank(cell.back()))) ||
                              cell.substr(0, Utf8::kByteOrderMark.size()) == Utf8::kByteOrderMark;
-    if (!needsQuotes)
-        return std::string(cell);
-    std::string out = "\"";
-    for (const char c : cell) {
-        if (c == '"')
-            out += '"';
-        out += c;
+    if (!needsQuotes) {
+        out += cell;
+        return;
     }
     out += '"';
-    return out;
+    for (std::size_t quote = cell.find('"'); quote != std::string_view::npos; quote = cell.find('"')) {
+        out.append(cell.substr(0, quote + 1));
+        out += '"';
+        cell.remove_prefix(quote + 1);
+    }
+    out += cell;
+    out += '"';
+}
+
+void CsvTable::appendRow(std::string &out, const std::vector<std::string> &cells)
+{
+    // A lone empty cell would leave an empty line, which a reader takes for nothing at the
+    // end of the file.
+    if (cells.size() == 1 && cells[0].empty()) {
+        out += "\"\"\r\n";
+        return;
+    }
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        appendCell(out, cells[i]);
+    }
+    out += "\r\n";
 }
 
 std::string CsvTable::write() const
 {
     std::string out;
-    const auto writeRow = [&out](const std::vector<std::string> &cells) {
-        // A lone empty cell would leave an empty line, which a reader takes for nothing at
-        // the end of the file.
-        if (cells.size() == 1 && cells[0].empty()) {
-            out += "\"\"\r\n";
-            return;
-        }
-        for (std::size_t i = 0; i < cells.size(); ++i) {
-            if (i > 0)
-                out += ',';
-            out += writeCell(cells[i]);
-        }
-        out += "\r\n";
-    };
-    writeRow(m_header);
+    appendRow(out, m_header);
     for (const Row &row : m_rows)
-        writeRow(row.cells);
+        appendRow(out, row.cells);
     return out;
 }
 

@@ -2,6 +2,7 @@
 
 #include "records/tables/EnemyTable.h"
 #include "records/tables/ItemTable.h"
+#include "records/tables/JsonWriter.h"
 #include "records/tables/PsiTable.h"
 #include "records/tables/StoreTable.h"
 #include "records/tables/TableCells.h"
@@ -341,46 +342,58 @@ std::vector<std::string> columns(Table table)
     return header;
 }
 
+std::string exportText(Table table, Format format, const ByteReader &rom, long imageEnd)
+{
+    // Each record's cells go straight into the text as they come: the export holds the
+    // text and one row, never the table as cells or values first.
+    const TableShape &shape = *shapeOf(table);
+    const std::vector<TableColumn> &columns = shape.columns();
+    std::string text;
+    if (format == Format::Csv) {
+        std::vector<std::string> row = TableIo::columns(table);
+        CsvTable::appendRow(text, row);
+        for (int n = shape.first(); n <= shape.last(); ++n) {
+            std::vector<std::string> cells = shape.exportRow(n, rom, imageEnd);
+            row[0] = std::to_string(n);
+            for (std::size_t k = 0; k < columns.size(); ++k)
+                row[k + 1] = std::move(cells[k]);
+            CsvTable::appendRow(text, row);
+        }
+        return text;
+    }
+    JsonWriter json(text);
+    json.beginArray();
+    for (int n = shape.first(); n <= shape.last(); ++n) {
+        const std::vector<std::string> cells = shape.exportRow(n, rom, imageEnd);
+        json.beginObject();
+        json.key(shape.numberColumn());
+        json.number(std::to_string(n));
+        for (std::size_t k = 0; k < columns.size(); ++k) {
+            json.key(columns[k].name);
+            // A number column's cell that is not a number (a stand-in for a value no list
+            // has) is written as the string it is.
+            if (columns[k].kind == TableColumn::Kind::Number && JsonValue::isNumberText(cells[k]))
+                json.number(cells[k]);
+            else
+                json.string(cells[k]);
+        }
+        json.endObject();
+    }
+    json.endArray();
+    json.finish();
+    return text;
+}
+
 CsvTable exportCsv(Table table, const ByteReader &rom, long imageEnd)
 {
-    const TableShape &shape = *shapeOf(table);
-    CsvTable file(columns(table));
-    for (int n = shape.first(); n <= shape.last(); ++n) {
-        std::vector<std::string> row = shape.exportRow(n, rom, imageEnd);
-        std::vector<std::string> cells;
-        cells.reserve(row.size() + 1);
-        cells.push_back(std::to_string(n));
-        for (std::string &cell : row)
-            cells.push_back(std::move(cell));
-        file.addRow(std::move(cells));
-    }
-    return file;
+    FormatError error;
+    return CsvTable::read(exportText(table, Format::Csv, rom, imageEnd), error).value_or(CsvTable());
 }
 
 JsonValue exportJson(Table table, const ByteReader &rom, long imageEnd)
 {
-    const TableShape &shape = *shapeOf(table);
-    const std::vector<TableColumn> &columns = shape.columns();
-    JsonValue file = JsonValue::array();
-    for (int n = shape.first(); n <= shape.last(); ++n) {
-        JsonValue record = JsonValue::object(columns.size() + 1);
-        record.add(shape.numberColumn(), n);
-        std::vector<std::string> cells = shape.exportRow(n, rom, imageEnd);
-        for (std::size_t k = 0; k < columns.size(); ++k) {
-            std::optional<JsonValue> number = columns[k].kind == TableColumn::Kind::Number
-                                                  ? JsonValue::fromNumberText(cells[k])
-                                                  : std::nullopt;
-            record.add(columns[k].name, number ? std::move(*number) : JsonValue(std::move(cells[k])));
-        }
-        file.append(std::move(record));
-    }
-    return file;
-}
-
-std::string exportText(Table table, Format format, const ByteReader &rom, long imageEnd)
-{
-    return format == Format::Csv ? exportCsv(table, rom, imageEnd).write()
-                                 : exportJson(table, rom, imageEnd).write();
+    FormatError error;
+    return JsonValue::parse(exportText(table, Format::Json, rom, imageEnd), error).value_or(JsonValue());
 }
 
 namespace

@@ -1,0 +1,116 @@
+#include "records/tables/JsonWriter.h"
+
+#include <cstdio>
+
+void JsonWriter::nextItem()
+{
+    if (m_filled.empty())
+        return;
+    if (m_filled.back())
+        m_out += ',';
+    m_filled.back() = true;
+    m_out += '\n';
+    m_out.append(m_filled.size() * 2, ' ');
+}
+
+void JsonWriter::beforeValue()
+{
+    if (m_keyed)
+        m_keyed = false;
+    else
+        nextItem();
+}
+
+void JsonWriter::open(char bracket)
+{
+    beforeValue();
+    m_out += bracket;
+    m_filled.push_back(false);
+}
+
+void JsonWriter::close(char bracket)
+{
+    const bool filled = !m_filled.empty() && m_filled.back();
+    if (!m_filled.empty())
+        m_filled.pop_back();
+    if (filled) {
+        m_out += '\n';
+        m_out.append(m_filled.size() * 2, ' ');
+    }
+    m_out += bracket;
+}
+
+void JsonWriter::key(std::string_view name)
+{
+    nextItem();
+    appendString(m_out, name);
+    m_out += ": ";
+    m_keyed = true;
+}
+
+void JsonWriter::null()
+{
+    beforeValue();
+    m_out += "null";
+}
+
+void JsonWriter::boolean(bool value)
+{
+    beforeValue();
+    m_out += value ? "true" : "false";
+}
+
+void JsonWriter::number(std::string_view text)
+{
+    beforeValue();
+    m_out += text;
+}
+
+void JsonWriter::string(std::string_view text)
+{
+    beforeValue();
+    appendString(m_out, text);
+}
+
+void JsonWriter::appendString(std::string &out, std::string_view text)
+{
+    out += '"';
+    std::size_t plain = 0; // the start of the characters not yet written, which need no escape
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '"' && c != '\\' && static_cast<unsigned char>(c) >= 0x20)
+            continue;
+        out.append(text, plain, i - plain);
+        plain = i + 1;
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default: {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04X", static_cast<unsigned>(c));
+            out += escaped;
+        }
+        }
+    }
+    out.append(text, plain, text.size() - plain);
+    out += '"';
+}
