@@ -244,9 +244,10 @@ void CsvTable::appendCell(std::string &out, std::string_view cell)
 {
     // A cell that begins with U+FEFF is quoted too: at the start of the file, a reader would
     // skip it as the byte-order mark.
-    const bool needsQuotes = cell.find_first_of(",\"\r\n") != std::string_view::npos ||
-                             (!cell.empty() && (isBlank(cell.front()) || isBlank(cell.back()))) ||
-                             cell.substr(0, Utf8::kByteOrderMark.size()) == Utf8::kByteOrderMark;
+    const bool needsQuotes =
+        std::any_of(cell.begin(), cell.end(), [](char c) { return c == ',' || c == '"' || isLineEnd(c); }) ||
+        (!cell.empty() && (isBlank(cell.front()) || isBlank(cell.back()))) ||
+        cell.substr(0, Utf8::kByteOrderMark.size()) == Utf8::kByteOrderMark;
     if (!needsQuotes) {
         out += cell;
         return;

@@ -1,6 +1,19 @@
 #include "records/tables/JsonWriter.h"
 
+#include <algorithm>
 #include <cstdio>
+
+void JsonWriter::newLine()
+{
+    // Two spaces a level, from a line of them: a few bytes copied, not a fill for each line.
+    static const std::string spaces(64, ' ');
+    m_out += '\n';
+    for (std::size_t left = m_filled.size() * 2; left > 0;) {
+        const std::size_t part = std::min(left, spaces.size());
+        m_out.append(spaces, 0, part);
+        left -= part;
+    }
+}
 
 void JsonWriter::nextItem()
 {
@@ -9,8 +22,7 @@ void JsonWriter::nextItem()
     if (m_filled.back())
         m_out += ',';
     m_filled.back() = true;
-    m_out += '\n';
-    m_out.append(m_filled.size() * 2, ' ');
+    newLine();
 }
 
 void JsonWriter::beforeValue()
@@ -33,10 +45,8 @@ void JsonWriter::close(char bracket)
     const bool filled = !m_filled.empty() && m_filled.back();
     if (!m_filled.empty())
         m_filled.pop_back();
-    if (filled) {
-        m_out += '\n';
-        m_out.append(m_filled.size() * 2, ' ');
-    }
+    if (filled)
+        newLine();
     m_out += bracket;
 }
 
@@ -44,6 +54,14 @@ void JsonWriter::key(std::string_view name)
 {
     nextItem();
     appendString(m_out, name);
+    m_out += ": ";
+    m_keyed = true;
+}
+
+void JsonWriter::quotedKey(std::string_view quoted)
+{
+    nextItem();
+    m_out += quoted;
     m_out += ": ";
     m_keyed = true;
 }

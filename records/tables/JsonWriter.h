@@ -22,6 +22,9 @@ public:
     void endObject() { close('}'); }
     // The name of an object's member; its value comes next.
     void key(std::string_view name);
+    // The same, the name already as its JSON text (appendString): for a table, whose records
+    // all name the same members, each name escaped once rather than once a record.
+    void quotedKey(std::string_view quoted);
 
     void null();
     void boolean(bool value);
@@ -39,11 +42,12 @@ public:
 private:
     // The comma and the line a value or a member of the open array or object starts with.
     void nextItem();
+    void newLine();
     void beforeValue();
     void open(char bracket);
     void close(char bracket);
 
     std::string &m_out;
-    std::vector<bool> m_filled; // each open array or object: it has an element or a member
+    std::vector<char> m_filled; // each open array or object: it has an element or a member
     bool m_keyed = false;       // a member's name is written, its value not yet
 };

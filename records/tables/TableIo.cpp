@@ -348,28 +348,42 @@ std::string exportText(Table table, Format format, const ByteReader &rom, long i
     // text and one row, never the table as cells or values first.
     const TableShape &shape = *shapeOf(table);
     const std::vector<TableColumn> &columns = shape.columns();
+    const auto records = static_cast<std::size_t>(shape.last() - shape.first() + 1);
     std::string text;
+    // Room for the whole text once the first record is written, for as many records as long
+    // as it and an eighth more: the text then grows in place, not copied to ever larger
+    // buffers.
+    const auto reserve = [&text, records](std::size_t before) {
+        text.reserve(before + (text.size() - before) * records * 9 / 8 + 64);
+    };
     if (format == Format::Csv) {
         std::vector<std::string> row = TableIo::columns(table);
         CsvTable::appendRow(text, row);
         for (int n = shape.first(); n <= shape.last(); ++n) {
+            const std::size_t before = text.size();
             std::vector<std::string> cells = shape.exportRow(n, rom, imageEnd);
             row[0] = std::to_string(n);
             for (std::size_t k = 0; k < columns.size(); ++k)
                 row[k + 1] = std::move(cells[k]);
             CsvTable::appendRow(text, row);
+            if (n == shape.first())
+                reserve(before);
         }
         return text;
     }
+    std::vector<std::string> keys;
+    for (const std::string &column : TableIo::columns(table))
+        keys.push_back(JsonValue::writeString(column));
     JsonWriter json(text);
     json.beginArray();
     for (int n = shape.first(); n <= shape.last(); ++n) {
+        const std::size_t before = text.size();
         const std::vector<std::string> cells = shape.exportRow(n, rom, imageEnd);
         json.beginObject();
-        json.key(shape.numberColumn());
+        json.quotedKey(keys[0]);
         json.number(std::to_string(n));
         for (std::size_t k = 0; k < columns.size(); ++k) {
-            json.key(columns[k].name);
+            json.quotedKey(keys[k + 1]);
             // A number column's cell that is not a number (a stand-in for a value no list
             // has) is written as the string it is.
             if (columns[k].kind == TableColumn::Kind::Number && JsonValue::isNumberText(cells[k]))
@@ -378,6 +392,8 @@ std::string exportText(Table table, Format format, const ByteReader &rom, long i
                 json.string(cells[k]);
         }
         json.endObject();
+        if (n == shape.first())
+            reserve(before);
     }
     json.endArray();
     json.finish();
