@@ -360,13 +360,27 @@ std::optional<Refusal> EnemyTable::importRow(int number, const std::vector<const
             *rows[c.row] = EnemyRecord::kKeepStored;
     }
 
+    // A cell as the export writes it stands for the stored field, whatever reading it back
+    // would make of it (the bytes are put back below), so only the other cells are read; a
+    // tab none of whose cells is read keeps its bytes without being patched.
+    const std::vector<std::string> exported = cellsOf(stored, columns().size(), rom, 0, false);
+    std::vector<const std::string *> changed(info.size(), nullptr);
+    bool tabRead[4] = {};
+    for (std::size_t f = 0; f < info.size(); ++f) {
+        const auto column = static_cast<std::size_t>(info[f].column);
+        if (cells[column] && *cells[column] != exported[column]) {
+            changed[f] = cells[column];
+            tabRead[fields[f].group] = true;
+        }
+    }
+
     bool renamed = false;
     // The arguments last: which list they choose from follows the actions, as imported.
     for (const bool arguments : {false, true}) {
         for (std::size_t f = 0; f < info.size(); ++f) {
             const RecordField &field = fields[f];
             const FieldCell &c = info[f];
-            const std::string *cell = cells[static_cast<std::size_t>(c.column)];
+            const std::string *cell = changed[f];
             if (!cell || (c.cell == Cell::Argument) != arguments)
                 continue;
             const std::int64_t was = field.width <= 4 ? valueOf(stored, field) : 0;
@@ -444,13 +458,15 @@ std::optional<Refusal> EnemyTable::importRow(int number, const std::vector<const
         }
     }
 
-    if (auto refusal = EnemyRecord::patchStats(record, stats))
+    using Tab = EnemyRecord::Tab;
+    const auto read = [&tabRead](Tab tab) { return tabRead[static_cast<int>(tab)]; };
+    if (auto refusal = read(Tab::Stats) ? EnemyRecord::patchStats(record, stats) : std::nullopt)
         return refusal;
-    if (auto refusal = EnemyRecord::patchActions(record, actions))
+    if (auto refusal = read(Tab::Actions) ? EnemyRecord::patchActions(record, actions) : std::nullopt)
         return refusal;
-    if (auto refusal = EnemyRecord::patchGfx(record, gfx))
+    if (auto refusal = read(Tab::Gfx) ? EnemyRecord::patchGfx(record, gfx) : std::nullopt)
         return refusal;
-    if (auto refusal = EnemyRecord::patchData(record, data))
+    if (auto refusal = read(Tab::Data) ? EnemyRecord::patchData(record, data) : std::nullopt)
         return refusal;
     // The name shown may leave out bytes that have no character; as long as it reads the
     // same, the stored bytes stay.
@@ -460,8 +476,7 @@ std::optional<Refusal> EnemyTable::importRow(int number, const std::vector<const
     // Only the fields' own cells are compared, not the labels.
     static const std::vector<const RecordField *> columnFields =
         fieldsOfColumns(EnemyRecord::kFields, columns());
-    keepUntouched(columnFields, cells, cellsOf(stored, columns().size(), rom, 0, false), stored.data(),
-                  record.data());
+    keepUntouched(columnFields, cells, exported, stored.data(), record.data());
     patch = EnemyRecord::patch(number, record);
     return std::nullopt;
 }

@@ -1,7 +1,6 @@
 #include "records/tables/TableCells.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace TableCells
 {
@@ -152,8 +151,11 @@ std::optional<std::uint32_t> parseAddress(std::string_view cell, std::string &er
 
 std::string formatAddress(std::uint32_t address)
 {
-    char text[8];
-    std::snprintf(text, sizeof text, "$%06X", static_cast<unsigned>(address & 0xFFFFFF));
+    // By hand: a table has two addresses in every record, and snprintf was most of them.
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text = "$000000";
+    for (int k = 6; k >= 1; --k, address >>= 4)
+        text[static_cast<std::size_t>(k)] = kDigits[address & 0xF];
     return text;
 }
 
