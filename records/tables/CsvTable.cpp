@@ -64,7 +64,6 @@ public:
         CsvTable::Row row;
         while (!onlyLineEndsLeft()) {
             row.line = m_line;
-            row.cells.clear();
             if (!readRow(row.cells))
                 return false;
             if (row.cells.size() != header.size()) {
@@ -119,31 +118,33 @@ private:
     }
 
     // One row's cells, up to and over the line end that ends it (or the end of the text).
+    // Into the cells of the row before, reused: their strings keep their room from row to row.
     bool readRow(std::vector<std::string> &cells)
     {
         const int line = m_line;
-        for (;;) {
-            std::string cell;
-            if (!readCell(cells.size(), cell))
+        for (std::size_t count = 0;;) {
+            if (count == cells.size())
+                cells.emplace_back();
+            if (!readCell(count, cells[count]))
                 return false;
-            cells.push_back(std::move(cell));
+            ++count;
             // Refused as soon as it is too long, not once a row of millions of cells is read.
-            if (!m_header && cells.size() > m_maxColumns) {
+            if (!m_header && count > m_maxColumns) {
                 fail(line, 0,
                      "line " + std::to_string(line) + ": the header has more than " +
                          std::to_string(m_maxColumns) + " cells, far more than a table has columns");
                 return false;
             }
-            if (m_header && cells.size() > m_header->size() && cells.size() > m_maxColumns) {
+            if (m_header && count > m_header->size() && count > m_maxColumns) {
                 fail(line, 0,
                      "line " + std::to_string(line) + ": more than " + cellCount(m_maxColumns) + " found, " +
                          cellCount(m_header->size()) + " expected as in the header");
                 return false;
             }
-            if (atEnd())
-                return true;
-            if (isLineEnd(m_text[m_pos])) {
-                skipLineEnd();
+            if (atEnd() || isLineEnd(m_text[m_pos])) {
+                if (!atEnd())
+                    skipLineEnd();
+                cells.resize(count);
                 return true;
             }
             ++m_pos; // the comma
@@ -155,23 +156,26 @@ private:
         if (!atEnd() && m_text[m_pos] == '"')
             return readQuotedCell(index, cell);
         const std::size_t start = m_pos;
-        while (!atEnd() && m_text[m_pos] != ',' && !isLineEnd(m_text[m_pos])) {
-            if (m_text[m_pos] == '"') {
+        for (; m_pos < m_text.size(); ++m_pos) {
+            const char c = m_text[m_pos];
+            if (c == ',' || c == '\r' || c == '\n')
+                break;
+            if (c == '"') {
                 fail(m_line, static_cast<int>(index) + 1,
                      place(m_line, index) +
                          ": a double quote inside a cell that does not begin with one; quote the whole "
                          "cell and double the quotes inside it");
                 return false;
             }
-            ++m_pos;
         }
-        cell.assign(m_text.substr(start, m_pos - start));
+        cell.assign(m_text.data() + start, m_pos - start);
         return true;
     }
 
     bool readQuotedCell(std::size_t index, std::string &cell)
     {
         const int openLine = m_line;
+        cell.clear();
         ++m_pos; // the opening quote
         for (;;) {
             if (atEnd()) {
