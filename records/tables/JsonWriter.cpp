@@ -3,15 +3,19 @@
 #include <algorithm>
 #include <cstdio>
 
-void JsonWriter::newLine()
+void JsonWriter::newLine(bool comma)
 {
-    // Two spaces a level, from a line of them: a few bytes copied, not a fill for each line.
-    static const std::string spaces(64, ' ');
-    m_out += '\n';
-    for (std::size_t left = m_filled.size() * 2; left > 0;) {
-        const std::size_t part = std::min(left, spaces.size());
-        m_out.append(spaces, 0, part);
-        left -= part;
+    // The comma, the line end and two spaces a level copied at once from a line of them,
+    // not added byte by byte: a table writes one such line for every member of every record.
+    static const std::string line = ",\n" + std::string(62, ' ');
+    constexpr std::size_t kSpaces = 62;
+    std::size_t indent = m_filled.size() * 2;
+    const std::size_t first = std::min(indent, kSpaces);
+    m_out.append(line, comma ? 0 : 1, (comma ? 2 : 1) + first);
+    for (indent -= first; indent > 0;) {
+        const std::size_t part = std::min(indent, kSpaces);
+        m_out.append(line, 2, part);
+        indent -= part;
     }
 }
 
@@ -19,10 +23,9 @@ void JsonWriter::nextItem()
 {
     if (m_filled.empty())
         return;
-    if (m_filled.back())
-        m_out += ',';
+    const bool comma = m_filled.back();
     m_filled.back() = true;
-    newLine();
+    newLine(comma);
 }
 
 void JsonWriter::beforeValue()
@@ -46,7 +49,7 @@ void JsonWriter::close(char bracket)
     if (!m_filled.empty())
         m_filled.pop_back();
     if (filled)
-        newLine();
+        newLine(false);
     m_out += bracket;
 }
 

@@ -42,7 +42,8 @@ public:
 private:
     // The comma and the line a value or a member of the open array or object starts with.
     void nextItem();
-    void newLine();
+    // After a comma when comma.
+    void newLine(bool comma);
     void beforeValue();
     void open(char bracket);
     void close(char bracket);
