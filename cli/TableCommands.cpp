@@ -75,7 +75,7 @@ Cli::Status tableExport(const std::vector<std::string> &args, Cli::Io &io)
     }
     if (samePath(out, args[1]))
         return Cli::fail(io, out, "it is the image; choose another name for the table");
-    if (!OutputFiles::write(out, std::vector<std::uint8_t>(text.begin(), text.end()), error))
+    if (!OutputFiles::write(out, text.data(), text.size(), error))
         return Cli::fail(io, out, "cannot be written: " + error);
     io.out << out << ": the " << TableIo::name(*table) << " table as " << formatName(*format) << '\n';
     return Cli::Done;

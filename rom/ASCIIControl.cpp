@@ -31,6 +31,16 @@ const char *tableCharacter(std::uint8_t b)
     return b >= kFirst && b <= kLast ? kTable[static_cast<std::size_t>(b - kFirst)] : nullptr;
 }
 
+// The byte's character, or its stand-in \xNN, at the end of text.
+void appendGameByte(std::string &text, std::uint8_t b)
+{
+    static const char kDigits[] = "0123456789ABCDEF";
+    if (const char *c = tableCharacter(b))
+        text += c;
+    else
+        text.append({'\\', 'x', kDigits[b >> 4], kDigits[b & 0x0F]});
+}
+
 bool isHex(char c)
 {
     return std::isxdigit(static_cast<unsigned char>(c)) != 0;
@@ -67,10 +77,9 @@ std::size_t codePointLength(const std::string &text, std::size_t at)
 
 std::string GameByteToChar(std::uint8_t b)
 {
-    if (const char *c = tableCharacter(b))
-        return c;
-    static const char kDigits[] = "0123456789ABCDEF";
-    return std::string{'\\', 'x', kDigits[b >> 4], kDigits[b & 0x0F]};
+    std::string character;
+    appendGameByte(character, b);
+    return character;
 }
 
 std::optional<std::uint8_t> CharToGameByte(const std::string &character)
@@ -118,9 +127,12 @@ std::string DecodeGameText(const std::uint8_t *bytes, std::size_t count)
 {
     while (count > 0 && bytes[count - 1] == 0)
         --count;
+    // Appended in place, not a string made for each byte: every list of names and every
+    // table export decodes hundreds of them.
     std::string text;
+    text.reserve(count);
     for (std::size_t k = 0; k < count; ++k)
-        text += GameByteToChar(bytes[k]);
+        appendGameByte(text, bytes[k]);
     return text;
 }
 

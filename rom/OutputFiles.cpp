@@ -231,11 +231,11 @@ bool OutputFiles::commit()
     return true;
 }
 
-bool OutputFiles::write(const std::string &path, const std::vector<std::uint8_t> &bytes, std::string &error,
+bool OutputFiles::write(const std::string &path, const void *bytes, std::size_t count, std::string &error,
                         std::shared_ptr<FileIo> io)
 {
     OutputFiles files(std::move(io));
-    if (files.add(path, bytes) && files.commit())
+    if (files.add(path, bytes, count) && files.commit())
         return true;
     error = files.error();
     return false;

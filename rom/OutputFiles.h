@@ -57,8 +57,13 @@ public:
     static constexpr std::size_t kOneSync = 16;
 
     // The one file at path, as add then commit; false with the reason.
-    static bool write(const std::string &path, const std::vector<std::uint8_t> &bytes, std::string &error,
+    static bool write(const std::string &path, const void *bytes, std::size_t count, std::string &error,
                       std::shared_ptr<FileIo> io = FileIo::system());
+    static bool write(const std::string &path, const std::vector<std::uint8_t> &bytes, std::string &error,
+                      std::shared_ptr<FileIo> io = FileIo::system())
+    {
+        return write(path, bytes.data(), bytes.size(), error, std::move(io));
+    }
     // Why nothing may be written at path, or empty: a folder or something else that is not a
     // file (a device, a pipe) has the name, or the name leads to an image open for editing.
     static std::string refusalFor(const std::string &path);

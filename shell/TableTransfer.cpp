@@ -185,7 +185,7 @@ bool TableTransfer::exportTable(TableIo::Table table, const QString &file)
         text = TableIo::exportText(table, *format, m_document->reader(), m_document->endOffset());
     }
     std::string error;
-    if (!OutputFiles::write(file.toStdString(), std::vector<std::uint8_t>(text.begin(), text.end()), error)) {
+    if (!OutputFiles::write(file.toStdString(), text.data(), text.size(), error)) {
         UserMessages::failure(
             m_desktop, heading,
             QStringLiteral("%1 could not be written: %2.").arg(native(file), QString::fromStdString(error)));

@@ -709,7 +709,7 @@ QString frmSpriteEd::choosePicture(bool save)
     const QStringList chosen = cdMain->selectedFiles();
     if (chosen.isEmpty() || chosen.first().isEmpty())
         return {};
-    ProgramSettings().setValue(kFolderKey, QFileInfo(chosen.first()).absolutePath());
+    RememberSetting(kFolderKey, QFileInfo(chosen.first()).absolutePath());
     return chosen.first();
 }
 

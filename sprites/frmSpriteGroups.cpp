@@ -671,7 +671,7 @@ QString frmSpriteGroups::choosePicture(bool save, bool *nearest)
     if (nearest)
         *nearest = option && option->isChecked();
     const QString path = dialog.selectedFiles().first();
-    ProgramSettings().setValue(kFolderKey, QFileInfo(path).absolutePath());
+    RememberSetting(kFolderKey, QFileInfo(path).absolutePath());
     return path;
 }
 

@@ -64,7 +64,6 @@ public:
         CsvTable::Row row;
         while (!onlyLineEndsLeft()) {
             row.line = m_line;
-            row.cells.clear();
             if (!readRow(row.cells))
                 return false;
             if (row.cells.size() != header.size()) {
@@ -119,31 +118,33 @@ private:
     }
 
     // One row's cells, up to and over the line end that ends it (or the end of the text).
+    // Into the cells of the row before, reused: their strings keep their room from row to row.
     bool readRow(std::vector<std::string> &cells)
     {
         const int line = m_line;
-        for (;;) {
-            std::string cell;
-            if (!readCell(cells.size(), cell))
+        for (std::size_t count = 0;;) {
+            if (count == cells.size())
+                cells.emplace_back();
+            if (!readCell(count, cells[count]))
                 return false;
-            cells.push_back(std::move(cell));
+            ++count;
             // Refused as soon as it is too long, not once a row of millions of cells is read.
-            if (!m_header && cells.size() > m_maxColumns) {
+            if (!m_header && count > m_maxColumns) {
                 fail(line, 0,
                      "line " + std::to_string(line) + ": the header has more than " +
                          std::to_string(m_maxColumns) + " cells, far more than a table has columns");
                 return false;
             }
-            if (m_header && cells.size() > m_header->size() && cells.size() > m_maxColumns) {
+            if (m_header && count > m_header->size() && count > m_maxColumns) {
                 fail(line, 0,
                      "line " + std::to_string(line) + ": more than " + cellCount(m_maxColumns) + " found, " +
                          cellCount(m_header->size()) + " expected as in the header");
                 return false;
             }
-            if (atEnd())
-                return true;
-            if (isLineEnd(m_text[m_pos])) {
-                skipLineEnd();
+            if (atEnd() || isLineEnd(m_text[m_pos])) {
+                if (!atEnd())
+                    skipLineEnd();
+                cells.resize(count);
                 return true;
             }
             ++m_pos; // the comma
@@ -155,23 +156,26 @@ private:
         if (!atEnd() && m_text[m_pos] == '"')
             return readQuotedCell(index, cell);
         const std::size_t start = m_pos;
-        while (!atEnd() && m_text[m_pos] != ',' && !isLineEnd(m_text[m_pos])) {
-            if (m_text[m_pos] == '"') {
+        for (; m_pos < m_text.size(); ++m_pos) {
+            const char c = m_text[m_pos];
+            if (c == ',' || c == '\r' || c == '\n')
+                break;
+            if (c == '"') {
                 fail(m_line, static_cast<int>(index) + 1,
                      place(m_line, index) +
                          ": a double quote inside a cell that does not begin with one; quote the whole "
                          "cell and double the quotes inside it");
                 return false;
             }
-            ++m_pos;
         }
-        cell.assign(m_text.substr(start, m_pos - start));
+        cell.assign(m_text.data() + start, m_pos - start);
         return true;
     }
 
     bool readQuotedCell(std::size_t index, std::string &cell)
     {
         const int openLine = m_line;
+        cell.clear();
         ++m_pos; // the opening quote
         for (;;) {
             if (atEnd()) {
@@ -240,45 +244,50 @@ bool CsvTable::addRow(std::vector<std::string> cells)
     return true;
 }
 
-std::string CsvTable::writeCell(std::string_view cell)
+void CsvTable::appendCell(std::string &out, std::string_view cell)
 {
     // A cell that begins with U+FEFF is quoted too: at the start of the file, a reader would
     // skip it as the byte-order mark.
-    const bool needsQuotes = cell.find_first_of(",\"\r\n") != std::string_view::npos ||
-                             (!cell.empty() && (isBlank(cell.front()) || isBlank(cell.back()))) ||
-                             cell.substr(0, Utf8::kByteOrderMark.size()) == Utf8::kByteOrderMark;
-    if (!needsQuotes)
-        return std::string(cell);
-    std::string out = "\"";
-    for (const char c : cell) {
-        if (c == '"')
-            out += '"';
-        out += c;
+    const bool needsQuotes =
+        std::any_of(cell.begin(), cell.end(), [](char c) { return c == ',' || c == '"' || isLineEnd(c); }) ||
+        (!cell.empty() && (isBlank(cell.front()) || isBlank(cell.back()))) ||
+        cell.substr(0, Utf8::kByteOrderMark.size()) == Utf8::kByteOrderMark;
+    if (!needsQuotes) {
+        out += cell;
+        return;
     }
     out += '"';
-    return out;
+    for (std::size_t quote = cell.find('"'); quote != std::string_view::npos; quote = cell.find('"')) {
+        out.append(cell.substr(0, quote + 1));
+        out += '"';
+        cell.remove_prefix(quote + 1);
+    }
+    out += cell;
+    out += '"';
+}
+
+void CsvTable::appendRow(std::string &out, const std::vector<std::string> &cells)
+{
+    // A lone empty cell would leave an empty line, which a reader takes for nothing at the
+    // end of the file.
+    if (cells.size() == 1 && cells[0].empty()) {
+        out += "\"\"\r\n";
+        return;
+    }
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        appendCell(out, cells[i]);
+    }
+    out += "\r\n";
 }
 
 std::string CsvTable::write() const
 {
     std::string out;
-    const auto writeRow = [&out](const std::vector<std::string> &cells) {
-        // A lone empty cell would leave an empty line, which a reader takes for nothing at
-        // the end of the file.
-        if (cells.size() == 1 && cells[0].empty()) {
-            out += "\"\"\r\n";
-            return;
-        }
-        for (std::size_t i = 0; i < cells.size(); ++i) {
-            if (i > 0)
-                out += ',';
-            out += writeCell(cells[i]);
-        }
-        out += "\r\n";
-    };
-    writeRow(m_header);
+    appendRow(out, m_header);
     for (const Row &row : m_rows)
-        writeRow(row.cells);
+        appendRow(out, row.cells);
     return out;
 }
 

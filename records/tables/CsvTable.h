@@ -47,8 +47,12 @@ public:
 
     // The table as CSV bytes (no byte-order mark).
     std::string write() const;
-    // The cell as it is written: quoted and its quotes doubled where it needs it.
-    static std::string writeCell(std::string_view cell);
+    // The cell as it is written, at the end of out: quoted and its quotes doubled where it
+    // needs it.
+    static void appendCell(std::string &out, std::string_view cell);
+    // A row as it is written, its line end too: for a writer of a table too long to hold as
+    // cells first.
+    static void appendRow(std::string &out, const std::vector<std::string> &cells);
 
     // Reads a whole file's bytes; nothing and the reason (see FormatError) when refused.
     static std::optional<CsvTable> read(std::string_view bytes, FormatError &error);

@@ -163,38 +163,112 @@ std::string rowLabel(const Rows &rows, std::int64_t value)
     return "(value " + std::to_string(value) + ")";
 }
 
-std::int64_t storedAction(const Bytes &record, const char *argumentId)
-{
-    const int n = argumentId[std::strlen(argumentId) - 1] - '1';
-    return EnemyRecord::word(record, Offset::Action1 + 2 * n);
-}
+// How a field's cell is read and written.
+enum class Cell { Name, Flag, Address, Argument, Listed, Number };
 
-// Where each field's cell is among the columns (its label follows it).
-const std::vector<int> &fieldColumns()
+// The typed texts and the rows of the tabs' inputs an import fills, by field id; importRow
+// lists the inputs themselves in the same order.
+constexpr const char *kTextIds[] = {
+    "name",  "hp",   "pp",   "exp",       "money",      "speed",      "offense",  "defense",  "status",
+    "level", "guts", "luck", "miss_rate", "start_text", "death_text", "max_call", "movement", "palette",
+};
+constexpr const char *kRowIds[] = {
+    "the",          "item",     "item_freq",   "type",          "action_1",    "action_2",
+    "action_3",     "action_4", "argument_1",  "argument_2",    "argument_3",  "argument_4",
+    "final_action", "order",    "outside_pic", "battle_sprite", "death_sound", "music",
+};
+
+// What a table needs of each field, worked out once from its id: an export and an import
+// look at every field of every record, and finding each by name was most of an import.
+struct FieldCell {
+    Cell cell = Cell::Number;
+    List list = List::None;
+    int column = 0;   // where its cell is among the columns (a label follows it)
+    int text = -1;    // its typed text among kTextIds
+    int row = -1;     // its row among kRowIds
+    int data = -1;    // its text among the Data tab's fields
+    int argument = 0; // which argument, 0-3
+};
+
+const std::vector<FieldCell> &fieldCells()
 {
-    static const std::vector<int> at = [] {
-        std::vector<int> columns;
-        int k = 0;
+    static const std::vector<FieldCell> all = [] {
+        const auto indexIn = [](const auto &ids, const char *id) {
+            for (std::size_t k = 0; k < std::size(ids); ++k) {
+                if (std::strcmp(ids[k], id) == 0)
+                    return static_cast<int>(k);
+            }
+            return -1;
+        };
+        const std::vector<const RecordField *> data = EnemyRecord::fieldsOf(EnemyRecord::Tab::Data);
+        std::vector<FieldCell> cells;
+        int column = 0;
         for (const RecordField &field : EnemyRecord::kFields) {
-            columns.push_back(k);
-            k += listOf(field.id) == List::None && !isAddress(field.id) ? 1 : 2;
+            FieldCell f;
+            f.list = listOf(field.id);
+            f.cell = std::strcmp(field.id, "name") == 0  ? Cell::Name
+                     : std::strcmp(field.id, "the") == 0 ? Cell::Flag
+                     : isAddress(field.id)               ? Cell::Address
+                     : f.list == List::Argument          ? Cell::Argument
+                     : f.list != List::None              ? Cell::Listed
+                                                         : Cell::Number;
+            f.column = column;
+            column += f.list == List::None && f.cell != Cell::Address ? 1 : 2;
+            f.text = indexIn(kTextIds, field.id);
+            f.row = indexIn(kRowIds, field.id);
+            for (std::size_t k = 0; k < data.size(); ++k) {
+                if (data[k] == &field)
+                    f.data = static_cast<int>(k);
+            }
+            if (f.cell == Cell::Argument)
+                f.argument = field.id[std::strlen(field.id) - 1] - '1';
+            cells.push_back(f);
         }
-        return columns;
+        return cells;
     }();
-    return at;
+    return all;
 }
 
-// Each field's list, found by its id once: an export and an import look at every field of
-// every record, and finding it by name each time was a tenth of them.
-const std::vector<List> &fieldLists()
+std::int64_t storedAction(const Bytes &record, int argument)
 {
-    static const std::vector<List> lists = [] {
-        std::vector<List> all;
-        for (const RecordField &field : EnemyRecord::kFields)
-            all.push_back(listOf(field.id));
-        return all;
-    }();
-    return lists;
+    return EnemyRecord::word(record, Offset::Action1 + 2 * argument);
+}
+
+// The cells of a record as the table writes them, one per column; without labels, the
+// label columns are left empty (what an import compares with is the fields' own cells).
+std::vector<std::string> cellsOf(const Bytes &record, std::size_t columns, const ByteReader &rom,
+                                 long imageEnd, bool labels)
+{
+    std::vector<std::string> cells(columns);
+    const std::vector<FieldCell> &info = fieldCells();
+    for (std::size_t f = 0; f < info.size(); ++f) {
+        const RecordField &field = EnemyRecord::kFields.begin()[f];
+        const FieldCell &c = info[f];
+        std::string *cell = &cells[static_cast<std::size_t>(c.column)];
+        if (c.cell == Cell::Name) {
+            *cell = EnemyRecord::name(record);
+            continue;
+        }
+        const std::int64_t value = valueOf(record, field);
+        if (c.cell == Cell::Address) {
+            *cell = TableCells::formatAddress(static_cast<std::uint32_t>(value));
+            // The text it leads to, its fourth byte included.
+            const std::uint32_t pointer = static_cast<std::uint32_t>(value) |
+                                          std::uint32_t(record[static_cast<std::size_t>(field.offset) + 3])
+                                              << 24;
+            if (labels)
+                cell[1] = ScriptDecoder(rom, imageEnd).decode(pointer).text();
+            continue;
+        }
+        *cell = std::to_string(value);
+        if (!labels)
+            continue;
+        if (c.cell == Cell::Argument)
+            cell[1] = argumentLabel(argumentRows(storedAction(record, c.argument), rom), value);
+        else if (c.cell == Cell::Listed)
+            cell[1] = rowLabel(listRows(c.list, rom), value);
+    }
+    return cells;
 }
 
 } // namespace
@@ -226,33 +300,7 @@ const std::vector<TableColumn> &EnemyTable::columns() const
 
 std::vector<std::string> EnemyTable::exportRow(int number, const ByteReader &rom, long imageEnd) const
 {
-    const Bytes record = EnemyRecord::read(number, rom);
-    std::vector<std::string> cells;
-    cells.reserve(columns().size());
-    for (std::size_t f = 0; f < EnemyRecord::kFields.size(); ++f) {
-        const RecordField &field = EnemyRecord::kFields.begin()[f];
-        if (std::strcmp(field.id, "name") == 0) {
-            cells.push_back(EnemyRecord::name(record));
-            continue;
-        }
-        const std::int64_t value = valueOf(record, field);
-        if (isAddress(field.id)) {
-            // The address and the text it leads to, its fourth byte included.
-            cells.push_back(TableCells::formatAddress(static_cast<std::uint32_t>(value)));
-            const std::uint32_t pointer = static_cast<std::uint32_t>(value) |
-                                          std::uint32_t(record[static_cast<std::size_t>(field.offset) + 3])
-                                              << 24;
-            cells.push_back(ScriptDecoder(rom, imageEnd).decode(pointer).text());
-            continue;
-        }
-        cells.push_back(std::to_string(value));
-        const List list = fieldLists()[f];
-        if (list == List::Argument)
-            cells.push_back(argumentLabel(argumentRows(storedAction(record, field.id), rom), value));
-        else if (list != List::None)
-            cells.push_back(rowLabel(listRows(list, rom), value));
-    }
-    return cells;
+    return cellsOf(EnemyRecord::read(number, rom), columns().size(), rom, imageEnd, true);
 }
 
 std::optional<Refusal> EnemyTable::importRow(int number, const std::vector<const std::string *> &cells,
@@ -261,113 +309,91 @@ std::optional<Refusal> EnemyTable::importRow(int number, const std::vector<const
     const Bytes stored = EnemyRecord::read(number, rom);
     Bytes record = stored;
     const RecordField *const fields = EnemyRecord::kFields.begin();
-    const std::size_t fieldCount = EnemyRecord::kFields.size();
-    const auto cellOf = [&](std::size_t f) { return cells[static_cast<std::size_t>(fieldColumns()[f])]; };
+    const std::vector<FieldCell> &info = fieldCells();
 
     // The tabs' inputs as they show the record, every drop-down and the check box keeping
     // what is stored; then each cell the file gives goes in, read as the table writes it.
     EnemyRecord::StatsInput stats;
     EnemyRecord::ActionsInput actions;
     EnemyRecord::GfxInput gfx;
-    const std::vector<const RecordField *> dataFields = EnemyRecord::fieldsOf(EnemyRecord::Tab::Data);
-    std::vector<std::string> data(dataFields.size());
-    const struct {
-        const char *id;
-        std::string *text;
-    } texts[] = {
-        {"name", &stats.name},
-        {"hp", &stats.hp},
-        {"pp", &stats.pp},
-        {"exp", &stats.exp},
-        {"money", &stats.money},
-        {"speed", &stats.speed},
-        {"offense", &stats.offense},
-        {"defense", &stats.defense},
-        {"status", &stats.status},
-        {"level", &stats.level},
-        {"guts", &stats.guts},
-        {"luck", &stats.luck},
-        {"miss_rate", &stats.miss},
-        {"start_text", &actions.startText},
-        {"death_text", &actions.deathText},
-        {"max_call", &actions.maxCall},
-        {"movement", &gfx.movement},
-        {"palette", &gfx.palette},
+    static const std::size_t dataCount = EnemyRecord::fieldsOf(EnemyRecord::Tab::Data).size();
+    std::vector<std::string> data(dataCount);
+    // In the order of kTextIds and kRowIds.
+    std::string *const texts[] = {
+        &stats.name,    &stats.hp,          &stats.pp,          &stats.exp,       &stats.money,  &stats.speed,
+        &stats.offense, &stats.defense,     &stats.status,      &stats.level,     &stats.guts,   &stats.luck,
+        &stats.miss,    &actions.startText, &actions.deathText, &actions.maxCall, &gfx.movement, &gfx.palette,
     };
-    const struct {
-        const char *id;
-        int *row;
-    } rows[] = {
-        {"the", &stats.the},
-        {"item", &stats.item},
-        {"item_freq", &stats.itemFreq},
-        {"type", &stats.type},
-        {"action_1", &actions.actions[0]},
-        {"action_2", &actions.actions[1]},
-        {"action_3", &actions.actions[2]},
-        {"action_4", &actions.actions[3]},
-        {"argument_1", &actions.arguments[0]},
-        {"argument_2", &actions.arguments[1]},
-        {"argument_3", &actions.arguments[2]},
-        {"argument_4", &actions.arguments[3]},
-        {"final_action", &actions.finalAction},
-        {"order", &actions.order},
-        {"outside_pic", &gfx.overworld},
-        {"battle_sprite", &gfx.battleSprite},
-        {"death_sound", &gfx.deathSound},
-        {"music", &gfx.music},
+    int *const rows[] = {
+        &stats.the,
+        &stats.item,
+        &stats.itemFreq,
+        &stats.type,
+        &actions.actions[0],
+        &actions.actions[1],
+        &actions.actions[2],
+        &actions.actions[3],
+        &actions.arguments[0],
+        &actions.arguments[1],
+        &actions.arguments[2],
+        &actions.arguments[3],
+        &actions.finalAction,
+        &actions.order,
+        &gfx.overworld,
+        &gfx.battleSprite,
+        &gfx.deathSound,
+        &gfx.music,
     };
-    const auto textOf = [&](const char *id) -> std::string * {
-        for (const auto &t : texts) {
-            if (std::strcmp(t.id, id) == 0)
-                return t.text;
+    static_assert(std::size(texts) == std::size(kTextIds) && std::size(rows) == std::size(kRowIds),
+                  "one input for each id");
+    const auto textOf = [&](const FieldCell &c) -> std::string * {
+        return c.text >= 0 ? texts[c.text] : c.data >= 0 ? &data[static_cast<std::size_t>(c.data)] : nullptr;
+    };
+    const std::string storedName = EnemyRecord::name(stored);
+    for (std::size_t f = 0; f < info.size(); ++f) {
+        const FieldCell &c = info[f];
+        if (std::string *text = textOf(c))
+            *text = c.cell == Cell::Name      ? storedName
+                    : c.cell == Cell::Address ? EnemyRecord::address(stored, fields[f].offset)
+                                              : std::to_string(valueOf(stored, fields[f]));
+        else if (c.row >= 0)
+            *rows[c.row] = EnemyRecord::kKeepStored;
+    }
+
+    // A cell as the export writes it stands for the stored field, whatever reading it back
+    // would make of it (the bytes are put back below), so only the other cells are read; a
+    // tab none of whose cells is read keeps its bytes without being patched.
+    const std::vector<std::string> exported = cellsOf(stored, columns().size(), rom, 0, false);
+    std::vector<const std::string *> changed(info.size(), nullptr);
+    bool tabRead[4] = {};
+    for (std::size_t f = 0; f < info.size(); ++f) {
+        const auto column = static_cast<std::size_t>(info[f].column);
+        if (cells[column] && *cells[column] != exported[column]) {
+            changed[f] = cells[column];
+            tabRead[fields[f].group] = true;
         }
-        for (std::size_t i = 0; i < dataFields.size(); ++i) {
-            if (std::strcmp(dataFields[i]->id, id) == 0)
-                return &data[i];
-        }
-        return nullptr;
-    };
-    const auto rowOf = [&](const char *id) -> int * {
-        for (const auto &r : rows) {
-            if (std::strcmp(r.id, id) == 0)
-                return r.row;
-        }
-        return nullptr;
-    };
-    // Each field's input, found once for the record.
-    std::vector<std::string *> textFor(fieldCount, nullptr);
-    std::vector<int *> rowFor(fieldCount, nullptr);
-    for (std::size_t f = 0; f < fieldCount; ++f) {
-        const RecordField &field = fields[f];
-        textFor[f] = textOf(field.id);
-        rowFor[f] = rowOf(field.id);
-        if (std::string *text = textFor[f])
-            *text = std::strcmp(field.id, "name") == 0 ? EnemyRecord::name(stored)
-                    : isAddress(field.id)              ? EnemyRecord::address(stored, field.offset)
-                                                       : std::to_string(valueOf(stored, field));
-        else if (int *row = rowFor[f])
-            *row = EnemyRecord::kKeepStored;
     }
 
     bool renamed = false;
     // The arguments last: which list they choose from follows the actions, as imported.
     for (const bool arguments : {false, true}) {
-        for (std::size_t f = 0; f < fieldCount; ++f) {
+        for (std::size_t f = 0; f < info.size(); ++f) {
             const RecordField &field = fields[f];
-            const std::string *cell = cellOf(f);
-            const List list = fieldLists()[f];
-            if (!cell || (list == List::Argument) != arguments)
+            const FieldCell &c = info[f];
+            const std::string *cell = changed[f];
+            if (!cell || (c.cell == Cell::Argument) != arguments)
                 continue;
             const std::int64_t was = field.width <= 4 ? valueOf(stored, field) : 0;
-            if (std::strcmp(field.id, "name") == 0) {
-                renamed = *cell != EnemyRecord::name(stored);
+            switch (c.cell) {
+            case Cell::Name:
+                renamed = *cell != storedName;
                 if (!renamed)
                     continue;
                 if (auto refusal = gameName(*cell, field.id, EnemyRecord::kNameLastIndex + 1))
                     return refusal;
                 stats.name = *cell;
-            } else if (std::strcmp(field.id, "the") == 0) {
+                break;
+            case Cell::Flag: {
                 // A check box: 0 or 1, or a stored byte that is neither, kept as it is.
                 bool ticked = false;
                 std::int64_t kept = 0;
@@ -381,60 +407,76 @@ std::optional<Refusal> EnemyTable::importRow(int number, const std::vector<const
                                        (was > 1 ? ", or " + std::to_string(was) +
                                                       ", the value it holds now, which the box cannot show"
                                                 : std::string())};
-            } else if (isAddress(field.id)) {
+                break;
+            }
+            case Cell::Address: {
                 std::uint32_t value = 0;
                 if (auto refusal = address(*cell, field.id, value))
                     return refusal;
-                *textFor[f] = FieldText::formatAddress(static_cast<std::uint8_t>(value),
-                                                       static_cast<std::uint8_t>(value >> 8),
-                                                       static_cast<std::uint8_t>(value >> 16));
-            } else if (list == List::Argument) {
-                const int n = field.id[std::strlen(field.id) - 1] - '1';
-                const int action = actions.actions[static_cast<std::size_t>(n)];
+                *textOf(c) = FieldText::formatAddress(static_cast<std::uint8_t>(value),
+                                                      static_cast<std::uint8_t>(value >> 8),
+                                                      static_cast<std::uint8_t>(value >> 16));
+                break;
+            }
+            case Cell::Argument: {
+                const int action = actions.actions[static_cast<std::size_t>(c.argument)];
                 const Rows choices = argumentRows(
-                    action == EnemyRecord::kKeepStored ? storedAction(stored, field.id) : action, rom);
+                    action == EnemyRecord::kKeepStored ? storedAction(stored, c.argument) : action, rom);
                 const std::int64_t last = lastArgument(choices);
                 std::int64_t value = 0;
-                if (auto refusal = listed(*cell, field.id,
-                                          "0 for none, or a row of the " + std::string(choices.name) +
-                                              " list plus one, 1 to " + std::to_string(last),
-                                          last, was, value))
+                if (auto refusal = listed(
+                        *cell, field.id,
+                        [&] {
+                            return "0 for none, or a row of the " + std::string(choices.name) +
+                                   " list plus one, 1 to " + std::to_string(last);
+                        },
+                        last, was, value))
                     return refusal;
-                *rowFor[f] = value == was ? EnemyRecord::kKeepStored
-                             : value == 0 ? EnemyRecord::kNoRow
-                                          : static_cast<int>(value - 1);
-            } else if (list != List::None) {
-                const Rows choices = listRows(list, rom);
+                *rows[c.row] = value == was ? EnemyRecord::kKeepStored
+                               : value == 0 ? EnemyRecord::kNoRow
+                                            : static_cast<int>(value - 1);
+                break;
+            }
+            case Cell::Listed: {
+                const Rows choices = listRows(c.list, rom);
                 std::int64_t value = 0;
-                if (auto refusal = listed(*cell, field.id, rowsOf(choices.name, choices.count),
-                                          choices.count - 1, was, value))
+                if (auto refusal = listed(
+                        *cell, field.id, [&] { return rowsOf(choices.name, choices.count); },
+                        choices.count - 1, was, value))
                     return refusal;
-                *rowFor[f] = value == was ? EnemyRecord::kKeepStored : static_cast<int>(value);
-            } else {
+                *rows[c.row] = value == was ? EnemyRecord::kKeepStored : static_cast<int>(value);
+                break;
+            }
+            case Cell::Number: {
                 std::int64_t value = 0;
                 if (auto refusal = whole(*cell, field.id, 0, largest(field.width), value))
                     return refusal;
-                *textFor[f] = std::to_string(value);
+                *textOf(c) = std::to_string(value);
+                break;
+            }
             }
         }
     }
 
-    if (auto refusal = EnemyRecord::patchStats(record, stats))
+    using Tab = EnemyRecord::Tab;
+    const auto read = [&tabRead](Tab tab) { return tabRead[static_cast<int>(tab)]; };
+    if (auto refusal = read(Tab::Stats) ? EnemyRecord::patchStats(record, stats) : std::nullopt)
         return refusal;
-    if (auto refusal = EnemyRecord::patchActions(record, actions))
+    if (auto refusal = read(Tab::Actions) ? EnemyRecord::patchActions(record, actions) : std::nullopt)
         return refusal;
-    if (auto refusal = EnemyRecord::patchGfx(record, gfx))
+    if (auto refusal = read(Tab::Gfx) ? EnemyRecord::patchGfx(record, gfx) : std::nullopt)
         return refusal;
-    if (auto refusal = EnemyRecord::patchData(record, data))
+    if (auto refusal = read(Tab::Data) ? EnemyRecord::patchData(record, data) : std::nullopt)
         return refusal;
     // The name shown may leave out bytes that have no character; as long as it reads the
     // same, the stored bytes stay.
     if (!renamed)
         std::copy_n(stored.begin() + Offset::Name, EnemyRecord::kNameLastIndex + 1,
                     record.begin() + Offset::Name);
-    // Only the fields' own cells are compared; the text a script reads (imageEnd 0) is none.
-    keepUntouched(EnemyRecord::kFields, columns(), cells, exportRow(number, rom, 0), stored.data(),
-                  record.data());
+    // Only the fields' own cells are compared, not the labels.
+    static const std::vector<const RecordField *> columnFields =
+        fieldsOfColumns(EnemyRecord::kFields, columns());
+    keepUntouched(columnFields, cells, exported, stored.data(), record.data());
     patch = EnemyRecord::patch(number, record);
     return std::nullopt;
 }

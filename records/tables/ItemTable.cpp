@@ -207,8 +207,9 @@ std::optional<Refusal> ItemTable::importRow(int number, const std::vector<const 
     if (cells[Effect]) {
         std::int64_t value = 0;
         const auto rows = static_cast<std::int64_t>(effectLabels().size());
-        if (auto refusal = listed(*cells[Effect], name(Effect), rowsOf("effect", rows), rows - 1,
-                                  stored.effect(), value))
+        if (auto refusal = listed(
+                *cells[Effect], name(Effect), [rows] { return rowsOf("effect", rows); }, rows - 1,
+                stored.effect(), value))
             return refusal;
         record.setEffect(static_cast<std::uint16_t>(value));
     }
@@ -226,8 +227,8 @@ std::optional<Refusal> ItemTable::importRow(int number, const std::vector<const 
 
     ItemRecord::Bytes bytes = record.bytes();
     // Only the fields' own cells are compared; the text a script reads (imageEnd 0) is none.
-    keepUntouched(ItemFields::kAll, columns(), cells, exportRow(number, rom, 0), stored.bytes().data(),
-                  bytes.data());
+    static const std::vector<const RecordField *> columnFields = fieldsOfColumns(ItemFields::kAll, columns());
+    keepUntouched(columnFields, cells, exportRow(number, rom, 0), stored.bytes().data(), bytes.data());
     patch = ItemRecord(bytes).patch(number);
     return std::nullopt;
 }

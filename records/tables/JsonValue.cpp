@@ -1,5 +1,7 @@
 #include "records/tables/JsonValue.h"
 
+#include "records/tables/JsonWriter.h"
+
 #include "records/tables/Utf8.h"
 
 #include <charconv>
@@ -467,10 +469,15 @@ const std::string &JsonValue::empty()
     return nothing;
 }
 
-std::optional<JsonValue> JsonValue::fromNumberText(std::string_view text)
+bool JsonValue::isNumberText(std::string_view text)
 {
     const char *problem = nullptr;
-    if (text.empty() || scanNumber(text, problem) != text.size() || problem)
+    return !text.empty() && scanNumber(text, problem) == text.size() && !problem;
+}
+
+std::optional<JsonValue> JsonValue::fromNumberText(std::string_view text)
+{
+    if (!isNumberText(text))
         return std::nullopt;
     JsonValue value(Type::Number);
     value.m_text.assign(text);
@@ -615,109 +622,49 @@ std::string JsonValue::writeString(std::string_view text)
 {
     std::string out;
     out.reserve(text.size() + 2);
-    appendString(out, text);
+    JsonWriter::appendString(out, text);
     return out;
 }
 
-void JsonValue::appendString(std::string &out, std::string_view text)
+void JsonValue::writeTo(JsonWriter &out) const
 {
-    out += '"';
-    for (const char c : text) {
-        switch (c) {
-        case '"':
-            out += "\\\"";
-            break;
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\b':
-            out += "\\b";
-            break;
-        case '\f':
-            out += "\\f";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        default:
-            if (static_cast<unsigned char>(c) < 0x20) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\u%04X", static_cast<unsigned>(c));
-                out += escaped;
-            } else {
-                out += c;
-            }
-        }
-    }
-    out += '"';
-}
-
-void JsonValue::writeTo(std::string &out, int indent) const
-{
-    const auto newLine = [&out](int level) {
-        out += '\n';
-        out.append(static_cast<std::size_t>(level) * 2, ' ');
-    };
     switch (m_type) {
     case Type::Null:
-        out += "null";
+        out.null();
         break;
     case Type::Bool:
-        out += m_bool ? "true" : "false";
+        out.boolean(m_bool);
         break;
     case Type::Number:
-        out += m_text;
+        out.number(m_text);
         break;
     case Type::String:
-        appendString(out, m_text);
+        out.string(m_text);
         break;
     case Type::Array:
-        if (m_items.empty()) {
-            out += "[]";
-            break;
-        }
-        out += '[';
-        for (std::size_t i = 0; i < m_items.size(); ++i) {
-            if (i > 0)
-                out += ',';
-            newLine(indent + 1);
-            m_items[i].writeTo(out, indent + 1);
-        }
-        newLine(indent);
-        out += ']';
+        out.beginArray();
+        for (const JsonValue &item : m_items)
+            item.writeTo(out);
+        out.endArray();
         break;
     case Type::Object:
-        if (m_members.empty()) {
-            out += "{}";
-            break;
+        out.beginObject();
+        for (const Member &member : m_members) {
+            out.key(member.key);
+            member.value.writeTo(out);
         }
-        out += '{';
-        for (std::size_t i = 0; i < m_members.size(); ++i) {
-            if (i > 0)
-                out += ',';
-            newLine(indent + 1);
-            appendString(out, m_members[i].key);
-            out += ": ";
-            m_members[i].value.writeTo(out, indent + 1);
-        }
-        newLine(indent);
-        out += '}';
+        out.endObject();
         break;
     }
 }
 
 std::string JsonValue::write() const
 {
-    std::string out;
-    writeTo(out, 0);
-    out += '\n';
-    return out;
+    std::string text;
+    JsonWriter out(text);
+    writeTo(out);
+    out.finish();
+    return text;
 }
 
 namespace

@@ -10,6 +10,8 @@
 #include <type_traits>
 #include <vector>
 
+class JsonWriter;
+
 // A JSON value (RFC 8259): null, true or false, a number, a string, an array, or an object
 // whose members keep the order they were read or added in.
 //
@@ -25,10 +27,10 @@
 // not UTF-8, and arrays and objects nested deeper than kMaxDepth (refused rather than
 // read by a recursion that could run out of stack).
 //
-// Written pretty-printed: two spaces per level, one member or element a line, "key": value,
-// a newline at the end. Strings escape the quote, the backslash and the control characters
-// (\b \f \n \r \t by name, the rest as \u00XX); everything else, beyond ASCII too, is
-// written as its UTF-8.
+// Written pretty-printed, through JsonWriter: two spaces per level, one member or element a
+// line, "key": value, a newline at the end. Strings escape the quote, the backslash and the
+// control characters (\b \f \n \r \t by name, the rest as \u00XX); everything else,
+// beyond ASCII too, is written as its UTF-8.
 class JsonValue
 {
 public:
@@ -59,6 +61,8 @@ public:
     static JsonValue object(std::size_t members);
     // A number from its JSON text; nothing when text is not a JSON number.
     static std::optional<JsonValue> fromNumberText(std::string_view text);
+    // Whether text is a JSON number as it stands.
+    static bool isNumberText(std::string_view text);
 
     Type type() const { return m_type; }
     bool isNull() const { return m_type == Type::Null; }
@@ -131,8 +135,7 @@ private:
     friend class JsonParser;
     explicit JsonValue(Type type) : m_type(type) {}
     static const std::string &empty();
-    void writeTo(std::string &out, int indent) const;
-    static void appendString(std::string &out, std::string_view text);
+    void writeTo(JsonWriter &out) const;
 
     Type m_type = Type::Null;
     bool m_bool = false;

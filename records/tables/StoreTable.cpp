@@ -62,8 +62,9 @@ std::optional<Refusal> StoreTable::importRow(int number, const std::vector<const
             continue;
         const std::string id = mdStore::slotId(slot);
         std::int64_t item = 0;
-        if (auto refusal = listed(*cell, id.c_str(), rowsOf("item", rows), rows - 1,
-                                  stored[static_cast<std::size_t>(slot - 1)], item))
+        if (auto refusal = listed(
+                *cell, id.c_str(), [rows] { return rowsOf("item", rows); }, rows - 1,
+                stored[static_cast<std::size_t>(slot - 1)], item))
             return refusal;
         if (auto refusal = mdStore::setSlot(goods, slot, static_cast<int>(item)))
             return refusal;

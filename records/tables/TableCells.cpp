@@ -1,7 +1,6 @@
 #include "records/tables/TableCells.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace TableCells
 {
@@ -56,12 +55,8 @@ int hexValue(char c)
     return -1;
 }
 
-} // namespace
-
-std::optional<std::int64_t> parseWhole(std::string_view cell, std::int64_t min, std::int64_t max,
-                                       std::string &error)
+std::optional<std::int64_t> wholeIn(std::string_view cell, std::int64_t min, std::int64_t max)
 {
-    error = "accepts a whole number from " + std::to_string(min) + " to " + std::to_string(max);
     std::string_view text = withoutZeroFraction(trimmed(cell));
     const bool negative = !text.empty() && text.front() == '-';
     if (negative) {
@@ -94,7 +89,38 @@ std::optional<std::int64_t> parseWhole(std::string_view cell, std::int64_t min, 
         value = static_cast<std::int64_t>(magnitude);
     if (value < min || value > max)
         return std::nullopt;
-    error.clear();
+    return value;
+}
+
+std::optional<std::uint32_t> addressIn(std::string_view cell)
+{
+    std::string_view text = trimmed(cell);
+    if (!text.empty() && text.front() == '$')
+        text.remove_prefix(1);
+    if (text.size() != 6)
+        return std::nullopt;
+    std::uint32_t address = 0;
+    for (const char c : text) {
+        const int digit = hexValue(c);
+        if (digit < 0)
+            return std::nullopt;
+        address = address * 16 + static_cast<std::uint32_t>(digit);
+    }
+    return address;
+}
+
+} // namespace
+
+// The refusals are worded only when a cell is refused: an import reads every cell of every
+// record, and wording each one's message beforehand was a good part of the import.
+std::optional<std::int64_t> parseWhole(std::string_view cell, std::int64_t min, std::int64_t max,
+                                       std::string &error)
+{
+    const auto value = wholeIn(cell, min, max);
+    if (value)
+        error.clear();
+    else
+        error = "accepts a whole number from " + std::to_string(min) + " to " + std::to_string(max);
     return value;
 }
 
@@ -115,27 +141,21 @@ std::optional<bool> parseFlag(std::string_view cell, std::string &error)
 
 std::optional<std::uint32_t> parseAddress(std::string_view cell, std::string &error)
 {
-    error = "accepts an address written as $ and six hex digits, such as $C5000A";
-    std::string_view text = trimmed(cell);
-    if (!text.empty() && text.front() == '$')
-        text.remove_prefix(1);
-    if (text.size() != 6)
-        return std::nullopt;
-    std::uint32_t address = 0;
-    for (const char c : text) {
-        const int digit = hexValue(c);
-        if (digit < 0)
-            return std::nullopt;
-        address = address * 16 + static_cast<std::uint32_t>(digit);
-    }
-    error.clear();
+    const auto address = addressIn(cell);
+    if (address)
+        error.clear();
+    else
+        error = "accepts an address written as $ and six hex digits, such as $C5000A";
     return address;
 }
 
 std::string formatAddress(std::uint32_t address)
 {
-    char text[8];
-    std::snprintf(text, sizeof text, "$%06X", static_cast<unsigned>(address & 0xFFFFFF));
+    // By hand: a table has two addresses in every record, and snprintf was most of them.
+    static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string text = "$000000";
+    for (int k = 6; k >= 1; --k, address >>= 4)
+        text[static_cast<std::size_t>(k)] = kDigits[address & 0xF];
     return text;
 }
 

@@ -2,6 +2,7 @@
 
 #include "records/tables/EnemyTable.h"
 #include "records/tables/ItemTable.h"
+#include "records/tables/JsonWriter.h"
 #include "records/tables/PsiTable.h"
 #include "records/tables/StoreTable.h"
 #include "records/tables/TableCells.h"
@@ -341,46 +342,74 @@ std::vector<std::string> columns(Table table)
     return header;
 }
 
+std::string exportText(Table table, Format format, const ByteReader &rom, long imageEnd)
+{
+    // Each record's cells go straight into the text as they come: the export holds the
+    // text and one row, never the table as cells or values first.
+    const TableShape &shape = *shapeOf(table);
+    const std::vector<TableColumn> &columns = shape.columns();
+    const auto records = static_cast<std::size_t>(shape.last() - shape.first() + 1);
+    std::string text;
+    // Room for the whole text once the first record is written, for as many records as long
+    // as it and an eighth more: the text then grows in place, not copied to ever larger
+    // buffers.
+    const auto reserve = [&text, records](std::size_t before) {
+        text.reserve(before + (text.size() - before) * records * 9 / 8 + 64);
+    };
+    if (format == Format::Csv) {
+        std::vector<std::string> row = TableIo::columns(table);
+        CsvTable::appendRow(text, row);
+        for (int n = shape.first(); n <= shape.last(); ++n) {
+            const std::size_t before = text.size();
+            std::vector<std::string> cells = shape.exportRow(n, rom, imageEnd);
+            row[0] = std::to_string(n);
+            for (std::size_t k = 0; k < columns.size(); ++k)
+                row[k + 1] = std::move(cells[k]);
+            CsvTable::appendRow(text, row);
+            if (n == shape.first())
+                reserve(before);
+        }
+        return text;
+    }
+    std::vector<std::string> keys;
+    for (const std::string &column : TableIo::columns(table))
+        keys.push_back(JsonValue::writeString(column));
+    JsonWriter json(text);
+    json.beginArray();
+    for (int n = shape.first(); n <= shape.last(); ++n) {
+        const std::size_t before = text.size();
+        const std::vector<std::string> cells = shape.exportRow(n, rom, imageEnd);
+        json.beginObject();
+        json.quotedKey(keys[0]);
+        json.number(std::to_string(n));
+        for (std::size_t k = 0; k < columns.size(); ++k) {
+            json.quotedKey(keys[k + 1]);
+            // A number column's cell that is not a number (a stand-in for a value no list
+            // has) is written as the string it is.
+            if (columns[k].kind == TableColumn::Kind::Number && JsonValue::isNumberText(cells[k]))
+                json.number(cells[k]);
+            else
+                json.string(cells[k]);
+        }
+        json.endObject();
+        if (n == shape.first())
+            reserve(before);
+    }
+    json.endArray();
+    json.finish();
+    return text;
+}
+
 CsvTable exportCsv(Table table, const ByteReader &rom, long imageEnd)
 {
-    const TableShape &shape = *shapeOf(table);
-    CsvTable file(columns(table));
-    for (int n = shape.first(); n <= shape.last(); ++n) {
-        std::vector<std::string> row = shape.exportRow(n, rom, imageEnd);
-        std::vector<std::string> cells;
-        cells.reserve(row.size() + 1);
-        cells.push_back(std::to_string(n));
-        for (std::string &cell : row)
-            cells.push_back(std::move(cell));
-        file.addRow(std::move(cells));
-    }
-    return file;
+    FormatError error;
+    return CsvTable::read(exportText(table, Format::Csv, rom, imageEnd), error).value_or(CsvTable());
 }
 
 JsonValue exportJson(Table table, const ByteReader &rom, long imageEnd)
 {
-    const TableShape &shape = *shapeOf(table);
-    const std::vector<TableColumn> &columns = shape.columns();
-    JsonValue file = JsonValue::array();
-    for (int n = shape.first(); n <= shape.last(); ++n) {
-        JsonValue record = JsonValue::object(columns.size() + 1);
-        record.add(shape.numberColumn(), n);
-        std::vector<std::string> cells = shape.exportRow(n, rom, imageEnd);
-        for (std::size_t k = 0; k < columns.size(); ++k) {
-            std::optional<JsonValue> number = columns[k].kind == TableColumn::Kind::Number
-                                                  ? JsonValue::fromNumberText(cells[k])
-                                                  : std::nullopt;
-            record.add(columns[k].name, number ? std::move(*number) : JsonValue(std::move(cells[k])));
-        }
-        file.append(std::move(record));
-    }
-    return file;
-}
-
-std::string exportText(Table table, Format format, const ByteReader &rom, long imageEnd)
-{
-    return format == Format::Csv ? exportCsv(table, rom, imageEnd).write()
-                                 : exportJson(table, rom, imageEnd).write();
+    FormatError error;
+    return JsonValue::parse(exportText(table, Format::Json, rom, imageEnd), error).value_or(JsonValue());
 }
 
 namespace

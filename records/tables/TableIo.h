@@ -51,11 +51,13 @@ std::string importLabel(std::string_view path);
 // The header: the number column, then every field and label column.
 std::vector<std::string> columns(Table table);
 
+// The file's bytes: CSV as CsvTable writes it, JSON pretty-printed as JsonValue writes it.
 // imageEnd: the file offset just past the image's last byte, for the text columns.
+std::string exportText(Table table, Format format, const ByteReader &rom, long imageEnd);
+// The same export as its format's reader reads it back, for a caller that wants the cells
+// or the values rather than the bytes.
 CsvTable exportCsv(Table table, const ByteReader &rom, long imageEnd);
 JsonValue exportJson(Table table, const ByteReader &rom, long imageEnd);
-// The file's bytes: CSV as CsvTable writes it, JSON pretty-printed.
-std::string exportText(Table table, Format format, const ByteReader &rom, long imageEnd);
 
 // Only the bytes that differ from what rom holds now are in the patch. On a refusal,
 // error's message starts with the place ("line 4, column 3 (cost): ..."), for the caller to

@@ -38,18 +38,19 @@ std::optional<Refusal> TableShape::address(const std::string &cell, const char *
 }
 
 std::optional<Refusal> TableShape::listed(const std::string &cell, const char *column,
-                                          const std::string &rows, std::int64_t last, std::int64_t stored,
-                                          std::int64_t &value)
+                                          const std::function<std::string()> &rows, std::int64_t last,
+                                          std::int64_t stored, std::int64_t &value)
 {
-    const std::string accepts = stored >= 0 && stored <= last
-                                    ? "accepts " + rows
-                                    : "accepts " + rows + ", or " + std::to_string(stored) +
-                                          ", the value it holds now, which the list has no row for";
-    std::int64_t number = 0;
-    if (whole(cell, column, 0, std::max(stored, last), number) || (number > last && number != stored))
-        return Refusal{column, accepts};
-    value = number;
-    return std::nullopt;
+    std::string error;
+    const auto number = TableCells::parseWhole(cell, 0, std::max(stored, last), error);
+    if (number && (*number <= last || *number == stored)) {
+        value = *number;
+        return std::nullopt;
+    }
+    return Refusal{column, stored >= 0 && stored <= last
+                               ? "accepts " + rows()
+                               : "accepts " + rows() + ", or " + std::to_string(stored) +
+                                     ", the value it holds now, which the list has no row for"};
 }
 
 std::string TableShape::rowsOf(const char *list, std::int64_t count)
@@ -83,13 +84,23 @@ std::string TableShape::labelOf(const std::vector<std::string> &list, std::int64
     return "(value " + std::to_string(value) + ")";
 }
 
-void TableShape::keepUntouched(const FieldTable &fields, const std::vector<TableColumn> &columns,
+std::vector<const RecordField *> TableShape::fieldsOfColumns(const FieldTable &fields,
+                                                             const std::vector<TableColumn> &columns)
+{
+    std::vector<const RecordField *> named;
+    named.reserve(columns.size());
+    for (const TableColumn &column : columns)
+        named.push_back(fields.find(column.name));
+    return named;
+}
+
+void TableShape::keepUntouched(const std::vector<const RecordField *> &columnFields,
                                const std::vector<const std::string *> &cells,
                                const std::vector<std::string> &exported, const std::uint8_t *stored,
                                std::uint8_t *record)
 {
-    for (std::size_t c = 0; c < columns.size() && c < cells.size() && c < exported.size(); ++c) {
-        const RecordField *field = fields.find(columns[c].name);
+    for (std::size_t c = 0; c < columnFields.size() && c < cells.size() && c < exported.size(); ++c) {
+        const RecordField *field = columnFields[c];
         if (field && (!cells[c] || *cells[c] == exported[c]))
             FieldLayout::copy(*field, stored, record);
     }

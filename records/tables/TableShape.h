@@ -6,6 +6,7 @@
 #include "rom/Patch.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -66,18 +67,24 @@ protected:
     static std::optional<Refusal> address(const std::string &cell, const char *column, std::uint32_t &value);
     // A number chosen from a list: 0 to last, which `rows` describes for the message ("a row
     // of the effect list, 0 to 318"), or the value stored now when the list has no row for
-    // that (it is written back unchanged, as the windows do).
-    static std::optional<Refusal> listed(const std::string &cell, const char *column, const std::string &rows,
-                                         std::int64_t last, std::int64_t stored, std::int64_t &value);
+    // that (it is written back unchanged, as the windows do). The description is made only
+    // for a refusal: an import checks every cell of every record.
+    static std::optional<Refusal> listed(const std::string &cell, const char *column,
+                                         const std::function<std::string()> &rows, std::int64_t last,
+                                         std::int64_t stored, std::int64_t &value);
     // "a row of the effect list, 0 to 318"
     static std::string rowsOf(const char *list, std::int64_t count);
     // A name field of `length` characters of game text: too long a name, or one with a
     // character the game text has not, is refused naming the first such character.
     static std::optional<Refusal> gameName(const std::string &cell, const char *column, int length);
+    // The field each column names, nullptr for a column that names none: a column that
+    // names a field of the table is that field. Made once per table.
+    static std::vector<const RecordField *> fieldsOfColumns(const FieldTable &fields,
+                                                            const std::vector<TableColumn> &columns);
     // Untouched is unchanged, field by field: a field whose cell the file leaves out, or
     // gives as the export wrote it, keeps its stored bytes exactly, whatever reading the
-    // cell back would make of them. A column that names a field of the table is that field.
-    static void keepUntouched(const FieldTable &fields, const std::vector<TableColumn> &columns,
+    // cell back would make of them. columnFields is fieldsOfColumns() of the table.
+    static void keepUntouched(const std::vector<const RecordField *> &columnFields,
                               const std::vector<const std::string *> &cells,
                               const std::vector<std::string> &exported, const std::uint8_t *stored,
                               std::uint8_t *record);

@@ -102,6 +102,7 @@ private slots:
     void refusedImportWritesNothing_data();
     void refusedImportWritesNothing();
     void exportWritesTheFileAndRemembersTheFolder();
+    void folderRememberedOverAnotherChoice();
     void spritesGoToAFolderAndBack();
     void spriteGroupsGoToAFolderAndBack();
 
@@ -276,6 +277,28 @@ void tst_TableTransfer::exportWritesTheFileAndRemembersTheFolder()
     action(desktop, "mnuImport")->trigger();
     QVERIFY(seen.fileAsked);
     QCOMPARE(seen.folder, QFileInfo(out.path()).absoluteFilePath());
+}
+
+// An export remembers its folder even when it remembered that very folder before and anyone
+// else (the program running a second time) has remembered another one since.
+void tst_TableTransfer::folderRememberedOverAnotherChoice()
+{
+    TestRom rom;
+    frmDesktop desktop;
+    QVERIFY(desktop.openRom(rom.path()));
+    QTemporaryDir out, elsewhere;
+    const QString folder = QFileInfo(out.path()).absoluteFilePath();
+    TableTransfer &transfer = *desktop.tableTransfer();
+    QVERIFY(transfer.exportTable(TableIo::Table::Psi, out.filePath("psi.csv")));
+    QCOMPARE(TableTransfer::lastFolder(), folder);
+    {
+        QSettings other(QStringLiteral("Oxwing"), QStringLiteral("Oxwing"));
+        other.setValue(QStringLiteral("transfer/folder"), elsewhere.path());
+        other.sync();
+    }
+    QCOMPARE(TableTransfer::lastFolder(), elsewhere.path());
+    QVERIFY(transfer.exportTable(TableIo::Table::Psi, out.filePath("psi.csv")));
+    QCOMPARE(TableTransfer::lastFolder(), folder);
 }
 
 void tst_TableTransfer::spritesGoToAFolderAndBack()

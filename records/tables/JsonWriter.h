@@ -1,0 +1,54 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// JSON written as it goes, value by value, pretty-printed as JsonValue::write() writes a
+// value: two spaces per level, one member or element a line, "key": value, [] and {} when
+// empty. An exporter writes a whole table this way without building its values first, and
+// JsonValue writes itself through it, so there is one way JSON is laid out.
+//
+// The caller keeps the structure sound: a key before each member's value, a value after
+// each key, every array and object ended.
+class JsonWriter
+{
+public:
+    explicit JsonWriter(std::string &out) : m_out(out) {}
+
+    void beginArray() { open('['); }
+    void endArray() { close(']'); }
+    void beginObject() { open('{'); }
+    void endObject() { close('}'); }
+    // The name of an object's member; its value comes next.
+    void key(std::string_view name);
+    // The same, the name already as its JSON text (appendString): for a table, whose records
+    // all name the same members, each name escaped once rather than once a record.
+    void quotedKey(std::string_view quoted);
+
+    void null();
+    void boolean(bool value);
+    // text is a JSON number (JsonValue::isNumberText), written as it is.
+    void number(std::string_view text);
+    void string(std::string_view text);
+    // The newline after the top value, which ends the file.
+    void finish() { m_out += '\n'; }
+
+    // A string's JSON text with its quotes: the quote, the backslash and the control
+    // characters escaped (\b \f \n \r \t by name, the rest as \u00XX), everything else,
+    // beyond ASCII too, as its UTF-8.
+    static void appendString(std::string &out, std::string_view text);
+
+private:
+    // The comma and the line a value or a member of the open array or object starts with.
+    void nextItem();
+    // After a comma when comma.
+    void newLine(bool comma);
+    void beforeValue();
+    void open(char bracket);
+    void close(char bracket);
+
+    std::string &m_out;
+    std::vector<char> m_filled; // each open array or object: it has an element or a member
+    bool m_keyed = false;       // a member's name is written, its value not yet
+};
