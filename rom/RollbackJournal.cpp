@@ -56,22 +56,42 @@ std::uint32_t RollbackJournal::crc32(const std::uint8_t *bytes, std::size_t coun
 
 std::uint64_t RollbackJournal::fingerprint(const std::uint8_t *bytes, std::size_t count)
 {
+    return fingerprint(bytes, count, {});
+}
+
+std::uint64_t RollbackJournal::fingerprint(const std::uint8_t *bytes, std::size_t count,
+                                           const Replaced &instead)
+{
     constexpr std::uint64_t kPrime = 0x100000001b3ull;
     const auto mix = [](std::uint64_t state, std::uint64_t value) {
         state = (state ^ value) * kPrime;
         return state ^ (state >> 32);
     };
+    // The bytes from at to at + n as they count: where a replaced byte falls among them, a
+    // copy of just those with it put in.
+    std::size_t next = 0;
+    std::uint8_t block[32];
+    const auto take = [&](std::size_t at, std::size_t n) -> const std::uint8_t * {
+        if (next == instead.size() || instead[next].first >= at + n)
+            return bytes + at;
+        std::memcpy(block, bytes + at, n);
+        for (; next < instead.size() && instead[next].first < at + n; ++next)
+            block[instead[next].first - at] = instead[next].second;
+        return block;
+    };
     std::uint64_t a = 0xcbf29ce484222325ull, b = 1, c = 2, d = 3;
     std::size_t at = 0;
     for (; count - at >= 32; at += 32) {
-        a = mix(a, word(bytes + at));
-        b = mix(b, word(bytes + at + 8));
-        c = mix(c, word(bytes + at + 16));
-        d = mix(d, word(bytes + at + 24));
+        const std::uint8_t *in = take(at, 32);
+        a = mix(a, word(in));
+        b = mix(b, word(in + 8));
+        c = mix(c, word(in + 16));
+        d = mix(d, word(in + 24));
     }
     std::uint64_t state = mix(mix(mix(a, b), c), d);
-    for (; at < count; ++at)
-        state = mix(state, bytes[at]);
+    const std::uint8_t *tail = take(at, count - at);
+    for (std::size_t k = 0; k < count - at; ++k)
+        state = mix(state, tail[k]);
     return mix(state, count);
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 // What a change is about to overwrite, kept in a file beside the image (NAME.oxj) until
@@ -78,6 +79,11 @@ public:
     // mixed by xor, a multiplication by the FNV-1a prime and an xor of its upper half into
     // the lower; then the lanes, the bytes after the last whole 32 and the count.
     static std::uint64_t fingerprint(const std::uint8_t *bytes, std::size_t count);
+    // The same of the bytes with some of them other than they are: each (position, byte) of
+    // instead, in ascending order of position (of two at one position the later counts), all
+    // below count. Made without a copy of the bytes.
+    using Replaced = std::vector<std::pair<std::size_t, std::uint8_t>>;
+    static std::uint64_t fingerprint(const std::uint8_t *bytes, std::size_t count, const Replaced &instead);
 
 private:
     std::string m_path;

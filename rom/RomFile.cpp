@@ -508,27 +508,22 @@ bool RomFile::journalRuns(const std::vector<RollbackJournal::Run> &runs)
 {
     std::string reason;
     if (!m_journal.isOpen()) {
-        // The image as it was before the change: the copy, with what the runs replace where
-        // the copy already shows this edit's run not yet written (a whole patch is
-        // journalled before any of it).
-        const std::uint8_t *data = m_copy.data();
-        std::vector<std::uint8_t> before;
+        // The image as it was before the change: the copy, with what the runs replace (the
+        // copy may already show this edit's run not yet written, and a whole patch is
+        // journalled before any of it). The bytes the runs replace are set beside the copy,
+        // not put into a copy of the whole image; where runs overlap, the first one's count.
+        RollbackJournal::Replaced before;
         for (auto it = runs.rbegin(); it != runs.rend(); ++it) {
-            for (std::size_t i = 0; i < it->old.size() && m_copy.holds(it->position + i); ++i) {
-                const auto at = static_cast<std::size_t>(it->position + i);
-                if (data[at] == it->old[i])
-                    continue;
-                if (before.empty())
-                    before.assign(m_copy.data(), m_copy.data() + m_copy.size());
-                before[at] = it->old[i];
-                data = before.data();
-            }
+            for (std::size_t i = 0; i < it->old.size() && m_copy.holds(it->position + i); ++i)
+                before.emplace_back(static_cast<std::size_t>(it->position + i), it->old[i]);
         }
+        std::stable_sort(before.begin(), before.end(),
+                         [](const auto &x, const auto &y) { return x.first < y.first; });
         RollbackJournal::Image image;
         image.size = static_cast<std::uint64_t>(m_copy.fileSize());
         image.device = m_device;
         image.inode = m_inode;
-        image.before = RollbackJournal::fingerprint(data, m_copy.size());
+        image.before = RollbackJournal::fingerprint(m_copy.data(), m_copy.size(), before);
         if (!m_journal.start(*m_io, image, reason))
             return fail(Failure::Journal, reason + ", so nothing was written");
     }

@@ -3,6 +3,7 @@
 // earlier sessions are kept, and a backup cut short leaves nothing behind for long. Each
 // test looks at the bytes of every file involved: the image, the journal, every backup.
 #include "rom/ImageSiblings.h"
+#include "rom/RollbackJournal.h"
 #include "rom/RomFile.h"
 #include "tests/fixtures/TestRom.h"
 #include "tests/rom/FaultyIo.h"
@@ -191,6 +192,8 @@ private slots:
     void earlierBackupsAreKept();
     void backupCutShort();
     void nameTooLongForTheUsualNames();
+    void fingerprintWithBytesReplaced_data();
+    void fingerprintWithBytesReplaced();
 };
 
 void tst_Journal::killedDuringAChange_data()
@@ -691,6 +694,39 @@ void tst_Journal::nameTooLongForTheUsualNames()
             QCOMPARE(fileBytes(QString::fromStdString(rom.backupPath(1))), image.original);
     }
     QCOMPARE(fileBytes(image.backup()), first);
+}
+
+using Replacements = QList<QPair<int, int>>;
+
+void tst_Journal::fingerprintWithBytesReplaced_data()
+{
+    QTest::addColumn<Replacements>("instead"); // position, byte; in ascending order
+    QTest::newRow("none") << Replacements{};
+    QTest::newRow("first byte") << Replacements{{0, 0xFF}};
+    QTest::newRow("across a block's end") << Replacements{{31, 1}, {32, 2}, {33, 3}};
+    QTest::newRow("two in one block, one in the next") << Replacements{{40, 7}, {47, 8}, {70, 9}};
+    QTest::newRow("after the last whole block") << Replacements{{96, 0}, {99, 0xAA}};
+    QTest::newRow("one position twice: the later counts") << Replacements{{5, 1}, {5, 2}};
+}
+
+// Worked out on a copy with the bytes put in, as the fingerprint of the image before a
+// change must be.
+void tst_Journal::fingerprintWithBytesReplaced()
+{
+    QFETCH(Replacements, instead);
+    QByteArray bytes(100, '\0'); // three blocks of 32 and 4 bytes
+    for (int k = 0; k < bytes.size(); ++k)
+        bytes[k] = char(k * 37 + 11);
+    QByteArray changed = bytes;
+    RollbackJournal::Replaced replaced;
+    for (const auto &[at, value] : instead) {
+        changed[at] = char(value);
+        replaced.emplace_back(std::size_t(at), std::uint8_t(value));
+    }
+    const auto *data = reinterpret_cast<const std::uint8_t *>(bytes.constData());
+    QCOMPARE(RollbackJournal::fingerprint(data, std::size_t(bytes.size()), replaced), fingerprint(changed));
+    if (instead.isEmpty())
+        QCOMPARE(RollbackJournal::fingerprint(data, std::size_t(bytes.size())), fingerprint(bytes));
 }
 
 QTEST_GUILESS_MAIN(tst_Journal)
