@@ -672,7 +672,7 @@ long RomFile::endOffset() const
 {
     if (m_fd < 0)
         return 0;
-    if (m_copy.due())
+    if (m_reads > 0 ? m_copy.stale() : m_copy.due())
         checkFile(false);
     return static_cast<long>(m_copy.size()) +
            (m_layout == Layout::Headered ? 0 : static_cast<long>(kHeaderSize));

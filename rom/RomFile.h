@@ -122,10 +122,10 @@ public:
     long endOffset() const;
     // count bytes from a file offset, each as read() gives it.
     std::vector<std::uint8_t> readRange(std::uint32_t offset, std::size_t count) const;
-    // Between these, reads take the copy as one check of the file found it at the start
-    // (and again after any announced change), without a look at the clock for every byte:
-    // for work that reads thousands of bytes one at a time, such as a table's export, which
-    // the clock made several times slower than writing the table. They nest.
+    // Between these, reads (and endOffset) take the copy as one check of the file found it
+    // at the start (and again after any announced change), without a look at the clock for
+    // every byte: for work that reads thousands of bytes one at a time, such as a table's
+    // export, which the clock made several times slower than writing the table. They nest.
     void beginReads() const;
     void endReads() const;
     // Stores one byte. Refused (false, with lastError()) when no file is open, the offset

@@ -392,7 +392,10 @@ bool PatchTools::applyPatch(const QString &patchFile)
             QStringLiteral("%1 changes nothing in the open image; nothing was written.").arg(name));
         return false;
     }
-    if (!ChangePreview::confirm(m_desktop, title, name, current, patched, QStringLiteral("Apply it?")))
+    // The patched image is at hand (the change to write is worked out from it), so the list
+    // compares the two in memory.
+    if (!ChangePreview::confirm(m_desktop, title, name, ChangeList::compare(current, patched),
+                                QStringLiteral("Apply it?")))
         return false;
     const RomDocument::Outcome outcome = m_document->apply(
         changes, QStringLiteral("Apply Patch %1").arg(name), RomDocument::Scope::WholeImage);

@@ -220,6 +220,7 @@ bool TableTransfer::importTable(TableIo::Table table, const QString &file)
     }
     FormatError refusal;
     std::optional<Patch> patch;
+    ChangeList changes;
     {
         // Compared with the file as one look at it finds it; the document reads afresh what
         // the patch then writes over.
@@ -227,6 +228,11 @@ bool TableTransfer::importTable(TableIo::Table table, const QString &file)
         patch = TableIo::importText(
             table, *format, std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()),
             m_document->reader(), refusal);
+        // What it changes, record by record, as the same look found the image, for the
+        // question: only the bytes the patch writes and the records it changes are read, not
+        // a copy of the whole image with another one patched.
+        if (patch && !patch->empty())
+            changes = ChangeList::ofPatch(m_document->reader(), m_document->endOffset(), *patch);
     }
     if (!patch) {
         UserMessages::refuse(m_desktop,
@@ -241,10 +247,8 @@ bool TableTransfer::importTable(TableIo::Table table, const QString &file)
         rememberFolder(file);
         return true;
     }
-    // What it changes, record by record, before it is written, as Apply Patch shows it.
-    const ImageBuffer current(m_document->contents());
-    if (!ChangePreview::confirm(m_desktop, heading, name, current, ChangePreview::patched(current, *patch),
-                                QStringLiteral("Import it?")))
+    // What it changes, before it is written, as Apply Patch shows it.
+    if (!ChangePreview::confirm(m_desktop, heading, name, changes, QStringLiteral("Import it?")))
         return false;
     const RomDocument::Outcome outcome =
         m_document->apply(*patch, QString::fromStdString(TableIo::importLabel(file.toStdString())));

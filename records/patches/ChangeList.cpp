@@ -13,6 +13,7 @@
 #include "rom/ByteSpan.h"
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -82,6 +83,222 @@ std::string fieldNames(const FieldTable &fields, const std::uint8_t *a, const st
     return joined(names);
 }
 
+// Game data begins after the copier header, whether the file has one or not.
+constexpr long kGameData = 0x200;
+// The largest record whose fields are named.
+constexpr int kLargestRecord = std::max(kEnemySize, ItemRecord::kRecordSize);
+
+// The changed bytes of an image sorted into the records and tables that hold them, one
+// byte at a time, then the lines that name them: the one sorting of comparing two images
+// and of reading what a patch would change.
+class Changes
+{
+public:
+    Changes()
+    {
+        if (Sprites[kSpriteCount - 1].address == 0)
+            FillSprites();
+    }
+
+    // One changed byte, at a file offset of the game data.
+    void add(long offset);
+
+    // Copies count bytes of a record at offset as the image holds them (before) and as it
+    // would be (after); bytes past the image's end as 0.
+    using RecordBytes =
+        std::function<void(long offset, int count, std::uint8_t *before, std::uint8_t *after)>;
+    // The list, the records named as names reads them (the image as it would be).
+    ChangeList list(const RecordBytes &record, const ByteReader &names) const;
+
+private:
+    std::size_t m_changed = 0;
+    std::size_t m_outside = 0;
+    std::set<int> m_sprites;
+    std::map<int, std::set<int>> m_enemies, m_items, m_stores;
+    std::set<int> m_psi;
+    std::map<int, std::set<int>> m_palettes; // palette: colours
+    bool m_checksum = false;
+};
+
+// The sprite that holds a byte of the sprite graphics, or -1: the table is in ascending
+// address order, so a binary search finds it.
+int spriteAt(long offset)
+{
+    const auto it = std::upper_bound(Sprites.begin(), Sprites.end(), offset,
+                                     [](long o, const SpriteEntry &e) { return o < e.address; });
+    if (it == Sprites.begin())
+        return -1;
+    const SpriteEntry &e = *(it - 1);
+    const long end = e.address + 32L * e.width * e.height;
+    return offset < end ? static_cast<int>(it - Sprites.begin() - 1) : -1;
+}
+
+void Changes::add(long offset)
+{
+    ++m_changed;
+    if (offset >= kEnemyTable && offset < kEnemyTable + kEnemySize * kEnemyCount) {
+        const long rel = offset - kEnemyTable;
+        m_enemies[static_cast<int>(rel / kEnemySize)].insert(static_cast<int>(rel % kEnemySize));
+        return;
+    }
+    if (offset >= ItemRecord::offset(ItemRecord::kFirstItem) &&
+        offset < ItemRecord::offset(ItemRecord::kLastItem + 1)) {
+        const long rel = offset - ItemRecord::kTableOffset;
+        const int within = static_cast<int>(rel % ItemRecord::kRecordSize);
+        if (within < ItemRecord::kEditedSize) {
+            m_items[static_cast<int>(rel / ItemRecord::kRecordSize)].insert(within);
+            return;
+        }
+    }
+    if (offset >= kStoreTable && offset < kStoreTable + kStoreSlots * kStoreCount) {
+        const long rel = offset - kStoreTable;
+        m_stores[static_cast<int>(rel / kStoreSlots)].insert(static_cast<int>(rel % kStoreSlots));
+        return;
+    }
+    if (offset >= kPsiTable && offset < kPsiTable + kPsiSlot * kPsiCount) {
+        m_psi.insert(static_cast<int>((offset - kPsiTable) / kPsiSlot));
+        return;
+    }
+    if (offset >= kFirstSpriteAddress && offset < kSpriteGraphicsEnd) {
+        const int sprite = spriteAt(offset);
+        if (sprite >= 0) {
+            m_sprites.insert(sprite);
+            return;
+        }
+    }
+    if (SpriteGroupTable::touchesPalettes(offset, 1)) {
+        const long colour = (offset - SpriteGroupTable::kPalettes) / 2;
+        m_palettes[static_cast<int>(colour / SpriteGroupTable::kPaletteColours)].insert(
+            static_cast<int>(colour % SpriteGroupTable::kPaletteColours));
+        return;
+    }
+    // In the first bank, or where the console reads it in an expanded (ExHiROM) image.
+    constexpr long kExpandedChecksumBytes =
+        0x200 + Checksum::kExHiRomHeader + (kChecksumBytes - 0x200 - Checksum::kHeader);
+    if ((offset >= kChecksumBytes && offset < kChecksumBytes + 4) ||
+        (offset >= kExpandedChecksumBytes && offset < kExpandedChecksumBytes + 4)) {
+        m_checksum = true;
+        return;
+    }
+    ++m_outside;
+}
+
+ChangeList Changes::list(const RecordBytes &record, const ByteReader &names) const
+{
+    ChangeList list;
+    list.bytesChanged = m_changed;
+    list.bytesOutside = m_outside;
+    std::uint8_t before[kLargestRecord];
+    std::uint8_t after[kLargestRecord];
+    for (const auto &[k, bytes] : m_enemies) {
+        record(EnemyRecord::offsetOf(k), kEnemySize, before, after);
+        list.lines.push_back(named("Enemy", k, EnemyRecord::readName(k, names)) + ": " +
+                             fieldNames(EnemyRecord::kFields, before, after, bytes));
+    }
+    for (const auto &[item, bytes] : m_items) {
+        record(ItemRecord::offset(item), ItemRecord::kRecordSize, before, after);
+        list.lines.push_back(named("Item", item, ItemRecord::readName(item, names)) + ": " +
+                             fieldNames(ItemFields::kAll, before, after, bytes));
+    }
+    for (const auto &[store, slots] : m_stores) {
+        std::vector<std::string> slotNames;
+        for (const int slot : slots)
+            slotNames.push_back("Slot " + std::to_string(slot + 1));
+        list.lines.push_back(named("Store", store, storeNames()[static_cast<std::size_t>(store)]) + ": " +
+                             joined(slotNames));
+    }
+    if (!m_psi.empty()) {
+        std::vector<std::string> numbers;
+        for (const int p : m_psi)
+            numbers.push_back(std::to_string(p));
+        list.lines.push_back((m_psi.size() == 1 ? "PSI name " : "PSI names ") + joined(numbers));
+    }
+    if (!m_sprites.empty()) {
+        std::vector<std::string> numbers;
+        for (const int n : m_sprites)
+            numbers.push_back(std::to_string(n));
+        list.lines.push_back((m_sprites.size() == 1 ? "Sprite " : "Sprites ") + joined(numbers));
+    }
+    for (const auto &[palette, colours] : m_palettes) {
+        std::vector<std::string> numbers;
+        for (const int c : colours)
+            numbers.push_back(std::to_string(c));
+        list.lines.push_back("Sprite palette " + std::to_string(palette) + ": " +
+                             (colours.size() == 1 ? "colour " : "colours ") + joined(numbers));
+    }
+    if (m_checksum)
+        list.lines.push_back("Internal checksum");
+    return list;
+}
+
+// The bytes a patch leaves in [first, end) of an image, in ascending order without
+// overlaps: where runs overlap, the later run's, as writing them in order leaves them.
+class PatchedBytes
+{
+public:
+    struct Piece {
+        long offset;
+        const std::uint8_t *bytes;
+        long count;
+    };
+
+    PatchedBytes(const Patch &patch, long first, long end);
+
+    const std::vector<Piece> &pieces() const { return m_pieces; }
+    // The byte at offset as the patch leaves it; what image holds where the patch writes
+    // nothing.
+    std::uint8_t at(long offset, const ByteReader &image) const;
+
+private:
+    std::vector<Piece> m_pieces;
+};
+
+PatchedBytes::PatchedBytes(const Patch &patch, long first, long end)
+{
+    // Newest run first, each laid only where no later one lies: the stretches taken so far
+    // (start: end), apart from one another.
+    std::map<long, long> taken;
+    const std::vector<PatchRun> &runs = patch.runs();
+    for (auto run = runs.rbegin(); run != runs.rend(); ++run) {
+        const long from = std::max<long>(run->offset, first);
+        const long to = std::min<long>(run->end(), end);
+        if (from >= to)
+            continue;
+        const auto lay = [&](long a, long b) {
+            if (a < b)
+                m_pieces.push_back({a, run->bytes.data() + (a - run->offset), b - a});
+        };
+        auto it = taken.upper_bound(from);
+        if (it != taken.begin() && std::prev(it)->second > from)
+            --it;
+        long at = from;
+        long low = from, high = to;
+        while (it != taken.end() && it->first < to) {
+            lay(at, it->first);
+            at = std::max(at, it->second);
+            low = std::min(low, it->first);
+            high = std::max(high, it->second);
+            it = taken.erase(it);
+        }
+        lay(at, to);
+        taken[low] = high;
+    }
+    std::sort(m_pieces.begin(), m_pieces.end(),
+              [](const Piece &x, const Piece &y) { return x.offset < y.offset; });
+}
+
+std::uint8_t PatchedBytes::at(long offset, const ByteReader &image) const
+{
+    const auto it = std::upper_bound(m_pieces.begin(), m_pieces.end(), offset,
+                                     [](long o, const Piece &p) { return o < p.offset; });
+    if (it != m_pieces.begin()) {
+        const Piece &p = *(it - 1);
+        if (offset < p.offset + p.count)
+            return p.bytes[offset - p.offset];
+    }
+    return image(offset);
+}
+
 } // namespace
 
 std::string ChangeList::text() const
@@ -103,122 +320,48 @@ std::string ChangeList::bytes(std::size_t count)
 
 ChangeList ChangeList::compare(const ImageBuffer &original, const ImageBuffer &edited)
 {
-    ChangeList list;
     const ByteSpan a = ByteSpan(original.file()).from(original.headerSize());
     const ByteSpan b = ByteSpan(edited.file()).from(edited.headerSize());
     if (a.size != b.size) {
+        ChangeList list;
         list.sizesDiffer = true;
         return list;
     }
-    const ByteReader name = edited.reader();
-    // The sprite that holds each changed byte of the sprite graphics: the table is in
-    // ascending address order, so a binary search finds it.
-    if (Sprites[kSpriteCount - 1].address == 0)
-        FillSprites();
-    auto spriteAt = [](long offset) -> int {
-        const auto it = std::upper_bound(Sprites.begin(), Sprites.end(), offset,
-                                         [](long o, const SpriteEntry &e) { return o < e.address; });
-        if (it == Sprites.begin())
-            return -1;
-        const SpriteEntry &e = *(it - 1);
-        const long end = e.address + 32L * e.width * e.height;
-        return offset < end ? static_cast<int>(it - Sprites.begin() - 1) : -1;
-    };
-    std::set<int> sprites;
-    std::map<int, std::set<int>> enemies, items, stores;
-    std::set<int> psi;
-    std::map<int, std::set<int>> palettes; // palette: colours
-    bool checksum = false;
+    Changes changes;
     for (std::size_t pos = firstDifference(a.data, b.data, 0, a.size); pos < a.size;
-         pos = firstDifference(a.data, b.data, pos + 1, a.size)) {
-        ++list.bytesChanged;
-        const long offset = static_cast<long>(pos) + 0x200;
-        if (offset >= kEnemyTable && offset < kEnemyTable + kEnemySize * kEnemyCount) {
-            const long rel = offset - kEnemyTable;
-            enemies[static_cast<int>(rel / kEnemySize)].insert(static_cast<int>(rel % kEnemySize));
-            continue;
-        }
-        if (offset >= ItemRecord::offset(ItemRecord::kFirstItem) &&
-            offset < ItemRecord::offset(ItemRecord::kLastItem + 1)) {
-            const long rel = offset - ItemRecord::kTableOffset;
-            const int within = static_cast<int>(rel % ItemRecord::kRecordSize);
-            if (within < ItemRecord::kEditedSize) {
-                items[static_cast<int>(rel / ItemRecord::kRecordSize)].insert(within);
-                continue;
-            }
-        }
-        if (offset >= kStoreTable && offset < kStoreTable + kStoreSlots * kStoreCount) {
-            const long rel = offset - kStoreTable;
-            stores[static_cast<int>(rel / kStoreSlots)].insert(static_cast<int>(rel % kStoreSlots));
-            continue;
-        }
-        if (offset >= kPsiTable && offset < kPsiTable + kPsiSlot * kPsiCount) {
-            psi.insert(static_cast<int>((offset - kPsiTable) / kPsiSlot));
-            continue;
-        }
-        if (offset >= kFirstSpriteAddress && offset < kSpriteGraphicsEnd) {
-            const int sprite = spriteAt(offset);
-            if (sprite >= 0) {
-                sprites.insert(sprite);
-                continue;
-            }
-        }
-        if (SpriteGroupTable::touchesPalettes(offset, 1)) {
-            const long colour = (offset - SpriteGroupTable::kPalettes) / 2;
-            palettes[static_cast<int>(colour / SpriteGroupTable::kPaletteColours)].insert(
-                static_cast<int>(colour % SpriteGroupTable::kPaletteColours));
-            continue;
-        }
-        // In the first bank, or where the console reads it in an expanded (ExHiROM) image.
-        constexpr long kExpandedChecksumBytes =
-            0x200 + Checksum::kExHiRomHeader + (kChecksumBytes - 0x200 - Checksum::kHeader);
-        if ((offset >= kChecksumBytes && offset < kChecksumBytes + 4) ||
-            (offset >= kExpandedChecksumBytes && offset < kExpandedChecksumBytes + 4)) {
-            checksum = true;
-            continue;
-        }
-        ++list.bytesOutside;
-    }
+         pos = firstDifference(a.data, b.data, pos + 1, a.size))
+        changes.add(static_cast<long>(pos) + kGameData);
+    return changes.list(
+        [&](long offset, int count, std::uint8_t *before, std::uint8_t *after) {
+            // Game data has no copier header.
+            const auto from = static_cast<std::size_t>(offset - kGameData);
+            const std::size_t held =
+                from < a.size ? std::min(static_cast<std::size_t>(count), a.size - from) : 0;
+            std::fill(before, before + count, 0);
+            std::fill(after, after + count, 0);
+            std::copy(a.data + from, a.data + from + held, before);
+            std::copy(b.data + from, b.data + from + held, after);
+        },
+        edited.reader());
+}
 
-    // Game data has no copier header.
-    const auto at = [](long offset) { return static_cast<std::size_t>(offset - 0x200); };
-    for (const auto &[k, bytes] : enemies) {
-        const std::size_t r = at(EnemyRecord::offsetOf(k));
-        list.lines.push_back(named("Enemy", k, EnemyRecord::readName(k, name)) + ": " +
-                             fieldNames(EnemyRecord::kFields, a.data + r, b.data + r, bytes));
+ChangeList ChangeList::ofPatch(const ByteReader &image, long imageEnd, const Patch &patch)
+{
+    const PatchedBytes written(patch, kGameData, imageEnd);
+    Changes changes;
+    for (const PatchedBytes::Piece &piece : written.pieces()) {
+        for (long k = 0; k < piece.count; ++k) {
+            if (piece.bytes[k] != image(piece.offset + k))
+                changes.add(piece.offset + k);
+        }
     }
-    for (const auto &[item, bytes] : items) {
-        const std::size_t r = at(ItemRecord::offset(item));
-        list.lines.push_back(named("Item", item, ItemRecord::readName(item, name)) + ": " +
-                             fieldNames(ItemFields::kAll, a.data + r, b.data + r, bytes));
-    }
-    for (const auto &[store, slots] : stores) {
-        std::vector<std::string> names;
-        for (const int slot : slots)
-            names.push_back("Slot " + std::to_string(slot + 1));
-        list.lines.push_back(named("Store", store, storeNames()[static_cast<std::size_t>(store)]) + ": " +
-                             joined(names));
-    }
-    if (!psi.empty()) {
-        std::vector<std::string> numbers;
-        for (const int p : psi)
-            numbers.push_back(std::to_string(p));
-        list.lines.push_back((psi.size() == 1 ? "PSI name " : "PSI names ") + joined(numbers));
-    }
-    if (!sprites.empty()) {
-        std::vector<std::string> numbers;
-        for (const int n : sprites)
-            numbers.push_back(std::to_string(n));
-        list.lines.push_back((sprites.size() == 1 ? "Sprite " : "Sprites ") + joined(numbers));
-    }
-    for (const auto &[palette, colours] : palettes) {
-        std::vector<std::string> numbers;
-        for (const int c : colours)
-            numbers.push_back(std::to_string(c));
-        list.lines.push_back("Sprite palette " + std::to_string(palette) + ": " +
-                             (colours.size() == 1 ? "colour " : "colours ") + joined(numbers));
-    }
-    if (checksum)
-        list.lines.push_back("Internal checksum");
-    return list;
+    const ByteReader patched = [&](long offset) { return written.at(offset, image); };
+    return changes.list(
+        [&](long offset, int count, std::uint8_t *before, std::uint8_t *after) {
+            for (int k = 0; k < count; ++k) {
+                before[k] = image(offset + k);
+                after[k] = patched(offset + k);
+            }
+        },
+        patched);
 }

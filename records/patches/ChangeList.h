@@ -1,6 +1,8 @@
 #pragma once
 
+#include "rom/ByteReader.h"
 #include "rom/ImageBuffer.h"
+#include "rom/Patch.h"
 
 #include <cstddef>
 #include <string>
@@ -26,4 +28,13 @@ struct ChangeList {
 
     // Names read from `edited`. The two may have different layouts: game data is compared.
     static ChangeList compare(const ImageBuffer &original, const ImageBuffer &edited);
+    // What writing patch over the image image reads would change: the list compare gives
+    // for the image and a copy of it with the patch written in, without either copy. Only
+    // the bytes the patch writes and the records it changes are read. A patch byte equal to
+    // the one stored is no change; where runs overlap, the later one's byte counts, as
+    // writing them in order leaves it. Bytes at or past imageEnd (the file offset just past
+    // the image) and before the game data (the copier header, whether the file has one or
+    // not) are not compared, as compare compares game data alone. Names are read from the
+    // image as the patch would leave it.
+    static ChangeList ofPatch(const ByteReader &image, long imageEnd, const Patch &patch);
 };

@@ -95,3 +95,93 @@ TEST(ChangeList, ComparesGameDataAcrossLayouts)
     headerless.pop_back();
     EXPECT_TRUE(ChangeList::compare(ImageBuffer(headered), ImageBuffer(headerless)).sizesDiffer);
 }
+
+// What a patch would change, worked out without a copy of the image, is the list of the
+// image against a copy of it with the patch written in.
+TEST(ChangeList, OfAPatchIsTheListOfTheImageItWouldLeave)
+{
+    struct Case {
+        const char *what;
+        bool headered;
+        std::vector<PatchRun> runs; // in the order they are added
+        std::size_t changed;
+    };
+    const long enemy = 0x1597E7 + 94 * 12;
+    const long item = 0x155200 + 39 * 5;
+    const long end = 0x200 + static_cast<long>(kGame);
+    const auto at = [](long offset) { return static_cast<std::uint32_t>(offset); };
+    const std::uint8_t S = 'S' + 0x30, p = 'p' + 0x30, X = 'X' + 0x30;
+    const Case cases[] = {
+        {"nothing", true, {}, 0},
+        {"every table at once, and a byte outside them",
+         true,
+         {{at(enemy + 34), {0x10, 0x27}},
+          {at(item + 26), {7, 0}},
+          {at(0x1578B9 + 7 * 3), {5}},
+          {at(0x158F7A + 25 * 2), {1}},
+          {at(0x110200), {1, 2}},
+          {at(0x30200 + 2 * 5), {1}},
+          {at(0x101DE), {1}},
+          {at(0x200), {9}}},
+         10},
+        {"a new name is read from the image as it would be",
+         true,
+         {{at(enemy + 1), {X}}, {at(enemy + 34), {1}}},
+         2},
+        {"bytes equal to the stored ones are no change",
+         true,
+         {{at(enemy + 1), {S, p, 1}}, {at(item), {'C' + 0x30, 'r' + 0x30}}},
+         1},
+        {"a patch of the stored bytes alone", true, {{at(enemy + 1), {S, p}}}, 0},
+        {"the later of overlapping runs counts",
+         true,
+         {{at(enemy + 34), {1, 1, 1, 1}},
+          {at(enemy + 35), {0, 0}},
+          {at(item + 26), {4}},
+          {at(item + 25), {0, 0}}},
+         2},
+        {"past the image's end", true, {{at(end - 2), {1, 2, 3, 4}}, {at(end + 0x1000), {1}}}, 2},
+        {"the copier header is not compared", true, {{at(0x100), {1, 2}}, {at(0x1FF), {1, 2}}}, 1},
+        {"a headerless image",
+         false,
+         {{at(0x100), {1}},
+          {at(0x1F0), std::vector<std::uint8_t>(32, 1)},
+          {at(item + 26), {3}},
+          {at(end - 1), {1, 1}}},
+         18},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::uint8_t> file = blankImage();
+        if (!c.headered)
+            file.erase(file.begin(), file.begin() + 0x200);
+        const ImageBuffer image(file);
+        ASSERT_EQ(image.headered(), c.headered);
+        // Written in, in order, where the file has the offset.
+        Patch patch;
+        std::vector<std::uint8_t> written = file;
+        const long header = c.headered ? 0 : 0x200;
+        for (const PatchRun &run : c.runs) {
+            patch.add(run.offset, run.bytes);
+            for (std::size_t k = 0; k < run.bytes.size(); ++k) {
+                const long pos = static_cast<long>(run.offset + k) - header;
+                if (pos >= 0 && pos < static_cast<long>(written.size()))
+                    written[static_cast<std::size_t>(pos)] = run.bytes[k];
+            }
+        }
+        const ChangeList expected = ChangeList::compare(image, ImageBuffer(written));
+        ASSERT_EQ(expected.bytesChanged, c.changed) << c.what;
+
+        std::size_t reads = 0;
+        const ByteReader counted = [&](long offset) {
+            ++reads;
+            return image.at(offset);
+        };
+        const ChangeList list = ChangeList::ofPatch(counted, image.endOffset(), patch);
+        EXPECT_EQ(list.lines, expected.lines) << c.what;
+        EXPECT_EQ(list.bytesChanged, expected.bytesChanged) << c.what;
+        EXPECT_EQ(list.bytesOutside, expected.bytesOutside) << c.what;
+        EXPECT_FALSE(list.sizesDiffer) << c.what;
+        // The bytes it writes and the records it names, not the image.
+        EXPECT_LT(reads, 2048u) << c.what;
+    }
+}

@@ -1,9 +1,11 @@
 // File > Export... and Import... on the desktop, driven through their dialogs.
+#include "records/patches/ChangeList.h"
 #include "shell/TableTransfer.h"
 #include "shell/frmDesktop.h"
 #include "tests/fixtures/Captions.h"
 #include "tests/fixtures/DesignFont.h"
 #include "tests/fixtures/TestRom.h"
+#include "tools/SampleRom.h"
 
 #include <QAction>
 #include <QCheckBox>
@@ -147,22 +149,40 @@ void tst_TableTransfer::menuEntries()
 void tst_TableTransfer::importIsOneUndoStep_data()
 {
     QTest::addColumn<bool>("yes");
-    QTest::newRow("imported") << true;
-    QTest::newRow("called off") << false;
+    QTest::addColumn<bool>("headered");
+    QTest::newRow("imported") << true << true;
+    QTest::newRow("called off") << false << true;
+    QTest::newRow("imported into a headerless image") << true << false;
 }
 
-// The import says what it changes, record by record, and asks first, as Apply Patch does.
+// The import says what it changes, record by record, and asks first, as Apply Patch does:
+// the list is the one of the image against the image as the import leaves it.
 void tst_TableTransfer::importIsOneUndoStep()
 {
     QFETCH(bool, yes);
-    TestRom rom;
+    QFETCH(bool, headered);
+    std::vector<std::uint8_t> image = SampleRom::make(1);
+    if (!headered)
+        image.erase(image.begin(), image.begin() + 0x200);
+    TestRom rom(image);
     frmDesktop desktop;
     QVERIFY(desktop.openRom(rom.path()));
     const QByteArray before = rom.bytes();
     const QString table = rom.folder() + "/prices.csv";
-    writeFile(table, "item,cost\r\n12,4660\r\n");
-    const int changed = int(before.at(kItem12Cost) != '\x34') + int(before.at(kItem12Cost + 1) != '\x12');
-    QVERIFY(changed > 0);
+    // Item 12 costs 4660 and item 13 what it costs already.
+    const int cost = kItem12Cost - (headered ? 0 : 0x200);
+    const int cost13 = cost + 39;
+    writeFile(table, QStringLiteral("item,cost\r\n12,4660\r\n13,%1\r\n")
+                         .arg(std::uint8_t(before.at(cost13)) | std::uint8_t(before.at(cost13 + 1)) << 8)
+                         .toLatin1());
+    QByteArray after = before;
+    after[cost] = '\x34';
+    after[cost + 1] = '\x12';
+    QVERIFY(after != before);
+    const ChangeList expected =
+        ChangeList::compare(ImageBuffer(std::vector<std::uint8_t>(before.begin(), before.end())),
+                            ImageBuffer(std::vector<std::uint8_t>(after.begin(), after.end())));
+    QCOMPARE(expected.lines.size(), std::size_t(1));
 
     Seen seen;
     answer(desktop, "Items", table, seen);
@@ -170,19 +190,18 @@ void tst_TableTransfer::importIsOneUndoStep()
     action(desktop, "mnuImport")->trigger();
     QVERIFY(seen.fileAsked);
     QCOMPARE(rom.messages().texts.size(), 1);
-    const QString question = rom.messages().texts.first();
-    QVERIFY2(question.startsWith(QStringLiteral("prices.csv changes %1 %2 of the open image:\n\nItem 12 (")
-                                     .arg(changed)
-                                     .arg(changed == 1 ? "byte" : "bytes")) &&
-                 question.contains("): Cost\n") && question.endsWith("Import it? Edit > Undo takes it back."),
-             qPrintable(question));
+    QCOMPARE(rom.messages().texts.first(),
+             QStringLiteral(
+                 "prices.csv changes %1 of the open image:\n\n%2\nImport it? Edit > Undo takes it back.")
+                 .arg(QString::fromStdString(ChangeList::bytes(expected.bytesChanged)),
+                      QString::fromStdString(expected.text())));
     const RomDocument *steps = desktop.document();
     if (!yes) {
         QCOMPARE(rom.bytes(), before);
         QCOMPARE(steps->stepCount(), 0);
         return;
     }
-    QCOMPARE(rom.bytes(kItem12Cost, 2), QByteArray("\x34\x12"));
+    QCOMPARE(rom.bytes(), after);
     QCOMPARE(steps->stepCount(), 1);
     QCOMPARE(steps->undoText(), QString("Import prices.csv"));
 
