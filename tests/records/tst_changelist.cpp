@@ -124,6 +124,7 @@ TEST(ChangeList, OfAPatchIsTheListOfTheImageItWouldLeave)
           {at(0x101DE), {1}},
           {at(0x200), {9}}},
          10},
+        {"one run across two records", true, {{at(enemy - 2), {1, 1, 1, X}}}, 4},
         {"a new name is read from the image as it would be",
          true,
          {{at(enemy + 1), {X}}, {at(enemy + 34), {1}}},
