@@ -552,21 +552,6 @@ const JsonValue *JsonValue::find(std::string_view key) const
     return nullptr;
 }
 
-JsonValue JsonValue::object(std::size_t members)
-{
-    JsonValue value(Type::Object);
-    value.m_members.reserve(members);
-    return value;
-}
-
-void JsonValue::add(std::string_view key, JsonValue value)
-{
-    if (m_type == Type::Null)
-        m_type = Type::Object;
-    if (m_type == Type::Object)
-        m_members.push_back(Member{std::string(key), std::move(value)});
-}
-
 void JsonValue::set(std::string_view key, JsonValue value)
 {
     if (m_type == Type::Null)

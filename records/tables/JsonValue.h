@@ -57,8 +57,6 @@ public:
 
     static JsonValue array() { return JsonValue(Type::Array); }
     static JsonValue object() { return JsonValue(Type::Object); }
-    // An empty object with room for members members, for a record built column by column.
-    static JsonValue object(std::size_t members);
     // A number from its JSON text; nothing when text is not a JSON number.
     static std::optional<JsonValue> fromNumberText(std::string_view text);
     // Whether text is a JSON number as it stands.
@@ -96,10 +94,6 @@ public:
     // Sets an object's member: in its place when it has one, else at the end (a null value
     // becomes an empty object first; other types are left as they are).
     void set(std::string_view key, JsonValue value);
-    // Adds a member that the object does not have yet, at the end, without looking for it:
-    // for a record of columns of distinct names, which set() made look through every
-    // column before each. On another type than an object (or null) it does nothing.
-    void add(std::string_view key, JsonValue value);
 
     // Where a value read by parse() begins, from 1; 0 for a value built in code.
     int line() const { return m_line; }

@@ -56,16 +56,28 @@ void JsonWriter::close(char bracket)
 void JsonWriter::key(std::string_view name)
 {
     nextItem();
-    appendString(m_out, name);
-    m_out += ": ";
+    appendName(m_out, name);
     m_keyed = true;
 }
 
-void JsonWriter::quotedKey(std::string_view quoted)
+void JsonWriter::appendName(std::string &out, std::string_view name)
+{
+    appendString(out, name);
+    out += ':';
+    out += ' ';
+}
+
+std::string JsonWriter::nameText(std::string_view name)
+{
+    std::string text;
+    appendName(text, name);
+    return text;
+}
+
+void JsonWriter::named(std::string_view nameText)
 {
     nextItem();
-    m_out += quoted;
-    m_out += ": ";
+    m_out += nameText;
     m_keyed = true;
 }
 

@@ -22,9 +22,11 @@ public:
     void endObject() { close('}'); }
     // The name of an object's member; its value comes next.
     void key(std::string_view name);
-    // The same, the name already as its JSON text (appendString): for a table, whose records
-    // all name the same members, each name escaped once rather than once a record.
-    void quotedKey(std::string_view quoted);
+    // The same, for a name made into its text once by nameText() (in quotes, then the colon
+    // and a space): a table's records all name the same members, so each name is escaped
+    // once, not once a record.
+    void named(std::string_view nameText);
+    static std::string nameText(std::string_view name);
 
     void null();
     void boolean(bool value);
@@ -40,6 +42,7 @@ public:
     static void appendString(std::string &out, std::string_view text);
 
 private:
+    static void appendName(std::string &out, std::string_view name);
     // The comma and the line a value or a member of the open array or object starts with.
     void nextItem();
     // After a comma when comma.

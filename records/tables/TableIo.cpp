@@ -373,17 +373,17 @@ std::string exportText(Table table, Format format, const ByteReader &rom, long i
     }
     std::vector<std::string> keys;
     for (const std::string &column : TableIo::columns(table))
-        keys.push_back(JsonValue::writeString(column));
+        keys.push_back(JsonWriter::nameText(column));
     JsonWriter json(text);
     json.beginArray();
     for (int n = shape.first(); n <= shape.last(); ++n) {
         const std::size_t before = text.size();
         const std::vector<std::string> cells = shape.exportRow(n, rom, imageEnd);
         json.beginObject();
-        json.quotedKey(keys[0]);
+        json.named(keys[0]);
         json.number(std::to_string(n));
         for (std::size_t k = 0; k < columns.size(); ++k) {
-            json.quotedKey(keys[k + 1]);
+            json.named(keys[k + 1]);
             // A number column's cell that is not a number (a stand-in for a value no list
             // has) is written as the string it is.
             if (columns[k].kind == TableColumn::Kind::Number && JsonValue::isNumberText(cells[k]))

@@ -84,6 +84,31 @@ TEST(JsonValue, ReadsWhatItWrites)
     EXPECT_EQ(enemy.find("flags")->items()[2].column(), 7);
 }
 
+// Nested deeper than one line of spaces is long, in objects and arrays alike: still two
+// spaces a level, every level.
+TEST(JsonValue, WritesDeepNestingTwoSpacesALevel)
+{
+    constexpr int kDepth = 40;
+    JsonValue value = 1;
+    for (int level = kDepth - 1; level >= 0; --level) {
+        JsonValue outer = level % 2 ? JsonValue::object() : JsonValue::array();
+        if (level % 2)
+            outer.set("k", value);
+        else
+            outer.append(value);
+        value = outer;
+    }
+    std::string expected;
+    for (int level = 0; level < kDepth; ++level)
+        expected += std::string(level % 2 ? "{" : "[") + "\n" + std::string(2 * (level + 1), ' ') +
+                    (level % 2 ? "\"k\": " : "");
+    expected += "1";
+    for (int level = kDepth - 1; level >= 0; --level)
+        expected += "\n" + std::string(2 * level, ' ') + (level % 2 ? "}" : "]");
+    EXPECT_EQ(value.write(), expected + "\n");
+    EXPECT_EQ(parseOrFail(expected), value);
+}
+
 TEST(JsonValue, SetReplacesInPlace)
 {
     JsonValue object;
