@@ -57,7 +57,7 @@ std::string joined(const std::vector<std::string> &parts)
 
 // The fields of a record kind in record order, each with the name a change list gives it:
 // its caption, told apart by its bytes where two fields share one. Made once for each kind:
-// made again for each record, it was most of listing a whole table's change.
+// made again for each record, it was a third of listing a whole table's change.
 class FieldNames
 {
 public:
