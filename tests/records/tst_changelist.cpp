@@ -186,3 +186,19 @@ TEST(ChangeList, OfAPatchIsTheListOfTheImageItWouldLeave)
         EXPECT_LT(reads, 2048u) << c.what;
     }
 }
+
+// An image that ends inside a record: its field names are read from the bytes there are, the
+// rest as 0, never from past the end.
+TEST(ChangeList, ARecordCutOffByTheImagesEnd)
+{
+    const long enemy = 0x1597E7 + 94 * 12;
+    std::vector<std::uint8_t> file = blankImage();
+    file.resize(static_cast<std::size_t>(enemy + 40));
+    const ImageBuffer image(file);
+    file[static_cast<std::size_t>(enemy + 34)] = 1;
+    const ChangeList list = ChangeList::compare(image, ImageBuffer(file));
+    EXPECT_EQ(list.lines, std::vector<std::string>{"Enemy 12 (Spiteful Crow): HP"});
+    Patch patch;
+    patch.add(static_cast<std::uint32_t>(enemy + 34), {1});
+    EXPECT_EQ(ChangeList::ofPatch(image.reader(), image.endOffset(), patch).lines, list.lines);
+}
