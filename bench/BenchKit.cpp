@@ -86,7 +86,7 @@ void operator delete(void *block, const std::nothrow_t &) noexcept
 }
 #endif
 
-// The benchmark is linked with --wrap for these four (see CMakeLists.txt): every call into
+// The benchmark is linked with --wrap for these (see CMakeLists.txt): every call into
 // the file from outside RomFile.cpp passes here, is counted, and goes on to the real member.
 // Calls inside RomFile.cpp (readRange's own read, writePatch's writes) are not routed, so
 // a byte is counted once, where it crosses into the file. The object comes first, as it
@@ -102,6 +102,8 @@ std::vector<std::uint8_t> __real__ZNK7RomFile9readRangeEjm(const RomFile *rom, s
                                                            std::size_t count);
 bool __real__ZN7RomFile5writeEjh(RomFile *rom, std::uint32_t offset, std::uint8_t value);
 bool __real__ZN7RomFile10writePatchERK5Patch(RomFile *rom, const Patch &patch);
+void __real__ZNK7RomFile14lookAtGameDataERKSt8functionIFv8ByteSpanEE(
+    const RomFile *rom, const std::function<void(ByteSpan)> &see);
 
 std::uint8_t __wrap__ZNK7RomFile4readEj(const RomFile *rom, std::uint32_t offset)
 {
@@ -126,6 +128,16 @@ bool __wrap__ZN7RomFile10writePatchERK5Patch(RomFile *rom, const Patch &patch)
 {
     g_writes += static_cast<std::int64_t>(patch.byteCount());
     return __real__ZN7RomFile10writePatchERK5Patch(rom, patch);
+}
+
+// Every byte looked at counts as read, as it did when the same bytes were copied out.
+void __wrap__ZNK7RomFile14lookAtGameDataERKSt8functionIFv8ByteSpanEE(const RomFile *rom,
+                                                                     const std::function<void(ByteSpan)> &see)
+{
+    __real__ZNK7RomFile14lookAtGameDataERKSt8functionIFv8ByteSpanEE(rom, [&](ByteSpan gameData) {
+        g_reads += static_cast<std::int64_t>(gameData.size);
+        see(gameData);
+    });
 }
 }
 #if defined(__clang__)

@@ -74,6 +74,15 @@ std::vector<std::uint8_t> RomDocument::contents() const
     return m_rom->readRange(start, static_cast<std::size_t>(std::max<qint64>(size, 0)));
 }
 
+void RomDocument::lookAtGameData(const std::function<void(ByteSpan gameData)> &see) const
+{
+    if (!isOpen()) {
+        see(ByteSpan());
+        return;
+    }
+    m_rom->lookAtGameData(see);
+}
+
 std::uint64_t RomDocument::fingerprint() const
 {
     if (!isOpen())

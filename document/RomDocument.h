@@ -1,12 +1,14 @@
 #pragma once
 
 #include "rom/ByteReader.h"
+#include "rom/ByteSpan.h"
 #include "rom/Patch.h"
 
 #include <QObject>
 #include <QString>
 #include <QUndoStack>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -51,6 +53,10 @@ public:
     // The whole file as it lies on disk now (copier header included); empty when no image
     // is open.
     std::vector<std::uint8_t> contents() const;
+    // Its game data (without the copier header), looked at where the document holds it
+    // rather than copied, as RomFile::lookAtGameData: see is called once, with no bytes when
+    // no image is open.
+    void lookAtGameData(const std::function<void(ByteSpan gameData)> &see) const;
     // Reads through this document, for the record units.
     ByteReader reader() const;
     // While one lives, reads through the document see the file as one look at it found when

@@ -696,6 +696,14 @@ std::vector<std::uint8_t> RomFile::readRange(std::uint32_t offset, std::size_t c
     return bytes;
 }
 
+void RomFile::lookAtGameData(const std::function<void(ByteSpan gameData)> &see) const
+{
+    if (m_fd >= 0 && (m_reads > 0 ? m_copy.stale() : m_copy.due()))
+        checkFile(false);
+    const ByteSpan file = m_fd < 0 ? ByteSpan() : ByteSpan(m_copy.data(), m_copy.size());
+    see(m_layout == Layout::Headered ? file.from(std::min<std::size_t>(file.size, kHeaderSize)) : file);
+}
+
 bool RomFile::writePatch(const Patch &patch)
 {
     openEdit();

@@ -2,6 +2,7 @@
 
 #include "rom/BackupSet.h"
 #include "rom/ByteReader.h"
+#include "rom/ByteSpan.h"
 #include "rom/FileIo.h"
 #include "rom/ImageCopy.h"
 #include "rom/ImageSiblings.h"
@@ -122,6 +123,12 @@ public:
     long endOffset() const;
     // count bytes from a file offset, each as read() gives it.
     std::vector<std::uint8_t> readRange(std::uint32_t offset, std::size_t count) const;
+    // The game data (the file without its copier header) as reads find it, looked at where
+    // the copy reads are served from holds it rather than copied: for work over every byte
+    // after every change, such as the status bar's checksum, whose copy of the image was
+    // most of what an import held. see is called once and reads nothing else of the file;
+    // the bytes are good within it only. Empty when the file is closed.
+    void lookAtGameData(const std::function<void(ByteSpan gameData)> &see) const;
     // Between these, reads (and endOffset) take the copy as one check of the file found it
     // at the start (and again after any announced change), without a look at the clock for
     // every byte: for work that reads thousands of bytes one at a time, such as a table's

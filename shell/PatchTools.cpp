@@ -133,13 +133,17 @@ QString PatchTools::checksumText() const
 {
     if (!m_document->isOpen())
         return QString();
-    // Summed where the bytes lie, once: this runs after every change.
-    const ImageBuffer image(m_document->contents());
-    const ByteSpan game = ByteSpan(image.file()).from(image.headerSize());
-    const auto stored = Checksum::stored(game);
+    // Summed where the bytes lie, once and without a copy of the image: this runs after
+    // every change.
+    std::optional<Checksum::Stored> stored;
+    std::uint16_t computed = 0;
+    m_document->lookAtGameData([&](ByteSpan game) {
+        stored = Checksum::stored(game);
+        if (stored)
+            computed = Checksum::compute(game);
+    });
     if (!stored)
         return QStringLiteral("No cartridge checksum");
-    const std::uint16_t computed = Checksum::compute(game);
     if (Checksum::matches(*stored, computed))
         return QStringLiteral("Checksum matches");
     return QStringLiteral("Checksum does not match: stored %1, computed %2 (Tools > Fix Checksum)")

@@ -55,33 +55,52 @@ std::string joined(const std::vector<std::string> &parts)
     return text;
 }
 
-// The changed fields of one record, in record order (the check boxes of one byte by their
-// own bits); bytes no field holds by their number. a and b are the record in either image.
-std::string fieldNames(const FieldTable &fields, const std::uint8_t *a, const std::uint8_t *b,
-                       const std::set<int> &bytes)
+// The fields of a record kind in record order, each with the name a change list gives it:
+// its caption, told apart by its bytes where two fields share one. Made once for each kind:
+// made again for each record, it was a third of listing a whole table's change.
+class FieldNames
 {
-    std::vector<const RecordField *> inOrder;
-    for (const RecordField &field : fields)
-        inOrder.push_back(&field);
-    std::stable_sort(inOrder.begin(), inOrder.end(),
-                     [](const RecordField *x, const RecordField *y) { return x->offset < y->offset; });
-    std::vector<std::string> names;
-    for (const RecordField *field : inOrder) {
-        if (!FieldLayout::differs(*field, a, b))
-            continue;
-        // A caption two fields share is told apart by the field's bytes.
-        const std::string caption = FieldLayout::shortCaption(*field);
-        const bool shared = std::count_if(fields.begin(), fields.end(), [&](const RecordField &other) {
-                                return FieldLayout::shortCaption(other) == caption;
-                            }) > 1;
-        names.push_back(shared ? caption + " (byte " + std::to_string(field->offset) + ")" : caption);
+public:
+    explicit FieldNames(const FieldTable &fields) : m_fields(fields)
+    {
+        std::map<std::string, int> uses;
+        for (const RecordField &field : fields)
+            ++uses[FieldLayout::shortCaption(field)];
+        for (const RecordField &field : fields) {
+            const std::string caption = FieldLayout::shortCaption(field);
+            m_inOrder.push_back({&field, uses[caption] > 1
+                                             ? caption + " (byte " + std::to_string(field.offset) + ")"
+                                             : caption});
+        }
+        std::stable_sort(m_inOrder.begin(), m_inOrder.end(),
+                         [](const Named &x, const Named &y) { return x.field->offset < y.field->offset; });
     }
-    for (const int k : bytes) {
-        if (!FieldLayout::fieldAt(fields, k))
-            names.push_back("byte " + std::to_string(k));
+
+    // The changed fields of one record, in record order (the check boxes of one byte by
+    // their own bits); bytes no field holds by their number. a and b are the record in
+    // either image, bytes its changed bytes.
+    std::string changed(const std::uint8_t *a, const std::uint8_t *b, const std::set<int> &bytes) const
+    {
+        std::vector<std::string> names;
+        for (const Named &named : m_inOrder) {
+            if (FieldLayout::differs(*named.field, a, b))
+                names.push_back(named.name);
+        }
+        for (const int k : bytes) {
+            if (!FieldLayout::fieldAt(m_fields, k))
+                names.push_back("byte " + std::to_string(k));
+        }
+        return joined(names);
     }
-    return joined(names);
-}
+
+private:
+    struct Named {
+        const RecordField *field;
+        std::string name;
+    };
+    FieldTable m_fields;
+    std::vector<Named> m_inOrder;
+};
 
 // Game data begins after the copier header, whether the file has one or not.
 constexpr long kGameData = 0x200;
@@ -190,15 +209,17 @@ ChangeList Changes::list(const RecordBytes &record, const ByteReader &names) con
     list.bytesOutside = m_outside;
     std::uint8_t before[kLargestRecord];
     std::uint8_t after[kLargestRecord];
+    static const FieldNames enemyFields(EnemyRecord::kFields);
+    static const FieldNames itemFields(ItemFields::kAll);
     for (const auto &[k, bytes] : m_enemies) {
         record(EnemyRecord::offsetOf(k), kEnemySize, before, after);
         list.lines.push_back(named("Enemy", k, EnemyRecord::readName(k, names)) + ": " +
-                             fieldNames(EnemyRecord::kFields, before, after, bytes));
+                             enemyFields.changed(before, after, bytes));
     }
     for (const auto &[item, bytes] : m_items) {
         record(ItemRecord::offset(item), ItemRecord::kRecordSize, before, after);
         list.lines.push_back(named("Item", item, ItemRecord::readName(item, names)) + ": " +
-                             fieldNames(ItemFields::kAll, before, after, bytes));
+                             itemFields.changed(before, after, bytes));
     }
     for (const auto &[store, slots] : m_stores) {
         std::vector<std::string> slotNames;
@@ -248,6 +269,9 @@ public:
     // The byte at offset as the patch leaves it; what image holds where the patch writes
     // nothing.
     std::uint8_t at(long offset, const ByteReader &image) const;
+    // Writes what the patch leaves in [offset, offset + count) over bytes (which hold that
+    // stretch of the image).
+    void overlay(long offset, long count, std::uint8_t *bytes) const;
 
 private:
     std::vector<Piece> m_pieces;
@@ -297,6 +321,20 @@ std::uint8_t PatchedBytes::at(long offset, const ByteReader &image) const
             return p.bytes[offset - p.offset];
     }
     return image(offset);
+}
+
+void PatchedBytes::overlay(long offset, long count, std::uint8_t *bytes) const
+{
+    // The first piece that ends past offset, and those after it that begin before the end.
+    auto it = std::upper_bound(m_pieces.begin(), m_pieces.end(), offset,
+                               [](long o, const Piece &p) { return o < p.offset; });
+    if (it != m_pieces.begin() && (it - 1)->offset + (it - 1)->count > offset)
+        --it;
+    for (; it != m_pieces.end() && it->offset < offset + count; ++it) {
+        const long from = std::max(offset, it->offset);
+        const long to = std::min(offset + count, it->offset + it->count);
+        std::copy(it->bytes + (from - it->offset), it->bytes + (to - it->offset), bytes + (from - offset));
+    }
 }
 
 } // namespace
@@ -358,10 +396,10 @@ ChangeList ChangeList::ofPatch(const ByteReader &image, long imageEnd, const Pat
     const ByteReader patched = [&](long offset) { return written.at(offset, image); };
     return changes.list(
         [&](long offset, int count, std::uint8_t *before, std::uint8_t *after) {
-            for (int k = 0; k < count; ++k) {
+            for (int k = 0; k < count; ++k)
                 before[k] = image(offset + k);
-                after[k] = patched(offset + k);
-            }
+            std::copy(before, before + count, after);
+            written.overlay(offset, count, after);
         },
         patched);
 }

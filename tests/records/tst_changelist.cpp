@@ -124,6 +124,7 @@ TEST(ChangeList, OfAPatchIsTheListOfTheImageItWouldLeave)
           {at(0x101DE), {1}},
           {at(0x200), {9}}},
          10},
+        {"one run across two records", true, {{at(enemy - 2), {1, 1, 1, X}}}, 4},
         {"a new name is read from the image as it would be",
          true,
          {{at(enemy + 1), {X}}, {at(enemy + 34), {1}}},
@@ -184,4 +185,20 @@ TEST(ChangeList, OfAPatchIsTheListOfTheImageItWouldLeave)
         // The bytes it writes and the records it names, not the image.
         EXPECT_LT(reads, 2048u) << c.what;
     }
+}
+
+// An image that ends inside a record: its field names are read from the bytes there are, the
+// rest as 0, never from past the end.
+TEST(ChangeList, ARecordCutOffByTheImagesEnd)
+{
+    const long enemy = 0x1597E7 + 94 * 12;
+    std::vector<std::uint8_t> file = blankImage();
+    file.resize(static_cast<std::size_t>(enemy + 40));
+    const ImageBuffer image(file);
+    file[static_cast<std::size_t>(enemy + 34)] = 1;
+    const ChangeList list = ChangeList::compare(image, ImageBuffer(file));
+    EXPECT_EQ(list.lines, std::vector<std::string>{"Enemy 12 (Spiteful Crow): HP"});
+    Patch patch;
+    patch.add(static_cast<std::uint32_t>(enemy + 34), {1});
+    EXPECT_EQ(ChangeList::ofPatch(image.reader(), image.endOffset(), patch).lines, list.lines);
 }

@@ -93,6 +93,7 @@ private slots:
     void changesSinceOpen();
     void changesAfterAWriteWithoutBackup();
     void toolsRefuseADeletedImage();
+    void checksumShownAndFixed_data();
     void checksumShownAndFixed();
     void offersTheOldestBackup();
     void noteFollowsTheOriginalTyped();
@@ -281,9 +282,17 @@ void tst_PatchTools::toolsRefuseADeletedImage()
     QVERIFY(!QFile::exists(s.rom().path()));
 }
 
+void tst_PatchTools::checksumShownAndFixed_data()
+{
+    QTest::addColumn<bool>("headered");
+    QTest::newRow("headered") << true;
+    QTest::newRow("headerless") << false;
+}
+
 void tst_PatchTools::checksumShownAndFixed()
 {
-    Session s;
+    QFETCH(bool, headered);
+    Session s(headered);
     QVERIFY(s.ok());
     auto *label = s.desktop().findChild<QLabel *>(QStringLiteral("lblChecksum"));
     QVERIFY(label);
@@ -295,12 +304,13 @@ void tst_PatchTools::checksumShownAndFixed()
     QCOMPARE(label->text(), QStringLiteral("Checksum matches"));
     // Against a sum worked out here: 2 MiB once, the last 1 MiB twice.
     const QByteArray file = s.rom().bytes();
+    const int header = headered ? 0x200 : 0;
     std::uint32_t sum = 0;
-    for (int i = 0x200; i < file.size(); ++i)
-        sum += quint8(file[i]) * (i - 0x200 >= (2 << 20) ? 2u : 1u);
+    for (int i = header; i < file.size(); ++i)
+        sum += quint8(file[i]) * (i - header >= (2 << 20) ? 2u : 1u);
     const auto at = [&](int offset) { return quint8(file[offset]) | quint8(file[offset + 1]) << 8; };
-    QCOMPARE(at(0x200 + 0xFFDE), int(sum & 0xFFFF));
-    QCOMPARE(at(0x200 + 0xFFDC), int((sum & 0xFFFF) ^ 0xFFFF));
+    QCOMPARE(at(header + 0xFFDE), int(sum & 0xFFFF));
+    QCOMPARE(at(header + 0xFFDC), int((sum & 0xFFFF) ^ 0xFFFF));
     // One step of its own.
     QVERIFY(s.desktop().document()->undo().ok());
     QTRY_VERIFY(label->text().startsWith(QLatin1String("Checksum does not match")));
