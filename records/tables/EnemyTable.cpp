@@ -349,20 +349,10 @@ std::optional<Refusal> EnemyTable::importRow(int number, const std::vector<const
     const auto textOf = [&](const FieldCell &c) -> std::string * {
         return c.text >= 0 ? texts[c.text] : c.data >= 0 ? &data[static_cast<std::size_t>(c.data)] : nullptr;
     };
-    const std::string storedName = EnemyRecord::name(stored);
-    for (std::size_t f = 0; f < info.size(); ++f) {
-        const FieldCell &c = info[f];
-        if (std::string *text = textOf(c))
-            *text = c.cell == Cell::Name      ? storedName
-                    : c.cell == Cell::Address ? EnemyRecord::address(stored, fields[f].offset)
-                                              : std::to_string(valueOf(stored, fields[f]));
-        else if (c.row >= 0)
-            *rows[c.row] = EnemyRecord::kKeepStored;
-    }
-
     // A cell as the export writes it stands for the stored field, whatever reading it back
     // would make of it (the bytes are put back below), so only the other cells are read; a
-    // tab none of whose cells is read keeps its bytes without being patched.
+    // tab none of whose cells is read keeps its bytes without being patched, and its inputs
+    // are not filled in.
     const std::vector<std::string> exported = cellsOf(stored, columns().size(), rom, 0, false);
     std::vector<const std::string *> changed(info.size(), nullptr);
     bool tabRead[4] = {};
@@ -372,6 +362,24 @@ std::optional<Refusal> EnemyTable::importRow(int number, const std::vector<const
             changed[f] = cells[column];
             tabRead[fields[f].group] = true;
         }
+    }
+
+    if (std::none_of(std::begin(tabRead), std::end(tabRead), [](bool read) { return read; })) {
+        patch = EnemyRecord::patch(number, stored);
+        return std::nullopt;
+    }
+
+    const std::string storedName = EnemyRecord::name(stored);
+    for (std::size_t f = 0; f < info.size(); ++f) {
+        const FieldCell &c = info[f];
+        if (!tabRead[fields[f].group])
+            continue;
+        if (std::string *text = textOf(c))
+            *text = c.cell == Cell::Name      ? storedName
+                    : c.cell == Cell::Address ? EnemyRecord::address(stored, fields[f].offset)
+                                              : std::to_string(valueOf(stored, fields[f]));
+        else if (c.row >= 0)
+            *rows[c.row] = EnemyRecord::kKeepStored;
     }
 
     bool renamed = false;
