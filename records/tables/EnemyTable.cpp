@@ -73,12 +73,15 @@ struct Rows {
     std::int64_t count = 0;
     std::function<std::string(std::int64_t)> row;
     const char *name = "";
+    // A list of fixed labels, row k its label k + shift: copied into a cell in place.
+    const std::vector<std::string> *fixed = nullptr;
+    std::int64_t shift = 0;
 };
 
 Rows fixedRows(const std::vector<std::string> &labels, const char *name)
 {
     return {static_cast<std::int64_t>(labels.size()),
-            [&labels](std::int64_t k) { return labels[static_cast<std::size_t>(k)]; }, name};
+            [&labels](std::int64_t k) { return labels[static_cast<std::size_t>(k)]; }, name, &labels};
 }
 
 Rows listRows(List list, const ByteReader &rom)
@@ -123,8 +126,8 @@ Rows argumentRows(std::int64_t action, const ByteReader &rom)
         return fixedRows(actionLabels(), "action");
     case ArgumentKinds::PsiActions:
         return {static_cast<std::int64_t>(actionLabels().size()) - 10,
-                [](std::int64_t k) { return actionLabels()[static_cast<std::size_t>(k + 10)]; },
-                "PSI action"};
+                [](std::int64_t k) { return actionLabels()[static_cast<std::size_t>(k + 10)]; }, "PSI action",
+                &actionLabels(), 10};
     case ArgumentKinds::Enemies:
         return {EnemyRecord::kCount,
                 [&rom](std::int64_t k) {
@@ -147,20 +150,31 @@ std::int64_t lastArgument(const Rows &rows)
     return std::min<std::int64_t>(rows.count, 255);
 }
 
-std::string argumentLabel(const Rows &rows, std::int64_t value)
+// Row k's label into cell.
+void putRow(std::string &cell, const Rows &rows, std::int64_t k)
 {
-    if (value == 0)
-        return "(none)";
-    if (value <= rows.count)
-        return rows.row(value - 1);
-    return "(value " + std::to_string(value) + ")";
+    if (rows.fixed)
+        cell = (*rows.fixed)[static_cast<std::size_t>(k + rows.shift)];
+    else
+        cell = rows.row(k);
 }
 
-std::string rowLabel(const Rows &rows, std::int64_t value)
+void argumentLabel(std::string &cell, const Rows &rows, std::int64_t value)
+{
+    if (value == 0)
+        cell = "(none)";
+    else if (value <= rows.count)
+        putRow(cell, rows, value - 1);
+    else
+        cell = "(value " + std::to_string(value) + ")";
+}
+
+void rowLabel(std::string &cell, const Rows &rows, std::int64_t value)
 {
     if (value >= 0 && value < rows.count)
-        return rows.row(value);
-    return "(value " + std::to_string(value) + ")";
+        putRow(cell, rows, value);
+    else
+        cell = "(value " + std::to_string(value) + ")";
 }
 
 // How a field's cell is read and written.
@@ -234,12 +248,13 @@ std::int64_t storedAction(const Bytes &record, int argument)
     return EnemyRecord::word(record, Offset::Action1 + 2 * argument);
 }
 
-// The cells of a record as the table writes them, one per column; without labels, the
-// label columns are left empty (what an import compares with is the fields' own cells).
-std::vector<std::string> cellsOf(const Bytes &record, std::size_t columns, const ByteReader &rom,
-                                 long imageEnd, bool labels)
+// The cells of a record as the table writes them, one per column, into cells; without
+// labels, the label columns are left as they are (what an import compares with is the
+// fields' own cells).
+void cellsOf(const Bytes &record, std::size_t columns, const ByteReader &rom, long imageEnd, bool labels,
+             std::vector<std::string> &cells)
 {
-    std::vector<std::string> cells(columns);
+    cells.resize(columns);
     const std::vector<FieldCell> &info = fieldCells();
     for (std::size_t f = 0; f < info.size(); ++f) {
         const RecordField &field = EnemyRecord::kFields.begin()[f];
@@ -264,11 +279,10 @@ std::vector<std::string> cellsOf(const Bytes &record, std::size_t columns, const
         if (!labels)
             continue;
         if (c.cell == Cell::Argument)
-            cell[1] = argumentLabel(argumentRows(storedAction(record, c.argument), rom), value);
+            argumentLabel(cell[1], argumentRows(storedAction(record, c.argument), rom), value);
         else if (c.cell == Cell::Listed)
-            cell[1] = rowLabel(listRows(c.list, rom), value);
+            rowLabel(cell[1], listRows(c.list, rom), value);
     }
-    return cells;
 }
 
 } // namespace
@@ -298,9 +312,10 @@ const std::vector<TableColumn> &EnemyTable::columns() const
     return all;
 }
 
-std::vector<std::string> EnemyTable::exportRow(int number, const ByteReader &rom, long imageEnd) const
+void EnemyTable::exportRow(int number, const ByteReader &rom, long imageEnd,
+                           std::vector<std::string> &cells) const
 {
-    return cellsOf(EnemyRecord::read(number, rom), columns().size(), rom, imageEnd, true);
+    cellsOf(EnemyRecord::read(number, rom), columns().size(), rom, imageEnd, true, cells);
 }
 
 std::optional<Refusal> EnemyTable::importRow(int number, const std::vector<const std::string *> &cells,
@@ -353,7 +368,8 @@ std::optional<Refusal> EnemyTable::importRow(int number, const std::vector<const
     // would make of it (the bytes are put back below), so only the other cells are read; a
     // tab none of whose cells is read keeps its bytes without being patched, and its inputs
     // are not filled in.
-    const std::vector<std::string> exported = cellsOf(stored, columns().size(), rom, 0, false);
+    std::vector<std::string> exported;
+    cellsOf(stored, columns().size(), rom, 0, false, exported);
     std::vector<const std::string *> changed(info.size(), nullptr);
     bool tabRead[4] = {};
     for (std::size_t f = 0; f < info.size(); ++f) {

@@ -123,13 +123,14 @@ const std::vector<TableColumn> &ItemTable::columns() const
     return all;
 }
 
-std::vector<std::string> ItemTable::exportRow(int number, const ByteReader &rom, long imageEnd) const
+void ItemTable::exportRow(int number, const ByteReader &rom, long imageEnd,
+                          std::vector<std::string> &cells) const
 {
     const ItemRecord record = ItemRecord::read(number, rom);
-    std::vector<std::string> cells(ColumnCount);
+    cells.resize(ColumnCount);
     cells[Name] = record.name();
     cells[Effect] = std::to_string(record.effect());
-    cells[EffectLabel] = labelOf(effectLabels(), record.effect());
+    labelOf(cells[EffectLabel], effectLabels(), record.effect());
     cells[Cost] = std::to_string(record.price());
     cells[Type] = std::to_string(record.type());
     cells[Strength] = std::to_string(record.strength());
@@ -144,7 +145,6 @@ std::vector<std::string> ItemTable::exportRow(int number, const ByteReader &rom,
     const ItemRecord::Flags flags = ItemRecord::splitFlags(record.flags());
     for (const FlagColumn &f : kFlags)
         cells[f.column] = flags.*f.member ? "1" : "0";
-    return cells;
 }
 
 std::optional<Refusal> ItemTable::importRow(int number, const std::vector<const std::string *> &cells,
@@ -228,7 +228,9 @@ std::optional<Refusal> ItemTable::importRow(int number, const std::vector<const 
     ItemRecord::Bytes bytes = record.bytes();
     // Only the fields' own cells are compared; the text a script reads (imageEnd 0) is none.
     static const std::vector<const RecordField *> columnFields = fieldsOfColumns(ItemFields::kAll, columns());
-    keepUntouched(columnFields, cells, exportRow(number, rom, 0), stored.bytes().data(), bytes.data());
+    std::vector<std::string> exported;
+    exportRow(number, rom, 0, exported);
+    keepUntouched(columnFields, cells, exported, stored.bytes().data(), bytes.data());
     patch = ItemRecord(bytes).patch(number);
     return std::nullopt;
 }

@@ -36,9 +36,11 @@ const std::vector<TableColumn> &PsiTable::columns() const
     return all;
 }
 
-std::vector<std::string> PsiTable::exportRow(int number, const ByteReader &rom, long /*imageEnd*/) const
+void PsiTable::exportRow(int number, const ByteReader &rom, long /*imageEnd*/,
+                         std::vector<std::string> &cells) const
 {
-    return {PsiNameTable::nameFromBytes(slotOf(number, rom))};
+    cells.resize(1);
+    cells[0] = PsiNameTable::nameFromBytes(slotOf(number, rom));
 }
 
 std::optional<Refusal> PsiTable::importRow(int number, const std::vector<const std::string *> &cells,

@@ -11,7 +11,8 @@ public:
     int last() const override;
     const std::vector<TableColumn> &columns() const override;
 
-    std::vector<std::string> exportRow(int number, const ByteReader &rom, long imageEnd) const override;
+    void exportRow(int number, const ByteReader &rom, long imageEnd,
+                   std::vector<std::string> &cells) const override;
     std::optional<Refusal> importRow(int number, const std::vector<const std::string *> &cells,
                                      const ByteReader &rom, Patch &patch) const override;
 };

@@ -39,15 +39,16 @@ const std::vector<TableColumn> &StoreTable::columns() const
     return all;
 }
 
-std::vector<std::string> StoreTable::exportRow(int number, const ByteReader &rom, long /*imageEnd*/) const
+void StoreTable::exportRow(int number, const ByteReader &rom, long /*imageEnd*/,
+                           std::vector<std::string> &cells) const
 {
     const mdStore::Goods goods = mdStore::readStore(number, rom);
-    std::vector<std::string> cells = {mdStore::storeList()[static_cast<std::size_t>(number)]};
-    for (const std::uint8_t item : goods) {
-        cells.push_back(std::to_string(item));
-        cells.push_back(itemName(item, rom));
+    cells.resize(1 + 2 * goods.size());
+    cells[0] = mdStore::storeList()[static_cast<std::size_t>(number)];
+    for (std::size_t slot = 0; slot < goods.size(); ++slot) {
+        cells[1 + 2 * slot] = std::to_string(goods[slot]);
+        cells[2 + 2 * slot] = itemName(goods[slot], rom);
     }
-    return cells;
 }
 
 std::optional<Refusal> StoreTable::importRow(int number, const std::vector<const std::string *> &cells,

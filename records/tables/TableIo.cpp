@@ -357,15 +357,19 @@ std::string exportText(Table table, Format format, const ByteReader &rom, long i
         text.reserve(before + (text.size() - before) * records * 9 / 8 + 64);
     };
     if (format == Format::Csv) {
-        std::vector<std::string> row = TableIo::columns(table);
-        CsvTable::appendRow(text, row);
+        CsvTable::appendRow(text, TableIo::columns(table));
+        std::vector<std::string> cells;
         for (int n = shape.first(); n <= shape.last(); ++n) {
             const std::size_t before = text.size();
-            std::vector<std::string> cells = shape.exportRow(n, rom, imageEnd);
-            row[0] = std::to_string(n);
-            for (std::size_t k = 0; k < columns.size(); ++k)
-                row[k + 1] = std::move(cells[k]);
-            CsvTable::appendRow(text, row);
+            shape.exportRow(n, rom, imageEnd, cells);
+            // The number, then the record's cells, as appendRow writes a row (a row of two
+            // cells or more).
+            CsvTable::appendCell(text, std::to_string(n));
+            for (const std::string &cell : cells) {
+                text += ',';
+                CsvTable::appendCell(text, cell);
+            }
+            text += "\r\n";
             if (n == shape.first())
                 reserve(before);
         }
@@ -376,9 +380,10 @@ std::string exportText(Table table, Format format, const ByteReader &rom, long i
         keys.push_back(JsonWriter::nameText(column));
     JsonWriter json(text);
     json.beginArray();
+    std::vector<std::string> cells;
     for (int n = shape.first(); n <= shape.last(); ++n) {
         const std::size_t before = text.size();
-        const std::vector<std::string> cells = shape.exportRow(n, rom, imageEnd);
+        shape.exportRow(n, rom, imageEnd, cells);
         json.beginObject();
         json.named(keys[0]);
         json.number(std::to_string(n));

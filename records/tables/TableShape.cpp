@@ -77,11 +77,12 @@ std::optional<Refusal> TableShape::gameName(const std::string &cell, const char 
     return std::nullopt;
 }
 
-std::string TableShape::labelOf(const std::vector<std::string> &list, std::int64_t value)
+void TableShape::labelOf(std::string &cell, const std::vector<std::string> &list, std::int64_t value)
 {
     if (value >= 0 && value < static_cast<std::int64_t>(list.size()))
-        return list[static_cast<std::size_t>(value)];
-    return "(value " + std::to_string(value) + ")";
+        cell = list[static_cast<std::size_t>(value)];
+    else
+        cell = "(value " + std::to_string(value) + ")";
 }
 
 std::vector<const RecordField *> TableShape::fieldsOfColumns(const FieldTable &fields,

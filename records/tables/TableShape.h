@@ -37,9 +37,12 @@ public:
     // The columns after the number, in the order they are written.
     virtual const std::vector<TableColumn> &columns() const = 0;
 
-    // One cell per column; imageEnd is the file offset just past the image, for what reads
-    // the script.
-    virtual std::vector<std::string> exportRow(int number, const ByteReader &rom, long imageEnd) const = 0;
+    // One cell per column, into cells (made as long as the columns); imageEnd is the file
+    // offset just past the image, for what reads the script. The strings in cells are
+    // written over, so an export that passes the same vector for every record keeps their
+    // room instead of making each cell anew.
+    virtual void exportRow(int number, const ByteReader &rom, long imageEnd,
+                           std::vector<std::string> &cells) const = 0;
     // The record with the cells a file gives: one per column, nullptr where the file has
     // none (always for a label column). A missing cell keeps the field as it is stored, and
     // so does a cell that reads as the export wrote it, so that a file just exported changes
@@ -88,6 +91,7 @@ protected:
                               const std::vector<const std::string *> &cells,
                               const std::vector<std::string> &exported, const std::uint8_t *stored,
                               std::uint8_t *record);
-    // The label of a list's row, or "(value N)" for a stored value the list has no row for.
-    static std::string labelOf(const std::vector<std::string> &list, std::int64_t value);
+    // The label of a list's row, or "(value N)" for a stored value the list has no row for,
+    // into cell.
+    static void labelOf(std::string &cell, const std::vector<std::string> &list, std::int64_t value);
 };
