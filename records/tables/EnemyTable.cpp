@@ -9,6 +9,7 @@
 #include "records/text/ScriptDecoder.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cstring>
 #include <functional>
 
@@ -202,6 +203,8 @@ struct FieldCell {
     int row = -1;     // its row among kRowIds
     int data = -1;    // its text among the Data tab's fields
     int argument = 0; // which argument, 0-3
+    // The labels of its list, where they are fixed (the item list's are the image's names).
+    const std::vector<std::string> *fixed = nullptr;
 };
 
 const std::vector<FieldCell> &fieldCells()
@@ -236,6 +239,10 @@ const std::vector<FieldCell> &fieldCells()
             }
             if (f.cell == Cell::Argument)
                 f.argument = field.id[std::strlen(field.id) - 1] - '1';
+            // A list of fixed labels reads nothing from the image.
+            static const ByteReader nothing;
+            if (f.cell == Cell::Listed)
+                f.fixed = listRows(f.list, nothing).fixed;
             cells.push_back(f);
         }
         return cells;
@@ -275,11 +282,15 @@ void cellsOf(const Bytes &record, std::size_t columns, const ByteReader &rom, lo
                 cell[1] = ScriptDecoder(rom, imageEnd).decode(pointer).text();
             continue;
         }
-        *cell = std::to_string(value);
+        // In place: the cell keeps its room from the record before.
+        char digits[24];
+        cell->assign(digits, std::to_chars(digits, digits + sizeof digits, value).ptr);
         if (!labels)
             continue;
         if (c.cell == Cell::Argument)
             argumentLabel(cell[1], argumentRows(storedAction(record, c.argument), rom), value);
+        else if (c.fixed)
+            rowLabel(cell[1], Rows{static_cast<std::int64_t>(c.fixed->size()), {}, "", c.fixed}, value);
         else if (c.cell == Cell::Listed)
             rowLabel(cell[1], listRows(c.list, rom), value);
     }
