@@ -1,5 +1,7 @@
 #include "records/tables/JsonValue.h"
 
+#include <algorithm>
+
 #include "records/tables/JsonWriter.h"
 
 #include "records/tables/Utf8.h"
@@ -471,6 +473,10 @@ const std::string &JsonValue::empty()
 
 bool JsonValue::isNumberText(std::string_view text)
 {
+    // Digits alone, without a leading zero, are a number: what a table's number cells are.
+    if (!text.empty() && text.size() <= 20 && (text[0] != '0' || text.size() == 1) &&
+        std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return true;
     const char *problem = nullptr;
     return !text.empty() && scanNumber(text, problem) == text.size() && !problem;
 }

@@ -74,10 +74,20 @@ std::string JsonWriter::nameText(std::string_view name)
     return text;
 }
 
-void JsonWriter::named(std::string_view nameText)
+std::vector<std::string> JsonWriter::memberLines(const std::vector<std::string> &nameTexts) const
 {
-    nextItem();
-    m_out += nameText;
+    const std::string indent(m_filled.size() * 2, ' ');
+    std::vector<std::string> lines;
+    for (std::size_t k = 0; k < nameTexts.size(); ++k)
+        lines.push_back((k == 0 ? "\n" : ",\n") + indent + nameTexts[k]);
+    return lines;
+}
+
+void JsonWriter::member(std::string_view line)
+{
+    if (!m_filled.empty())
+        m_filled.back() = true;
+    m_out += line;
     m_keyed = true;
 }
 

@@ -22,11 +22,17 @@ public:
     void endObject() { close('}'); }
     // The name of an object's member; its value comes next.
     void key(std::string_view name);
-    // The same, for a name made into its text once by nameText() (in quotes, then the colon
-    // and a space): a table's records all name the same members, so each name is escaped
-    // once, not once a record.
-    void named(std::string_view nameText);
+    // A member's name made into its text once (in quotes, then the colon and a space): a
+    // table's records all name the same members, so each name is escaped once, not once a
+    // record (see memberLines()).
     static std::string nameText(std::string_view name);
+    // For objects that name the same members in the same order, one after another (the
+    // records of a table): each member's whole start, its comma after the first, its line,
+    // its indent and its name (from nameText()), made once for the object just begun, so
+    // that member() writes it at once. Every member of each such object goes through
+    // member(), in order, the first right after beginObject().
+    std::vector<std::string> memberLines(const std::vector<std::string> &nameTexts) const;
+    void member(std::string_view line);
 
     void null();
     void boolean(bool value);

@@ -381,14 +381,17 @@ std::string exportText(Table table, Format format, const ByteReader &rom, long i
     JsonWriter json(text);
     json.beginArray();
     std::vector<std::string> cells;
+    std::vector<std::string> lines;
     for (int n = shape.first(); n <= shape.last(); ++n) {
         const std::size_t before = text.size();
         shape.exportRow(n, rom, imageEnd, cells);
         json.beginObject();
-        json.named(keys[0]);
+        if (lines.empty())
+            lines = json.memberLines(keys);
+        json.member(lines[0]);
         json.number(std::to_string(n));
         for (std::size_t k = 0; k < columns.size(); ++k) {
-            json.named(keys[k + 1]);
+            json.member(lines[k + 1]);
             // A number column's cell that is not a number (a stand-in for a value no list
             // has) is written as the string it is.
             if (columns[k].kind == TableColumn::Kind::Number && JsonValue::isNumberText(cells[k]))
