@@ -32,8 +32,9 @@ std::uint64_t get(const std::uint8_t *in, int bytes)
     return value;
 }
 
-// Little-endian, written out so that the compiler makes it one load.
-std::uint64_t word(const std::uint8_t *in)
+// Little-endian, written out so that the compiler makes it one load; inlined, or the
+// fingerprint of an image makes four calls for every 32 bytes (a third of its time).
+[[gnu::always_inline]] inline std::uint64_t word(const std::uint8_t *in)
 {
     return std::uint64_t{in[0]} | std::uint64_t{in[1]} << 8 | std::uint64_t{in[2]} << 16 |
            std::uint64_t{in[3]} << 24 | std::uint64_t{in[4]} << 32 | std::uint64_t{in[5]} << 40 |

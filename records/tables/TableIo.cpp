@@ -187,7 +187,9 @@ public:
                               " is given twice (first on line " + std::to_string(earlier->second) + ")");
         m_lineOf[n] = numberCell.line;
 
-        std::vector<const std::string *> cells(columns.size(), nullptr);
+        // Kept from record to record: a file holds hundreds.
+        std::vector<const std::string *> &cells = m_cells;
+        cells.assign(columns.size(), nullptr);
         for (std::size_t k = 0; k < columns.size(); ++k) {
             if (row.cells[k] && columns[k].kind != TableColumn::Kind::Label)
                 cells[k] = row.cells[k]->text;
@@ -224,6 +226,7 @@ private:
     FormatError &m_error;
     std::map<int, int> m_lineOf; // record number -> the line that gave it
     std::map<int, Patch> m_patches;
+    std::vector<const std::string *> m_cells; // the cells of the record being taken
 };
 
 // The columns of a CSV header: the shape's column of each cell (-1 the record number);
