@@ -392,7 +392,7 @@ std::optional<Refusal> EnemyTable::importRow(int number, const std::vector<const
     }
 
     if (std::none_of(std::begin(tabRead), std::end(tabRead), [](bool read) { return read; })) {
-        patch = EnemyRecord::patch(number, stored);
+        patch = Patch();
         return std::nullopt;
     }
 
@@ -512,7 +512,14 @@ std::optional<Refusal> EnemyTable::importRow(int number, const std::vector<const
     static const std::vector<const RecordField *> columnFields =
         fieldsOfColumns(EnemyRecord::kFields, columns());
     keepUntouched(columnFields, cells, exported, stored.data(), record.data());
-    patch = EnemyRecord::patch(number, record);
+    // Only the bytes that differ from the stored record: the caller would compare each byte
+    // of a whole record with the image again.
+    patch = Patch();
+    const auto at = static_cast<std::uint32_t>(EnemyRecord::offsetOf(number));
+    for (std::size_t k = 0; k < record.size(); ++k) {
+        if (record[k] != stored[k])
+            patch.add(at + static_cast<std::uint32_t>(k), &record[k], 1);
+    }
     return std::nullopt;
 }
 

@@ -46,9 +46,9 @@ public:
     // The record with the cells a file gives: one per column, nullptr where the file has
     // none (always for a label column). A missing cell keeps the field as it is stored, and
     // so does a cell that reads as the export wrote it, so that a file just exported changes
-    // no byte, whatever the record holds. patch gets the whole record (the caller keeps the
-    // bytes that differ). A refusal names the column in field; its message says what the
-    // column accepts.
+    // no byte, whatever the record holds. patch gets the record, whole or only the bytes it
+    // changes (the caller keeps the bytes that differ). A refusal names the column in field;
+    // its message says what the column accepts.
     virtual std::optional<Refusal> importRow(int number, const std::vector<const std::string *> &cells,
                                              const ByteReader &rom, Patch &patch) const = 0;
 
