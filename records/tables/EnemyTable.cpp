@@ -203,8 +203,6 @@ struct FieldCell {
     int row = -1;     // its row among kRowIds
     int data = -1;    // its text among the Data tab's fields
     int argument = 0; // which argument, 0-3
-    // The labels of its list, where they are fixed (the item list's are the image's names).
-    const std::vector<std::string> *fixed = nullptr;
 };
 
 const std::vector<FieldCell> &fieldCells()
@@ -239,10 +237,6 @@ const std::vector<FieldCell> &fieldCells()
             }
             if (f.cell == Cell::Argument)
                 f.argument = field.id[std::strlen(field.id) - 1] - '1';
-            // A list of fixed labels reads nothing from the image.
-            static const ByteReader nothing;
-            if (f.cell == Cell::Listed)
-                f.fixed = listRows(f.list, nothing).fixed;
             cells.push_back(f);
         }
         return cells;
@@ -289,8 +283,6 @@ void cellsOf(const Bytes &record, std::size_t columns, const ByteReader &rom, lo
             continue;
         if (c.cell == Cell::Argument)
             argumentLabel(cell[1], argumentRows(storedAction(record, c.argument), rom), value);
-        else if (c.fixed)
-            rowLabel(cell[1], Rows{static_cast<std::int64_t>(c.fixed->size()), {}, "", c.fixed}, value);
         else if (c.cell == Cell::Listed)
             rowLabel(cell[1], listRows(c.list, rom), value);
     }
@@ -382,7 +374,7 @@ std::optional<Refusal> EnemyTable::importRow(int number, const std::vector<const
     std::vector<std::string> exported;
     cellsOf(stored, columns().size(), rom, 0, false, exported);
     std::vector<const std::string *> changed(info.size(), nullptr);
-    bool tabRead[4] = {};
+    bool tabRead[static_cast<int>(EnemyRecord::Tab::Data) + 1] = {}; // by tab, Stats to Data
     for (std::size_t f = 0; f < info.size(); ++f) {
         const auto column = static_cast<std::size_t>(info[f].column);
         if (cells[column] && *cells[column] != exported[column]) {
