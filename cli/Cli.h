@@ -9,7 +9,8 @@
 // The command-line tool's frame: subcommands with their usage, --help on each (and on a
 // group word: "patch --help"), --version, messages on standard error as "oxwing-cli: FILE:
 // reason", and the exit status (0 done, 1 refused or failed with nothing written, 2 a usage
-// error; diff says 1 for "they differ", as diff and cmp do). An option a command does not
+// error; diff says 1 for "they differ" and checksum 1 for "it does not match", as cmp does,
+// and both 2 for a failure to tell). An option a command does not
 // take is a usage error before the command runs.
 namespace Cli
 {

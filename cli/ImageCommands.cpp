@@ -9,6 +9,7 @@
 #include "rom/InputFile.h"
 #include "rom/OutputFiles.h"
 #include "rom/RomFile.h"
+#include "rom/Wording.h"
 
 #include <cstdio>
 #include <optional>
@@ -77,6 +78,11 @@ Cli::Status info(const std::vector<std::string> &args, Cli::Io &io)
     const auto image = Cli::readImage(args[0], io);
     if (!image)
         return Cli::Failed;
+    // A file of another size is no image of the game (a script, a picture): its "title" and
+    // "checksum" would be made up of whatever bytes lie there. A title that is not the
+    // game's is shown: that is how a user sees it.
+    if (const std::string refusal = RomFile::sizeRefusal(image->file().size()); !refusal.empty())
+        return Cli::fail(io, args[0], refusal);
     io.out << "file: " << args[0] << '\n';
     io.out << "layout: " << (image->headered() ? "headered (a 512-byte copier header)" : "headerless")
            << '\n';
@@ -118,6 +124,12 @@ Cli::Status diff(const std::vector<std::string> &args, Cli::Io &io)
 
 Cli::Status checksum(const std::vector<std::string> &args, Cli::Io &io)
 {
+    // As cmp does: 0 the sum matches, 1 it does not, 2 it cannot be told (or, with --fix,
+    // could not be made to match).
+    const auto trouble = [&io](const std::string &file, const std::string &reason) {
+        Cli::fail(io, file, reason);
+        return Cli::Usage;
+    };
     bool fix = false;
     std::vector<std::string> names;
     for (const std::string &arg : args) {
@@ -129,26 +141,33 @@ Cli::Status checksum(const std::vector<std::string> &args, Cli::Io &io)
     if (names.size() != 1)
         return Cli::usageError(io, command("checksum"), "checksum takes one IMAGE");
     if (!fix) {
-        const auto image = Cli::readImage(names[0], io);
+        std::string error;
+        const auto image = Cli::readImage(names[0], io, error);
         if (!image)
-            return Cli::Failed;
-        io.out << "checksum: " << checksumLine(image->gameData()) << '\n';
-        return Cli::Done;
+            return trouble(names[0], error);
+        if (const std::string refusal = RomFile::sizeRefusal(image->file().size()); !refusal.empty())
+            return trouble(names[0], refusal);
+        const std::vector<std::uint8_t> game = image->gameData();
+        if (!Checksum::stored(game))
+            return trouble(names[0], "the image is too small to hold a cartridge header");
+        io.out << "checksum: " << checksumLine(game) << '\n';
+        return Checksum::matches(game) ? Cli::Done : Cli::Failed;
     }
     WritableImage image;
     if (!image.open(names[0], io))
-        return Cli::Failed;
+        return Cli::Usage;
     const ImageBuffer now = image.contents();
     const std::vector<std::uint8_t> game = now.gameData();
     const auto patch = Checksum::fixPatch(game);
     if (!patch)
-        return Cli::fail(io, names[0], "the image is too small to hold a cartridge header");
+        return trouble(names[0], std::string("the image is too small to hold a cartridge header; ") +
+                                     Wording::kNothingWritten);
     if (Checksum::matches(game)) {
         io.out << "checksum: " << checksumLine(game) << "; " << image.nothingWritten() << '\n';
         return Cli::Done;
     }
     if (!image.apply(*patch, "Fix Checksum", RomDocument::Scope::EditedTables, io))
-        return Cli::Failed;
+        return Cli::Usage;
     io.out << "checksum: " << checksumLine(image.contents().gameData()) << "; written\n";
     return Cli::Done;
 }
@@ -220,7 +239,9 @@ Cli::Status patchApply(const std::vector<std::string> &args, Cli::Io &io)
                              "it is the image or the patch; leave out -o to patch the image in place");
         if (!OutputFiles::write(out, result.bytes, error))
             return Cli::fail(io, out, "cannot be written: " + error);
-        io.out << out << ": written\n";
+        io.out << out << ": " << imagePath << " with the patch, "
+               << Cli::counted(PatchFile::difference(*image, result.bytes).byteCount(), "byte")
+               << " changed\n";
         return Cli::Done;
     }
 

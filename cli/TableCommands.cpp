@@ -77,7 +77,7 @@ Cli::Status tableExport(const std::vector<std::string> &args, Cli::Io &io)
         return Cli::fail(io, out, "it is the image; choose another name for the table");
     if (!OutputFiles::write(out, text.data(), text.size(), error))
         return Cli::fail(io, out, "cannot be written: " + error);
-    io.out << out << ": the " << TableIo::name(*table) << " table as " << formatName(*format) << '\n';
+    io.out << out << ": " << TableIo::recordCount(*table) << " written as " << formatName(*format) << '\n';
     return Cli::Done;
 }
 

@@ -41,6 +41,8 @@ const std::vector<Table> &tables();
 std::string name(Table table);
 std::string title(Table table);
 std::optional<Table> tableNamed(std::string_view name);
+// How many records an export holds, as a message counts them: "230 enemies", "17 PSI names".
+std::string recordCount(Table table);
 // By the file name's extension, either case: .csv or .json.
 std::optional<Format> formatOf(std::string_view path);
 
