@@ -81,8 +81,14 @@ public:
     std::uint8_t flags() const { return m_bytes[ItemFields::kAll["ness"].offset]; }
     std::uint16_t effect() const { return static_cast<std::uint16_t>(value(ItemFields::kAll["effect"])); }
     std::uint8_t strength() const { return static_cast<std::uint8_t>(value(ItemFields::kAll["strength"])); }
-    std::uint8_t epIncrease() const { return static_cast<std::uint8_t>(value(ItemFields::kAll["ep_increase"])); }
-    std::uint8_t extraPower() const { return static_cast<std::uint8_t>(value(ItemFields::kAll["extra_power"])); }
+    std::uint8_t epIncrease() const
+    {
+        return static_cast<std::uint8_t>(value(ItemFields::kAll["ep_increase"]));
+    }
+    std::uint8_t extraPower() const
+    {
+        return static_cast<std::uint8_t>(value(ItemFields::kAll["extra_power"]));
+    }
     std::uint8_t special() const { return static_cast<std::uint8_t>(value(ItemFields::kAll["special"])); }
     // Six uppercase hexadecimal digits, most significant byte first ("C5000A").
     std::string helpAddress() const;
