@@ -1,5 +1,7 @@
 #include "cli/Cli.h"
 
+#include "rom/Wording.h"
+
 #include <algorithm>
 #include <ostream>
 
@@ -123,6 +125,18 @@ Status fail(Io &io, const std::string &file, const std::string &reason)
         io.err << file << ": ";
     io.err << reason << '\n';
     return Failed;
+}
+
+std::string wroteNothing(const std::string &reason)
+{
+    if (reason.find(Wording::kNothingWritten) != std::string::npos)
+        return reason;
+    return reason + "; " + Wording::kNothingWritten;
+}
+
+Status failWroteNothing(Io &io, const std::string &file, const std::string &reason)
+{
+    return fail(io, file, wroteNothing(reason));
 }
 
 void note(Io &io, const std::string &file, const std::string &text)

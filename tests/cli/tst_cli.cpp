@@ -404,7 +404,10 @@ void tst_Cli::journalOfAnotherFileRefusesTheRead()
         QVERIFY(run.out.isEmpty());
         QVERIFY2(run.err.startsWith(QStringLiteral("oxwing-cli: %1: the journal %1.oxj").arg(image)) &&
                      run.err.contains(QLatin1String("of an unfinished change lies beside it, but")) &&
-                     run.err.trimmed().endsWith(QLatin1String("it was not read")),
+                     // patch make would have written a patch: it says nothing was written.
+                     run.err.trimmed().endsWith(args[0] == QLatin1String("info")
+                                                    ? QLatin1String("it was not read")
+                                                    : QLatin1String("it was not read; nothing was written")),
                  qPrintable(run.err));
     }
     QCOMPARE(readFile(image), held);
@@ -879,7 +882,7 @@ void tst_Cli::readsRefuseWhatIsNoImage()
         QCOMPARE(run.status, 1);
         QVERIFY2(run.err.startsWith(QStringLiteral("oxwing-cli: %1: %2").arg(image, err)),
                  qPrintable(run.err));
-        QVERIFY2(run.err.contains(QLatin1String("nothing was exported")), qPrintable(run.err));
+        QVERIFY2(run.err.trimmed().endsWith(QLatin1String(", so nothing was written")), qPrintable(run.err));
         QVERIFY(run.out.isEmpty());
     }
     QVERIFY(!QFile::exists(out));
