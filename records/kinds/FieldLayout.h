@@ -62,7 +62,35 @@ struct RecordField {
     std::int64_t min = 0;
     std::int64_t max = -1;
     bool isSigned = false; // a two's complement number
-    int count = 1;         // elements of an array field, each `width` bytes, one after another
+
+    // The same row with one more thing said of it, for rows that need more than the common
+    // fields: RecordField{"type", "Type:", 25, 1}.following(Rule::FirstThree).
+    constexpr RecordField following(Rule r, const char *partnerId = nullptr) const
+    {
+        RecordField f = *this;
+        f.rule = r;
+        f.partner = partnerId;
+        return f;
+    }
+    constexpr RecordField ranged(std::int64_t low, std::int64_t high) const
+    {
+        RecordField f = *this;
+        f.min = low;
+        f.max = high;
+        return f;
+    }
+    constexpr RecordField signedNumber() const
+    {
+        RecordField f = *this;
+        f.isSigned = true;
+        return f;
+    }
+    constexpr RecordField from(FieldList l) const
+    {
+        RecordField f = *this;
+        f.list = l;
+        return f;
+    }
 };
 
 // The fields of one record kind, as its table lists them.

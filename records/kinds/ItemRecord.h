@@ -18,7 +18,7 @@ using Kind = RecordField::Kind;
 enum Group { Stats, Who, Misc };
 inline constexpr RecordField kList[] = {
     {"name", "Name:", 0, 25, Kind::Name},
-    {"type", "Type:", 25, 1},
+    RecordField{"type", "Type:", 25, 1}.following(RecordField::Rule::FirstThree),
     {"cost", "Cost:", 26, 2},
     {"ness", "Ness", 28, 1, Kind::Check, Who, nullptr, 0x01},
     {"paula", "Paula", 28, 1, Kind::Check, Who, nullptr, 0x02},
@@ -32,7 +32,7 @@ inline constexpr RecordField kList[] = {
      "the game's transform flag, set on Fresh Egg, Chick and Chicken", 0x10},
     {"infinite_use", "Infinite Use", 28, 1, Kind::Check, Misc, "the bit is set when the item is used up",
      0x80, true},
-    {"effect", "Effect:", 29, 2, Kind::Row},
+    RecordField{"effect", "Effect:", 29, 2, Kind::Row}.from(FieldList::Effect),
     {"strength", "Strength:", 31, 1},
     {"ep_increase", "E.P. Increase:", 32, 1},
     {"extra_power", "Extra Power:", 33, 1},
