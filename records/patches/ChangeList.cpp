@@ -2,6 +2,7 @@
 
 #include "records/kinds/FieldLayout.h"
 #include "records/kinds/RecordKinds.h"
+#include "records/kinds/RecordRules.h"
 #include "records/patches/Checksum.h"
 #include "records/sprites/SpriteGroupTable.h"
 #include "records/sprites/mdSprite.h"
@@ -65,12 +66,25 @@ public:
     // The changed fields of one record, in record order (the check boxes of one byte by
     // their own bits); bytes no field holds by their number. a and b are the record in
     // either image, bytes its changed bytes.
-    std::string changed(const std::uint8_t *a, const std::uint8_t *b, const std::set<int> &bytes) const
+    // With values, each field's value as the windows show it follows its name, before and
+    // after ("HP 120 -> 135", "Name \"Crow\" -> \"Big Crow\"").
+    std::string changed(const std::uint8_t *a, const std::uint8_t *b, const std::set<int> &bytes,
+                        bool withValues = false) const
     {
         std::vector<std::string> names;
         for (const Named &named : m_inOrder) {
-            if (FieldLayout::differs(*named.field, a, b))
+            if (!FieldLayout::differs(*named.field, a, b))
+                continue;
+            if (!withValues) {
                 names.push_back(named.name);
+                continue;
+            }
+            const RecordField &field = *named.field;
+            const auto shown = [&field](const std::uint8_t *record) {
+                const std::string text = RecordRules::shown(field, record);
+                return field.kind == RecordField::Kind::Name ? "\"" + text + "\"" : text;
+            };
+            names.push_back(named.name + " " + shown(a) + " \xE2\x86\x92 " + shown(b));
         }
         for (const int k : bytes) {
             if (!FieldLayout::fieldAt(m_fields, k))
@@ -123,8 +137,9 @@ public:
     // would be (after); bytes past the image's end as 0.
     using RecordBytes =
         std::function<void(long offset, int count, std::uint8_t *before, std::uint8_t *after)>;
-    // The list, the records named as names reads them (the image as it would be).
-    ChangeList list(const RecordBytes &record, const ByteReader &names) const;
+    // The list, the records named as names reads them (the image as it would be); with
+    // values, each changed field's value before and after.
+    ChangeList list(const RecordBytes &record, const ByteReader &names, bool withValues = false) const;
 
 private:
     std::size_t m_changed = 0;
@@ -186,7 +201,7 @@ void Changes::add(long offset)
     ++m_outside;
 }
 
-ChangeList Changes::list(const RecordBytes &record, const ByteReader &names) const
+ChangeList Changes::list(const RecordBytes &record, const ByteReader &names, bool withValues) const
 {
     ChangeList list;
     list.bytesChanged = m_changed;
@@ -196,7 +211,7 @@ ChangeList Changes::list(const RecordBytes &record, const ByteReader &names) con
         const RecordKind &kind = *kinds[k];
         if (m_records[k].empty())
             continue;
-        if (kind.listing == RecordKind::Listing::Numbers) {
+        if (kind.listing == RecordKind::Listing::Numbers && !withValues) {
             std::vector<std::string> numbers;
             for (const auto &entry : m_records[k])
                 numbers.push_back(std::to_string(entry.first));
@@ -212,7 +227,7 @@ ChangeList Changes::list(const RecordBytes &record, const ByteReader &names) con
             record(kind.offsetOf(number), kind.recordSize, before.data(), after.data());
             const std::string name = kind.recordName ? kind.recordName(number, names) : std::string();
             list.lines.push_back(named(kind.name, number, name) + ": " +
-                                 fields.changed(before.data(), after.data(), bytes));
+                                 fields.changed(before.data(), after.data(), bytes, withValues));
         }
     }
     if (!m_sprites.empty()) {
@@ -364,7 +379,7 @@ ChangeList ChangeList::compare(const ImageBuffer &original, const ImageBuffer &e
         edited.reader());
 }
 
-ChangeList ChangeList::ofPatch(const ByteReader &image, long imageEnd, const Patch &patch)
+ChangeList ChangeList::ofPatch(const ByteReader &image, long imageEnd, const Patch &patch, bool withValues)
 {
     const PatchedBytes written(patch, kGameData, imageEnd);
     Changes changes;
@@ -382,5 +397,5 @@ ChangeList ChangeList::ofPatch(const ByteReader &image, long imageEnd, const Pat
             std::copy(before, before + count, after);
             written.overlay(offset, count, after);
         },
-        patched);
+        patched, withValues);
 }

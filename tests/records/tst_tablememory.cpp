@@ -172,15 +172,20 @@ TEST(TableMemory, RefusalsQuoteAFewDozenCharacters)
         const char *starts;
     };
     const Case cases[] = {
+        // A field's refusal counts the characters of a name rather than quoting it.
         {Format::Csv, "item,name\n1," + huge + "\n",
-         "line 2, column 2 (name): \"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\"\xE2\x80\xA6 (1000000 "
-         "characters): "},
+         "line 2, column 2 (item 1, name): Name: enter at most 25 characters of game text (a stand-in such "
+         "as "
+         "\\x4 is one); this name has 1000000"},
         {Format::Json, "[{\"item\": 1, \"name\": \"" + huge + "\"}]",
-         "line 1, column 22 (item 1, name): \"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\"\xE2\x80\xA6 "
-         "(1000000 "
-         "characters): "},
+         "line 1, column 22 (item 1, name): Name: enter at most 25 characters of game text (a stand-in such "
+         "as "
+         "\\x4 is one); this name has 1000000"},
         {Format::Json, "[{\"item\": 1, \"cost\": 1" + std::string(1000000, '0') + "}]",
-         "line 1, column 22 (item 1, cost): 1000000000000000000000000000000000000000\xE2\x80\xA6 (1000001 "
+         "line 1, column 22 (item 1, cost): Cost: enter a whole number from 0 to 65535"},
+        // The record number is no field: its cell is quoted, cut to a few dozen characters.
+        {Format::Json, "[{\"item\": 1" + std::string(1000000, '0') + "}]",
+         "line 1, column 11 (item): 1000000000000000000000000000000000000000\xE2\x80\xA6 (1000001 "
          "characters): "},
         {Format::Csv, "item," + huge + "\n1,2\n", "line 1, column 2: unknown column \"AAAA"},
         {Format::Json, "[{\"" + huge + "\": 1}]", "line 1, column 1000007: unknown column \"AAAA"},
