@@ -162,7 +162,10 @@ void RecordTable::labelCell(const Column &column, int number, const std::uint8_t
     if (field.kind == Kind::Address) {
         // The text it leads to, its fourth byte (the one after the field) included.
         const std::uint32_t fourth = at < 0 ? 0 : rom(at + field.offset + field.width);
-        cell = ScriptDecoder(rom, imageEnd).decode(static_cast<std::uint32_t>(value) | fourth << 24).text();
+        // Read only as far as the label is cut: a unit of text is four bytes at most.
+        cell = ScriptDecoder(rom, imageEnd)
+                   .decode(static_cast<std::uint32_t>(value) | fourth << 24, 4 * kLongestLabel)
+                   .text();
         return;
     }
     if (field.rule == Rule::ArgumentOf) {

@@ -29,6 +29,7 @@ public:
     {
         if (text.empty())
             return;
+        m_size += text.size();
         if (m_block.pieces.empty() || m_block.pieces.back().address)
             m_block.pieces.push_back({text, std::nullopt});
         else
@@ -37,7 +38,10 @@ public:
     void address(std::uint32_t pointer)
     {
         m_block.pieces.push_back({ScriptDecoder::formatAddress(pointer), pointer});
+        m_size += m_block.pieces.back().text.size();
     }
+    // The bytes of text so far.
+    std::size_t size() const { return m_size; }
     // Starts a new line unless the text is at the start of one.
     void freshLine()
     {
@@ -67,6 +71,7 @@ public:
 private:
     ScriptDecoder::Block &m_block;
     ScriptDecoder::Code m_run{0, {}};
+    std::size_t m_size = 0;
 };
 
 std::uint32_t little(const std::vector<std::uint8_t> &bytes, std::size_t at, int count)
@@ -176,7 +181,7 @@ std::string ScriptDecoder::formatAddress(std::uint32_t pointer)
     return buffer;
 }
 
-ScriptDecoder::Block ScriptDecoder::decode(std::uint32_t pointer) const
+ScriptDecoder::Block ScriptDecoder::decode(std::uint32_t pointer, std::size_t longestText) const
 {
     Block block;
     block.address = pointer;
@@ -195,6 +200,10 @@ ScriptDecoder::Block ScriptDecoder::decode(std::uint32_t pointer) const
 
     long at = *start;
     while (true) {
+        if (out.size() > longestText) {
+            block.stop = "the text runs on past " + std::to_string(longestText) + " bytes";
+            break;
+        }
         if (at >= limit) {
             block.stop = "no end within " + std::to_string(kCap) + " bytes";
             break;

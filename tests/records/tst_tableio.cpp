@@ -1,3 +1,4 @@
+#include "records/tables/RecordTable.h"
 #include "records/tables/TableIo.h"
 
 #include "EditCases.h"
@@ -1014,4 +1015,147 @@ TEST(TableIo, EnemyTextLabels)
         ASSERT_TRUE(patch) << error.message;
         EXPECT_TRUE(patch->empty());
     }
+}
+
+// A spreadsheet runs a cell that begins with '=', '-', '@' or '+' as a formula. In CSV such a
+// name begins with its stand-in instead, which reads back to the same byte; JSON keeps it.
+TEST(TableIo, CsvCellsNeverStartAFormula)
+{
+    Bytes bytes = image();
+    putText(bytes, itemAt(12), 25, "=A1*2");
+    putText(bytes, enemyAt(5) + 1, 25, "-5 Crow");
+    putText(bytes, psiAt(2), 25, "@home");
+    bytes[static_cast<std::size_t>(storeAt(3))] = 12; // its slot's label is item 12's name
+    struct Case {
+        Table table;
+        int row;
+        const char *column;
+        const char *csv;
+        const char *json;
+    };
+    const Case cases[] = {
+        {Table::Items, 11, "name", "\\x6DA1*2", "=A1*2"},
+        {Table::Enemies, 5, "name", "\\x5D5 Crow", "-5 Crow"},
+        {Table::Psi, 2, "name", "\\x70home", "@home"},
+        {Table::Stores, 3, "slot_1_label", "\\x6DA1*2", "=A1*2"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.csv);
+        const CsvTable csv = TableIo::exportCsv(c.table, readerOf(bytes), endOf(bytes));
+        EXPECT_EQ(
+            csv.rows()[static_cast<std::size_t>(c.row)].cells[static_cast<std::size_t>(csv.column(c.column))],
+            c.csv);
+        const JsonValue json = TableIo::exportJson(c.table, readerOf(bytes), endOf(bytes));
+        EXPECT_EQ(json.items()[static_cast<std::size_t>(c.row)].find(c.column)->string(), c.json);
+        // Byte for byte back, as exported; and the name itself, as typed, stores the same bytes.
+        for (const Format format : {Format::Csv, Format::Json}) {
+            FormatError error;
+            const auto patch =
+                import(c.table, format, TableIo::exportText(c.table, format, readerOf(bytes), endOf(bytes)),
+                       bytes, error);
+            ASSERT_TRUE(patch) << error.message;
+            EXPECT_TRUE(patch->empty());
+        }
+    }
+    FormatError error;
+    const auto typed = import(Table::Items, Format::Csv, "item,name\n12,=A1*2\n13,\\x6DA1*2\n", bytes, error);
+    ASSERT_TRUE(typed) << error.message;
+    const Bytes after = applied(bytes, *typed);
+    EXPECT_TRUE(
+        std::equal(after.begin() + itemAt(13), after.begin() + itemAt(13) + 25, bytes.begin() + itemAt(12)));
+    EXPECT_EQ(after[static_cast<std::size_t>(itemAt(13))], 0x6D);
+
+    // Labels are not game text only: a fixed label with a '+' gets the apostrophe that marks text.
+    const struct {
+        const char *cell;
+        const char *written;
+    } cells[] = {{"=A1", "\\x6DA1"}, {"-1", "\\x5D1"}, {"@x", "\\x70x"},   {"+1", "'+1"},
+                 {"", ""},           {"a=b", "a=b"},   {"\\x6D", "\\x6D"}, {"$C5000A", "$C5000A"}};
+    for (const auto &c : cells) {
+        std::string cell = c.cell;
+        RecordTable::safeForSpreadsheet(cell);
+        EXPECT_EQ(cell, c.written) << c.cell;
+    }
+}
+
+// A label is for reading: a file whose label cells differ from the export's says which, and
+// its other cells are imported as ever.
+TEST(TableIo, ChangedLabelsAreNamedNotImported)
+{
+    const Bytes bytes = image();
+    for (const Format format : {Format::Csv, Format::Json}) {
+        SCOPED_TRACE(format == Format::Csv ? "CSV" : "JSON");
+        const std::string exported = TableIo::exportText(Table::Items, format, readerOf(bytes), endOf(bytes));
+        const auto edit = [&](const std::string &text, const char *column, const char *csv,
+                              const char *json) {
+            return format == Format::Csv ? editCsv(text, 12, column, csv)
+                                         : editJson(text, "item", 12, column, json);
+        };
+        struct Case {
+            const char *what;
+            std::string file;
+            std::vector<std::string> labels;
+            bool changes;
+        };
+        const Case cases[] = {
+            {"as exported", exported, {}, false},
+            {"a label changed",
+             edit(exported, "effect_label", "Heal 1000", "\"Heal 1000\""),
+             {"effect_label"},
+             false},
+            {"two labels and a cost",
+             edit(edit(edit(exported, "effect_label", "x", "\"x\""), "help_text_address_label", "y", "\"y\""),
+                  "cost", "4660", "4660"),
+             {"effect_label", "help_text_address_label"},
+             true},
+        };
+        for (const Case &c : cases) {
+            FormatError error;
+            TableIo::ImportNotes notes;
+            const auto patch = TableIo::importText(Table::Items, format, c.file, readerOf(bytes),
+                                                   endOf(bytes), error, &notes);
+            ASSERT_TRUE(patch) << c.what << ": " << error.message;
+            EXPECT_EQ(!patch->empty(), c.changes) << c.what;
+            EXPECT_EQ(notes.changedLabels, c.labels) << c.what;
+        }
+    }
+    TableIo::ImportNotes notes;
+    notes.changedLabels = {"item_label"};
+    EXPECT_EQ(notes.text(), "item_label: label columns are for reading and are not imported");
+}
+
+// A file of another table is named as such in one line, not refused column by column.
+TEST(TableIo, ATableOfAnotherKindIsNamed)
+{
+    const Bytes bytes = image();
+    struct Case {
+        Table table;
+        Format format;
+        Table exported;
+        const char *message;
+    };
+    const Case cases[] = {
+        {Table::Enemies, Format::Csv, Table::Items,
+         "line 1: this is an items table, not an enemies table: import it as items"},
+        {Table::Psi, Format::Json, Table::Stores,
+         "line 2, column 3: this is a stores table, not a psi table: import it as stores"},
+        {Table::Items, Format::Csv, Table::Psi,
+         "line 1: this is a psi table, not an items table: import it as psi"},
+        {Table::Stores, Format::Json, Table::Enemies,
+         "line 2, column 3: this is an enemies table, not a stores table: import it as enemies"},
+    };
+    for (const Case &c : cases) {
+        FormatError error;
+        EXPECT_FALSE(import(c.table, c.format,
+                            TableIo::exportText(c.exported, c.format, readerOf(bytes), endOf(bytes)), bytes,
+                            error));
+        EXPECT_EQ(error.message, c.message);
+    }
+    // A column no table has is still named with the columns there are.
+    FormatError error;
+    EXPECT_FALSE(import(Table::Enemies, Format::Csv, "psi,hp,wings\n1,2,3\n", bytes, error));
+    EXPECT_EQ(error.message.rfind(
+                  "line 1, column 1: unknown column \"psi\"; the enemies table has the columns enemy, ", 0),
+              0u)
+        << error.message;
 }

@@ -198,3 +198,55 @@ TEST(TableMemory, RefusalsQuoteAFewDozenCharacters)
         EXPECT_LT(error.message.size(), 400u) << error.message.substr(0, 400);
     }
 }
+
+// An image whose dictionary words are 63 stand-ins each and whose enemies' texts are 2047
+// dictionary codes: every text runs to half a megabyte. Its labels are cut, so the export is
+// a file the import reads back, and making it holds a small multiple of the file.
+TEST(TableMemory, ExportedLabelsAreBounded)
+{
+    std::vector<std::uint8_t> image(0x200000, 0);
+    const auto put = [&image](long at, std::initializer_list<std::uint8_t> bytes) {
+        std::copy(bytes.begin(), bytes.end(), image.begin() + at);
+    };
+    put(0x8CFED, {0x00, 0x00, 0xC2, 0x00});                       // word 0 at $C20000
+    std::fill_n(image.begin() + 0x20200, 63, std::uint8_t{0x01}); // "\x01" 63 times, then its end
+    for (long k = 0; k < 2047; ++k)                               // the text at $C10000
+        put(0x10200 + 2 * k, {0x15, 0x00});
+    put(0x10200 + 2 * 2047, {0x02});
+    for (int enemy = 0; enemy < 230; ++enemy) {
+        const long record = 0x1597E7 + 94L * enemy;
+        put(record + 45, {0x00, 0x00, 0xC1, 0x00}); // start text
+        put(record + 49, {0x00, 0x00, 0xC1, 0x00}); // death text
+    }
+    const ByteReader rom = [&image](long offset) {
+        return offset >= 0 && static_cast<std::size_t>(offset) < image.size()
+                   ? image[static_cast<std::size_t>(offset)]
+                   : std::uint8_t{0};
+    };
+    const long end = static_cast<long>(image.size());
+    for (const Format format : {Format::Csv, Format::Json}) {
+        SCOPED_TRACE(format == Format::Csv ? "CSV" : "JSON");
+        const std::size_t before = g_live;
+        g_peak = g_live;
+        const std::string text = TableIo::exportText(Table::Enemies, format, rom, end);
+        const std::size_t peak = g_peak - before;
+        EXPECT_LT(text.size(), TableIo::kLargestFile);
+#ifndef OXWING_OWN_ALLOCATOR
+        EXPECT_LE(peak, 3 * text.size()) << peak << " bytes held for a file of " << text.size();
+#endif
+        FormatError error;
+        const auto patch = TableIo::importText(Table::Enemies, format, text, rom, error);
+        ASSERT_TRUE(patch) << error.message;
+        EXPECT_TRUE(patch->empty());
+    }
+    // Each text label: 300 stand-ins of the word, then the mark.
+    const CsvTable csv = TableIo::exportCsv(Table::Enemies, rom, end);
+    const int column = csv.column("start_text_label");
+    ASSERT_GE(column, 0);
+    std::string expected;
+    for (int k = 0; k < 300; ++k)
+        expected += "\\x01";
+    expected += "\xE2\x80\xA6";
+    for (const CsvTable::Row &row : csv.rows())
+        ASSERT_EQ(row.cells[static_cast<std::size_t>(column)], expected);
+}
