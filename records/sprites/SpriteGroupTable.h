@@ -52,10 +52,10 @@ struct SpriteGrouping {
 // are read. A frame lies at the address (bank << 16) | (pointer & 0xFFF0), mapped to the
 // file as BankMap maps every address (in a 6 MiB image bank 0x51 is file 0x510200).
 //
-// Nothing the bytes say is followed blindly: a pointer outside the grouping data or a frame
-// outside the image (or one that maps nowhere, or runs past its bank's end), and a grouping too short to hold
-// its eight pointers (it runs into the next one) make that grouping unusable, with the reason, and leave the
-// others as they are.
+// Nothing the bytes say is followed blindly: a pointer outside the grouping data, a frame
+// that maps to no byte of the image, lies past its end or runs past its bank's end, and a
+// grouping too short to hold its eight pointers (it runs into the next one) make that
+// grouping unusable, with the reason, and leave the others as they are.
 class SpriteGroupTable
 {
 public:
