@@ -1,11 +1,7 @@
 #include "records/patches/ChangeList.h"
 
-#include "lists/StoreLists.h"
-#include "records/kinds/EnemyRecord.h"
 #include "records/kinds/FieldLayout.h"
-#include "records/kinds/ItemRecord.h"
-#include "records/kinds/PsiNameTable.h"
-#include "records/kinds/mdStore.h"
+#include "records/kinds/RecordKinds.h"
 #include "records/patches/Checksum.h"
 #include "records/sprites/SpriteGroupTable.h"
 #include "records/sprites/mdSprite.h"
@@ -20,16 +16,6 @@
 namespace
 {
 
-// The tables as file offsets (copier header counted).
-constexpr long kEnemyTable = EnemyRecord::kTable;
-constexpr int kEnemySize = EnemyRecord::kSize;
-constexpr int kEnemyCount = EnemyRecord::kCount;
-constexpr long kStoreTable = mdStore::kTableOffset;
-constexpr int kStoreSlots = mdStore::kSlotCount;
-constexpr int kStoreCount = mdStore::kStoreCount;
-constexpr long kPsiTable = PsiNameTable::kTableOffset;
-constexpr int kPsiSlot = PsiNameTable::kSlotSize;
-constexpr int kPsiCount = PsiNameTable::kSlotCount;
 constexpr long kChecksumBytes = 0x200 + Checksum::kComplementOffset; // complement and checksum
 
 std::string trimmed(std::string text)
@@ -102,10 +88,21 @@ private:
     std::vector<Named> m_inOrder;
 };
 
+// The field names of a kind, made once for each kind.
+const FieldNames &fieldNamesOf(const RecordKind &kind)
+{
+    static const std::vector<FieldNames> names = [] {
+        std::vector<FieldNames> all;
+        for (const RecordKind *k : RecordKinds::all())
+            all.emplace_back(k->fields);
+        return all;
+    }();
+    const std::vector<const RecordKind *> &kinds = RecordKinds::all();
+    return names[static_cast<std::size_t>(std::find(kinds.begin(), kinds.end(), &kind) - kinds.begin())];
+}
+
 // Game data begins after the copier header, whether the file has one or not.
 constexpr long kGameData = 0x200;
-// The largest record whose fields are named.
-constexpr int kLargestRecord = std::max(kEnemySize, ItemRecord::kRecordSize);
 
 // The changed bytes of an image sorted into the records and tables that hold them, one
 // byte at a time, then the lines that name them: the one sorting of comparing two images
@@ -133,8 +130,9 @@ private:
     std::size_t m_changed = 0;
     std::size_t m_outside = 0;
     std::set<int> m_sprites;
-    std::map<int, std::set<int>> m_enemies, m_items, m_stores;
-    std::set<int> m_psi;
+    // For each kind, in the order of the kind list: record: its changed bytes.
+    std::vector<std::map<int, std::set<int>>> m_records =
+        std::vector<std::map<int, std::set<int>>>(RecordKinds::all().size());
     std::map<int, std::set<int>> m_palettes; // palette: colours
     bool m_checksum = false;
 };
@@ -155,28 +153,14 @@ int spriteAt(long offset)
 void Changes::add(long offset)
 {
     ++m_changed;
-    if (offset >= kEnemyTable && offset < kEnemyTable + kEnemySize * kEnemyCount) {
-        const long rel = offset - kEnemyTable;
-        m_enemies[static_cast<int>(rel / kEnemySize)].insert(static_cast<int>(rel % kEnemySize));
-        return;
-    }
-    if (offset >= ItemRecord::offset(ItemRecord::kFirstItem) &&
-        offset < ItemRecord::offset(ItemRecord::kLastItem + 1)) {
-        const long rel = offset - ItemRecord::kTableOffset;
-        const int within = static_cast<int>(rel % ItemRecord::kRecordSize);
-        if (within < ItemRecord::kEditedSize) {
-            m_items[static_cast<int>(rel / ItemRecord::kRecordSize)].insert(within);
+    const std::vector<const RecordKind *> &kinds = RecordKinds::all();
+    for (std::size_t k = 0; k < kinds.size(); ++k) {
+        int within = 0;
+        const int record = kinds[k]->recordAt(offset, within);
+        if (record >= 0) {
+            m_records[k][record].insert(within);
             return;
         }
-    }
-    if (offset >= kStoreTable && offset < kStoreTable + kStoreSlots * kStoreCount) {
-        const long rel = offset - kStoreTable;
-        m_stores[static_cast<int>(rel / kStoreSlots)].insert(static_cast<int>(rel % kStoreSlots));
-        return;
-    }
-    if (offset >= kPsiTable && offset < kPsiTable + kPsiSlot * kPsiCount) {
-        m_psi.insert(static_cast<int>((offset - kPsiTable) / kPsiSlot));
-        return;
     }
     if (offset >= kFirstSpriteAddress && offset < kSpriteGraphicsEnd) {
         const int sprite = spriteAt(offset);
@@ -207,32 +191,29 @@ ChangeList Changes::list(const RecordBytes &record, const ByteReader &names) con
     ChangeList list;
     list.bytesChanged = m_changed;
     list.bytesOutside = m_outside;
-    std::uint8_t before[kLargestRecord];
-    std::uint8_t after[kLargestRecord];
-    static const FieldNames enemyFields(EnemyRecord::kFields);
-    static const FieldNames itemFields(ItemFields::kAll);
-    for (const auto &[k, bytes] : m_enemies) {
-        record(EnemyRecord::offsetOf(k), kEnemySize, before, after);
-        list.lines.push_back(named("Enemy", k, EnemyRecord::readName(k, names)) + ": " +
-                             enemyFields.changed(before, after, bytes));
-    }
-    for (const auto &[item, bytes] : m_items) {
-        record(ItemRecord::offset(item), ItemRecord::kRecordSize, before, after);
-        list.lines.push_back(named("Item", item, ItemRecord::readName(item, names)) + ": " +
-                             itemFields.changed(before, after, bytes));
-    }
-    for (const auto &[store, slots] : m_stores) {
-        std::vector<std::string> slotNames;
-        for (const int slot : slots)
-            slotNames.push_back("Slot " + std::to_string(slot + 1));
-        list.lines.push_back(named("Store", store, storeNames()[static_cast<std::size_t>(store)]) + ": " +
-                             joined(slotNames));
-    }
-    if (!m_psi.empty()) {
-        std::vector<std::string> numbers;
-        for (const int p : m_psi)
-            numbers.push_back(std::to_string(p));
-        list.lines.push_back((m_psi.size() == 1 ? "PSI name " : "PSI names ") + joined(numbers));
+    const std::vector<const RecordKind *> &kinds = RecordKinds::all();
+    for (std::size_t k = 0; k < kinds.size(); ++k) {
+        const RecordKind &kind = *kinds[k];
+        if (m_records[k].empty())
+            continue;
+        if (kind.listing == RecordKind::Listing::Numbers) {
+            std::vector<std::string> numbers;
+            for (const auto &entry : m_records[k])
+                numbers.push_back(std::to_string(entry.first));
+            list.lines.push_back(
+                (numbers.size() == 1 ? std::string(kind.name) + " " : std::string(kind.plural) + " ") +
+                joined(numbers));
+            continue;
+        }
+        const FieldNames &fields = fieldNamesOf(kind);
+        std::vector<std::uint8_t> before(static_cast<std::size_t>(kind.recordSize));
+        std::vector<std::uint8_t> after(before.size());
+        for (const auto &[number, bytes] : m_records[k]) {
+            record(kind.offsetOf(number), kind.recordSize, before.data(), after.data());
+            const std::string name = kind.recordName ? kind.recordName(number, names) : std::string();
+            list.lines.push_back(named(kind.name, number, name) + ": " +
+                                 fields.changed(before.data(), after.data(), bytes));
+        }
     }
     if (!m_sprites.empty()) {
         std::vector<std::string> numbers;

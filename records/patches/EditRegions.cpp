@@ -1,9 +1,6 @@
 #include "records/patches/EditRegions.h"
 
-#include "records/kinds/EnemyRecord.h"
-#include "records/kinds/ItemRecord.h"
-#include "records/kinds/PsiNameTable.h"
-#include "records/kinds/mdStore.h"
+#include "records/kinds/RecordKinds.h"
 #include "records/patches/Checksum.h"
 #include "records/sprites/SpriteGroupTable.h"
 #include "records/sprites/mdSprite.h"
@@ -16,24 +13,23 @@ namespace EditRegions
 const std::vector<Region> &all()
 {
     constexpr std::uint32_t header = 0x200; // the checksum's place is given in game data
-    static const std::vector<Region> regions = {
-        {"internal checksum", header + Checksum::kComplementOffset, header + Checksum::kChecksumOffset + 2},
-        // Where the console reads it in an image of more than 4 MiB (ExHiROM).
-        {"internal checksum of an expanded image", header + Checksum::kExHiRomHeader + 0x2C,
-         header + Checksum::kExHiRomHeader + 0x30},
-        {"sprite palettes", static_cast<std::uint32_t>(SpriteGroupTable::kPalettes),
-         static_cast<std::uint32_t>(SpriteGroupTable::kPalettesEnd)},
-        {"sprite graphics", kFirstSpriteAddress, kSpriteGraphicsEnd},
-        // Items 1-253, whole records; item 0 is never written.
-        {"item table", static_cast<std::uint32_t>(ItemRecord::offset(ItemRecord::kFirstItem)),
-         static_cast<std::uint32_t>(ItemRecord::offset(ItemRecord::kLastItem + 1))},
-        {"store table", static_cast<std::uint32_t>(mdStore::kTableOffset),
-         static_cast<std::uint32_t>(mdStore::storeOffset(mdStore::kStoreCount))},
-        {"PSI name table", static_cast<std::uint32_t>(PsiNameTable::kTableOffset),
-         static_cast<std::uint32_t>(PsiNameTable::kTableOffset + PsiNameTable::kTableSize)},
-        {"enemy table", static_cast<std::uint32_t>(EnemyRecord::kTable),
-         static_cast<std::uint32_t>(EnemyRecord::offsetOf(EnemyRecord::kCount))},
-    };
+    static const std::vector<Region> regions = [] {
+        std::vector<Region> regions = {
+            {"internal checksum", header + Checksum::kComplementOffset,
+             header + Checksum::kChecksumOffset + 2},
+            // Where the console reads it in an image of more than 4 MiB (ExHiROM).
+            {"internal checksum of an expanded image", header + Checksum::kExHiRomHeader + 0x2C,
+             header + Checksum::kExHiRomHeader + 0x30},
+            {"sprite palettes", static_cast<std::uint32_t>(SpriteGroupTable::kPalettes),
+             static_cast<std::uint32_t>(SpriteGroupTable::kPalettesEnd)},
+            {"sprite graphics", kFirstSpriteAddress, kSpriteGraphicsEnd},
+        };
+        // The tables of the record kinds, each its editable records whole.
+        for (const RecordKind *kind : RecordKinds::all())
+            regions.push_back({kind->regionName, static_cast<std::uint32_t>(kind->begin()),
+                               static_cast<std::uint32_t>(kind->end())});
+        return regions;
+    }();
     return regions;
 }
 

@@ -1463,9 +1463,11 @@ void TestSpriteEditor::refusedImportLeavesTheSpriteAlone()
     const QString hint =
         QStringLiteral("To take the nearest colours of the palette instead, import again with "
                        "\"Map each colour to the nearest colour of the palette\" ticked.");
-    QVERIFY2(text.endsWith(spoiled.x() >= 0 ? QStringLiteral("Sprite 20 is left as it was.\n\n") + hint
-                                            : QStringLiteral("Sprite 20 is left as it was.")),
-             qPrintable(text));
+    QVERIFY2(
+        text.endsWith(spoiled.x() >= 0
+                          ? QStringLiteral("Sprite 20 is left as it was. Nothing was written.\n\n") + hint
+                          : QStringLiteral("Sprite 20 is left as it was. Nothing was written.")),
+        qPrintable(text));
     QCOMPARE(spritePixels(), before);
     // The paint before it is still one stroke to take back.
     QTest::mouseClick(button("cmdUndo"), Qt::LeftButton);
