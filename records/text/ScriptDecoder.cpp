@@ -2,15 +2,13 @@
 
 #include "records/text/TextCodes.h"
 #include "rom/ASCIIControl.h"
+#include "rom/BankMap.h"
 
 #include <cstdio>
 #include <utility>
 
 namespace
 {
-
-constexpr long kCopierHeader = 0x200;
-constexpr long kHiRomSize = 0x400000;
 
 std::string hexByte(std::uint8_t b)
 {
@@ -153,19 +151,7 @@ ScriptDecoder::ScriptDecoder(ByteReader rom, long imageEnd) : m_rom(std::move(ro
 
 std::optional<long> ScriptDecoder::fileOffset(std::uint32_t pointer) const
 {
-    if (pointer >> 24)
-        return std::nullopt;
-    const std::uint32_t bank = pointer >> 16;
-    long offset = 0;
-    if (bank >= 0xC0)
-        offset = static_cast<long>(pointer & 0x3FFFFF) + kCopierHeader;
-    else if (bank >= 0x40 && bank <= 0x7D && m_end - kCopierHeader > kHiRomSize)
-        offset = static_cast<long>(pointer & 0x3FFFFF) + kHiRomSize + kCopierHeader;
-    else
-        return std::nullopt;
-    if (!inside(offset))
-        return std::nullopt;
-    return offset;
+    return BankMap::fileOffset(pointer, m_end);
 }
 
 std::uint32_t ScriptDecoder::pointerAt(long offset) const
@@ -200,12 +186,7 @@ std::optional<std::string> ScriptDecoder::word(int entry) const
 
 std::string ScriptDecoder::formatAddress(std::uint32_t pointer)
 {
-    char buffer[16];
-    if (pointer >> 24)
-        std::snprintf(buffer, sizeof buffer, "$%08X", static_cast<unsigned>(pointer));
-    else
-        std::snprintf(buffer, sizeof buffer, "$%06X", static_cast<unsigned>(pointer));
-    return buffer;
+    return BankMap::format(pointer);
 }
 
 ScriptDecoder::Block ScriptDecoder::decode(std::uint32_t pointer) const
