@@ -5,7 +5,8 @@
 #   ./build.sh test          run every test
 #   ./build.sh sanitize      run every test built with AddressSanitizer + UBSan (and LeakSanitizer)
 #   ./build.sh fuzz [SECS]   run every libFuzzer target for SECS seconds each (default 60), from
-#                            the corpus kept in tests/fuzz/corpus/
+#                            the corpus kept in tests/fuzz/corpus/; findings go to
+#                            $OXWING_FUZZ_FINDINGS (default /tmp/oxwing-fuzz-findings)
 #   ./build.sh format        check that every source is as .clang-format formats it
 #   ./build.sh bench         run the benchmark of every user action (release build, -O2)
 set -euo pipefail
@@ -75,10 +76,14 @@ case "$mode" in
       # something, and a spread of the formats) is read as well, so what was found stays found.
       mkdir -p "build-fuzz/corpus/$name"
       echo "== $name, $seconds s"
+      # Findings (crashes, timeouts, slow inputs) go outside the checkout, never beside the
+      # sources where they could be committed by mistake.
+      findings=${OXWING_FUZZ_FINDINGS:-${TMPDIR:-/tmp}/oxwing-fuzz-findings}
+      mkdir -p "$findings"
       if ! LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
-          "$target" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="build-fuzz/$name-" \
+          "$target" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$findings/$name-" \
           "build-fuzz/corpus/$name" "tests/fuzz/corpus/$name" >"build-fuzz/$name.log" 2>&1; then
-        echo "FINDING: see build-fuzz/$name.log"
+        echo "FINDING: see build-fuzz/$name.log and $findings"
         status=1
       fi
       grep -E '^(stat::number_of_executed_units|Done)' "build-fuzz/$name.log" || true

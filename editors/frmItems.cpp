@@ -198,7 +198,7 @@ void frmItems::bindFields()
     };
     std::vector<FieldBinding> bindings;
     for (const auto &[id, control] : controls) {
-        const RecordField &field = ItemFields::kAll[id];
+        const RecordField &field = *ItemFields::kAll.find(id);
         FieldTips::setWhere(control, QString::fromStdString(FieldLayout::where("Item record", field)));
         bindings.push_back({&field, control});
     }
@@ -304,7 +304,7 @@ std::uint8_t frmItems::BuildByte8() const
     for (const FieldBinding &binding : m_edits.bindings()) {
         const auto *box = qobject_cast<const QCheckBox *>(binding.control);
         if (box && box->checkState() != Qt::PartiallyChecked)
-            record.setValue(binding.field->id, box->isChecked() ? 1 : 0);
+            record.setValue(*binding.field, box->isChecked() ? 1 : 0);
     }
     return record.flags();
 }

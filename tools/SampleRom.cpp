@@ -1,5 +1,9 @@
 #include "tools/SampleRom.h"
 
+#include "records/kinds/EnemyRecord.h"
+#include "records/kinds/ItemRecord.h"
+#include "records/kinds/PsiNameTable.h"
+#include "records/kinds/RecordKinds.h"
 #include "records/patches/Checksum.h"
 #include "records/sprites/SpriteGroupTable.h"
 #include "records/sprites/clsSprite.h"
@@ -12,10 +16,6 @@
 namespace
 {
 
-constexpr std::size_t kItemTable = 0x155200;
-constexpr std::size_t kStoreTable = 0x1578B9;
-constexpr std::size_t kPsiTable = 0x158F7A;
-constexpr std::size_t kEnemyTable = 0x1597E7;
 constexpr std::size_t kSpriteStart = 0x110200;
 constexpr std::size_t kSpriteEnd = 0x1547C0;
 
@@ -52,12 +52,6 @@ void put16(std::vector<std::uint8_t> &image, std::size_t offset, unsigned value)
 {
     putByte(image, offset, static_cast<std::uint8_t>(value & 0xFF));
     putByte(image, offset + 1, static_cast<std::uint8_t>((value >> 8) & 0xFF));
-}
-
-void put24(std::vector<std::uint8_t> &image, std::size_t offset, std::uint32_t value)
-{
-    put16(image, offset, value & 0xFFFF);
-    putByte(image, offset + 2, static_cast<std::uint8_t>((value >> 16) & 0xFF));
 }
 
 // One 8 x 8 tile of 4-bit colour indexes in the planar layout: planes 0/1 interleaved in
@@ -236,80 +230,126 @@ void fillPalettes(std::vector<std::uint8_t> &image)
     }
 }
 
+// A record of a kind in the image, its fields set by their rows.
+class Record
+{
+public:
+    Record(std::vector<std::uint8_t> &image, const RecordKind &kind, int number)
+        : m_bytes(&image.at(static_cast<std::size_t>(kind.offsetOf(number)))), m_image(image),
+          m_offset(static_cast<std::size_t>(kind.offsetOf(number)))
+    {
+        image.at(m_offset + static_cast<std::size_t>(kind.recordSize) - 1);
+    }
+    void set(const RecordField &field, std::uint32_t value) { FieldLayout::put(field, m_bytes, value); }
+    // A check box's bits as they lie in `byte`, whatever the box shows of them.
+    void setBits(const RecordField &field, std::uint8_t byte)
+    {
+        std::uint8_t &at = m_bytes[field.offset];
+        at = static_cast<std::uint8_t>((at & ~field.mask) | (byte & field.mask));
+    }
+    void setName(const RecordField &field, const std::string &text)
+    {
+        SampleRom::putGameText(m_image, m_offset + static_cast<std::size_t>(field.offset),
+                               static_cast<std::size_t>(field.width), text);
+    }
+
+private:
+    std::uint8_t *m_bytes;
+    std::vector<std::uint8_t> &m_image;
+    std::size_t m_offset;
+};
+
 void fillItems(std::vector<std::uint8_t> &image)
 {
-    for (std::size_t k = 1; k <= 253; ++k) {
-        const std::size_t r = kItemTable + 39 * k;
-        std::string name = kThings[k % kThings.size()];
-        name += " " + std::to_string(k / kThings.size() + 1);
-        SampleRom::putGameText(image, r, 25, name);
-        putByte(image, r + 25, static_cast<std::uint8_t>((k % 4) * 16 + k % 3));
-        put16(image, r + 26, static_cast<unsigned>((k * 37) % 2000));
-        putByte(image, r + 28, static_cast<std::uint8_t>((k * 13) & 0xFF));
-        put16(image, r + 29, static_cast<unsigned>((k * 7) % 319));
-        putByte(image, r + 31, static_cast<std::uint8_t>(k % 60));
-        putByte(image, r + 32, static_cast<std::uint8_t>(k % 20));
-        putByte(image, r + 33, static_cast<std::uint8_t>(k % 30));
-        putByte(image, r + 34, static_cast<std::uint8_t>(k % 5));
-        put24(image, r + 35, static_cast<std::uint32_t>(0xC50000 + k * 0x31));
+    const RecordKind &kind = RecordKinds::items;
+    const FieldTable &f = ItemFields::kAll;
+    for (int k = kind.first; k <= kind.last; ++k) {
+        Record r(image, kind, k);
+        const auto n = static_cast<std::size_t>(k);
+        r.setName(f["name"],
+                  std::string(kThings[n % kThings.size()]) + " " + std::to_string(n / kThings.size() + 1));
+        r.set(f["type"], static_cast<std::uint32_t>((k % 4) * 16 + k % 3));
+        r.set(f["cost"], static_cast<std::uint32_t>((k * 37) % 2000));
+        const auto flags = static_cast<std::uint8_t>((k * 13) & 0xFF);
+        for (const RecordField &field : f) {
+            if (field.kind == RecordField::Kind::Check)
+                r.setBits(field, flags);
+        }
+        r.set(f["effect"], static_cast<std::uint32_t>((k * 7) % 319));
+        r.set(f["strength"], static_cast<std::uint32_t>(k % 60));
+        r.set(f["ep_increase"], static_cast<std::uint32_t>(k % 20));
+        r.set(f["extra_power"], static_cast<std::uint32_t>(k % 30));
+        r.set(f["special"], static_cast<std::uint32_t>(k % 5));
+        r.set(f["help_text_address"], static_cast<std::uint32_t>(0xC50000 + k * 0x31));
     }
 }
 
 void fillStores(std::vector<std::uint8_t> &image)
 {
-    for (std::size_t s = 0; s < 65; ++s) {
-        for (std::size_t slot = 0; slot < 7; ++slot) {
-            const std::size_t item = slot + 1 > (s % 7) + 1 ? 0 : 1 + (s * 7 + slot * 11) % 253;
-            putByte(image, kStoreTable + 7 * s + slot, static_cast<std::uint8_t>(item));
+    const RecordKind &kind = RecordKinds::stores;
+    for (int s = kind.first; s <= kind.last; ++s) {
+        Record r(image, kind, s);
+        int slot = 0;
+        for (const RecordField &field : kind.fields) {
+            const int item = slot + 1 > (s % 7) + 1 ? 0 : 1 + (s * 7 + slot * 11) % 253;
+            r.set(field, static_cast<std::uint32_t>(item));
+            ++slot;
         }
     }
 }
 
 void fillPsi(std::vector<std::uint8_t> &image)
 {
-    for (std::size_t p = 0; p < 17; ++p)
-        SampleRom::putGameText(image, kPsiTable + 25 * p, 25, std::string("PSI ") + kPowers[p]);
+    const RecordKind &kind = RecordKinds::psiNames;
+    for (int p = kind.first; p <= kind.last; ++p)
+        Record(image, kind, p)
+            .setName(kPsiNameFields["name"], std::string("PSI ") + kPowers[static_cast<std::size_t>(p)]);
 }
 
 void fillEnemies(std::vector<std::uint8_t> &image)
 {
-    for (std::size_t k = 0; k < 230; ++k) {
-        const std::size_t r = kEnemyTable + 94 * k;
-        putByte(image, r + 0, static_cast<std::uint8_t>(k % 2));
-        std::string name = std::string(kMoods[k % kMoods.size()]) + " " + kCritters[k % kCritters.size()];
-        SampleRom::putGameText(image, r + 1, 25, name);
-        putByte(image, r + 27, static_cast<std::uint8_t>(k % 3));   // type
-        putByte(image, r + 28, static_cast<std::uint8_t>(k % 111)); // battle sprite
-        put16(image, r + 30, static_cast<unsigned>((k * 2) % 464)); // overworld sprite
-        put16(image, r + 33, static_cast<unsigned>(20 + k * 17));   // HP
-        put16(image, r + 35, static_cast<unsigned>(k * 3));         // PP
-        const std::uint32_t exp = static_cast<std::uint32_t>(k * k * 41);
-        put16(image, r + 37, exp & 0xFFFF);
-        put16(image, r + 39, exp >> 16);
-        put16(image, r + 41, static_cast<unsigned>(k * 9));                    // money
-        putByte(image, r + 43, static_cast<std::uint8_t>(k % 24));             // movement
-        put24(image, r + 45, static_cast<std::uint32_t>(0xEF0000 + k * 0x40)); // start text
-        put24(image, r + 49, static_cast<std::uint32_t>(0xEF8000 + k * 0x40)); // death text
-        putByte(image, r + 53, static_cast<std::uint8_t>(k % 32));             // palette
-        putByte(image, r + 54, static_cast<std::uint8_t>(1 + k % 70));         // level
-        putByte(image, r + 55, static_cast<std::uint8_t>(k % 192));            // music
-        put16(image, r + 56, static_cast<unsigned>(5 + k % 200));              // offense
+    const RecordKind &kind = RecordKinds::enemies;
+    const FieldTable &f = EnemyRecord::kFields;
+    for (int k = kind.first; k <= kind.last; ++k) {
+        Record r(image, kind, k);
+        const auto n = static_cast<std::size_t>(k);
+        const auto u = static_cast<std::uint32_t>(k);
+        r.set(f["the"], u % 2);
+        r.setName(f["name"], std::string(kMoods[n % kMoods.size()]) + " " + kCritters[n % kCritters.size()]);
+        r.set(f["type"], u % 3);
+        r.set(f["battle_sprite"], u % 111);
+        r.set(f["outside_pic"], (u * 2) % 464);
+        r.set(f["hp"], 20 + u * 17);
+        r.set(f["pp"], u * 3);
+        r.set(f["exp"], u * u * 41);
+        r.set(f["money"], u * 9);
+        r.set(f["movement"], u % 24);
+        r.set(f["start_text"], 0xEF0000 + u * 0x40);
+        r.set(f["death_text"], 0xEF8000 + u * 0x40);
+        r.set(f["palette"], u % 32);
+        r.set(f["level"], 1 + u % 70);
+        r.set(f["music"], u % 192);
+        r.set(f["offense"], 5 + u % 200);
         // A few enemies defend above 255, as some of the game's own do.
-        put16(image, r + 58, static_cast<unsigned>(k % 46 == 45 ? 262 + k % 40 : 3 + k % 180)); // defense
-        putByte(image, r + 60, static_cast<std::uint8_t>(2 + k % 90));                          // speed
-        putByte(image, r + 61, static_cast<std::uint8_t>(k % 100));                             // guts
-        putByte(image, r + 62, static_cast<std::uint8_t>(k % 40));                              // IQ
-        putByte(image, r + 68, static_cast<std::uint8_t>(k % 16));                              // miss rate
-        putByte(image, r + 69, static_cast<std::uint8_t>(k % 4));                               // order
-        for (std::size_t a = 0; a < 5; ++a)
-            put16(image, r + 70 + 2 * a, static_cast<unsigned>((k * 5 + a * 61) % 319));
-        for (std::size_t a = 0; a < 4; ++a)
-            putByte(image, r + 80 + a, static_cast<std::uint8_t>((k + a) % 5));
-        putByte(image, r + 87, static_cast<std::uint8_t>(k % 8));               // item frequency
-        putByte(image, r + 88, static_cast<std::uint8_t>(k % 254));             // item
-        putByte(image, r + 89, static_cast<std::uint8_t>(k % 7));               // status
-        putByte(image, r + 90, static_cast<std::uint8_t>(k % 11 == 0 ? 1 : 0)); // death sound
-        putByte(image, r + 92, static_cast<std::uint8_t>(k % 4));               // max call
+        r.set(f["defense"], k % 46 == 45 ? 262 + u % 40 : 3 + u % 180);
+        r.set(f["speed"], 2 + u % 90);
+        r.set(f["guts"], u % 100);
+        r.set(f["luck"], u % 40);
+        r.set(f["miss_rate"], u % 16);
+        r.set(f["order"], u % 4);
+        const RecordField *actions[] = {&f["action_1"], &f["action_2"], &f["action_3"], &f["action_4"],
+                                        &f["final_action"]};
+        for (std::uint32_t a = 0; a < 5; ++a)
+            r.set(*actions[a], (u * 5 + a * 61) % 319);
+        const RecordField *arguments[] = {&f["argument_1"], &f["argument_2"], &f["argument_3"],
+                                          &f["argument_4"]};
+        for (std::uint32_t a = 0; a < 4; ++a)
+            r.set(*arguments[a], (u + a) % 5);
+        r.set(f["item_freq"], u % 8);
+        r.set(f["item"], u % 254);
+        r.set(f["status"], u % 7);
+        r.set(f["death_sound"], k % 11 == 0 ? 1 : 0);
+        r.set(f["max_call"], u % 4);
     }
 }
 

@@ -53,7 +53,7 @@ template <std::size_t N>
 std::optional<Refusal> parseAll(const NumberField (&fields)[N], std::array<std::uint32_t, N> &values)
 {
     for (std::size_t i = 0; i < N; ++i) {
-        const RecordField &field = kFields[fields[i].id];
+        const RecordField &field = *kFields.find(fields[i].id);
         const std::uint32_t max = FieldLayout::largest(field);
         const auto value = FieldText::parseNumber(fields[i].text, 0, max);
         if (!value)
@@ -68,7 +68,7 @@ template <std::size_t N>
 void putAll(Bytes &record, const NumberField (&fields)[N], const std::array<std::uint32_t, N> &values)
 {
     for (std::size_t i = 0; i < N; ++i)
-        FieldLayout::put(kFields[fields[i].id], record.data(), values[i]);
+        FieldLayout::put(*kFields.find(fields[i].id), record.data(), values[i]);
 }
 
 // A row from a drop-down that stands for a byte: a row the byte can hold, or the stored

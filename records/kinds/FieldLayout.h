@@ -5,6 +5,23 @@
 #include <string>
 #include <string_view>
 
+// The lists a field chooses its value from; FieldLists gives their rows.
+enum class FieldList {
+    None,
+    EnemyType,     // "Normal", "Insect", "Metal"
+    Item,          // row 0 "Nothing", row k item k as the image names it
+    ItemFrequency, // "1/128" ... "128/128"
+    Action,        // the 319 battle action labels
+    Effect,        // the same labels as the item window's effect list has them
+    Argument,      // the list depends on the action the field follows (an odd field's rule)
+    Order,         // "Random", ...
+    OverworldSprite,
+    BattleSprite,
+    DeathSound,
+    Music,
+    StoreGoods, // item numbers 0-255, named as the goods lists name them
+};
+
 // One field of a record kind, written down once: every record kind keeps a table of these,
 // and reading and writing the record, the edit regions' record sizes, the tooltips, the
 // table columns, the change list and each window's binding of controls to fields all come
@@ -26,8 +43,54 @@ struct RecordField {
     int group = 0; // the tab or frame of the window that shows it
     // Set where what the game does with the field is not what its caption says.
     const char *note = nullptr;
-    std::uint8_t mask = 0xFF; // Check: the bits of the (one-byte) field the box stands for
-    bool inverted = false;    // Check: the box is ticked while its bits are clear
+    std::uint8_t mask = 0xFF;         // Check: the bits of the (one-byte) field the box stands for
+    bool inverted = false;            // Check: the box is ticked while its bits are clear
+    FieldList list = FieldList::None; // Row: the list it chooses from
+
+    // The few fields that follow a rule of their own rather than their kind's.
+    enum class Rule {
+        None,
+        FirstThree, // a number read by its first three characters only (the item type)
+        ArgumentOf, // an argument byte: 0 for none, else a row of the list the action
+                    // in the field `partner` chooses, plus one
+        TheFlag,    // a byte shown as a check box: 0 or 1, any other value kept as stored
+    };
+    Rule rule = Rule::None;
+    const char *partner = nullptr; // ArgumentOf: the id of the action field it follows
+    // The range a number takes, where it is not all that the width holds (max < 0: from the
+    // width).
+    std::int64_t min = 0;
+    std::int64_t max = -1;
+    bool isSigned = false; // a two's complement number
+
+    // The same row with one more thing said of it, for rows that need more than the common
+    // fields: RecordField{"type", "Type:", 25, 1}.following(Rule::FirstThree).
+    constexpr RecordField following(Rule r, const char *partnerId = nullptr) const
+    {
+        RecordField f = *this;
+        f.rule = r;
+        f.partner = partnerId;
+        return f;
+    }
+    constexpr RecordField ranged(std::int64_t low, std::int64_t high) const
+    {
+        RecordField f = *this;
+        f.min = low;
+        f.max = high;
+        return f;
+    }
+    constexpr RecordField signedNumber() const
+    {
+        RecordField f = *this;
+        f.isSigned = true;
+        return f;
+    }
+    constexpr RecordField from(FieldList l) const
+    {
+        RecordField f = *this;
+        f.list = l;
+        return f;
+    }
 };
 
 // The fields of one record kind, as its table lists them.
@@ -55,8 +118,9 @@ public:
         }
         return nullptr;
     }
-    // The field of an id that the table has; a typing error in a constant fails to build.
-    constexpr const RecordField &operator[](std::string_view id) const
+    // The field of an id that the table has, named in code: the lookup runs while building,
+    // so an id typed wrong fails to build. A name read from a file goes through find().
+    consteval const RecordField &operator[](std::string_view id) const
     {
         const RecordField *field = find(id);
         return field ? *field : throw "no such field";

@@ -12,17 +12,17 @@ using Field = ItemRecord::Field;
 
 // The check boxes of the flags byte, each with its member of Flags.
 struct FlagField {
-    const char *id;
+    const RecordField &field;
     bool ItemRecord::Flags::*member;
 };
 constexpr FlagField kFlagFields[] = {
-    {"infinite_use", &ItemRecord::Flags::infiniteUse},
-    {"permanent", &ItemRecord::Flags::permanent},
-    {"chicken", &ItemRecord::Flags::chicken},
-    {"poo", &ItemRecord::Flags::poo},
-    {"jeff", &ItemRecord::Flags::jeff},
-    {"paula", &ItemRecord::Flags::paula},
-    {"ness", &ItemRecord::Flags::ness},
+    {ItemFields::kAll["infinite_use"], &ItemRecord::Flags::infiniteUse},
+    {ItemFields::kAll["permanent"], &ItemRecord::Flags::permanent},
+    {ItemFields::kAll["chicken"], &ItemRecord::Flags::chicken},
+    {ItemFields::kAll["poo"], &ItemRecord::Flags::poo},
+    {ItemFields::kAll["jeff"], &ItemRecord::Flags::jeff},
+    {ItemFields::kAll["paula"], &ItemRecord::Flags::paula},
+    {ItemFields::kAll["ness"], &ItemRecord::Flags::ness},
 };
 
 std::optional<std::uint8_t> parseByte(const std::string &text)
@@ -109,7 +109,7 @@ ItemRecord::Flags ItemRecord::splitFlags(std::uint8_t byte)
     record.setFlags(byte);
     Flags flags;
     for (const FlagField &f : kFlagFields)
-        flags.*f.member = record.value(f.id) != 0;
+        flags.*f.member = record.value(f.field) != 0;
     return flags;
 }
 
@@ -117,13 +117,13 @@ std::uint8_t ItemRecord::joinFlags(const Flags &flags)
 {
     ItemRecord record;
     for (const FlagField &f : kFlagFields)
-        record.setValue(f.id, flags.*f.member ? 1 : 0);
+        record.setValue(f.field, flags.*f.member ? 1 : 0);
     return record.flags();
 }
 
 std::string ItemRecord::label(Field field)
 {
-    return ItemFields::kAll[id(field)].caption;
+    return ItemFields::kAll.find(id(field))->caption;
 }
 
 std::string ItemRecord::id(Field field)

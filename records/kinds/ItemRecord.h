@@ -18,7 +18,7 @@ using Kind = RecordField::Kind;
 enum Group { Stats, Who, Misc };
 inline constexpr RecordField kList[] = {
     {"name", "Name:", 0, 25, Kind::Name},
-    {"type", "Type:", 25, 1},
+    RecordField{"type", "Type:", 25, 1}.following(RecordField::Rule::FirstThree),
     {"cost", "Cost:", 26, 2},
     {"ness", "Ness", 28, 1, Kind::Check, Who, nullptr, 0x01},
     {"paula", "Paula", 28, 1, Kind::Check, Who, nullptr, 0x02},
@@ -32,7 +32,7 @@ inline constexpr RecordField kList[] = {
      "the game's transform flag, set on Fresh Egg, Chick and Chicken", 0x10},
     {"infinite_use", "Infinite Use", 28, 1, Kind::Check, Misc, "the bit is set when the item is used up",
      0x80, true},
-    {"effect", "Effect:", 29, 2, Kind::Row},
+    RecordField{"effect", "Effect:", 29, 2, Kind::Row}.from(FieldList::Effect),
     {"strength", "Strength:", 31, 1},
     {"ep_increase", "E.P. Increase:", 32, 1},
     {"extra_power", "Extra Power:", 33, 1},
@@ -76,39 +76,39 @@ public:
     const Bytes &bytes() const { return m_bytes; }
 
     std::string name() const;
-    std::uint8_t type() const { return static_cast<std::uint8_t>(value("type")); }
-    std::uint16_t price() const { return static_cast<std::uint16_t>(value("cost")); }
+    std::uint8_t type() const { return static_cast<std::uint8_t>(value(ItemFields::kAll["type"])); }
+    std::uint16_t price() const { return static_cast<std::uint16_t>(value(ItemFields::kAll["cost"])); }
     std::uint8_t flags() const { return m_bytes[ItemFields::kAll["ness"].offset]; }
-    std::uint16_t effect() const { return static_cast<std::uint16_t>(value("effect")); }
-    std::uint8_t strength() const { return static_cast<std::uint8_t>(value("strength")); }
-    std::uint8_t epIncrease() const { return static_cast<std::uint8_t>(value("ep_increase")); }
-    std::uint8_t extraPower() const { return static_cast<std::uint8_t>(value("extra_power")); }
-    std::uint8_t special() const { return static_cast<std::uint8_t>(value("special")); }
+    std::uint16_t effect() const { return static_cast<std::uint16_t>(value(ItemFields::kAll["effect"])); }
+    std::uint8_t strength() const { return static_cast<std::uint8_t>(value(ItemFields::kAll["strength"])); }
+    std::uint8_t epIncrease() const
+    {
+        return static_cast<std::uint8_t>(value(ItemFields::kAll["ep_increase"]));
+    }
+    std::uint8_t extraPower() const
+    {
+        return static_cast<std::uint8_t>(value(ItemFields::kAll["extra_power"]));
+    }
+    std::uint8_t special() const { return static_cast<std::uint8_t>(value(ItemFields::kAll["special"])); }
     // Six uppercase hexadecimal digits, most significant byte first ("C5000A").
     std::string helpAddress() const;
 
     // A field's value as FieldLayout reads it.
-    std::uint32_t value(std::string_view id) const
-    {
-        return FieldLayout::value(ItemFields::kAll[id], m_bytes.data());
-    }
-    void setValue(std::string_view id, std::uint32_t v)
-    {
-        FieldLayout::put(ItemFields::kAll[id], m_bytes.data(), v);
-    }
+    std::uint32_t value(const RecordField &field) const { return FieldLayout::value(field, m_bytes.data()); }
+    void setValue(const RecordField &field, std::uint32_t v) { FieldLayout::put(field, m_bytes.data(), v); }
 
     // Any text: characters the game text cannot hold become zero bytes, and only the first
     // 25 characters fit.
     void setName(const std::string &name);
-    void setType(std::uint8_t type) { setValue("type", type); }
-    void setPrice(std::uint16_t price) { setValue("cost", price); }
+    void setType(std::uint8_t type) { setValue(ItemFields::kAll["type"], type); }
+    void setPrice(std::uint16_t price) { setValue(ItemFields::kAll["cost"], price); }
     void setFlags(std::uint8_t flags) { m_bytes[ItemFields::kAll["ness"].offset] = flags; }
-    void setEffect(std::uint16_t effect) { setValue("effect", effect); }
-    void setStrength(std::uint8_t v) { setValue("strength", v); }
-    void setEpIncrease(std::uint8_t v) { setValue("ep_increase", v); }
-    void setExtraPower(std::uint8_t v) { setValue("extra_power", v); }
-    void setSpecial(std::uint8_t v) { setValue("special", v); }
-    void setHelpAddress(std::uint32_t address) { setValue("help_text_address", address); }
+    void setEffect(std::uint16_t effect) { setValue(ItemFields::kAll["effect"], effect); }
+    void setStrength(std::uint8_t v) { setValue(ItemFields::kAll["strength"], v); }
+    void setEpIncrease(std::uint8_t v) { setValue(ItemFields::kAll["ep_increase"], v); }
+    void setExtraPower(std::uint8_t v) { setValue(ItemFields::kAll["extra_power"], v); }
+    void setSpecial(std::uint8_t v) { setValue(ItemFields::kAll["special"], v); }
+    void setHelpAddress(std::uint32_t address) { setValue(ItemFields::kAll["help_text_address"], address); }
 
     // The flags byte as the window's check boxes see it. Bit 7 is set when the item is used
     // up ("Infinite Use" unchecked); bits 6 and 5 are one option, and both are written with

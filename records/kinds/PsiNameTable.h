@@ -9,7 +9,14 @@
 #include <string>
 #include <vector>
 
-// The fields of the PSI name table, one name per 25-byte slot, slot 0 first.
+// A PSI name record: one slot of the table, its name.
+inline constexpr RecordField kPsiNameFieldList[] = {
+    {"name", "Name:", 0, 25, RecordField::Kind::Name},
+};
+inline constexpr FieldTable kPsiNameFields{kPsiNameFieldList};
+
+// The fields of the PSI name table as one window shows it, one name per 25-byte slot, slot 0
+// first.
 inline constexpr RecordField kPsiSlotList[] = {
     {"slot_0", "PSI name 0", 0, 25, RecordField::Kind::Name},
     {"slot_1", "PSI name 1", 25, 25, RecordField::Kind::Name},

@@ -1,11 +1,8 @@
 #include "records/patches/ChangeList.h"
 
-#include "lists/StoreLists.h"
-#include "records/kinds/EnemyRecord.h"
+#include "records/battle/BattleSpriteTable.h"
 #include "records/kinds/FieldLayout.h"
-#include "records/kinds/ItemRecord.h"
-#include "records/kinds/PsiNameTable.h"
-#include "records/kinds/mdStore.h"
+#include "records/kinds/RecordKinds.h"
 #include "records/patches/Checksum.h"
 #include "records/sprites/SpriteGroupTable.h"
 #include "records/sprites/mdSprite.h"
@@ -20,16 +17,6 @@
 namespace
 {
 
-// The tables as file offsets (copier header counted).
-constexpr long kEnemyTable = EnemyRecord::kTable;
-constexpr int kEnemySize = EnemyRecord::kSize;
-constexpr int kEnemyCount = EnemyRecord::kCount;
-constexpr long kStoreTable = mdStore::kTableOffset;
-constexpr int kStoreSlots = mdStore::kSlotCount;
-constexpr int kStoreCount = mdStore::kStoreCount;
-constexpr long kPsiTable = PsiNameTable::kTableOffset;
-constexpr int kPsiSlot = PsiNameTable::kSlotSize;
-constexpr int kPsiCount = PsiNameTable::kSlotCount;
 constexpr long kChecksumBytes = 0x200 + Checksum::kComplementOffset; // complement and checksum
 
 std::string trimmed(std::string text)
@@ -102,10 +89,21 @@ private:
     std::vector<Named> m_inOrder;
 };
 
+// The field names of a kind, made once for each kind.
+const FieldNames &fieldNamesOf(const RecordKind &kind)
+{
+    static const std::vector<FieldNames> names = [] {
+        std::vector<FieldNames> all;
+        for (const RecordKind *k : RecordKinds::all())
+            all.emplace_back(k->fields);
+        return all;
+    }();
+    const std::vector<const RecordKind *> &kinds = RecordKinds::all();
+    return names[static_cast<std::size_t>(std::find(kinds.begin(), kinds.end(), &kind) - kinds.begin())];
+}
+
 // Game data begins after the copier header, whether the file has one or not.
 constexpr long kGameData = 0x200;
-// The largest record whose fields are named.
-constexpr int kLargestRecord = std::max(kEnemySize, ItemRecord::kRecordSize);
 
 // The changed bytes of an image sorted into the records and tables that hold them, one
 // byte at a time, then the lines that name them: the one sorting of comparing two images
@@ -126,18 +124,61 @@ public:
     // would be (after); bytes past the image's end as 0.
     using RecordBytes =
         std::function<void(long offset, int count, std::uint8_t *before, std::uint8_t *after)>;
-    // The list, the records named as names reads them (the image as it would be).
-    ChangeList list(const RecordBytes &record, const ByteReader &names) const;
+    // The list, the records named as names reads them (the image as it would be). Bytes in
+    // no fixed table are looked for in the battle sprites' streams, as the tables of either
+    // image (before reads the image as it is, names as it would be) place them.
+    ChangeList list(const RecordBytes &record, const ByteReader &names, const ByteReader &before,
+                    long imageEnd) const;
 
 private:
     std::size_t m_changed = 0;
-    std::size_t m_outside = 0;
     std::set<int> m_sprites;
-    std::map<int, std::set<int>> m_enemies, m_items, m_stores;
-    std::set<int> m_psi;
+    // For each kind, in the order of the kind list: record: its changed bytes.
+    std::vector<std::map<int, std::set<int>>> m_records =
+        std::vector<std::map<int, std::set<int>>>(RecordKinds::all().size());
     std::map<int, std::set<int>> m_palettes; // palette: colours
+    std::map<int, std::set<int>> m_battlePalettes;
+    // Changed bytes in no fixed table, as runs (first, one past the last), ascending.
+    std::vector<std::pair<long, long>> m_unplaced;
     bool m_checksum = false;
 };
+
+// The battle sprites whose streams (in either table) hold some of the runs, and how many of
+// the runs' bytes lie in none of them.
+std::size_t battleSprites(const std::vector<std::pair<long, long>> &runs, const BattleSpriteTable &a,
+                          const BattleSpriteTable &b, std::set<int> &sprites)
+{
+    std::vector<std::pair<long, long>> streams; // every usable stream's bytes, then merged
+    for (const BattleSpriteTable *table : {&a, &b}) {
+        for (const BattleSprite &s : table->sprites()) {
+            if (!s.ok())
+                continue;
+            streams.emplace_back(s.offset, s.offset + s.streamLength);
+            // The first run that ends after the stream's start.
+            const auto it =
+                std::upper_bound(runs.begin(), runs.end(), s.offset,
+                                 [](long o, const std::pair<long, long> &r) { return o < r.second; });
+            if (it != runs.end() && it->first < s.offset + s.streamLength)
+                sprites.insert(s.number);
+        }
+    }
+    std::sort(streams.begin(), streams.end());
+    std::size_t total = 0, inside = 0;
+    for (const auto &run : runs)
+        total += static_cast<std::size_t>(run.second - run.first);
+    long reached = 0;
+    for (const auto &[first, end] : streams) {
+        const long from = std::max(first, reached);
+        if (from >= end)
+            continue;
+        reached = end;
+        auto it = std::upper_bound(runs.begin(), runs.end(), from,
+                                   [](long o, const std::pair<long, long> &r) { return o < r.second; });
+        for (; it != runs.end() && it->first < end; ++it)
+            inside += static_cast<std::size_t>(std::min(end, it->second) - std::max(from, it->first));
+    }
+    return total - inside;
+}
 
 // The sprite that holds a byte of the sprite graphics, or -1: the table is in ascending
 // address order, so a binary search finds it.
@@ -155,28 +196,14 @@ int spriteAt(long offset)
 void Changes::add(long offset)
 {
     ++m_changed;
-    if (offset >= kEnemyTable && offset < kEnemyTable + kEnemySize * kEnemyCount) {
-        const long rel = offset - kEnemyTable;
-        m_enemies[static_cast<int>(rel / kEnemySize)].insert(static_cast<int>(rel % kEnemySize));
-        return;
-    }
-    if (offset >= ItemRecord::offset(ItemRecord::kFirstItem) &&
-        offset < ItemRecord::offset(ItemRecord::kLastItem + 1)) {
-        const long rel = offset - ItemRecord::kTableOffset;
-        const int within = static_cast<int>(rel % ItemRecord::kRecordSize);
-        if (within < ItemRecord::kEditedSize) {
-            m_items[static_cast<int>(rel / ItemRecord::kRecordSize)].insert(within);
+    const std::vector<const RecordKind *> &kinds = RecordKinds::all();
+    for (std::size_t k = 0; k < kinds.size(); ++k) {
+        int within = 0;
+        const int record = kinds[k]->recordAt(offset, within);
+        if (record >= 0) {
+            m_records[k][record].insert(within);
             return;
         }
-    }
-    if (offset >= kStoreTable && offset < kStoreTable + kStoreSlots * kStoreCount) {
-        const long rel = offset - kStoreTable;
-        m_stores[static_cast<int>(rel / kStoreSlots)].insert(static_cast<int>(rel % kStoreSlots));
-        return;
-    }
-    if (offset >= kPsiTable && offset < kPsiTable + kPsiSlot * kPsiCount) {
-        m_psi.insert(static_cast<int>((offset - kPsiTable) / kPsiSlot));
-        return;
     }
     if (offset >= kFirstSpriteAddress && offset < kSpriteGraphicsEnd) {
         const int sprite = spriteAt(offset);
@@ -191,6 +218,12 @@ void Changes::add(long offset)
             static_cast<int>(colour % SpriteGroupTable::kPaletteColours));
         return;
     }
+    if (BattleSpriteTable::touchesPalettes(offset, 1)) {
+        const long colour = (offset - BattleSpriteTable::kPalettes) / 2;
+        m_battlePalettes[static_cast<int>(colour / BattleSpriteTable::kPaletteColours)].insert(
+            static_cast<int>(colour % BattleSpriteTable::kPaletteColours));
+        return;
+    }
     // In the first bank, or where the console reads it in an expanded (ExHiROM) image.
     constexpr long kExpandedChecksumBytes =
         0x200 + Checksum::kExHiRomHeader + (kChecksumBytes - 0x200 - Checksum::kHeader);
@@ -199,40 +232,44 @@ void Changes::add(long offset)
         m_checksum = true;
         return;
     }
-    ++m_outside;
+    if (!m_unplaced.empty() && m_unplaced.back().second == offset)
+        ++m_unplaced.back().second;
+    else
+        m_unplaced.emplace_back(offset, offset + 1);
 }
 
-ChangeList Changes::list(const RecordBytes &record, const ByteReader &names) const
+ChangeList Changes::list(const RecordBytes &record, const ByteReader &names, const ByteReader &before,
+                         long imageEnd) const
 {
     ChangeList list;
     list.bytesChanged = m_changed;
-    list.bytesOutside = m_outside;
-    std::uint8_t before[kLargestRecord];
-    std::uint8_t after[kLargestRecord];
-    static const FieldNames enemyFields(EnemyRecord::kFields);
-    static const FieldNames itemFields(ItemFields::kAll);
-    for (const auto &[k, bytes] : m_enemies) {
-        record(EnemyRecord::offsetOf(k), kEnemySize, before, after);
-        list.lines.push_back(named("Enemy", k, EnemyRecord::readName(k, names)) + ": " +
-                             enemyFields.changed(before, after, bytes));
-    }
-    for (const auto &[item, bytes] : m_items) {
-        record(ItemRecord::offset(item), ItemRecord::kRecordSize, before, after);
-        list.lines.push_back(named("Item", item, ItemRecord::readName(item, names)) + ": " +
-                             itemFields.changed(before, after, bytes));
-    }
-    for (const auto &[store, slots] : m_stores) {
-        std::vector<std::string> slotNames;
-        for (const int slot : slots)
-            slotNames.push_back("Slot " + std::to_string(slot + 1));
-        list.lines.push_back(named("Store", store, storeNames()[static_cast<std::size_t>(store)]) + ": " +
-                             joined(slotNames));
-    }
-    if (!m_psi.empty()) {
-        std::vector<std::string> numbers;
-        for (const int p : m_psi)
-            numbers.push_back(std::to_string(p));
-        list.lines.push_back((m_psi.size() == 1 ? "PSI name " : "PSI names ") + joined(numbers));
+    std::set<int> battle;
+    if (!m_unplaced.empty())
+        list.bytesOutside = battleSprites(m_unplaced, BattleSpriteTable::readStreams(before, imageEnd),
+                                          BattleSpriteTable::readStreams(names, imageEnd), battle);
+    const std::vector<const RecordKind *> &kinds = RecordKinds::all();
+    for (std::size_t k = 0; k < kinds.size(); ++k) {
+        const RecordKind &kind = *kinds[k];
+        if (m_records[k].empty())
+            continue;
+        if (kind.listing == RecordKind::Listing::Numbers) {
+            std::vector<std::string> numbers;
+            for (const auto &entry : m_records[k])
+                numbers.push_back(std::to_string(entry.first));
+            list.lines.push_back(
+                (numbers.size() == 1 ? std::string(kind.name) + " " : std::string(kind.plural) + " ") +
+                joined(numbers));
+            continue;
+        }
+        const FieldNames &fields = fieldNamesOf(kind);
+        std::vector<std::uint8_t> before(static_cast<std::size_t>(kind.recordSize));
+        std::vector<std::uint8_t> after(before.size());
+        for (const auto &[number, bytes] : m_records[k]) {
+            record(kind.offsetOf(number), kind.recordSize, before.data(), after.data());
+            const std::string name = kind.recordName ? kind.recordName(number, names) : std::string();
+            list.lines.push_back(named(kind.name, number, name) + ": " +
+                                 fields.changed(before.data(), after.data(), bytes));
+        }
     }
     if (!m_sprites.empty()) {
         std::vector<std::string> numbers;
@@ -245,6 +282,23 @@ ChangeList Changes::list(const RecordBytes &record, const ByteReader &names) con
         for (const int c : colours)
             numbers.push_back(std::to_string(c));
         list.lines.push_back("Sprite palette " + std::to_string(palette) + ": " +
+                             (colours.size() == 1 ? "colour " : "colours ") + joined(numbers));
+    }
+    for (const int n : battle) {
+        const std::vector<int> enemies = BattleSpriteTable::enemiesUsing(n, names);
+        std::vector<std::string> numbers;
+        for (const int k : enemies)
+            numbers.push_back(std::to_string(k));
+        list.lines.push_back(
+            "Battle sprite " + std::to_string(n) +
+            (enemies.empty() ? std::string()
+                             : (enemies.size() == 1 ? " (enemy " : " (enemies ") + joined(numbers) + ")"));
+    }
+    for (const auto &[palette, colours] : m_battlePalettes) {
+        std::vector<std::string> numbers;
+        for (const int c : colours)
+            numbers.push_back(std::to_string(c));
+        list.lines.push_back("Battle palette " + std::to_string(palette) + ": " +
                              (colours.size() == 1 ? "colour " : "colours ") + joined(numbers));
     }
     if (m_checksum)
@@ -380,7 +434,7 @@ ChangeList ChangeList::compare(const ImageBuffer &original, const ImageBuffer &e
             std::copy(a.data + from, a.data + from + held, before);
             std::copy(b.data + from, b.data + from + held, after);
         },
-        edited.reader());
+        edited.reader(), original.reader(), original.endOffset());
 }
 
 ChangeList ChangeList::ofPatch(const ByteReader &image, long imageEnd, const Patch &patch)
@@ -401,5 +455,5 @@ ChangeList ChangeList::ofPatch(const ByteReader &image, long imageEnd, const Pat
             std::copy(before, before + count, after);
             written.overlay(offset, count, after);
         },
-        patched);
+        patched, image, imageEnd);
 }

@@ -1,9 +1,7 @@
 #include "records/patches/EditRegions.h"
 
-#include "records/kinds/EnemyRecord.h"
-#include "records/kinds/ItemRecord.h"
-#include "records/kinds/PsiNameTable.h"
-#include "records/kinds/mdStore.h"
+#include "records/battle/BattleSpriteTable.h"
+#include "records/kinds/RecordKinds.h"
 #include "records/patches/Checksum.h"
 #include "records/sprites/SpriteGroupTable.h"
 #include "records/sprites/mdSprite.h"
@@ -16,24 +14,25 @@ namespace EditRegions
 const std::vector<Region> &all()
 {
     constexpr std::uint32_t header = 0x200; // the checksum's place is given in game data
-    static const std::vector<Region> regions = {
-        {"internal checksum", header + Checksum::kComplementOffset, header + Checksum::kChecksumOffset + 2},
-        // Where the console reads it in an image of more than 4 MiB (ExHiROM).
-        {"internal checksum of an expanded image", header + Checksum::kExHiRomHeader + 0x2C,
-         header + Checksum::kExHiRomHeader + 0x30},
-        {"sprite palettes", static_cast<std::uint32_t>(SpriteGroupTable::kPalettes),
-         static_cast<std::uint32_t>(SpriteGroupTable::kPalettesEnd)},
-        {"sprite graphics", kFirstSpriteAddress, kSpriteGraphicsEnd},
-        // Items 1-253, whole records; item 0 is never written.
-        {"item table", static_cast<std::uint32_t>(ItemRecord::offset(ItemRecord::kFirstItem)),
-         static_cast<std::uint32_t>(ItemRecord::offset(ItemRecord::kLastItem + 1))},
-        {"store table", static_cast<std::uint32_t>(mdStore::kTableOffset),
-         static_cast<std::uint32_t>(mdStore::storeOffset(mdStore::kStoreCount))},
-        {"PSI name table", static_cast<std::uint32_t>(PsiNameTable::kTableOffset),
-         static_cast<std::uint32_t>(PsiNameTable::kTableOffset + PsiNameTable::kTableSize)},
-        {"enemy table", static_cast<std::uint32_t>(EnemyRecord::kTable),
-         static_cast<std::uint32_t>(EnemyRecord::offsetOf(EnemyRecord::kCount))},
-    };
+    static const std::vector<Region> regions = [] {
+        std::vector<Region> regions = {
+            {"internal checksum", header + Checksum::kComplementOffset,
+             header + Checksum::kChecksumOffset + 2},
+            // Where the console reads it in an image of more than 4 MiB (ExHiROM).
+            {"internal checksum of an expanded image", header + Checksum::kExHiRomHeader + 0x2C,
+             header + Checksum::kExHiRomHeader + 0x30},
+            {"sprite palettes", static_cast<std::uint32_t>(SpriteGroupTable::kPalettes),
+             static_cast<std::uint32_t>(SpriteGroupTable::kPalettesEnd)},
+            {"sprite graphics", kFirstSpriteAddress, kSpriteGraphicsEnd},
+            {"battle palettes", static_cast<std::uint32_t>(BattleSpriteTable::kPalettes),
+             static_cast<std::uint32_t>(BattleSpriteTable::kPalettesEnd)},
+        };
+        // The tables of the record kinds, each its editable records whole.
+        for (const RecordKind *kind : RecordKinds::all())
+            regions.push_back({kind->regionName, static_cast<std::uint32_t>(kind->begin()),
+                               static_cast<std::uint32_t>(kind->end())});
+        return regions;
+    }();
     return regions;
 }
 
@@ -47,16 +46,38 @@ const Region *containing(std::uint32_t offset, std::uint32_t count)
     return nullptr;
 }
 
+namespace
+{
+
+std::string outside(const PatchRun &run)
+{
+    char text[160];
+    std::snprintf(text, sizeof text, "the %zu bytes at offset 0x%X lie outside the tables this program edits",
+                  run.bytes.size(), run.offset);
+    return text;
+}
+
+} // namespace
+
 std::optional<std::string> check(const Patch &patch)
 {
     for (const PatchRun &run : patch.runs()) {
+        if (!containing(run.offset, static_cast<std::uint32_t>(run.bytes.size())))
+            return outside(run);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> check(const Patch &patch, const ByteReader &image, long imageEnd)
+{
+    std::optional<BattleSpriteTable> streams;
+    for (const PatchRun &run : patch.runs()) {
         if (containing(run.offset, static_cast<std::uint32_t>(run.bytes.size())))
             continue;
-        char text[160];
-        std::snprintf(text, sizeof text,
-                      "the %zu bytes at offset 0x%X lie outside the tables this program edits",
-                      run.bytes.size(), run.offset);
-        return std::string(text);
+        if (!streams)
+            streams = BattleSpriteTable::readStreams(image, imageEnd);
+        if (!streams->insideStream(static_cast<long>(run.offset), static_cast<long>(run.bytes.size())))
+            return outside(run);
     }
     return std::nullopt;
 }

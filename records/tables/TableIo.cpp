@@ -1,5 +1,6 @@
 #include "records/tables/TableIo.h"
 
+#include "records/kinds/RecordKinds.h"
 #include "records/tables/EnemyTable.h"
 #include "records/tables/ItemTable.h"
 #include "records/tables/JsonWriter.h"
@@ -272,38 +273,36 @@ bool blank(const std::vector<std::string> &cells)
 
 const std::vector<Table> &tables()
 {
-    static const std::vector<Table> all = {Table::Enemies, Table::Items, Table::Stores, Table::Psi};
+    // A table for each record kind, in the kinds' order.
+    static const std::vector<Table> all = [] {
+        std::vector<Table> tables;
+        for (std::size_t k = 0; k < RecordKinds::all().size(); ++k)
+            tables.push_back(static_cast<Table>(k));
+        return tables;
+    }();
     return all;
+}
+
+const RecordKind &kindOf(Table table)
+{
+    return *RecordKinds::all()[static_cast<std::size_t>(table)];
 }
 
 std::string name(Table table)
 {
-    switch (table) {
-    case Table::Enemies:
-        return "enemies";
-    case Table::Items:
-        return "items";
-    case Table::Stores:
-        return "stores";
-    case Table::Psi:
-        return "psi";
-    }
-    return std::string();
+    return kindOf(table).tableName;
 }
 
 std::string title(Table table)
 {
-    switch (table) {
-    case Table::Enemies:
-        return "Enemies";
-    case Table::Items:
-        return "Items";
-    case Table::Stores:
-        return "Stores";
-    case Table::Psi:
-        return "PSI names";
-    }
-    return std::string();
+    return kindOf(table).title;
+}
+
+std::string recordCount(Table table)
+{
+    const TableShape &shape = *shapeOf(table);
+    const std::string noun = table == Table::Psi ? "PSI names" : name(table);
+    return std::to_string(shape.last() - shape.first() + 1) + ' ' + noun;
 }
 
 std::optional<Table> tableNamed(std::string_view text)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "records/kinds/RecordKind.h"
 #include "records/tables/CsvTable.h"
 #include "records/tables/FormatError.h"
 #include "records/tables/JsonValue.h"
@@ -27,6 +28,7 @@
 namespace TableIo
 {
 
+// A table for each record kind, numbered as RecordKinds::all() lists them.
 enum class Table { Enemies, Items, Stores, Psi };
 enum class Format { Csv, Json };
 
@@ -39,8 +41,11 @@ constexpr std::uint64_t kLargestFile = 4u << 20;
 const std::vector<Table> &tables();
 // "items", as the command line names it, and "Items" for a menu.
 std::string name(Table table);
+const RecordKind &kindOf(Table table);
 std::string title(Table table);
 std::optional<Table> tableNamed(std::string_view name);
+// How many records an export holds, as a message counts them: "230 enemies", "17 PSI names".
+std::string recordCount(Table table);
 // By the file name's extension, either case: .csv or .json.
 std::optional<Format> formatOf(std::string_view path);
 

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "records/kinds/FieldLayout.h"
+#include "rom/ByteReader.h"
+
+#include <cstdint>
+#include <string>
+
+// One kind of record the program edits, described once: what the program calls it, where
+// its table lies, how its records are numbered and what fields they hold. The change list,
+// the edit regions, the tables as files, the command line's table names and the sample
+// image are all made from these descriptions and from one list of them (RecordKinds).
+struct RecordKind {
+    // As the change list and messages name one record ("Enemy", "Item", "PSI name").
+    const char *name;
+    // As the command line names the table ("enemies"), and as a menu does ("Enemies").
+    const char *tableName;
+    const char *title;
+    // The table's first column, the record's number ("enemy").
+    const char *numberColumn;
+    // As the edit regions name the table's bytes ("enemy table").
+    const char *regionName;
+
+    // The file offset of the record the program numbers 0 (copier header counted), whether
+    // or not number 0 is one the program edits; records lie one after another.
+    long tableOffset;
+    int recordSize;
+    // The numbers the program edits, first to last.
+    int first;
+    int last;
+    FieldTable fields;
+
+    // The record's name as the change list puts it after the number ("Enemy 12 (Spiteful
+    // Crow)"), read from the image; nullptr for a kind whose records have none.
+    std::string (*recordName)(int number, const ByteReader &image) = nullptr;
+    // How the change list names a changed record: by its changed fields ("Enemy 3 (..): HP,
+    // Exp"), or by its number alone, all changed records of the kind on one line ("PSI
+    // names 2, 7").
+    enum class Listing { Fields, Numbers };
+    Listing listing = Listing::Fields;
+    const char *plural = nullptr; // Numbers: "PSI names"
+    // Whether an image too short to hold the table is refused at open. The tables the program
+    // first edited are; a table added later that lies past a short image's end is shown as
+    // not in that image instead.
+    bool requiredAtOpen = false;
+
+    constexpr int count() const { return last - first + 1; }
+    constexpr bool has(int number) const { return number >= first && number <= last; }
+    // The file offset of a record.
+    constexpr long offsetOf(int number) const { return tableOffset + static_cast<long>(recordSize) * number; }
+    // The bytes of a record its fields hold, from its start.
+    constexpr int editedSize() const { return fields.extent(); }
+    // The file offsets the kind's editable records cover: first's record to the end of last's.
+    constexpr long begin() const { return offsetOf(first); }
+    constexpr long end() const { return offsetOf(last) + recordSize; }
+    // The record whose fields hold a file offset, or -1; within the record, the byte.
+    int recordAt(long offset, int &within) const
+    {
+        if (offset < begin() || offset >= end())
+            return -1;
+        const long rel = offset - tableOffset;
+        within = static_cast<int>(rel % recordSize);
+        if (within >= editedSize())
+            return -1;
+        return static_cast<int>(rel / recordSize);
+    }
+};

@@ -1,0 +1,142 @@
+#include "records/kinds/RecordKinds.h"
+
+#include "lists/StoreLists.h"
+#include "records/kinds/EnemyRecord.h"
+#include "records/kinds/ItemRecord.h"
+#include "records/kinds/PsiNameTable.h"
+#include "records/kinds/mdStore.h"
+
+#include <algorithm>
+
+namespace
+{
+
+std::string enemyName(int number, const ByteReader &image)
+{
+    return EnemyRecord::readName(number, image);
+}
+
+std::string itemName(int number, const ByteReader &image)
+{
+    return ItemRecord::readName(number, image);
+}
+
+std::string storeName(int number, const ByteReader &)
+{
+    return storeNames()[static_cast<std::size_t>(number)];
+}
+
+// The enemy table: 230 records of 94 bytes from 0x1597E7 (the game's enemy 1; its record 0
+// is no enemy and is never edited).
+constexpr RecordKind kEnemies{"Enemy",
+                              "enemies",
+                              "Enemies",
+                              "enemy",
+                              "enemy table",
+                              EnemyRecord::kTable,
+                              EnemyRecord::kSize,
+                              0,
+                              EnemyRecord::kCount - 1,
+                              EnemyRecord::kFields,
+                              enemyName,
+                              RecordKind::Listing::Fields,
+                              nullptr,
+                              true};
+
+// The item table: 39-byte records from 0x155200, item k at record k. Items 1-253 are edited;
+// byte 38 is no field and is never written.
+constexpr RecordKind kItems{"Item",
+                            "items",
+                            "Items",
+                            "item",
+                            "item table",
+                            ItemRecord::kTableOffset,
+                            ItemRecord::kRecordSize,
+                            ItemRecord::kFirstItem,
+                            ItemRecord::kLastItem,
+                            ItemFields::kAll,
+                            itemName,
+                            RecordKind::Listing::Fields,
+                            nullptr,
+                            true};
+
+// The store table: 65 stores of seven item numbers from 0x1578B9.
+constexpr RecordKind kStores{"Store",
+                             "stores",
+                             "Stores",
+                             "store",
+                             "store table",
+                             mdStore::kTableOffset,
+                             mdStore::kSlotCount,
+                             0,
+                             mdStore::kStoreCount - 1,
+                             mdStore::kSlots,
+                             storeName,
+                             RecordKind::Listing::Fields,
+                             nullptr,
+                             true};
+
+// The seventeen PSI names, 25-byte slots from 0x158F7A.
+constexpr RecordKind kPsiNames{"PSI name",
+                               "psi",
+                               "PSI names",
+                               "psi",
+                               "PSI name table",
+                               PsiNameTable::kTableOffset,
+                               PsiNameTable::kSlotSize,
+                               0,
+                               PsiNameTable::kSlotCount - 1,
+                               kPsiNameFields,
+                               nullptr,
+                               RecordKind::Listing::Numbers,
+                               "PSI names",
+                               true};
+
+} // namespace
+
+namespace RecordKinds
+{
+
+const RecordKind &enemies = kEnemies;
+const RecordKind &items = kItems;
+const RecordKind &stores = kStores;
+const RecordKind &psiNames = kPsiNames;
+
+const std::vector<const RecordKind *> &all()
+{
+    static const std::vector<const RecordKind *> kinds = {&kEnemies, &kItems, &kStores, &kPsiNames};
+    return kinds;
+}
+
+const RecordKind *named(std::string_view tableName)
+{
+    for (const RecordKind *kind : all()) {
+        if (tableName == kind->tableName)
+            return kind;
+    }
+    return nullptr;
+}
+
+const RecordKind *holding(long offset, int &number, int &within)
+{
+    for (const RecordKind *kind : all()) {
+        const int record = kind->recordAt(offset, within);
+        if (record >= 0) {
+            number = record;
+            return kind;
+        }
+    }
+    return nullptr;
+}
+
+long requiredEnd()
+{
+    long end = 0;
+    for (const RecordKind *kind : all()) {
+        if (kind->requiredAtOpen)
+            end = std::max(end, kind->end());
+    }
+    return end;
+}
+
+} // namespace RecordKinds
