@@ -373,8 +373,7 @@ void frmSpriteGroups::updateTexts()
             .arg(m_group.frames.size())
             .arg(m_frames.size())
             .arg(mirrored ? QStringLiteral(", %1 mirrored (\u2194)").arg(mirrored) : QString())
-            .arg(hasUnsavedPaint() ? QStringLiteral(" *") : QString()) +
-        (changedInFile() ? QStringLiteral(" (changed in the file since it was read)") : QString()));
+            .arg(hasUnsavedPaint() ? QStringLiteral(" *") : QString()));
 
     QStringList enemies;
     const ByteReader rom = m_document->reader();
@@ -407,6 +406,10 @@ void frmSpriteGroups::updateTexts()
         if (g.ok() && g.number != m_shown && g.offset == m_group.offset)
             same << QString::number(g.number);
     QString text;
+    if (changedInFile())
+        text += QStringLiteral("These frames changed in the file since they were read (an undo, another "
+                               "window): the paint stays, and Save Group asks whether to reload or "
+                               "overwrite. ");
     if (!same.isEmpty())
         text += QStringLiteral("Grouping %1 is the same bytes as %2. ")
                     .arg(m_shown)

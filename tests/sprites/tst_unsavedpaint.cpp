@@ -249,7 +249,7 @@ private slots:
                  qPrintable(rom.messages().statuses.join('\n')));
         const QString said = w.window->findChild<QWidget *>(QStringLiteral("frameMain"))
                                  ? control<QGroupBox>(w.window.get(), "frameMain")->title()
-                                 : control<QLabel>(w.window.get(), "lblGroupInfo")->text();
+                                 : control<QLabel>(w.window.get(), "lblGroupShared")->text();
         QVERIFY2(said.contains(QLatin1String("changed in the file")), qPrintable(said));
 
         const int steps = rom.document().stepCount();
