@@ -77,8 +77,18 @@ std::string BattleSpriteTable::sizeList()
 
 BattleSpriteTable BattleSpriteTable::read(const ByteReader &rom, long end)
 {
+    return read(rom, end, true);
+}
+
+BattleSpriteTable BattleSpriteTable::readStreams(const ByteReader &rom, long end)
+{
+    return read(rom, end, false);
+}
+
+BattleSpriteTable BattleSpriteTable::read(const ByteReader &rom, long end, bool palettes)
+{
     BattleSpriteTable table;
-    if (end >= kPalettesEnd) {
+    if (palettes && end >= kPalettesEnd) {
         for (int p = 0; p < kPaletteCount; ++p)
             for (int i = 0; i < kPaletteColours; ++i) {
                 const long at = kPalettes + 2 * (p * kPaletteColours + i);

@@ -72,6 +72,9 @@ public:
     // The table, the streams' lengths and the palettes, read through rom; end is one past
     // the image's last file offset.
     static BattleSpriteTable read(const ByteReader &rom, long end);
+    // The table and the streams' lengths alone, without the palettes: for what needs only
+    // where the streams lie.
+    static BattleSpriteTable readStreams(const ByteReader &rom, long end);
 
     // Sprite number (1-110); an unusable one for any other number.
     const BattleSprite &sprite(int number) const;
@@ -123,6 +126,8 @@ public:
     static bool touchesPalettes(long offset, long count);
 
 private:
+    static BattleSpriteTable read(const ByteReader &rom, long end, bool palettes);
+
     std::vector<BattleSprite> m_sprites;
     std::array<Palette, kPaletteCount> m_palettes{};
 };
