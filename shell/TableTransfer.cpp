@@ -249,6 +249,8 @@ bool TableTransfer::importTable(TableIo::Table table, const QString &file)
             labels.isEmpty()
                 ? QStringLiteral("%1 holds what the image holds already; nothing was written.").arg(name)
                 : QStringLiteral("%1 changes no field: %2; nothing was written.").arg(name, labels));
+        UserMessages::status(
+            m_desktop, QStringLiteral("Read %1: the image holds it already; nothing was written").arg(name));
         rememberFolder(file);
         return true;
     }

@@ -1,5 +1,6 @@
 #include "records/patches/ChangeList.h"
 
+#include "records/battle/BattleSpriteTable.h"
 #include "records/kinds/FieldLayout.h"
 #include "records/kinds/RecordKinds.h"
 #include "records/kinds/RecordRules.h"
@@ -137,20 +138,62 @@ public:
     // would be (after); bytes past the image's end as 0.
     using RecordBytes =
         std::function<void(long offset, int count, std::uint8_t *before, std::uint8_t *after)>;
-    // The list, the records named as names reads them (the image as it would be); with
-    // values, each changed field's value before and after.
-    ChangeList list(const RecordBytes &record, const ByteReader &names, bool withValues = false) const;
+    // The list, the records named as names reads them (the image as it would be). Bytes in
+    // no fixed table are looked for in the battle sprites' streams, as the tables of either
+    // image (before reads the image as it is, names as it would be) place them. With values,
+    // each changed field's value before and after.
+    ChangeList list(const RecordBytes &record, const ByteReader &names, const ByteReader &before,
+                    long imageEnd, bool withValues = false) const;
 
 private:
     std::size_t m_changed = 0;
-    std::size_t m_outside = 0;
     std::set<int> m_sprites;
     // For each kind, in the order of the kind list: record: its changed bytes.
     std::vector<std::map<int, std::set<int>>> m_records =
         std::vector<std::map<int, std::set<int>>>(RecordKinds::all().size());
     std::map<int, std::set<int>> m_palettes; // palette: colours
+    std::map<int, std::set<int>> m_battlePalettes;
+    // Changed bytes in no fixed table, as runs (first, one past the last), ascending.
+    std::vector<std::pair<long, long>> m_unplaced;
     bool m_checksum = false;
 };
+
+// The battle sprites whose streams (in either table) hold some of the runs, and how many of
+// the runs' bytes lie in none of them.
+std::size_t battleSprites(const std::vector<std::pair<long, long>> &runs, const BattleSpriteTable &a,
+                          const BattleSpriteTable &b, std::set<int> &sprites)
+{
+    std::vector<std::pair<long, long>> streams; // every usable stream's bytes, then merged
+    for (const BattleSpriteTable *table : {&a, &b}) {
+        for (const BattleSprite &s : table->sprites()) {
+            if (!s.ok())
+                continue;
+            streams.emplace_back(s.offset, s.offset + s.streamLength);
+            // The first run that ends after the stream's start.
+            const auto it =
+                std::upper_bound(runs.begin(), runs.end(), s.offset,
+                                 [](long o, const std::pair<long, long> &r) { return o < r.second; });
+            if (it != runs.end() && it->first < s.offset + s.streamLength)
+                sprites.insert(s.number);
+        }
+    }
+    std::sort(streams.begin(), streams.end());
+    std::size_t total = 0, inside = 0;
+    for (const auto &run : runs)
+        total += static_cast<std::size_t>(run.second - run.first);
+    long reached = 0;
+    for (const auto &[first, end] : streams) {
+        const long from = std::max(first, reached);
+        if (from >= end)
+            continue;
+        reached = end;
+        auto it = std::upper_bound(runs.begin(), runs.end(), from,
+                                   [](long o, const std::pair<long, long> &r) { return o < r.second; });
+        for (; it != runs.end() && it->first < end; ++it)
+            inside += static_cast<std::size_t>(std::min(end, it->second) - std::max(from, it->first));
+    }
+    return total - inside;
+}
 
 // The sprite that holds a byte of the sprite graphics, or -1: the table is in ascending
 // address order, so a binary search finds it.
@@ -190,6 +233,12 @@ void Changes::add(long offset)
             static_cast<int>(colour % SpriteGroupTable::kPaletteColours));
         return;
     }
+    if (BattleSpriteTable::touchesPalettes(offset, 1)) {
+        const long colour = (offset - BattleSpriteTable::kPalettes) / 2;
+        m_battlePalettes[static_cast<int>(colour / BattleSpriteTable::kPaletteColours)].insert(
+            static_cast<int>(colour % BattleSpriteTable::kPaletteColours));
+        return;
+    }
     // In the first bank, or where the console reads it in an expanded (ExHiROM) image.
     constexpr long kExpandedChecksumBytes =
         0x200 + Checksum::kExHiRomHeader + (kChecksumBytes - 0x200 - Checksum::kHeader);
@@ -198,14 +247,21 @@ void Changes::add(long offset)
         m_checksum = true;
         return;
     }
-    ++m_outside;
+    if (!m_unplaced.empty() && m_unplaced.back().second == offset)
+        ++m_unplaced.back().second;
+    else
+        m_unplaced.emplace_back(offset, offset + 1);
 }
 
-ChangeList Changes::list(const RecordBytes &record, const ByteReader &names, bool withValues) const
+ChangeList Changes::list(const RecordBytes &record, const ByteReader &names, const ByteReader &before,
+                         long imageEnd, bool withValues) const
 {
     ChangeList list;
     list.bytesChanged = m_changed;
-    list.bytesOutside = m_outside;
+    std::set<int> battle;
+    if (!m_unplaced.empty())
+        list.bytesOutside = battleSprites(m_unplaced, BattleSpriteTable::readStreams(before, imageEnd),
+                                          BattleSpriteTable::readStreams(names, imageEnd), battle);
     const std::vector<const RecordKind *> &kinds = RecordKinds::all();
     for (std::size_t k = 0; k < kinds.size(); ++k) {
         const RecordKind &kind = *kinds[k];
@@ -241,6 +297,23 @@ ChangeList Changes::list(const RecordBytes &record, const ByteReader &names, boo
         for (const int c : colours)
             numbers.push_back(std::to_string(c));
         list.lines.push_back("Sprite palette " + std::to_string(palette) + ": " +
+                             (colours.size() == 1 ? "colour " : "colours ") + joined(numbers));
+    }
+    for (const int n : battle) {
+        const std::vector<int> enemies = BattleSpriteTable::enemiesUsing(n, names);
+        std::vector<std::string> numbers;
+        for (const int k : enemies)
+            numbers.push_back(std::to_string(k));
+        list.lines.push_back(
+            "Battle sprite " + std::to_string(n) +
+            (enemies.empty() ? std::string()
+                             : (enemies.size() == 1 ? " (enemy " : " (enemies ") + joined(numbers) + ")"));
+    }
+    for (const auto &[palette, colours] : m_battlePalettes) {
+        std::vector<std::string> numbers;
+        for (const int c : colours)
+            numbers.push_back(std::to_string(c));
+        list.lines.push_back("Battle palette " + std::to_string(palette) + ": " +
                              (colours.size() == 1 ? "colour " : "colours ") + joined(numbers));
     }
     if (m_checksum)
@@ -376,7 +449,7 @@ ChangeList ChangeList::compare(const ImageBuffer &original, const ImageBuffer &e
             std::copy(a.data + from, a.data + from + held, before);
             std::copy(b.data + from, b.data + from + held, after);
         },
-        edited.reader());
+        edited.reader(), original.reader(), original.endOffset());
 }
 
 ChangeList ChangeList::ofPatch(const ByteReader &image, long imageEnd, const Patch &patch, bool withValues)
@@ -397,5 +470,5 @@ ChangeList ChangeList::ofPatch(const ByteReader &image, long imageEnd, const Pat
             std::copy(before, before + count, after);
             written.overlay(offset, count, after);
         },
-        patched, withValues);
+        patched, image, imageEnd, withValues);
 }

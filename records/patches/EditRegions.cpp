@@ -1,5 +1,6 @@
 #include "records/patches/EditRegions.h"
 
+#include "records/battle/BattleSpriteTable.h"
 #include "records/kinds/RecordKinds.h"
 #include "records/patches/Checksum.h"
 #include "records/sprites/SpriteGroupTable.h"
@@ -23,6 +24,8 @@ const std::vector<Region> &all()
             {"sprite palettes", static_cast<std::uint32_t>(SpriteGroupTable::kPalettes),
              static_cast<std::uint32_t>(SpriteGroupTable::kPalettesEnd)},
             {"sprite graphics", kFirstSpriteAddress, kSpriteGraphicsEnd},
+            {"battle palettes", static_cast<std::uint32_t>(BattleSpriteTable::kPalettes),
+             static_cast<std::uint32_t>(BattleSpriteTable::kPalettesEnd)},
         };
         // The tables of the record kinds, each its editable records whole.
         for (const RecordKind *kind : RecordKinds::all())
@@ -43,16 +46,38 @@ const Region *containing(std::uint32_t offset, std::uint32_t count)
     return nullptr;
 }
 
+namespace
+{
+
+std::string outside(const PatchRun &run)
+{
+    char text[160];
+    std::snprintf(text, sizeof text, "the %zu bytes at offset 0x%X lie outside the tables this program edits",
+                  run.bytes.size(), run.offset);
+    return text;
+}
+
+} // namespace
+
 std::optional<std::string> check(const Patch &patch)
 {
     for (const PatchRun &run : patch.runs()) {
+        if (!containing(run.offset, static_cast<std::uint32_t>(run.bytes.size())))
+            return outside(run);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> check(const Patch &patch, const ByteReader &image, long imageEnd)
+{
+    std::optional<BattleSpriteTable> streams;
+    for (const PatchRun &run : patch.runs()) {
         if (containing(run.offset, static_cast<std::uint32_t>(run.bytes.size())))
             continue;
-        char text[160];
-        std::snprintf(text, sizeof text,
-                      "the %zu bytes at offset 0x%X lie outside the tables this program edits",
-                      run.bytes.size(), run.offset);
-        return std::string(text);
+        if (!streams)
+            streams = BattleSpriteTable::readStreams(image, imageEnd);
+        if (!streams->insideStream(static_cast<long>(run.offset), static_cast<long>(run.bytes.size())))
+            return outside(run);
     }
     return std::nullopt;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rom/ByteReader.h"
 #include "rom/Patch.h"
 
 #include <cstdint>
@@ -27,5 +28,11 @@ const Region *containing(std::uint32_t offset, std::uint32_t count);
 // Nothing when every run of the patch lies inside one region; otherwise why not, naming
 // the first run that does not.
 std::optional<std::string> check(const Patch &patch);
+
+// The same, where the regions that depend on the image count as well: the bytes of each
+// battle sprite's stream, from its pointer to its end marker, as the table in image (whose
+// last file offset is imageEnd - 1) holds it. The image is read only for a run that lies in
+// none of the fixed regions.
+std::optional<std::string> check(const Patch &patch, const ByteReader &image, long imageEnd);
 
 } // namespace EditRegions
