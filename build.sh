@@ -9,6 +9,8 @@
 #                            $OXWING_FUZZ_FINDINGS (default /tmp/oxwing-fuzz-findings)
 #   ./build.sh format        check that every source is as .clang-format formats it
 #   ./build.sh bench         run the benchmark of every user action (release build, -O2)
+#   ./build.sh deb           make build/oxwing_VERSION_ARCH.deb, a Debian package of the program,
+#                            the command-line tool, the menu entry and the icons
 set -euo pipefail
 cd "$(dirname "$0")"
 mode=${1:-run}
@@ -17,6 +19,9 @@ packages=(cmake make g++ qt6-base-dev libgtest-dev)
 case "$mode" in
   sanitize|fuzz) packages+=(clang libclang-rt-14-dev) ;;
   format) packages=(clang-format-14 git) ;;
+  # dpkg-shlibdeps (in dpkg-dev) names the libraries the package needs; CPack finds the
+  # programs with file.
+  deb) packages+=(dpkg-dev file) ;;
 esac
 missing=()
 for p in "${packages[@]}"; do
@@ -112,8 +117,16 @@ case "$mode" in
     trap 'rm -rf "$settings"' EXIT
     XDG_CONFIG_HOME=$settings QT_QPA_PLATFORM=offscreen build/bench/bench_oxwing "${@:2}"
     ;;
+  deb)
+    build build
+    # Into the build folder, from the files `cmake --install` puts in place.
+    (cd build && cpack -G DEB >/dev/null)
+    deb=$(ls -t build/oxwing_*.deb | head -n 1)
+    dpkg-deb -I "$deb" | grep -E '^ (Package|Version|Architecture|Depends):'
+    echo "$deb: install it with: sudo apt install ./$deb"
+    ;;
   *)
-    echo "usage: $0 run [IMAGE] | test | sanitize | fuzz [SECONDS] | format | bench" >&2
+    echo "usage: $0 run [IMAGE] | test | sanitize | fuzz [SECONDS] | format | bench | deb" >&2
     exit 2
     ;;
 esac
