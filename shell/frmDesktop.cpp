@@ -275,7 +275,7 @@ bool frmDesktop::openRom(const QString &fileName)
     // closed, and open afresh from the navigator. Opening the same file again (after Close
     // ROM, or to bring back a navigator the user closed) keeps them.
     const bool sameImage = rom->isSameFile(*m_rom);
-    if (!sameImage && !settleEdits(loadedWindows()))
+    if (!sameImage && !settleEdits(loadedWindows(), {QString(), QStringLiteral("opening another ROM")}))
         return false;
     if (!sameImage) {
         for (auto &entry : m_windows)
@@ -336,7 +336,10 @@ bool frmDesktop::closeRom()
 {
     if (!m_rom->isOpen())
         return true;
-    if (!settleEdits({window(QStringLiteral("root|enemies")), window(QStringLiteral("root|stores"))}))
+    // The windows that outlive the image (items, PSI names, the paint windows) keep their
+    // edits; the two that close with it ask, naming what is being done.
+    if (!settleEdits({window(QStringLiteral("root|enemies")), window(QStringLiteral("root|stores"))},
+                     {QStringLiteral("Close ROM"), QStringLiteral("closing the ROM")}))
         return false;
     unload(m_navigator);
     unload(window(QStringLiteral("root|enemies")));
@@ -357,7 +360,7 @@ QList<QWidget *> frmDesktop::loadedWindows() const
     return windows;
 }
 
-bool frmDesktop::settleEdits(const QList<QWidget *> &windows)
+bool frmDesktop::settleEdits(const QList<QWidget *> &windows, const LeaveOccasion &occasion)
 {
     for (QWidget *window : windows) {
         auto *editor = dynamic_cast<UnappliedEdits *>(window);
@@ -367,7 +370,7 @@ bool frmDesktop::settleEdits(const QList<QWidget *> &windows)
             sub->showNormal();
             m_mdi->setActiveSubWindow(sub);
         }
-        if (!EditorState::settle(window, *editor, m_rom->isOpen()))
+        if (!editor->settleBefore(window, occasion, m_rom->isOpen()))
             return false;
     }
     return true;
@@ -375,7 +378,7 @@ bool frmDesktop::settleEdits(const QList<QWidget *> &windows)
 
 void frmDesktop::closeEvent(QCloseEvent *event)
 {
-    if (!settleEdits(loadedWindows())) {
+    if (!settleEdits(loadedWindows(), {QString(), QStringLiteral("quitting")})) {
         event->ignore();
         return;
     }
@@ -632,7 +635,7 @@ QPushButton *frmDesktop::frontWriteButton() const
     QMdiSubWindow *sub = m_mdi->currentSubWindow();
     if (!sub || !sub->widget())
         return nullptr;
-    for (const char *name : {"cmdApply", "cmdSave"}) {
+    for (const char *name : {"cmdApply", "cmdSave", "cmdGroupSave"}) {
         if (auto *button = sub->widget()->findChild<QPushButton *>(QLatin1String(name)))
             return button;
     }

@@ -25,14 +25,7 @@ namespace
 // from the planar tile layout of the file's bytes.
 int filePixel(TestRom &rom, long offset, int columns, int x, int y)
 {
-    const auto at = static_cast<std::uint32_t>(offset + 32 * ((y / 8) * columns + x / 8));
-    int index = 0;
-    for (int p = 0; p < 4; ++p) {
-        const std::uint8_t b =
-            rom.byte(at + (p >= 2 ? 16 : 0) + static_cast<std::uint32_t>(2 * (y % 8) + (p & 1)));
-        index |= ((b >> (7 - x % 8)) & 1) << p;
-    }
-    return index;
+    return rom.planarPixel(offset, columns, x, y);
 }
 
 // Answers the window's file dialog once it shows: types path, ticks the nearest colours when
