@@ -2,6 +2,7 @@
 
 #include "document/DocumentGroupings.h"
 #include "document/RomDocument.h"
+#include "records/patches/ChangeList.h"
 #include "records/png/GroupPng.h"
 #include "records/png/SpritePng.h"
 #include "shell/TableTransfer.h"
@@ -128,6 +129,11 @@ void importFolder(QMainWindow *desktop, RomDocument *document, const Folder &kin
                                                  "nothing was written.")
                                       .arg(outcome.sprites)
                                       .arg(native(folder)));
+        UserMessages::status(desktop,
+                             QStringLiteral("%1 %2 read from %3: the image holds them already; nothing "
+                                            "was written")
+                                 .arg(outcome.sprites)
+                                 .arg(kind.imported.section(QLatin1Char(' '), 0, -2), native(folder)));
         return;
     }
     const RomDocument::Outcome written = document->apply(outcome.patch, kind.label(folder));
@@ -136,7 +142,10 @@ void importFolder(QMainWindow *desktop, RomDocument *document, const Folder &kin
                    written, document);
         return;
     }
-    QString said = QStringLiteral("%1 %2 from %3").arg(outcome.sprites).arg(kind.imported, native(folder));
+    QString said = QStringLiteral("%1 %2 from %3, %4 changed")
+                       .arg(outcome.sprites)
+                       .arg(kind.imported, native(folder),
+                            QString::fromStdString(ChangeList::bytes(outcome.patch.byteCount())));
     if (outcome.mapped > 0)
         said += QStringLiteral(" (%1 given the nearest colour of their palette)")
                     .arg(outcome.mapped == 1 ? QStringLiteral("1 pixel")

@@ -366,6 +366,10 @@ void tst_TableTransfer::spriteGroupsGoToAFolderAndBack()
     QVERIFY2(rom.messages().texts.isEmpty(), qPrintable(rom.messages().texts.join('\n')));
     QVERIFY(QFileInfo::exists(out.filePath("group-000.png")));
     QVERIFY(QFileInfo::exists(out.filePath("group-463.png")));
+    // The status bar says what each did.
+    QCOMPARE(
+        desktop.statusBar()->currentMessage(),
+        QStringLiteral("464 sprite group sheets exported to %1").arg(QDir::toNativeSeparators(out.path())));
 
     const QByteArray before = rom.bytes();
     answer(desktop, "Sprite groups", out.path(), seen);
@@ -373,6 +377,10 @@ void tst_TableTransfer::spriteGroupsGoToAFolderAndBack()
     QCOMPARE(rom.messages().texts.size(), 1);
     QVERIFY(rom.messages().texts.first().contains("nothing was written"));
     QCOMPARE(rom.bytes(), before);
+    QCOMPARE(desktop.statusBar()->currentMessage(),
+             QStringLiteral("464 sprite group sheets read from %1: the image holds them already; nothing was "
+                            "written")
+                 .arg(QDir::toNativeSeparators(out.path())));
 
     // Grouping 0's first frame, top left pixel, to colour 9 (or 10 where it is 9).
     QImage sheet(out.filePath("group-000.png"));
@@ -387,6 +395,10 @@ void tst_TableTransfer::spriteGroupsGoToAFolderAndBack()
     for (int i = 0; i < after.size(); ++i)
         changed += after[i] != before[i] ? 1 : 0;
     QVERIFY(changed >= 1 && changed <= 4); // one pixel: a bit in up to four planes
+    // Only the changed tile is written.
+    QCOMPARE(desktop.statusBar()->currentMessage(),
+             QStringLiteral("464 sprite group sheets imported from %1, 32 bytes changed")
+                 .arg(QDir::toNativeSeparators(out.path())));
     QVERIFY(desktop.document()->undoText().contains("group"));
 }
 
