@@ -7,6 +7,7 @@
 #include "records/kinds/mdStore.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace
 {
@@ -25,6 +26,9 @@ std::string storeName(int number, const ByteReader &)
 {
     return storeNames()[static_cast<std::size_t>(number)];
 }
+
+// The enemy window's tabs, one for each group of the enemy's fields.
+constexpr const char *kEnemyTabs[] = {"Stats", "Actions", "Gfx / Sound", "Data"};
 
 // Byte 62, which the Stats tab captions "IQ:", was the column "iq" of the tables exported
 // before the game's own IQ (byte 85) got that name.
@@ -51,6 +55,8 @@ constexpr RecordKind kEnemies{"Enemy",
                               RecordKind::Listing::Fields,
                               nullptr,
                               true,
+                              kEnemyTabs,
+                              static_cast<int>(std::size(kEnemyTabs)),
                               nullptr,
                               &kEnemyLuckWasIq};
 

@@ -49,8 +49,9 @@ std::string joined(const std::vector<std::string> &parts)
 class FieldNames
 {
 public:
-    explicit FieldNames(const FieldTable &fields) : m_fields(fields)
+    explicit FieldNames(const RecordKind &kind) : m_kind(kind), m_fields(kind.fields)
     {
+        const FieldTable &fields = kind.fields;
         std::map<std::string, int> uses;
         for (const RecordField &field : fields)
             ++uses[FieldLayout::shortCaption(field)];
@@ -67,31 +68,37 @@ public:
     // The changed fields of one record, in record order (the check boxes of one byte by
     // their own bits); bytes no field holds by their number. a and b are the record in
     // either image, bytes its changed bytes.
-    // With values, each field's value as the windows show it follows its name, before and
-    // after ("HP 120 -> 135", "Name \"Crow\" -> \"Big Crow\"").
+    // A kind whose groups are tabs of their own names each tab before its fields, tab by tab
+    // ("Stats tab: HP; Data tab: Gender"). With values, each field's value as the windows show
+    // it follows its name, before and after ("HP 120 → 135", "Name \"Crow\" → \"Big Crow\"").
     std::string changed(const std::uint8_t *a, const std::uint8_t *b, const std::set<int> &bytes,
                         bool withValues = false) const
     {
-        std::vector<std::string> names;
-        for (const Named &named : m_inOrder) {
-            if (!FieldLayout::differs(*named.field, a, b))
-                continue;
-            if (!withValues) {
-                names.push_back(named.name);
-                continue;
+        std::vector<std::string> parts;
+        const int groups = m_kind.groupNames ? m_kind.groupCount : 1;
+        for (int group = 0; group < groups; ++group) {
+            std::vector<std::string> names;
+            for (const Named &named : m_inOrder) {
+                if ((!m_kind.groupNames || named.field->group == group) &&
+                    FieldLayout::differs(*named.field, a, b))
+                    names.push_back(withValues ? withValuesOf(named, a, b) : named.name);
             }
-            const RecordField &field = *named.field;
-            const auto shown = [&field](const std::uint8_t *record) {
-                const std::string text = RecordRules::shown(field, record);
-                return field.kind == RecordField::Kind::Name ? "\"" + text + "\"" : text;
-            };
-            names.push_back(named.name + " " + shown(a) + " \xE2\x86\x92 " + shown(b));
+            if (names.empty())
+                continue;
+            const char *tab = m_kind.groupName(group);
+            parts.push_back((tab ? std::string(tab) + " tab: " : std::string()) + joined(names));
         }
+        std::vector<std::string> loose;
         for (const int k : bytes) {
             if (!FieldLayout::fieldAt(m_fields, k))
-                names.push_back("byte " + std::to_string(k));
+                loose.push_back("byte " + std::to_string(k));
         }
-        return joined(names);
+        if (!loose.empty())
+            parts.push_back(joined(loose));
+        std::string text;
+        for (const std::string &part : parts)
+            text += (text.empty() ? "" : m_kind.groupNames ? "; " : ", ") + part;
+        return text;
     }
 
 private:
@@ -99,6 +106,16 @@ private:
         const RecordField *field;
         std::string name;
     };
+    static std::string withValuesOf(const Named &named, const std::uint8_t *a, const std::uint8_t *b)
+    {
+        const RecordField &field = *named.field;
+        const auto shown = [&field](const std::uint8_t *record) {
+            const std::string text = RecordRules::shown(field, record);
+            return field.kind == RecordField::Kind::Name ? "\"" + text + "\"" : text;
+        };
+        return named.name + " " + shown(a) + " \xE2\x86\x92 " + shown(b);
+    }
+    const RecordKind &m_kind;
     FieldTable m_fields;
     std::vector<Named> m_inOrder;
 };
@@ -109,7 +126,7 @@ const FieldNames &fieldNamesOf(const RecordKind &kind)
     static const std::vector<FieldNames> names = [] {
         std::vector<FieldNames> all;
         for (const RecordKind *k : RecordKinds::all())
-            all.emplace_back(k->fields);
+            all.emplace_back(*k);
         return all;
     }();
     const std::vector<const RecordKind *> &kinds = RecordKinds::all();
