@@ -231,7 +231,7 @@ TEST(ChangeList, AFieldsValueBeforeAndAfter)
     const Case cases[] = {
         {"a number",
          {{static_cast<std::uint32_t>(enemy + 33), {0x2C, 0x01}}},
-         {"Enemy 12 (Spiteful Crow): HP 0 → 300"}},
+         {"Enemy 12 (Spiteful Crow): Stats tab: HP 0 → 300"}},
         {"a name, quoted",
          {{static_cast<std::uint32_t>(item + 8), {'B' + 0x30, 'a' + 0x30, 'g' + 0x30}}},
          {
