@@ -197,6 +197,9 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("seven.png"));
         answerFileDialog(editor, path, false);
         control<QPushButton>(editor, "cmdGroupExport")->click();
+        // Each export and import says what it did in the status bar.
+        QCOMPARE(rom.messages().statuses.value(rom.messages().statuses.size() - 1),
+                 QStringLiteral("Sprite group 7 exported to %1").arg(QDir::toNativeSeparators(path)));
         QImage sheet(path);
         QCOMPARE(sheet.size(), QSize(editor.grouping().columns * 8 * int(editor.frames().size()),
                                      editor.grouping().rows * 8));
@@ -215,6 +218,16 @@ private slots:
         control<QPushButton>(editor, "cmdGroupImport")->click();
         QVERIFY(editor.hasUnsavedPaint());
         QCOMPARE(int(editor.frames()[0].GetPix(2, 3)), 5);
+        QCOMPARE(rom.messages().statuses.value(rom.messages().statuses.size() - 1),
+                 QStringLiteral("seven.png imported onto sprite group 7 (1 pixel given the nearest colour of "
+                                "the palette); Save Group writes it"));
+        // The same sheet again changes nothing, and says so.
+        answerFileDialog(editor, path, true);
+        control<QPushButton>(editor, "cmdGroupImport")->click();
+        QCOMPARE(
+            rom.messages().statuses.value(rom.messages().statuses.size() - 1),
+            QStringLiteral("seven.png shows sprite group 7 as it is (1 pixel given the nearest colour of "
+                           "the palette); nothing changed"));
         QCOMPARE(rom.document().stepCount(), 0);
         QVERIFY(editor.saveGroup());
         QCOMPARE(rom.document().stepCount(), 1);
