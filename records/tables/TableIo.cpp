@@ -206,7 +206,11 @@ public:
             labelled = labelled || label;
         }
         Patch whole;
-        if (const auto refusal = m_shape.importRow(n, cells, m_rom, m_spreadsheet, whole)) {
+        RecordTable::LabelCheck &check = m_check;
+        check.cells = &labels;
+        check.imageEnd = m_imageEnd;
+        RecordTable::LabelCheck *const checked = m_notes && labelled ? &check : nullptr;
+        if (const auto refusal = m_shape.importRow(n, cells, m_rom, m_spreadsheet, whole, checked)) {
             const int k = m_shape.columnNamed(refusal->field);
             const std::string record = std::string(m_shape.numberColumn()) + " " + std::to_string(n);
             if (k >= 0 && row.cells[static_cast<std::size_t>(k)]) {
@@ -217,10 +221,9 @@ public:
             return refuse(m_error, row.line, 0, record, refusal->message);
         }
         addChanged(m_patches[n], whole, m_rom);
-        if (m_notes && labelled) {
-            m_shape.findChangedLabels(n, labels, m_rom, m_imageEnd, m_spreadsheet, m_changed);
-            for (std::size_t k = 0; k < m_changed.size(); ++k)
-                m_labelChanged[k] = m_labelChanged[k] || m_changed[k];
+        if (checked) {
+            for (std::size_t k = 0; k < check.changed.size(); ++k)
+                m_labelChanged[k] = m_labelChanged[k] || check.changed[k];
         }
         return true;
     }
@@ -251,7 +254,7 @@ private:
     std::map<int, Patch> m_patches;
     std::vector<const std::string *> m_cells;  // the field cells of the record being taken
     std::vector<const std::string *> m_labels; // its label cells
-    std::vector<bool> m_changed;               // its label cells that differ from the export's
+    RecordTable::LabelCheck m_check;           // which of its label cells differ from the export's
     std::vector<bool> m_labelChanged;          // the label columns a cell of any record changed
 };
 
