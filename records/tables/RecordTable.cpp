@@ -254,13 +254,14 @@ std::optional<Refusal> RecordTable::importRow(int number, const std::vector<cons
     for (std::size_t k = 0; k < m_columns.size() && k < cells.size(); ++k) {
         if (!cells[k] || m_cells[k].role != Column::Role::Field)
             continue;
-        if (there) {
+        // Where the record lies nowhere, the export left its cells empty.
+        exported.clear();
+        if (there)
             fieldCell(m_cells[k], stored.data(), exported);
-            if (spreadsheet && m_columns[k].kind != TableColumn::Kind::Number)
-                safeForSpreadsheet(exported);
-            if (*cells[k] == exported)
-                continue;
-        }
+        if (spreadsheet && m_columns[k].kind != TableColumn::Kind::Number)
+            safeForSpreadsheet(exported);
+        if (*cells[k] == exported)
+            continue;
         changed.push_back(k);
     }
     if (changed.empty())

@@ -285,10 +285,13 @@ bool readHeader(Table table, const std::vector<std::string> &header, std::vector
     }
     if (const auto why = shape.refuseColumns(header))
         return refuse(error, 1, 0, std::string(), *why);
-    if (!numbered)
+    if (!numbered) {
+        if (const auto other = otherTable(table, std::vector<std::string_view>(header.begin(), header.end())))
+            return refuse(error, 1, 0, std::string(), *other);
         return refuse(error, 1, 0, std::string(),
                       "there is no column " + JsonValue::writeString(shape.numberColumn()) +
                           ", which says which record each row is");
+    }
     return true;
 }
 
@@ -538,6 +541,10 @@ bool takeJsonRecord(Table table, Importer &importer, const JsonValue &record, Ro
             row.number = cell;
         else
             row.cells[static_cast<std::size_t>(k)] = cell;
+    }
+    if (!row.number) {
+        if (const auto other = otherTable(table, std::vector<std::string_view>(keys.begin(), keys.end())))
+            return refuse(error, record.line(), record.column(), std::string(), *other);
     }
     return importer.take(row);
 }
