@@ -200,7 +200,9 @@ RomDocument::Outcome RomDocument::apply(const Patch &patch, const QString &label
         return outcome;
     }
     if (scope == Scope::EditedTables) {
-        if (const auto outside = EditRegions::check(patch)) {
+        // The lists that pointers reach are found by reading the image a byte at a time.
+        const Reading reading(*this);
+        if (const auto outside = EditRegions::check(patch, reader(), endOffset())) {
             outcome.status = Outcome::Refused;
             outcome.error = *outside;
             return outcome;

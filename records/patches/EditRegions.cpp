@@ -1,10 +1,12 @@
 #include "records/patches/EditRegions.h"
 
 #include "records/kinds/RecordKinds.h"
+#include "records/kinds/game/TableRows.h"
 #include "records/patches/Checksum.h"
 #include "records/sprites/SpriteGroupTable.h"
 #include "records/sprites/mdSprite.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace EditRegions
@@ -25,9 +27,11 @@ const std::vector<Region> &all()
             {"sprite graphics", kFirstSpriteAddress, kSpriteGraphicsEnd},
         };
         // The tables of the record kinds, each its editable records whole.
+        // (A table of lists lies where the image's pointers say: see derived().)
         for (const RecordKind *kind : RecordKinds::all())
-            regions.push_back({kind->regionName, static_cast<std::uint32_t>(kind->begin()),
-                               static_cast<std::uint32_t>(kind->end())});
+            if (!kind->reached)
+                regions.push_back({kind->regionName, static_cast<std::uint32_t>(kind->begin()),
+                                   static_cast<std::uint32_t>(kind->end())});
         return regions;
     }();
     return regions;
@@ -43,10 +47,44 @@ const Region *containing(std::uint32_t offset, std::uint32_t count)
     return nullptr;
 }
 
+std::vector<Region> derived(const ByteReader &image, long imageEnd)
+{
+    std::vector<Region> regions;
+    for (const RecordKind *kind : RecordKinds::all()) {
+        if (!kind->reached)
+            continue;
+        const TableRows rows(*kind, image, imageEnd);
+        for (int n = kind->first; n <= kind->last; ++n) {
+            const TableRows::Row &row = rows.row(n);
+            if (row.offset >= 0)
+                regions.push_back({kind->regionName, static_cast<std::uint32_t>(row.offset),
+                                   static_cast<std::uint32_t>(row.offset + row.size)});
+        }
+    }
+    return regions;
+}
+
 std::optional<std::string> check(const Patch &patch)
 {
+    return check(patch, nullptr, 0);
+}
+
+std::optional<std::string> check(const Patch &patch, const ByteReader &image, long imageEnd)
+{
+    // The regions the image's pointers give are read only for a patch that reaches past the
+    // fixed ones.
+    std::vector<Region> fromImage;
+    bool read = false;
     for (const PatchRun &run : patch.runs()) {
         if (containing(run.offset, static_cast<std::uint32_t>(run.bytes.size())))
+            continue;
+        if (image && !read) {
+            fromImage = derived(image, imageEnd);
+            read = true;
+        }
+        const std::uint64_t end = std::uint64_t{run.offset} + run.bytes.size();
+        if (std::any_of(fromImage.begin(), fromImage.end(),
+                        [&](const Region &r) { return run.offset >= r.first && end <= r.end; }))
             continue;
         char text[160];
         std::snprintf(text, sizeof text,

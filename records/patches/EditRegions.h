@@ -1,5 +1,6 @@
 #pragma once
 
+#include "rom/ByteReader.h"
 #include "rom/Patch.h"
 
 #include <cstdint>
@@ -24,8 +25,13 @@ const std::vector<Region> &all();
 // The region that holds [offset, offset + count), if one holds all of it.
 const Region *containing(std::uint32_t offset, std::uint32_t count);
 
+// The regions that lie where the image's own pointers say, read from the image as it is:
+// each list of a table of lists that its pointer reaches, whole.
+std::vector<Region> derived(const ByteReader &image, long imageEnd);
+
 // Nothing when every run of the patch lies inside one region; otherwise why not, naming
-// the first run that does not.
+// the first run that does not. Without the image, only the fixed regions count.
 std::optional<std::string> check(const Patch &patch);
+std::optional<std::string> check(const Patch &patch, const ByteReader &image, long imageEnd);
 
 } // namespace EditRegions

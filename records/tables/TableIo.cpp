@@ -273,11 +273,13 @@ bool blank(const std::vector<std::string> &cells)
 
 const std::vector<Table> &tables()
 {
-    // A table for each record kind, in the kinds' order.
+    // A table for each record kind that has a shape as a file, in the kinds' order.
     static const std::vector<Table> all = [] {
         std::vector<Table> tables;
-        for (std::size_t k = 0; k < RecordKinds::all().size(); ++k)
-            tables.push_back(static_cast<Table>(k));
+        for (std::size_t k = 0; k < RecordKinds::all().size(); ++k) {
+            if (shapeOf(static_cast<Table>(k)))
+                tables.push_back(static_cast<Table>(k));
+        }
         return tables;
     }();
     return all;
