@@ -2,6 +2,7 @@
 
 #include "records/kinds/FieldLayout.h"
 #include "records/kinds/RecordKinds.h"
+#include "records/kinds/game/TableRows.h"
 #include "records/patches/Checksum.h"
 #include "records/sprites/SpriteGroupTable.h"
 #include "records/sprites/mdSprite.h"
@@ -44,16 +45,24 @@ std::string joined(const std::vector<std::string> &parts)
 // The fields of a record kind in record order, each with the name a change list gives it:
 // its caption, told apart by its bytes where two fields share one. Made once for each kind:
 // made again for each record, it was a third of listing a whole table's change.
+// A column's name in words: "event_script" -> "event script".
+std::string columnWords(const char *id)
+{
+    std::string words = id;
+    std::replace(words.begin(), words.end(), '_', ' ');
+    return words;
+}
+
 class FieldNames
 {
 public:
-    explicit FieldNames(const FieldTable &fields) : m_fields(fields)
+    explicit FieldNames(const FieldTable &fields, bool byColumn = false) : m_fields(fields)
     {
         std::map<std::string, int> uses;
         for (const RecordField &field : fields)
-            ++uses[FieldLayout::shortCaption(field)];
+            ++uses[byColumn ? columnWords(field.id) : FieldLayout::shortCaption(field)];
         for (const RecordField &field : fields) {
-            const std::string caption = FieldLayout::shortCaption(field);
+            const std::string caption = byColumn ? columnWords(field.id) : FieldLayout::shortCaption(field);
             m_inOrder.push_back({&field, uses[caption] > 1
                                              ? caption + " (byte " + std::to_string(field.offset) + ")"
                                              : caption});
@@ -69,7 +78,8 @@ public:
     {
         std::vector<std::string> names;
         for (const Named &named : m_inOrder) {
-            if (FieldLayout::differs(*named.field, a, b))
+            // Of two readings of the same bytes, the one the record now has.
+            if (FieldLayout::differs(*named.field, a, b) && FieldLayout::applies(*named.field, m_fields, b))
                 names.push_back(named.name);
         }
         for (const int k : bytes) {
@@ -94,7 +104,7 @@ const FieldNames &fieldNamesOf(const RecordKind &kind)
     static const std::vector<FieldNames> names = [] {
         std::vector<FieldNames> all;
         for (const RecordKind *k : RecordKinds::all())
-            all.emplace_back(k->fields);
+            all.emplace_back(k->fields, k->listing == RecordKind::Listing::Columns);
         return all;
     }();
     const std::vector<const RecordKind *> &kinds = RecordKinds::all();
@@ -123,8 +133,12 @@ public:
     // would be (after); bytes past the image's end as 0.
     using RecordBytes =
         std::function<void(long offset, int count, std::uint8_t *before, std::uint8_t *after)>;
-    // The list, the records named as names reads them (the image as it would be).
-    ChangeList list(const RecordBytes &record, const ByteReader &names) const;
+    // The list, the records named as names reads them (the image as it would be), the
+    // lists that pointers reach found as lists reads them (the image as it was: a change
+    // of a list's end marker is a change of that list), both ending at the file offset
+    // imageEnd.
+    ChangeList list(const RecordBytes &record, const ByteReader &names, const ByteReader &lists,
+                    long imageEnd) const;
 
 private:
     std::size_t m_changed = 0;
@@ -135,6 +149,9 @@ private:
         std::vector<std::map<int, std::set<int>>>(RecordKinds::all().size());
     std::map<int, std::set<int>> m_palettes; // palette: colours
     bool m_checksum = false;
+    // Bytes no fixed table holds, which a list that pointers reach may: sorted out once the
+    // image's lists are read.
+    std::vector<long> m_loose;
 };
 
 // The sprite that holds a byte of the sprite graphics, or -1: the table is in ascending
@@ -183,17 +200,65 @@ void Changes::add(long offset)
         m_checksum = true;
         return;
     }
-    ++m_outside;
+    m_loose.push_back(offset);
 }
 
-ChangeList Changes::list(const RecordBytes &record, const ByteReader &names) const
+ChangeList Changes::list(const RecordBytes &record, const ByteReader &names, const ByteReader &lists,
+                         long imageEnd) const
 {
     ChangeList list;
     list.bytesChanged = m_changed;
     list.bytesOutside = m_outside;
+    // The lists' records, by kind: (record: the columns changed, by their names; the bytes
+    // no column holds, an end marker, by their number), in lines put with the kind's place.
+    std::map<const RecordKind *, std::vector<std::string>> listed;
+    std::vector<long> loose = m_loose;
+    std::sort(loose.begin(), loose.end());
+    std::vector<bool> placed(loose.size(), false);
+    std::size_t outside = loose.size();
+    for (const RecordKind *kind : RecordKinds::all()) {
+        if (!kind->reached || outside == 0)
+            continue;
+        const TableRows rows(*kind, lists, imageEnd);
+        std::map<int, std::set<int>> changed;
+        for (int n = kind->first; n <= kind->last; ++n) {
+            const TableRows::Row &row = rows.row(n);
+            if (row.offset < 0)
+                continue;
+            for (auto it = std::lower_bound(loose.begin(), loose.end(), row.offset);
+                 it != loose.end() && *it < row.offset + row.size; ++it) {
+                const auto at = static_cast<std::size_t>(it - loose.begin());
+                if (placed[at])
+                    continue;
+                placed[at] = true;
+                --outside;
+                const int within = static_cast<int>(*it - row.offset);
+                const int column = rows.columnAt(n, within);
+                changed[n].insert(column >= 0 ? column : -1 - within);
+            }
+        }
+        const std::vector<RecordField> &columns = rows.columns();
+        for (const auto &[number, cells] : changed) {
+            std::vector<std::string> parts;
+            for (const int c : cells) {
+                if (c >= 0)
+                    parts.push_back(columnWords(columns[static_cast<std::size_t>(c)].id));
+            }
+            // The bytes no column holds, by their place in the list, first to last.
+            for (auto c = cells.lower_bound(0); c != cells.begin();) {
+                --c;
+                parts.push_back("byte " + std::to_string(-1 - *c));
+            }
+            listed[kind].push_back(std::string(kind->name) + " " + std::to_string(number) + ": " +
+                                   joined(parts));
+        }
+    }
+    list.bytesOutside += outside;
     const std::vector<const RecordKind *> &kinds = RecordKinds::all();
     for (std::size_t k = 0; k < kinds.size(); ++k) {
         const RecordKind &kind = *kinds[k];
+        if (const auto lines = listed.find(&kind); lines != listed.end())
+            list.lines.insert(list.lines.end(), lines->second.begin(), lines->second.end());
         if (m_records[k].empty())
             continue;
         if (kind.listing == RecordKind::Listing::Numbers) {
@@ -361,7 +426,7 @@ ChangeList ChangeList::compare(const ImageBuffer &original, const ImageBuffer &e
             std::copy(a.data + from, a.data + from + held, before);
             std::copy(b.data + from, b.data + from + held, after);
         },
-        edited.reader());
+        edited.reader(), original.reader(), static_cast<long>(b.size) + kGameData);
 }
 
 ChangeList ChangeList::ofPatch(const ByteReader &image, long imageEnd, const Patch &patch)
@@ -382,5 +447,5 @@ ChangeList ChangeList::ofPatch(const ByteReader &image, long imageEnd, const Pat
             std::copy(before, before + count, after);
             written.overlay(offset, count, after);
         },
-        patched);
+        patched, image, imageEnd);
 }
