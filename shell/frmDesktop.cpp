@@ -230,10 +230,26 @@ frmDesktop::frmDesktop(QWidget *parent)
         // The game's other tables, each in a grid of its own.
         QMenu *tables = tools->addMenu(QStringLiteral("Game &Tables"));
         tables->setObjectName(QStringLiteral("mnuGameTables"));
+        QString taken; // the entries' access keys, each once
         for (const RecordKind *kind : GameKinds::all()) {
             const QString key = gameTableKey(*kind);
             setWindowFactory(key, [this, kind] { return new frmGameTable(*kind, m_document.get()); });
-            QAction *entry = tables->addAction(QString::fromUtf8(kind->title));
+            // A word's first letter where one is free, else any letter of the title.
+            QString caption = QString::fromUtf8(kind->title);
+            int at = -1;
+            for (int pass = 0; pass < 2 && at < 0; ++pass) {
+                for (int k = 0; k < caption.size() && at < 0; ++k) {
+                    const bool initial = k == 0 || caption[k - 1] == QLatin1Char(' ');
+                    if (caption[k].isLetter() && (initial || pass == 1) &&
+                        !taken.contains(caption[k].toLower()))
+                        at = k;
+                }
+            }
+            if (at >= 0) {
+                taken += caption[at].toLower();
+                caption.insert(at, QLatin1Char('&'));
+            }
+            QAction *entry = tables->addAction(caption);
             entry->setObjectName(
                 QStringLiteral("mnuGameTable_") +
                 QString::fromUtf8(kind->tableName).replace(QLatin1Char('-'), QLatin1Char('_')));
