@@ -5,9 +5,12 @@
 #   ./build.sh test          run every test
 #   ./build.sh sanitize      run every test built with AddressSanitizer + UBSan (and LeakSanitizer)
 #   ./build.sh fuzz [SECS]   run every libFuzzer target for SECS seconds each (default 60), from
-#                            the corpus kept in tests/fuzz/corpus/
+#                            the corpus kept in tests/fuzz/corpus/; findings go to
+#                            $OXWING_FUZZ_FINDINGS (default /tmp/oxwing-fuzz-findings)
 #   ./build.sh format        check that every source is as .clang-format formats it
 #   ./build.sh bench         run the benchmark of every user action (release build, -O2)
+#   ./build.sh deb           make build/oxwing_VERSION_ARCH.deb, a Debian package of the program,
+#                            the command-line tool, the menu entry and the icons
 set -euo pipefail
 cd "$(dirname "$0")"
 mode=${1:-run}
@@ -16,6 +19,9 @@ packages=(cmake make g++ qt6-base-dev libgtest-dev)
 case "$mode" in
   sanitize|fuzz) packages+=(clang libclang-rt-14-dev) ;;
   format) packages=(clang-format-14 git) ;;
+  # dpkg-shlibdeps (in dpkg-dev) names the libraries the package needs; CPack finds the
+  # programs with file.
+  deb) packages+=(dpkg-dev file) ;;
 esac
 missing=()
 for p in "${packages[@]}"; do
@@ -75,10 +81,14 @@ case "$mode" in
       # something, and a spread of the formats) is read as well, so what was found stays found.
       mkdir -p "build-fuzz/corpus/$name"
       echo "== $name, $seconds s"
+      # Findings (crashes, timeouts, slow inputs) go outside the checkout, never beside the
+      # sources where they could be committed by mistake.
+      findings=${OXWING_FUZZ_FINDINGS:-${TMPDIR:-/tmp}/oxwing-fuzz-findings}
+      mkdir -p "$findings"
       if ! LSAN_OPTIONS="suppressions=$PWD/tests/lsan.supp:print_suppressions=0" \
-          "$target" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="build-fuzz/$name-" \
+          "$target" -max_total_time="$seconds" -print_final_stats=1 -artifact_prefix="$findings/$name-" \
           "build-fuzz/corpus/$name" "tests/fuzz/corpus/$name" >"build-fuzz/$name.log" 2>&1; then
-        echo "FINDING: see build-fuzz/$name.log"
+        echo "FINDING: see build-fuzz/$name.log and $findings"
         status=1
       fi
       grep -E '^(stat::number_of_executed_units|Done)' "build-fuzz/$name.log" || true
@@ -107,8 +117,16 @@ case "$mode" in
     trap 'rm -rf "$settings"' EXIT
     XDG_CONFIG_HOME=$settings QT_QPA_PLATFORM=offscreen build/bench/bench_oxwing "${@:2}"
     ;;
+  deb)
+    build build
+    # Into the build folder, from the files `cmake --install` puts in place.
+    (cd build && cpack -G DEB >/dev/null)
+    deb=$(ls -t build/oxwing_*.deb | head -n 1)
+    dpkg-deb -I "$deb" | grep -E '^ (Package|Version|Architecture|Depends):'
+    echo "$deb: install it with: sudo apt install ./$deb"
+    ;;
   *)
-    echo "usage: $0 run [IMAGE] | test | sanitize | fuzz [SECONDS] | format | bench" >&2
+    echo "usage: $0 run [IMAGE] | test | sanitize | fuzz [SECONDS] | format | bench | deb" >&2
     exit 2
     ;;
 esac

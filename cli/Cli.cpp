@@ -1,5 +1,7 @@
 #include "cli/Cli.h"
 
+#include "rom/Wording.h"
+
 #include <algorithm>
 #include <ostream>
 
@@ -35,7 +37,8 @@ void printHelp(std::ostream &out)
     out << "\nOptions:\n  --help      show this help, or a command's help after its name\n"
         << "  --version   show the program's version\n\n"
         << "Exit status: 0 done, 1 refused or failed (nothing written), 2 wrong usage.\n"
-        << "diff alone follows diff and cmp: 0 the same, 1 they differ, 2 they cannot be compared.\n";
+        << "diff and checksum follow cmp: 0 the same (the checksum matches), 1 they differ (it does\n"
+        << "not match), 2 they cannot be compared (the checksum cannot be told or fixed).\n";
 }
 
 // The commands whose words start with the group's and go on ("patch make" and "patch apply"
@@ -124,6 +127,18 @@ Status fail(Io &io, const std::string &file, const std::string &reason)
     return Failed;
 }
 
+std::string wroteNothing(const std::string &reason)
+{
+    if (reason.find(Wording::kNothingWritten) != std::string::npos)
+        return reason;
+    return reason + "; " + Wording::kNothingWritten;
+}
+
+Status failWroteNothing(Io &io, const std::string &file, const std::string &reason)
+{
+    return fail(io, file, wroteNothing(reason));
+}
+
 void note(Io &io, const std::string &file, const std::string &text)
 {
     io.err << kProgram << ": " << file << ": " << text << '\n';
@@ -184,7 +199,8 @@ int run(const std::vector<std::string> &args, Io &io)
             return Done;
         }
         if (group.empty()) {
-            io.err << kProgram << ": unknown command '" << args[0] << "'\n";
+            const bool option = args[0].size() > 1 && args[0][0] == '-';
+            io.err << kProgram << ": unknown " << (option ? "option" : "command") << " '" << args[0] << "'\n";
             io.err << "Try '" << kProgram << " --help' for the list of commands.\n";
             return Usage;
         }

@@ -9,7 +9,8 @@
 // The command-line tool's frame: subcommands with their usage, --help on each (and on a
 // group word: "patch --help"), --version, messages on standard error as "oxwing-cli: FILE:
 // reason", and the exit status (0 done, 1 refused or failed with nothing written, 2 a usage
-// error; diff says 1 for "they differ", as diff and cmp do). An option a command does not
+// error; diff says 1 for "they differ" and checksum 1 for "it does not match", as cmp does,
+// and both 2 for a failure to tell). An option a command does not
 // take is a usage error before the command runs.
 namespace Cli
 {
@@ -42,6 +43,12 @@ int run(const std::vector<std::string> &args, Io &io);
 
 // "oxwing-cli: FILE: reason" (or "oxwing-cli: reason" without a file).
 Status fail(Io &io, const std::string &file, const std::string &reason);
+// fail() for a refusal after which nothing was written (neither the image nor an output):
+// the reason then ends with the words every such refusal ends with, "; nothing was
+// written", unless it says so already.
+Status failWroteNothing(Io &io, const std::string &file, const std::string &reason);
+// reason, ending as failWroteNothing() ends it.
+std::string wroteNothing(const std::string &reason);
 // The same form for what the user must hear of that is no failure (a change put back).
 void note(Io &io, const std::string &file, const std::string &text);
 Status usageError(Io &io, const Command &command, const std::string &reason);

@@ -9,7 +9,8 @@ const std::vector<Command> &commands()
         {{"info"},
          "IMAGE",
          "layout (headered/headerless), size, title, checksum",
-         "Prints one line per fact, as \"name: value\".",
+         "Prints one line per fact, as \"name: value\". A file of a size no image of the game has is\n"
+         "refused; an image with another internal title is shown, title and all.",
          Commands::info},
         {{"diff"},
          "ORIGINAL IMAGE",
@@ -38,7 +39,10 @@ const std::vector<Command> &commands()
          "IMAGE [--fix]",
          "show (or write) the cartridge's internal checksum",
          "The checksum is the sum of the game data's bytes modulo 65536, as emulators compute it;\n"
-         "--fix writes it and its complement when they do not match.",
+         "--fix writes it and its complement when they do not match.\n\n"
+         "Exit status, as cmp gives it (unlike the other commands): 0 the stored checksum matches\n"
+         "(with --fix: matches now, written or not), 1 it does not match, 2 it cannot be told (wrong\n"
+         "usage, a file that cannot be read or is not an image) or --fix could not write it.",
          Commands::checksum,
          {"--fix"}},
         {{"export"},
@@ -91,7 +95,8 @@ const std::vector<Command> &commands()
          "it changes it for all of them, and two sheets that change it otherwise are refused. A\n"
          "folder's group-NNN.png files are all checked before anything is written, as one step.\n"
          "--nearest gives a colour outside the palette the palette's nearest colour.",
-         Commands::groupImport},
+         Commands::groupImport,
+         {"--nearest"}},
         {{"text"},
          "IMAGE ADDRESS [--raw]",
          "the script's block at a text address, decoded (--raw: its bytes, one code per line)",

@@ -49,19 +49,19 @@ Cli::Status groupExport(const std::vector<std::string> &args, Cli::Io &io)
     std::string error;
     const auto image = ImageBuffer::load(args[0], error);
     if (!image)
-        return Cli::fail(io, args[0], error);
+        return Cli::failWroteNothing(io, args[0], error);
     const long end = static_cast<long>(image->file().size() + ImageBuffer::kHeaderSize - image->headerSize());
     const SpriteGroupTable table = SpriteGroupTable::read(image->reader(), end);
     if (number) {
         const GroupPng::Outcome outcome =
             GroupPng::exportGroup(*number, table, image->reader(), QString::fromStdString(out));
         if (!outcome.ok())
-            return Cli::fail(io, outcome.file, outcome.error);
+            return Cli::failWroteNothing(io, outcome.file, outcome.error);
         io.out << out << ": grouping " << *number << ", " << frameCount(table.grouping(*number)) << '\n';
         return Cli::Done;
     }
     if (QFileInfo(QString::fromStdString(out)).isFile())
-        return Cli::fail(io, out, "it is a file; all groupings go into a folder");
+        return Cli::failWroteNothing(io, out, "it is a file; all groupings go into a folder");
     const GroupPng::Outcome outcome =
         GroupPng::exportFolder(table, image->reader(), QString::fromStdString(out));
     if (!outcome.ok())
@@ -89,8 +89,8 @@ Cli::Status groupImport(const std::vector<std::string> &args, Cli::Io &io)
     const std::string &in = names[2];
     const QFileInfo info(QString::fromStdString(in));
     if (number && info.isDir())
-        return Cli::fail(io, in,
-                         "it is a folder; one grouping comes from a .png file (G all takes a folder)");
+        return Cli::failWroteNothing(
+            io, in, "it is a folder; one grouping comes from a .png file (G all takes a folder)");
     WritableImage image;
     if (!image.open(names[0], io))
         return Cli::Failed;
@@ -101,7 +101,7 @@ Cli::Status groupImport(const std::vector<std::string> &args, Cli::Io &io)
         number ? GroupPng::importGroup(*number, table, rom, info.filePath(), colours)
                : GroupPng::importFolder(table, rom, info.filePath(), colours);
     if (!outcome.ok())
-        return Cli::fail(io, outcome.file, outcome.error + "; nothing was written");
+        return Cli::failWroteNothing(io, outcome.file, outcome.error);
     const std::string what = number ? "grouping " + std::to_string(*number)
                                     : Cli::counted(static_cast<std::size_t>(outcome.sprites), "grouping");
     const std::string mapped = outcome.mapped > 0

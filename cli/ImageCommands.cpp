@@ -9,6 +9,7 @@
 #include "rom/InputFile.h"
 #include "rom/OutputFiles.h"
 #include "rom/RomFile.h"
+#include "rom/Wording.h"
 
 #include <cstdio>
 #include <optional>
@@ -77,6 +78,11 @@ Cli::Status info(const std::vector<std::string> &args, Cli::Io &io)
     const auto image = Cli::readImage(args[0], io);
     if (!image)
         return Cli::Failed;
+    // A file of another size is no image of the game (a script, a picture): its "title" and
+    // "checksum" would be made up of whatever bytes lie there. A title that is not the
+    // game's is shown: that is how a user sees it.
+    if (const std::string refusal = RomFile::sizeRefusal(image->file().size()); !refusal.empty())
+        return Cli::fail(io, args[0], refusal);
     io.out << "file: " << args[0] << '\n';
     io.out << "layout: " << (image->headered() ? "headered (a 512-byte copier header)" : "headerless")
            << '\n';
@@ -118,6 +124,12 @@ Cli::Status diff(const std::vector<std::string> &args, Cli::Io &io)
 
 Cli::Status checksum(const std::vector<std::string> &args, Cli::Io &io)
 {
+    // As cmp does: 0 the sum matches, 1 it does not, 2 it cannot be told (or, with --fix,
+    // could not be made to match).
+    const auto trouble = [&io](const std::string &file, const std::string &reason) {
+        Cli::fail(io, file, reason);
+        return Cli::Usage;
+    };
     bool fix = false;
     std::vector<std::string> names;
     for (const std::string &arg : args) {
@@ -129,26 +141,32 @@ Cli::Status checksum(const std::vector<std::string> &args, Cli::Io &io)
     if (names.size() != 1)
         return Cli::usageError(io, command("checksum"), "checksum takes one IMAGE");
     if (!fix) {
-        const auto image = Cli::readImage(names[0], io);
+        std::string error;
+        const auto image = Cli::readImage(names[0], io, error);
         if (!image)
-            return Cli::Failed;
-        io.out << "checksum: " << checksumLine(image->gameData()) << '\n';
-        return Cli::Done;
+            return trouble(names[0], error);
+        if (const std::string refusal = RomFile::sizeRefusal(image->file().size()); !refusal.empty())
+            return trouble(names[0], refusal);
+        const std::vector<std::uint8_t> game = image->gameData();
+        if (!Checksum::stored(game))
+            return trouble(names[0], "the image is too small to hold a cartridge header");
+        io.out << "checksum: " << checksumLine(game) << '\n';
+        return Checksum::matches(game) ? Cli::Done : Cli::Failed;
     }
     WritableImage image;
     if (!image.open(names[0], io))
-        return Cli::Failed;
+        return Cli::Usage;
     const ImageBuffer now = image.contents();
     const std::vector<std::uint8_t> game = now.gameData();
     const auto patch = Checksum::fixPatch(game);
     if (!patch)
-        return Cli::fail(io, names[0], "the image is too small to hold a cartridge header");
+        return trouble(names[0], Cli::wroteNothing("the image is too small to hold a cartridge header"));
     if (Checksum::matches(game)) {
         io.out << "checksum: " << checksumLine(game) << "; " << image.nothingWritten() << '\n';
         return Cli::Done;
     }
     if (!image.apply(*patch, "Fix Checksum", RomDocument::Scope::EditedTables, io))
-        return Cli::Failed;
+        return Cli::Usage;
     io.out << "checksum: " << checksumLine(image.contents().gameData()) << "; written\n";
     return Cli::Done;
 }
@@ -162,21 +180,23 @@ Cli::Status patchMake(const std::vector<std::string> &args, Cli::Io &io)
     if (!format)
         return Cli::usageError(io, self, "OUT must end in .ips or .bps: " + args[2]);
     std::string error;
-    const auto original = Cli::readImage(args[0], io);
+    const auto original = Cli::readImage(args[0], io, error);
     if (!original)
-        return Cli::Failed;
-    const auto edited = Cli::readImage(args[1], io);
+        return Cli::failWroteNothing(io, args[0], error);
+    const auto edited = Cli::readImage(args[1], io, error);
     if (!edited)
-        return Cli::Failed;
+        return Cli::failWroteNothing(io, args[1], error);
     if (original->gameData() == edited->gameData())
-        return Cli::fail(io, args[1], "it holds the same game data as " + args[0] + ": no patch was written");
+        return Cli::failWroteNothing(io, args[1], "it holds the same game data as " + args[0]);
     const ByteResult patch = PatchFile::make(*format, *original, *edited);
     if (!patch.ok())
-        return Cli::fail(io, args[1], patch.error);
+        return Cli::failWroteNothing(io, args[1], patch.error);
     if (samePath(args[2], args[0]) || samePath(args[2], args[1]))
-        return Cli::fail(io, args[2], "it is one of the images; choose another name for the patch");
+        return Cli::failWroteNothing(io, args[2],
+                                     "it is one of the images; choose another name for the patch");
+    // The patch is written beside its name and renamed over it: a failure leaves no part.
     if (!OutputFiles::write(args[2], patch.bytes, error))
-        return Cli::fail(io, args[2], "cannot be written: " + error);
+        return Cli::failWroteNothing(io, args[2], "cannot be written: " + error);
     io.out << args[2] << ": " << formatName(*format) << " patch of "
            << Cli::counted(patch.bytes.size(), "byte") << ", for the game data without the copier header\n";
     return Cli::Done;
@@ -202,25 +222,27 @@ Cli::Status patchApply(const std::vector<std::string> &args, Cli::Io &io)
     const std::string &patchPath = names[1];
     const auto format = PatchFile::formatOf(patchPath);
     if (!format)
-        return Cli::fail(io, patchPath, "a patch file ends in .ips or .bps");
+        return Cli::failWroteNothing(io, patchPath, "a patch file ends in .ips or .bps");
     std::vector<std::uint8_t> patch;
     std::string error;
     if (!InputFile::read(patchPath, PatchFile::kLargestFile, "a patch file", patch, error))
-        return Cli::fail(io, patchPath, error);
+        return Cli::failWroteNothing(io, patchPath, error);
 
     if (!out.empty()) {
-        const auto image = Cli::readImage(imagePath, io);
+        const auto image = Cli::readImage(imagePath, io, error);
         if (!image)
-            return Cli::Failed;
+            return Cli::failWroteNothing(io, imagePath, error);
         const ByteResult result = PatchFile::apply(*format, patch, *image);
         if (!result.ok())
-            return Cli::fail(io, patchPath, result.error + " Nothing was written.");
+            return Cli::failWroteNothing(io, patchPath, result.error);
         if (samePath(out, imagePath) || samePath(out, patchPath))
-            return Cli::fail(io, out,
-                             "it is the image or the patch; leave out -o to patch the image in place");
+            return Cli::failWroteNothing(
+                io, out, "it is the image or the patch; leave out -o to patch the image in place");
         if (!OutputFiles::write(out, result.bytes, error))
-            return Cli::fail(io, out, "cannot be written: " + error);
-        io.out << out << ": written\n";
+            return Cli::failWroteNothing(io, out, "cannot be written: " + error);
+        io.out << out << ": " << imagePath << " with the patch, "
+               << Cli::counted(PatchFile::difference(*image, result.bytes).byteCount(), "byte")
+               << " changed\n";
         return Cli::Done;
     }
 
@@ -230,7 +252,7 @@ Cli::Status patchApply(const std::vector<std::string> &args, Cli::Io &io)
     const ImageBuffer now = image.contents();
     const ByteResult result = PatchFile::apply(*format, patch, now);
     if (!result.ok())
-        return Cli::fail(io, patchPath, result.error + " Nothing was written.");
+        return Cli::failWroteNothing(io, patchPath, result.error);
     const Patch changes = PatchFile::difference(now, result.bytes);
     if (changes.empty()) {
         io.out << imagePath << ": the patch changes nothing; " << image.nothingWritten() << '\n';

@@ -1,6 +1,7 @@
 #include "cli/ReadImage.h"
 
 #include "rom/RomFile.h"
+#include "rom/Wording.h"
 
 #include <QFileInfo>
 #include <QString>
@@ -43,9 +44,12 @@ std::optional<ImageBuffer> readImage(const std::string &path, Io &io, std::strin
 
 std::optional<ImageBuffer> readGameImage(const std::string &path, Io &io)
 {
-    auto image = readImage(path, io);
-    if (!image)
+    std::string error;
+    auto image = readImage(path, io, error);
+    if (!image) {
+        failWroteNothing(io, path, error);
         return image;
+    }
     std::string refusal = RomFile::sizeRefusal(image->file().size());
     if (refusal.empty()) {
         const std::string title =
@@ -55,7 +59,7 @@ std::optional<ImageBuffer> readGameImage(const std::string &path, Io &io)
     }
     if (refusal.empty())
         return image;
-    fail(io, path, refusal + ", so nothing was exported");
+    fail(io, path, refusal + ", so " + Wording::kNothingWritten);
     return std::nullopt;
 }
 

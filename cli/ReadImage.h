@@ -19,7 +19,7 @@ std::optional<ImageBuffer> readImage(const std::string &path, Io &io);
 std::optional<ImageBuffer> readImage(const std::string &path, Io &io, std::string &error);
 // readImage, and refused as the writing commands refuse a file that is no image of the game
 // (too short to hold the edited tables, too large, or another title): for what exports the
-// game's records, which such a file does not hold.
+// game's records, which such a file does not hold; that refusal ends "so nothing was written".
 std::optional<ImageBuffer> readGameImage(const std::string &path, Io &io);
 
 } // namespace Cli

@@ -54,23 +54,24 @@ Cli::Status spriteExport(const std::vector<std::string> &args, Cli::Io &io)
     const std::string &out = args[2];
     if (number && !endsInPng(out))
         return Cli::usageError(io, self, "OUT for one sprite is a .png file: " + out);
-    const auto image = Cli::readImage(args[0], io);
+    std::string error;
+    const auto image = Cli::readImage(args[0], io, error);
     if (!image)
-        return Cli::Failed;
+        return Cli::failWroteNothing(io, args[0], error);
     if (image->position(kSpriteGraphicsEnd - 1) < 0)
-        return Cli::fail(io, args[0], "it is too small to hold the sprites");
+        return Cli::failWroteNothing(io, args[0], "it is too small to hold the sprites");
     FillSprites();
 
     if (number) {
         const SpritePng::Outcome outcome =
             SpritePng::exportSprite(*number, image->reader(), QString::fromStdString(out));
         if (!outcome.ok())
-            return Cli::fail(io, outcome.file, outcome.error);
+            return Cli::failWroteNothing(io, outcome.file, outcome.error);
         io.out << out << ": sprite " << *number << ", " << sizeOf(*number) << '\n';
         return Cli::Done;
     }
     if (QFileInfo(QString::fromStdString(out)).isFile())
-        return Cli::fail(io, out, "it is a file; all sprites go into a folder");
+        return Cli::failWroteNothing(io, out, "it is a file; all sprites go into a folder");
     const SpritePng::Outcome outcome = SpritePng::exportFolder(image->reader(), QString::fromStdString(out));
     if (!outcome.ok())
         return Cli::fail(io, outcome.file, outcome.error);
@@ -98,7 +99,8 @@ Cli::Status spriteImport(const std::vector<std::string> &args, Cli::Io &io)
     const std::string &in = names[2];
     const QFileInfo info(QString::fromStdString(in));
     if (number && info.isDir())
-        return Cli::fail(io, in, "it is a folder; one sprite comes from a .png file (N all takes a folder)");
+        return Cli::failWroteNothing(
+            io, in, "it is a folder; one sprite comes from a .png file (N all takes a folder)");
     FillSprites();
     WritableImage image;
     if (!image.open(names[0], io))
@@ -109,7 +111,7 @@ Cli::Status spriteImport(const std::vector<std::string> &args, Cli::Io &io)
                                            ? SpritePng::importSprite(*number, rom, info.filePath(), colours)
                                            : SpritePng::importFolder(rom, info.filePath(), colours);
     if (!outcome.ok())
-        return Cli::fail(io, outcome.file, outcome.error + "; nothing was written");
+        return Cli::failWroteNothing(io, outcome.file, outcome.error);
     const std::string what = number ? "sprite " + std::to_string(*number)
                                     : Cli::counted(static_cast<std::size_t>(outcome.sprites), "sprite");
     const std::string mapped = outcome.mapped > 0

@@ -74,10 +74,10 @@ Cli::Status tableExport(const std::vector<std::string> &args, Cli::Io &io)
         return io.out.flush() ? Cli::Done : Cli::fail(io, std::string(), "standard output cannot be written");
     }
     if (samePath(out, args[1]))
-        return Cli::fail(io, out, "it is the image; choose another name for the table");
+        return Cli::failWroteNothing(io, out, "it is the image; choose another name for the table");
     if (!OutputFiles::write(out, text.data(), text.size(), error))
-        return Cli::fail(io, out, "cannot be written: " + error);
-    io.out << out << ": the " << TableIo::name(*table) << " table as " << formatName(*format) << '\n';
+        return Cli::failWroteNothing(io, out, "cannot be written: " + error);
+    io.out << out << ": " << TableIo::recordCount(*table) << " written as " << formatName(*format) << '\n';
     return Cli::Done;
 }
 
@@ -98,7 +98,7 @@ Cli::Status tableImport(const std::vector<std::string> &args, Cli::Io &io)
     std::vector<std::uint8_t> bytes;
     std::string error;
     if (!InputFile::read(in, TableIo::kLargestFile, "a table file", bytes, error))
-        return Cli::fail(io, in, error);
+        return Cli::failWroteNothing(io, in, error);
     WritableImage image;
     if (!image.open(imagePath, io))
         return Cli::Failed;
@@ -107,7 +107,7 @@ Cli::Status tableImport(const std::vector<std::string> &args, Cli::Io &io)
         *table, *format, std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()),
         image.document().reader(), refusal);
     if (!patch)
-        return Cli::fail(io, in, refusal.message + "; nothing was written");
+        return Cli::failWroteNothing(io, in, refusal.message);
     if (patch->empty()) {
         io.out << imagePath << ": " << in << " changes nothing; " << image.nothingWritten() << '\n';
         return Cli::Done;

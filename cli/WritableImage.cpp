@@ -1,5 +1,7 @@
 #include "cli/WritableImage.h"
 
+#include "rom/Wording.h"
+
 #include <QFileInfo>
 #include <QString>
 
@@ -14,11 +16,12 @@ bool WritableImage::open(const std::string &path, Cli::Io &io)
     m_path = path;
     std::string error;
     if (!m_rom.open(QFileInfo(QString::fromStdString(path)).absoluteFilePath().toStdString(), error)) {
-        Cli::fail(io, path, error);
+        Cli::failWroteNothing(io, path, error);
         return false;
     }
     if (!m_rom.hasExpectedTitle()) {
-        Cli::fail(io, path, RomFile::titleRefusal(m_rom.internalTitle()) + ", so nothing was written");
+        Cli::fail(io, path,
+                  RomFile::titleRefusal(m_rom.internalTitle()) + ", so " + Wording::kNothingWritten);
         m_rom.close();
         return false;
     }
@@ -45,10 +48,13 @@ bool WritableImage::apply(const Patch &patch, const std::string &label, RomDocum
     if (outcome.ok())
         return true;
     std::string reason = outcome.error;
-    if (outcome.status == RomDocument::Outcome::Failed) {
+    // A step the document refused (a byte outside the edited tables) never began.
+    if (outcome.status == RomDocument::Outcome::Refused) {
+        reason = Cli::wroteNothing(reason);
+    } else if (outcome.status == RomDocument::Outcome::Failed) {
         // Said only of what happened: a step refused before its first byte wrote nothing.
         if (!m_rom.failedEditWrote())
-            reason += reason.find("nothing was written") == std::string::npos ? "; nothing was written" : "";
+            reason = Cli::wroteNothing(reason);
         else if (outcome.restored)
             reason += "; the bytes already written were put back";
         else

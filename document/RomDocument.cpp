@@ -199,9 +199,10 @@ RomDocument::Outcome RomDocument::apply(const Patch &patch, const QString &label
         outcome.error = "no ROM is open";
         return outcome;
     }
-    if (scope == Scope::EditedTables) {
-        // The lists that pointers reach are found by reading the image a byte at a time.
-        const Reading reading(*this);
+    if (scope == Scope::EditedTables && EditRegions::check(patch)) {
+        // Outside the fixed regions: the regions that depend on the image (the battle
+        // sprites' streams) are read, from one look at the file.
+        const Reading look(*this);
         if (const auto outside = EditRegions::check(patch, reader(), endOffset())) {
             outcome.status = Outcome::Refused;
             outcome.error = *outside;

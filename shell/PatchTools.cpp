@@ -120,9 +120,8 @@ bool PatchTools::currentImage(ImageBuffer &image) const
         UserMessages::failure(
             m_desktop, QStringLiteral("The open image"),
             QStringLiteral("%1 is no longer the file that was opened: another program deleted, "
-                           "renamed or replaced it. Nothing was done; open it again with File > "
-                           "Open ROM to go on.")
-                .arg(native(QString::fromStdString(rom->path()))));
+                           "renamed or replaced it. %2 Open it again with File > Open ROM to go on.")
+                .arg(native(QString::fromStdString(rom->path())), nothingWritten()));
         return false;
     }
     image = ImageBuffer(m_document->contents());
@@ -199,36 +198,37 @@ bool PatchTools::makePatch(const QString &original, const QString &patchFile)
     std::string error;
     const auto source = ImageBuffer::load(original.toStdString(), error);
     if (!source) {
-        UserMessages::failure(
-            m_desktop, QStringLiteral("Make Patch"),
-            QStringLiteral("%1 could not be read: %2.").arg(native(original), QString::fromStdString(error)));
+        UserMessages::failure(m_desktop, QStringLiteral("Make Patch"),
+                              QStringLiteral("%1 could not be read: %2.\n\n%3")
+                                  .arg(native(original), QString::fromStdString(error), nothingWritten()));
         return false;
     }
     if (source->gameData().size() != current.gameData().size()) {
         UserMessages::failure(m_desktop, QStringLiteral("Make Patch"),
                               QStringLiteral("%1 and the open image differ in size (%2 and %3 of game "
-                                             "data), so no patch can turn one into the other. Nothing was "
-                                             "written.")
+                                             "data), so no patch can turn one into the other. %4")
                                   .arg(native(original), bytesText(source->gameData().size()),
-                                       bytesText(current.gameData().size())));
+                                       bytesText(current.gameData().size()), nothingWritten()));
         return false;
     }
     if (source->gameData() == current.gameData()) {
         UserMessages::failure(m_desktop, QStringLiteral("Make Patch"),
                               QStringLiteral("The open image holds the same game data as %1: there is "
-                                             "nothing to put in a patch, and nothing was written.")
-                                  .arg(native(original)));
+                                             "nothing to put in a patch. %2")
+                                  .arg(native(original), nothingWritten()));
         return false;
     }
     const ByteResult patch = PatchFile::make(*format, *source, current);
     if (!patch.ok()) {
-        UserMessages::failure(m_desktop, QStringLiteral("Make Patch"), QString::fromStdString(patch.error));
+        UserMessages::failure(
+            m_desktop, QStringLiteral("Make Patch"),
+            QStringLiteral("%1\n\n%2").arg(QString::fromStdString(patch.error), nothingWritten()));
         return false;
     }
     if (!OutputFiles::write(patchFile.toStdString(), patch.bytes, error)) {
         UserMessages::failure(m_desktop, QStringLiteral("Make Patch"),
-                              QStringLiteral("%1 could not be written: %2.")
-                                  .arg(native(patchFile), QString::fromStdString(error)));
+                              QStringLiteral("%1 could not be written: %2.\n\n%3")
+                                  .arg(native(patchFile), QString::fromStdString(error), nothingWritten()));
         return false;
     }
     QSettings settings = ProgramSettings();
@@ -377,15 +377,15 @@ bool PatchTools::applyPatch(const QString &patchFile)
     std::string error;
     if (!InputFile::read(patchFile.toStdString(), PatchFile::kLargestFile, "a patch file", bytes, error)) {
         UserMessages::failure(m_desktop, title,
-                              QStringLiteral("%1 could not be read: %2.")
-                                  .arg(native(patchFile), QString::fromStdString(error)));
+                              QStringLiteral("%1 could not be read: %2.\n\n%3")
+                                  .arg(native(patchFile), QString::fromStdString(error), nothingWritten()));
         return false;
     }
     ByteResult result = PatchFile::apply(*format, bytes, current);
     if (!result.ok()) {
         UserMessages::failure(m_desktop, title,
-                              QStringLiteral("%1 was not applied. %2 Nothing was written.")
-                                  .arg(name, QString::fromStdString(result.error)));
+                              QStringLiteral("%1 was not applied. %2 %3")
+                                  .arg(name, QString::fromStdString(result.error), nothingWritten()));
         return false;
     }
     const ImageBuffer patched(std::move(result.bytes));
@@ -404,8 +404,8 @@ bool PatchTools::applyPatch(const QString &patchFile)
     const RomDocument::Outcome outcome = m_document->apply(
         changes, QStringLiteral("Apply Patch %1").arg(name), RomDocument::Scope::WholeImage);
     if (!outcome.ok()) {
-        failedStep(m_desktop, title, QStringLiteral("%1 could not be applied").arg(name), outcome.error,
-                   outcome.restored);
+        failedStep(m_desktop, title, QStringLiteral("%1 could not be applied").arg(name), outcome,
+                   m_document);
         return false;
     }
     rememberFolder(patchFile); // the desktop's status bar says what was written
@@ -480,8 +480,9 @@ bool PatchTools::fixChecksum()
     const std::vector<std::uint8_t> game = current.gameData();
     const auto patch = Checksum::fixPatch(game);
     if (!patch) {
-        UserMessages::failure(m_desktop, QStringLiteral("Fix Checksum"),
-                              QStringLiteral("The image is too small to hold a cartridge header."));
+        UserMessages::failure(
+            m_desktop, QStringLiteral("Fix Checksum"),
+            QStringLiteral("The image is too small to hold a cartridge header. %1").arg(nothingWritten()));
         return false;
     }
     if (Checksum::matches(game)) {
@@ -491,9 +492,8 @@ bool PatchTools::fixChecksum()
     }
     const RomDocument::Outcome outcome = m_document->apply(*patch, QStringLiteral("Fix Checksum"));
     if (!outcome.ok()) {
-        UserMessages::failure(m_desktop, QStringLiteral("Fix Checksum"),
-                              QStringLiteral("The checksum could not be written: %1.")
-                                  .arg(QString::fromStdString(outcome.error)));
+        failedStep(m_desktop, QStringLiteral("Fix Checksum"),
+                   QStringLiteral("The checksum could not be written"), outcome, m_document);
         return false;
     }
     refreshChecksum(); // the desktop's status bar says what was written

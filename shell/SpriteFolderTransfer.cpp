@@ -115,9 +115,9 @@ void importFolder(QMainWindow *desktop, RomDocument *document, const Folder &kin
         kind.importFrom(folder, nearest ? SpritePng::Match::Nearest : SpritePng::Match::Exact);
     if (!outcome.ok()) {
         UserMessages::refuse(
-            desktop, QStringLiteral("%1: %2.\n\nNothing was imported; the image is as it was.")
+            desktop, QStringLiteral("%1: %2.\n\n%3")
                              .arg(native(QString::fromStdString(outcome.file)),
-                                  QString::fromStdString(outcome.error)) +
+                                  QString::fromStdString(outcome.error), nothingWritten()) +
                          (SpritePng::nearestWouldTake(outcome.error) ? nearestColourHint() : QString()));
         return;
     }
@@ -133,7 +133,7 @@ void importFolder(QMainWindow *desktop, RomDocument *document, const Folder &kin
     const RomDocument::Outcome written = document->apply(outcome.patch, kind.label(folder));
     if (!written.ok()) {
         failedStep(desktop, heading, QStringLiteral("%1 could not be imported").arg(capital(kind.what)),
-                   written.error, written.restored);
+                   written, document);
         return;
     }
     QString said = QStringLiteral("%1 %2 from %3").arg(outcome.sprites).arg(kind.imported, native(folder));

@@ -213,9 +213,9 @@ bool TableTransfer::importTable(TableIo::Table table, const QString &file)
     std::vector<std::uint8_t> bytes;
     std::string error;
     if (!InputFile::read(file.toStdString(), TableIo::kLargestFile, "a table file", bytes, error)) {
-        UserMessages::failure(
-            m_desktop, heading,
-            QStringLiteral("%1 could not be read: %2.").arg(native(file), QString::fromStdString(error)));
+        UserMessages::failure(m_desktop, heading,
+                              QStringLiteral("%1 could not be read: %2.\n\n%3")
+                                  .arg(native(file), QString::fromStdString(error), nothingWritten()));
         return false;
     }
     FormatError refusal;
@@ -236,8 +236,8 @@ bool TableTransfer::importTable(TableIo::Table table, const QString &file)
     }
     if (!patch) {
         UserMessages::refuse(m_desktop,
-                             QStringLiteral("%1: %2.\n\nNothing was imported; the image is as it was.")
-                                 .arg(name, QString::fromStdString(refusal.message)));
+                             QStringLiteral("%1: %2.\n\n%3")
+                                 .arg(name, QString::fromStdString(refusal.message), nothingWritten()));
         return false;
     }
     if (patch->empty()) {
@@ -253,8 +253,8 @@ bool TableTransfer::importTable(TableIo::Table table, const QString &file)
     const RomDocument::Outcome outcome =
         m_document->apply(*patch, QString::fromStdString(TableIo::importLabel(file.toStdString())));
     if (!outcome.ok()) {
-        failedStep(m_desktop, heading, QStringLiteral("%1 could not be imported").arg(name), outcome.error,
-                   outcome.restored);
+        failedStep(m_desktop, heading, QStringLiteral("%1 could not be imported").arg(name), outcome,
+                   m_document);
         return false;
     }
     rememberFolder(file);

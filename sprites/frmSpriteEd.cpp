@@ -748,9 +748,10 @@ void frmSpriteEd::cmdImport_Click()
         chkNearest && chkNearest->isChecked() ? SpritePng::Match::Nearest : SpritePng::Match::Exact, &mapped);
     if (!error.empty()) {
         UserMessages::refuse(this,
-                             QStringLiteral("%1: %2.\n\nSprite %3 is left as it was.%4")
+                             QStringLiteral("%1: %2.\n\nSprite %3 is left as it was. %4%5")
                                  .arg(QDir::toNativeSeparators(path), QString::fromStdString(error))
                                  .arg(m_shown)
+                                 .arg(nothingWritten())
                                  .arg(SpritePng::nearestWouldTake(error) ? nearestColourHint() : QString()));
         return;
     }

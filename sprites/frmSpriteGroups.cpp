@@ -712,9 +712,10 @@ void frmSpriteGroups::importSheet()
                                   nearest ? SpritePng::Match::Nearest : SpritePng::Match::Exact);
     if (!error.empty()) {
         UserMessages::refuse(this,
-                             QStringLiteral("%1: %2.\n\nSprite group %3 is left as it was.")
+                             QStringLiteral("%1: %2.\n\nSprite group %3 is left as it was. %4")
                                      .arg(QDir::toNativeSeparators(path), QString::fromStdString(error))
-                                     .arg(m_shown) +
+                                     .arg(m_shown)
+                                     .arg(nothingWritten()) +
                                  (SpritePng::nearestWouldTake(error) ? nearestColourHint() : QString()));
         return;
     }

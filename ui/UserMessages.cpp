@@ -3,6 +3,7 @@
 #include "document/RomDocument.h"
 #include "rom/Patch.h"
 #include "rom/RomFile.h"
+#include "rom/Wording.h"
 
 #include <QMainWindow>
 #include <QMessageBox>
@@ -104,16 +105,39 @@ bool requireOpenRom(QWidget *window, const RomDocument *document)
     return false;
 }
 
-void failedStep(QWidget *parent, const QString &title, const QString &what, const std::string &reason,
-                bool restored)
+QString nothingWritten()
 {
-    UserMessages::failure(parent, title,
-                          QStringLiteral("%1: %2.\n\n%3")
-                              .arg(what, QString::fromStdString(reason),
-                                   restored
-                                       ? QStringLiteral("The image was left as it was.")
-                                       : QStringLiteral("Part of the image may still hold what was "
-                                                        "written; its backup holds it as it was opened.")));
+    QString sentence = QString::fromLatin1(Wording::kNothingWritten) + QLatin1Char('.');
+    sentence[0] = sentence[0].toUpper();
+    return sentence;
+}
+
+namespace
+{
+
+// Whether a step that did not happen had written any byte before it stopped.
+bool stepWrote(const RomDocument::Outcome &outcome, const RomDocument *document)
+{
+    if (outcome.status != RomDocument::Outcome::Failed)
+        return false;
+    const RomFile *rom = document ? document->file() : nullptr;
+    return !rom || rom->failedEditWrote();
+}
+
+} // namespace
+
+void failedStep(QWidget *parent, const QString &title, const QString &what,
+                const RomDocument::Outcome &outcome, const RomDocument *document)
+{
+    const QString state =
+        !stepWrote(outcome, document) ? nothingWritten()
+        : outcome.restored
+            ? QStringLiteral("The bytes already written were put back; the image is as it was.")
+            : QStringLiteral("Part of the image may still hold what was "
+                             "written; its backup holds it as it was opened.");
+    UserMessages::failure(
+        parent, title,
+        QStringLiteral("%1: %2.\n\n%3").arg(what, QString::fromStdString(outcome.error), state));
 }
 
 bool applyRecord(QWidget *window, RomDocument *document, const QString &record, const Patch &patch,
@@ -131,7 +155,10 @@ bool applyRecord(QWidget *window, RomDocument *document, const QString &record, 
     const RomDocument::Outcome outcome = document->apply(patch, verb + QLatin1Char(' ') + named);
     if (outcome.ok())
         return true;
-    QString state = QStringLiteral("The record was left as it was");
+    QString state = nothingWritten();
+    state.chop(1);
+    if (stepWrote(outcome, document))
+        state = QStringLiteral("The bytes already written were put back, so the record is as it was");
     if (!outcome.restored) {
         state = QStringLiteral("Part of the record may still hold what this Apply wrote");
         const RomFile *rom = document->file();

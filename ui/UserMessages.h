@@ -1,5 +1,7 @@
 #pragma once
 
+#include "document/RomDocument.h"
+
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -7,7 +9,6 @@
 
 class Patch;
 class QWidget;
-class RomDocument;
 
 // Every message the program shows goes through here: a modal box for the user, or, in
 // tests, a recorder that keeps the texts and answers questions.
@@ -57,10 +58,15 @@ bool requireOpenRom(QWidget *window, const RomDocument *document);
 // PSI names"). When it is refused or a write fails, the user is told which record could
 // not be written and why (and whether it was put back), and false is returned so the
 // window keeps its edits. True also when nothing changed.
-// A step of the whole image (a patch, an import) that failed: "WHAT: reason.", then whether
-// the image was left as it was or may hold part of what was written.
-void failedStep(QWidget *parent, const QString &title, const QString &what, const std::string &reason,
-                bool restored);
+// "Nothing was written.": the sentence every refusal of a window ends with when it wrote
+// nothing, in the words the command line uses.
+QString nothingWritten();
+
+// A step of the whole image (a patch, an import) that failed: "WHAT: reason.", then
+// "Nothing was written." when it never began (refused, or failed before its first byte),
+// that what it had written was put back, or that part of the image may still hold it.
+void failedStep(QWidget *parent, const QString &title, const QString &what,
+                const RomDocument::Outcome &outcome, const RomDocument *document);
 
 bool applyRecord(QWidget *window, RomDocument *document, const QString &record, const Patch &patch,
                  const QString &verb = QStringLiteral("Apply to"));

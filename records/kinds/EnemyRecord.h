@@ -54,31 +54,42 @@ inline constexpr RecordField kFieldList[] = {
     {"guts", "Guts:", 61, 1, Kind::Number, kStats},
     {"luck", "IQ:", 62, 1, Kind::Number, kStats,
      "the game reads this byte as the enemy's luck; its IQ is byte 85, on the Data tab"},
-    {"item", "Item:", 88, 1, Kind::Row, kStats},
-    {"item_freq", "Item Freq:", 87, 1, Kind::Row, kStats, "the chance of the drop is 2^value in 128"},
+    RecordField{"item", "Item:", 88, 1, Kind::Row, kStats}.from(FieldList::Item),
+    RecordField{"item_freq", "Item Freq:", 87, 1, Kind::Row, kStats,
+                "the chance of the drop is 2^value in 128"}
+        .from(FieldList::ItemFrequency),
     {"miss_rate", "Miss Rate:", 68, 1, Kind::Number, kStats},
-    {"type", "Type:", 27, 1, Kind::Row, kStats},
-    {"action_1", "Action 1:", 70, 2, Kind::Row, kActions},
-    {"action_2", "Action 2:", 72, 2, Kind::Row, kActions},
-    {"action_3", "Action 3:", 74, 2, Kind::Row, kActions},
-    {"action_4", "Action 4:", 76, 2, Kind::Row, kActions},
-    {"argument_1", "Argument 1:", 80, 1, Kind::Row, kActions},
-    {"argument_2", "Argument 2:", 81, 1, Kind::Row, kActions},
-    {"argument_3", "Argument 3:", 82, 1, Kind::Row, kActions},
-    {"argument_4", "Argument 4:", 83, 1, Kind::Row, kActions},
-    {"final_action", "Final Action:", 78, 2, Kind::Row, kActions},
-    {"order", "Order:", 69, 1, Kind::Row, kActions},
+    RecordField{"type", "Type:", 27, 1, Kind::Row, kStats}.from(FieldList::EnemyType),
+    RecordField{"action_1", "Action 1:", 70, 2, Kind::Row, kActions}.from(FieldList::Action),
+    RecordField{"action_2", "Action 2:", 72, 2, Kind::Row, kActions}.from(FieldList::Action),
+    RecordField{"action_3", "Action 3:", 74, 2, Kind::Row, kActions}.from(FieldList::Action),
+    RecordField{"action_4", "Action 4:", 76, 2, Kind::Row, kActions}.from(FieldList::Action),
+    RecordField{"argument_1", "Argument 1:", 80, 1, Kind::Row, kActions}
+        .from(FieldList::Argument)
+        .following(RecordField::Rule::ArgumentOf, "action_1"),
+    RecordField{"argument_2", "Argument 2:", 81, 1, Kind::Row, kActions}
+        .from(FieldList::Argument)
+        .following(RecordField::Rule::ArgumentOf, "action_2"),
+    RecordField{"argument_3", "Argument 3:", 82, 1, Kind::Row, kActions}
+        .from(FieldList::Argument)
+        .following(RecordField::Rule::ArgumentOf, "action_3"),
+    RecordField{"argument_4", "Argument 4:", 83, 1, Kind::Row, kActions}
+        .from(FieldList::Argument)
+        .following(RecordField::Rule::ArgumentOf, "action_4"),
+    RecordField{"final_action", "Final Action:", 78, 2, Kind::Row, kActions}.from(FieldList::Action),
+    RecordField{"order", "Order:", 69, 1, Kind::Row, kActions}.from(FieldList::Order),
     // The text addresses' fourth bytes (48, 52) are no part of them.
     {"start_text", "Start Text:", 45, 3, Kind::Address, kActions},
     {"death_text", "Death Text:", 49, 3, Kind::Address, kActions},
     {"max_call", "Max Call:", 92, 1, Kind::Number, kActions},
-    {"outside_pic", "Outside Pic:", 30, 2, Kind::Row, kGfx},
+    RecordField{"outside_pic", "Outside Pic:", 30, 2, Kind::Row, kGfx}.from(FieldList::OverworldSprite),
     {"movement", "Movement:", 43, 2, Kind::Number, kGfx, "the game runs this event script"},
-    {"battle_sprite", "Battle Sprite:", 28, 2, Kind::Row, kGfx},
+    RecordField{"battle_sprite", "Battle Sprite:", 28, 2, Kind::Row, kGfx}.from(FieldList::BattleSprite),
     {"palette", "Palette:", 53, 1, Kind::Number, kGfx},
-    {"death_sound", "Death Sound:", 90, 1, Kind::Row, kGfx,
-     "a value other than 0 also switches the enemies still standing to their alternate sprite"},
-    {"music", "Music:", 55, 1, Kind::Row, kGfx},
+    RecordField{"death_sound", "Death Sound:", 90, 1, Kind::Row, kGfx,
+                "a value other than 0 also switches the enemies still standing to their alternate sprite"}
+        .from(FieldList::DeathSound),
+    RecordField{"music", "Music:", 55, 1, Kind::Row, kGfx}.from(FieldList::Music),
     {"gender", "Gender:", 26, 1, Kind::Number, kData},
     {"run_flag", "Run Flag:", 32, 1, Kind::Number, kData},
     {"fire_vulnerability", "Fire Vulnerability:", 63, 1, Kind::Number, kData},

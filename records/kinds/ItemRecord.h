@@ -32,7 +32,7 @@ inline constexpr RecordField kList[] = {
      "the game's transform flag, set on Fresh Egg, Chick and Chicken", 0x10},
     {"infinite_use", "Infinite Use", 28, 1, Kind::Check, Misc, "the bit is set when the item is used up",
      0x80, true},
-    RecordField{"effect", "Effect:", 29, 2, Kind::Row}.from(FieldList::Effect).ranged(0, 318),
+    RecordField{"effect", "Effect:", 29, 2, Kind::Row}.from(FieldList::Effect),
     {"strength", "Strength:", 31, 1},
     {"ep_increase", "E.P. Increase:", 32, 1},
     {"extra_power", "Extra Power:", 33, 1},

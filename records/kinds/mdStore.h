@@ -26,10 +26,13 @@ constexpr int kStoreCount = 65;
 
 // The fields of a store record, one byte per slot, each an item number.
 inline constexpr RecordField kSlotList[] = {
-    {"slot_1", "Slot 1", 0, 1, RecordField::Kind::Row}, {"slot_2", "Slot 2", 1, 1, RecordField::Kind::Row},
-    {"slot_3", "Slot 3", 2, 1, RecordField::Kind::Row}, {"slot_4", "Slot 4", 3, 1, RecordField::Kind::Row},
-    {"slot_5", "Slot 5", 4, 1, RecordField::Kind::Row}, {"slot_6", "Slot 6", 5, 1, RecordField::Kind::Row},
-    {"slot_7", "Slot 7", 6, 1, RecordField::Kind::Row},
+    RecordField{"slot_1", "Slot 1", 0, 1, RecordField::Kind::Row}.from(FieldList::StoreGoods),
+    RecordField{"slot_2", "Slot 2", 1, 1, RecordField::Kind::Row}.from(FieldList::StoreGoods),
+    RecordField{"slot_3", "Slot 3", 2, 1, RecordField::Kind::Row}.from(FieldList::StoreGoods),
+    RecordField{"slot_4", "Slot 4", 3, 1, RecordField::Kind::Row}.from(FieldList::StoreGoods),
+    RecordField{"slot_5", "Slot 5", 4, 1, RecordField::Kind::Row}.from(FieldList::StoreGoods),
+    RecordField{"slot_6", "Slot 6", 5, 1, RecordField::Kind::Row}.from(FieldList::StoreGoods),
+    RecordField{"slot_7", "Slot 7", 6, 1, RecordField::Kind::Row}.from(FieldList::StoreGoods),
 };
 inline constexpr FieldTable kSlots{kSlotList};
 constexpr int kSlotCount = kSlots.extent();

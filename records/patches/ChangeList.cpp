@@ -1,5 +1,6 @@
 #include "records/patches/ChangeList.h"
 
+#include "records/battle/BattleSpriteTable.h"
 #include "records/kinds/FieldLayout.h"
 #include "records/kinds/RecordKinds.h"
 #include "records/kinds/game/TableRows.h"
@@ -133,26 +134,61 @@ public:
     // would be (after); bytes past the image's end as 0.
     using RecordBytes =
         std::function<void(long offset, int count, std::uint8_t *before, std::uint8_t *after)>;
-    // The list, the records named as names reads them (the image as it would be), the
-    // lists that pointers reach found as lists reads them (the image as it was: a change
-    // of a list's end marker is a change of that list), both ending at the file offset
-    // imageEnd.
-    ChangeList list(const RecordBytes &record, const ByteReader &names, const ByteReader &lists,
+    // The list, the records named as names reads them (the image as it would be). Bytes in
+    // no fixed table are looked for in the battle sprites' streams, as the tables of either
+    // image (before reads the image as it is, names as it would be) place them.
+    ChangeList list(const RecordBytes &record, const ByteReader &names, const ByteReader &before,
                     long imageEnd) const;
 
 private:
     std::size_t m_changed = 0;
-    std::size_t m_outside = 0;
     std::set<int> m_sprites;
     // For each kind, in the order of the kind list: record: its changed bytes.
     std::vector<std::map<int, std::set<int>>> m_records =
         std::vector<std::map<int, std::set<int>>>(RecordKinds::all().size());
     std::map<int, std::set<int>> m_palettes; // palette: colours
+    std::map<int, std::set<int>> m_battlePalettes;
+    // Changed bytes in no fixed table, as runs (first, one past the last), ascending.
+    std::vector<std::pair<long, long>> m_unplaced;
     bool m_checksum = false;
-    // Bytes no fixed table holds, which a list that pointers reach may: sorted out once the
-    // image's lists are read.
-    std::vector<long> m_loose;
 };
+
+// The battle sprites whose streams (in either table) hold some of the runs, and how many of
+// the runs' bytes lie in none of them.
+std::size_t battleSprites(const std::vector<std::pair<long, long>> &runs, const BattleSpriteTable &a,
+                          const BattleSpriteTable &b, std::set<int> &sprites)
+{
+    std::vector<std::pair<long, long>> streams; // every usable stream's bytes, then merged
+    for (const BattleSpriteTable *table : {&a, &b}) {
+        for (const BattleSprite &s : table->sprites()) {
+            if (!s.ok())
+                continue;
+            streams.emplace_back(s.offset, s.offset + s.streamLength);
+            // The first run that ends after the stream's start.
+            const auto it =
+                std::upper_bound(runs.begin(), runs.end(), s.offset,
+                                 [](long o, const std::pair<long, long> &r) { return o < r.second; });
+            if (it != runs.end() && it->first < s.offset + s.streamLength)
+                sprites.insert(s.number);
+        }
+    }
+    std::sort(streams.begin(), streams.end());
+    std::size_t total = 0, inside = 0;
+    for (const auto &run : runs)
+        total += static_cast<std::size_t>(run.second - run.first);
+    long reached = 0;
+    for (const auto &[first, end] : streams) {
+        const long from = std::max(first, reached);
+        if (from >= end)
+            continue;
+        reached = end;
+        auto it = std::upper_bound(runs.begin(), runs.end(), from,
+                                   [](long o, const std::pair<long, long> &r) { return o < r.second; });
+        for (; it != runs.end() && it->first < end; ++it)
+            inside += static_cast<std::size_t>(std::min(end, it->second) - std::max(from, it->first));
+    }
+    return total - inside;
+}
 
 // The sprite that holds a byte of the sprite graphics, or -1: the table is in ascending
 // address order, so a binary search finds it.
@@ -192,6 +228,12 @@ void Changes::add(long offset)
             static_cast<int>(colour % SpriteGroupTable::kPaletteColours));
         return;
     }
+    if (BattleSpriteTable::touchesPalettes(offset, 1)) {
+        const long colour = (offset - BattleSpriteTable::kPalettes) / 2;
+        m_battlePalettes[static_cast<int>(colour / BattleSpriteTable::kPaletteColours)].insert(
+            static_cast<int>(colour % BattleSpriteTable::kPaletteColours));
+        return;
+    }
     // In the first bank, or where the console reads it in an expanded (ExHiROM) image.
     constexpr long kExpandedChecksumBytes =
         0x200 + Checksum::kExHiRomHeader + (kChecksumBytes - 0x200 - Checksum::kHeader);
@@ -200,43 +242,64 @@ void Changes::add(long offset)
         m_checksum = true;
         return;
     }
-    m_loose.push_back(offset);
+    if (!m_unplaced.empty() && m_unplaced.back().second == offset)
+        ++m_unplaced.back().second;
+    else
+        m_unplaced.emplace_back(offset, offset + 1);
 }
 
-ChangeList Changes::list(const RecordBytes &record, const ByteReader &names, const ByteReader &lists,
+ChangeList Changes::list(const RecordBytes &record, const ByteReader &names, const ByteReader &before,
                          long imageEnd) const
 {
     ChangeList list;
     list.bytesChanged = m_changed;
-    list.bytesOutside = m_outside;
-    // The lists' records, by kind: (record: the columns changed, by their names; the bytes
-    // no column holds, an end marker, by their number), in lines put with the kind's place.
+    // Bytes in no fixed table may lie in a list that a pointer reaches, as the image is
+    // (a change of a list's end marker is a change of that list): each list's changed
+    // columns by their names, the bytes no column holds (an end marker) by their place, in
+    // lines put with the kind's place.
     std::map<const RecordKind *, std::vector<std::string>> listed;
-    std::vector<long> loose = m_loose;
-    std::sort(loose.begin(), loose.end());
-    std::vector<bool> placed(loose.size(), false);
-    std::size_t outside = loose.size();
+    std::vector<std::pair<long, long>> unplaced = m_unplaced;
     for (const RecordKind *kind : RecordKinds::all()) {
-        if (!kind->reached || outside == 0)
+        if (!kind->reached || unplaced.empty())
             continue;
-        const TableRows rows(*kind, lists, imageEnd);
+        const TableRows rows(*kind, before, imageEnd);
         std::map<int, std::set<int>> changed;
+        std::vector<std::pair<long, long>> rest;
+        std::vector<std::pair<long, long>> spans; // (first, one past the last) of every list
         for (int n = kind->first; n <= kind->last; ++n) {
-            const TableRows::Row &row = rows.row(n);
-            if (row.offset < 0)
-                continue;
-            for (auto it = std::lower_bound(loose.begin(), loose.end(), row.offset);
-                 it != loose.end() && *it < row.offset + row.size; ++it) {
-                const auto at = static_cast<std::size_t>(it - loose.begin());
-                if (placed[at])
+            if (rows.row(n).offset >= 0)
+                spans.push_back({rows.row(n).offset, n});
+        }
+        std::sort(spans.begin(), spans.end());
+        for (const auto &[first, end] : unplaced) {
+            for (long offset = first; offset < end; ++offset) {
+                // The list that begins nearest before the byte holds it, if it reaches it:
+                // the lists lie end to end, and a list the game reads on into the next ones
+                // reads their bytes.
+                int holder = -1;
+                auto it = std::upper_bound(spans.begin(), spans.end(),
+                                           std::make_pair(offset, long{kind->last} + 1));
+                if (it != spans.begin()) {
+                    const long start = (it - 1)->first;
+                    const int n = static_cast<int>(
+                        std::lower_bound(spans.begin(), spans.end(), std::make_pair(start, long{-1}))
+                            ->second);
+                    if (offset < rows.row(n).offset + rows.row(n).size)
+                        holder = n;
+                }
+                if (holder < 0) {
+                    if (!rest.empty() && rest.back().second == offset)
+                        ++rest.back().second;
+                    else
+                        rest.emplace_back(offset, offset + 1);
                     continue;
-                placed[at] = true;
-                --outside;
-                const int within = static_cast<int>(*it - row.offset);
-                const int column = rows.columnAt(n, within);
-                changed[n].insert(column >= 0 ? column : -1 - within);
+                }
+                const int within = static_cast<int>(offset - rows.row(holder).offset);
+                const int column = rows.columnAt(holder, within);
+                changed[holder].insert(column >= 0 ? column : -1 - within);
             }
         }
+        unplaced = std::move(rest);
         const std::vector<RecordField> &columns = rows.columns();
         for (const auto &[number, cells] : changed) {
             std::vector<std::string> parts;
@@ -253,7 +316,10 @@ ChangeList Changes::list(const RecordBytes &record, const ByteReader &names, con
                                    joined(parts));
         }
     }
-    list.bytesOutside += outside;
+    std::set<int> battle;
+    if (!unplaced.empty())
+        list.bytesOutside = battleSprites(unplaced, BattleSpriteTable::readStreams(before, imageEnd),
+                                          BattleSpriteTable::readStreams(names, imageEnd), battle);
     const std::vector<const RecordKind *> &kinds = RecordKinds::all();
     for (std::size_t k = 0; k < kinds.size(); ++k) {
         const RecordKind &kind = *kinds[k];
@@ -291,6 +357,23 @@ ChangeList Changes::list(const RecordBytes &record, const ByteReader &names, con
         for (const int c : colours)
             numbers.push_back(std::to_string(c));
         list.lines.push_back("Sprite palette " + std::to_string(palette) + ": " +
+                             (colours.size() == 1 ? "colour " : "colours ") + joined(numbers));
+    }
+    for (const int n : battle) {
+        const std::vector<int> enemies = BattleSpriteTable::enemiesUsing(n, names);
+        std::vector<std::string> numbers;
+        for (const int k : enemies)
+            numbers.push_back(std::to_string(k));
+        list.lines.push_back(
+            "Battle sprite " + std::to_string(n) +
+            (enemies.empty() ? std::string()
+                             : (enemies.size() == 1 ? " (enemy " : " (enemies ") + joined(numbers) + ")"));
+    }
+    for (const auto &[palette, colours] : m_battlePalettes) {
+        std::vector<std::string> numbers;
+        for (const int c : colours)
+            numbers.push_back(std::to_string(c));
+        list.lines.push_back("Battle palette " + std::to_string(palette) + ": " +
                              (colours.size() == 1 ? "colour " : "colours ") + joined(numbers));
     }
     if (m_checksum)
@@ -426,7 +509,7 @@ ChangeList ChangeList::compare(const ImageBuffer &original, const ImageBuffer &e
             std::copy(a.data + from, a.data + from + held, before);
             std::copy(b.data + from, b.data + from + held, after);
         },
-        edited.reader(), original.reader(), static_cast<long>(b.size) + kGameData);
+        edited.reader(), original.reader(), original.endOffset());
 }
 
 ChangeList ChangeList::ofPatch(const ByteReader &image, long imageEnd, const Patch &patch)

@@ -10,8 +10,11 @@
 
 // What differs between two images, in the program's terms: one line per changed record,
 // naming its fields ("Enemy 12 (Spiteful Crow): HP, Exp", "Item 5 (Cracked Bat): Cost",
-// "Store 3 (Onett Drugstore): Slot 1", "PSI names 2, 7", "Sprites 18, 40"), and how many
-// bytes changed outside the tables the program edits.
+// "Store 3 (Onett Drugstore): Slot 1", "PSI names 2, 7", "Sprites 18, 40", "Battle sprite
+// 12 (enemies 103, 104)", "Battle palette 3: colours 5, 9"), and how many bytes changed
+// outside the tables the program edits. A battle sprite is named for a byte in its stream
+// (from its pointer to its end marker) as either image's table places it, with the enemies
+// that use it, numbered as the enemy window numbers them.
 struct ChangeList {
     std::vector<std::string> lines;
     std::size_t bytesChanged = 0;

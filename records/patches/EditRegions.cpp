@@ -1,5 +1,6 @@
 #include "records/patches/EditRegions.h"
 
+#include "records/battle/BattleSpriteTable.h"
 #include "records/kinds/RecordKinds.h"
 #include "records/kinds/game/TableRows.h"
 #include "records/patches/Checksum.h"
@@ -25,13 +26,16 @@ const std::vector<Region> &all()
             {"sprite palettes", static_cast<std::uint32_t>(SpriteGroupTable::kPalettes),
              static_cast<std::uint32_t>(SpriteGroupTable::kPalettesEnd)},
             {"sprite graphics", kFirstSpriteAddress, kSpriteGraphicsEnd},
+            {"battle palettes", static_cast<std::uint32_t>(BattleSpriteTable::kPalettes),
+             static_cast<std::uint32_t>(BattleSpriteTable::kPalettesEnd)},
         };
         // The tables of the record kinds, each its editable records whole.
         // (A table of lists lies where the image's pointers say: see derived().)
-        for (const RecordKind *kind : RecordKinds::all())
+        for (const RecordKind *kind : RecordKinds::all()) {
             if (!kind->reached)
                 regions.push_back({kind->regionName, static_cast<std::uint32_t>(kind->begin()),
                                    static_cast<std::uint32_t>(kind->end())});
+        }
         return regions;
     }();
     return regions;
@@ -45,6 +49,28 @@ const Region *containing(std::uint32_t offset, std::uint32_t count)
             return &region;
     }
     return nullptr;
+}
+
+namespace
+{
+
+std::string outside(const PatchRun &run)
+{
+    char text[160];
+    std::snprintf(text, sizeof text, "the %zu bytes at offset 0x%X lie outside the tables this program edits",
+                  run.bytes.size(), run.offset);
+    return text;
+}
+
+} // namespace
+
+std::optional<std::string> check(const Patch &patch)
+{
+    for (const PatchRun &run : patch.runs()) {
+        if (!containing(run.offset, static_cast<std::uint32_t>(run.bytes.size())))
+            return outside(run);
+    }
+    return std::nullopt;
 }
 
 std::vector<Region> derived(const ByteReader &image, long imageEnd)
@@ -64,33 +90,23 @@ std::vector<Region> derived(const ByteReader &image, long imageEnd)
     return regions;
 }
 
-std::optional<std::string> check(const Patch &patch)
-{
-    return check(patch, nullptr, 0);
-}
-
 std::optional<std::string> check(const Patch &patch, const ByteReader &image, long imageEnd)
 {
-    // The regions the image's pointers give are read only for a patch that reaches past the
-    // fixed ones.
-    std::vector<Region> fromImage;
-    bool read = false;
+    std::optional<BattleSpriteTable> streams;
+    std::optional<std::vector<Region>> lists;
     for (const PatchRun &run : patch.runs()) {
         if (containing(run.offset, static_cast<std::uint32_t>(run.bytes.size())))
             continue;
-        if (image && !read) {
-            fromImage = derived(image, imageEnd);
-            read = true;
-        }
-        const std::uint64_t end = std::uint64_t{run.offset} + run.bytes.size();
-        if (std::any_of(fromImage.begin(), fromImage.end(),
-                        [&](const Region &r) { return run.offset >= r.first && end <= r.end; }))
+        if (!streams)
+            streams = BattleSpriteTable::readStreams(image, imageEnd);
+        if (streams->insideStream(static_cast<long>(run.offset), static_cast<long>(run.bytes.size())))
             continue;
-        char text[160];
-        std::snprintf(text, sizeof text,
-                      "the %zu bytes at offset 0x%X lie outside the tables this program edits",
-                      run.bytes.size(), run.offset);
-        return std::string(text);
+        if (!lists)
+            lists = derived(image, imageEnd);
+        const std::uint64_t end = std::uint64_t{run.offset} + run.bytes.size();
+        if (std::none_of(lists->begin(), lists->end(),
+                         [&](const Region &r) { return run.offset >= r.first && end <= r.end; }))
+            return outside(run);
     }
     return std::nullopt;
 }

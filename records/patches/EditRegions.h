@@ -25,13 +25,18 @@ const std::vector<Region> &all();
 // The region that holds [offset, offset + count), if one holds all of it.
 const Region *containing(std::uint32_t offset, std::uint32_t count);
 
+// Nothing when every run of the patch lies inside one region; otherwise why not, naming
+// the first run that does not.
+std::optional<std::string> check(const Patch &patch);
+
 // The regions that lie where the image's own pointers say, read from the image as it is:
 // each list of a table of lists that its pointer reaches, whole.
 std::vector<Region> derived(const ByteReader &image, long imageEnd);
 
-// Nothing when every run of the patch lies inside one region; otherwise why not, naming
-// the first run that does not. Without the image, only the fixed regions count.
-std::optional<std::string> check(const Patch &patch);
+// The same, where the regions that depend on the image count as well: the bytes of each
+// battle sprite's stream, from its pointer to its end marker, and each list that a pointer
+// reaches (derived()), as the image (whose last file offset is imageEnd - 1) holds them. The
+// image is read only for a run that lies in none of the fixed regions.
 std::optional<std::string> check(const Patch &patch, const ByteReader &image, long imageEnd);
 
 } // namespace EditRegions

@@ -11,7 +11,8 @@
 #include <QPainter>
 #include <QRegularExpression>
 #include <algorithm>
-#include <climits>
+#include <array>
+#include <cmath>
 #include <map>
 
 namespace SpritePng
@@ -222,27 +223,78 @@ const char *const kPartlyTransparent =
     ": partly transparent, but a sprite pixel is either fully transparent ";
 const char *const kNotInPalette = ", not one of the 16 colours of ";
 
-int distance(QRgb a, QRgb b)
+// A colour as CIE L*a*b* (sRGB, D65 white): a space in which equal distances look about
+// equally different. Plain distances of red, green and blue call a pure red nearer a dull
+// brown than a pink, though anyone looking sees it the other way.
+struct Lab {
+    double l = 0, a = 0, b = 0;
+};
+
+Lab labOf(QRgb colour)
 {
-    const int red = qRed(a) - qRed(b), green = qGreen(a) - qGreen(b), blue = qBlue(a) - qBlue(b);
-    return red * red + green * green + blue * blue;
+    // The sRGB curve undone, once for each of the 256 levels.
+    static const std::array<double, 256> linear = [] {
+        std::array<double, 256> table{};
+        for (std::size_t v = 0; v < table.size(); ++v) {
+            const double u = static_cast<double>(v) / 255.0;
+            table[v] = u <= 0.04045 ? u / 12.92 : std::pow((u + 0.055) / 1.055, 2.4);
+        }
+        return table;
+    }();
+    const double r = linear[static_cast<std::size_t>(qRed(colour))];
+    const double g = linear[static_cast<std::size_t>(qGreen(colour))];
+    const double b = linear[static_cast<std::size_t>(qBlue(colour))];
+    const auto f = [](double t) {
+        return t > 216.0 / 24389.0 ? std::cbrt(t) : (24389.0 / 27.0 * t + 16.0) / 116.0;
+    };
+    const double x = f((0.4124 * r + 0.3576 * g + 0.1805 * b) / 0.95047);
+    const double y = f(0.2126 * r + 0.7152 * g + 0.0722 * b);
+    const double z = f((0.0193 * r + 0.1192 * g + 0.9505 * b) / 1.08883);
+    return {116.0 * y - 16.0, 500.0 * (x - y), 200.0 * (y - z)};
+}
+
+// The square of CIE76's delta E: the straight distance in L*a*b*.
+double distance(const Lab &p, const Lab &q)
+{
+    const double l = p.l - q.l, a = p.a - q.a, b = p.b - q.b;
+    return l * l + a * a + b * b;
 }
 
 // The palette indexes nearest to colour, a bit each: colour 0 is what the map shows through,
 // so an opaque pixel never becomes it unless it is its very colour.
 unsigned nearest(const std::array<std::uint32_t, 16> &colours, QRgb colour)
 {
+    // A picture's pixels come in one palette, many of them alike: the palette is converted
+    // once while it stays the same, and the last colour's answer is kept.
+    thread_local std::array<std::uint32_t, 16> palette{};
+    thread_local std::array<Lab, 16> labs{};
+    thread_local bool known = false;
+    thread_local QRgb lastColour = 0;
+    thread_local unsigned lastFits = 0;
+    if (!known || palette != colours) {
+        palette = colours;
+        for (std::size_t i = 0; i < colours.size(); ++i)
+            labs[i] = labOf(colours[i]);
+        known = true;
+        lastFits = 0;
+    } else if (lastFits != 0 && (lastColour & 0xFFFFFFu) == (colour & 0xFFFFFFu)) {
+        return lastFits;
+    }
+    const Lab seen = labOf(colour);
     unsigned fits = 0;
-    int best = INT_MAX;
+    double best = 0;
     for (std::size_t i = 1; i < colours.size(); ++i) {
-        const int d = distance(colours[i], colour);
-        if (d < best) {
+        // Colours that are the same are the same distance away, to the last bit.
+        const double d = distance(labs[i], seen);
+        if (fits == 0 || d < best) {
             best = d;
             fits = 0;
         }
         if (d == best)
             fits |= 1u << i;
     }
+    lastColour = colour;
+    lastFits = fits;
     return fits;
 }
 

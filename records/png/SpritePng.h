@@ -76,10 +76,10 @@ QImage sheet(const ByteReader &rom);
 
 // How a picture's colours become the palette's. Exact: each pixel is one of the 16 colours
 // or fully transparent, and anything else is refused. Nearest, when asked for: a colour the
-// palette has not becomes the palette colour nearest to it (by the distance of red, green
-// and blue), never colour 0, which the game draws transparent; a pixel at least half
-// transparent is colour 0, one more opaque is taken as opaque. Exact colours are taken as
-// Exact takes them.
+// palette has not becomes the palette colour nearest to it as people see colours (the
+// distance in CIE L*a*b*, CIE76's delta E), never colour 0, which the game draws transparent; a pixel at
+// least half transparent is colour 0, one more opaque is taken as opaque. Exact colours are taken as Exact
+// takes them.
 enum class Match { Exact, Nearest };
 // Whether a refusal of indexes() is about a colour, one that Match::Nearest would take.
 bool nearestWouldTake(const std::string &refusal);

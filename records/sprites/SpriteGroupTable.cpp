@@ -1,18 +1,13 @@
 #include "records/sprites/SpriteGroupTable.h"
 
+#include "rom/BankMap.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <set>
 
 namespace
 {
-
-constexpr long kCopierHeader = 0x200;
-
-long fileOffsetOf(std::uint32_t hirom)
-{
-    return static_cast<long>(hirom & 0x3FFFFFu) + kCopierHeader;
-}
 
 std::string hex(long value, int digits = 6)
 {
@@ -70,9 +65,9 @@ SpriteGroupTable SpriteGroupTable::read(const ByteReader &rom, long end)
         const std::uint32_t address =
             static_cast<std::uint32_t>(rom(at)) | static_cast<std::uint32_t>(rom(at + 1)) << 8 |
             static_cast<std::uint32_t>(rom(at + 2)) << 16 | static_cast<std::uint32_t>(rom(at + 3)) << 24;
-        const long offset = fileOffsetOf(address);
-        // A HiROM address has nothing above its bank byte, and the grouping lies in the data.
-        if (address > 0xFFFFFFu || offset < kDataStart || offset + kHeadSize > kDataEnd) {
+        // The address maps to a byte of the image, and the grouping lies in the data.
+        const long offset = BankMap::fileOffset(address, end).value_or(-1);
+        if (offset < kDataStart || offset + kHeadSize > kDataEnd) {
             table.m_groupings.push_back(unusable(g, "grouping " + std::to_string(g) + ": its pointer (" +
                                                         hex(address, 8) +
                                                         ") lies outside the sprite grouping data (" +
@@ -127,12 +122,25 @@ SpriteGroupTable SpriteGroupTable::read(const ByteReader &rom, long end)
             const long at = offset + kHeadSize + 2 * k;
             GroupFrame frame;
             frame.pointer = static_cast<std::uint16_t>(rom(at) | rom(at + 1) << 8);
-            frame.offset =
-                fileOffsetOf(static_cast<std::uint32_t>(grouping.bank) << 16 | (frame.pointer & 0xFFF0u));
+            const std::uint32_t address =
+                static_cast<std::uint32_t>(grouping.bank) << 16 | (frame.pointer & 0xFFF0u);
+            const auto place = BankMap::fileOffset(address, end);
+            const std::string which = "grouping " + std::to_string(g) + ": frame " + std::to_string(k) +
+                                      " (" + BankMap::format(address) + ", " +
+                                      std::to_string(grouping.frameBytes()) + " bytes)";
+            if (!place) {
+                grouping.error = which + " maps to no byte of the image: " + BankMap::whyNot(address, end);
+                break;
+            }
+            frame.offset = *place;
             if (frame.offset + grouping.frameBytes() > end) {
-                grouping.error = "grouping " + std::to_string(g) + ": frame " + std::to_string(k) + " (" +
-                                 hex(frame.offset) + ", " + std::to_string(grouping.frameBytes()) +
-                                 " bytes) lies past the end of the image at " + hex(end);
+                grouping.error =
+                    which + " at " + hex(frame.offset) + " lies past the end of the image at " + hex(end);
+                break;
+            }
+            // The console's transfer of a frame moves through one bank and wraps at its end.
+            if ((frame.pointer & 0xFFF0u) + static_cast<unsigned>(grouping.frameBytes()) > 0x10000u) {
+                grouping.error = which + " runs past the end of its bank";
                 break;
             }
             grouping.frames.push_back(frame);

@@ -49,12 +49,13 @@ struct SpriteGrouping {
 // hitbox; the bank of its frames; then two-byte frame pointers. How many pointers there are
 // is not stored: they run up to the next grouping by address (groupings at one address are
 // the same bytes), and the last one's up to the end of the grouping data; no more than 16
-// are read. A frame lies at
-// (bank << 16) | (pointer & 0xFFF0).
+// are read. A frame lies at the address (bank << 16) | (pointer & 0xFFF0), mapped to the
+// file as BankMap maps every address (in a 6 MiB image bank 0x51 is file 0x510200).
 //
-// Nothing the bytes say is followed blindly: a pointer outside the grouping data or a frame
-// outside the image, and a grouping too short to hold its eight pointers (it runs into the
-// next one) make that grouping unusable, with the reason, and leave the others as they are.
+// Nothing the bytes say is followed blindly: a pointer outside the grouping data, a frame
+// that maps to no byte of the image, lies past its end or runs past its bank's end, and a
+// grouping too short to hold its eight pointers (it runs into the next one) make that
+// grouping unusable, with the reason, and leave the others as they are.
 class SpriteGroupTable
 {
 public:

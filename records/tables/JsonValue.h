@@ -39,24 +39,28 @@ public:
 
     static constexpr int kMaxDepth = 64;
 
-    JsonValue() = default;
-    JsonValue(std::nullptr_t) {}
-    JsonValue(bool value) : m_type(Type::Bool), m_bool(value) {}
+    // The constructors are defined below Member: a vector of members needs it whole.
+    JsonValue();
+    JsonValue(std::nullptr_t);
+    JsonValue(bool value);
     // Any whole number type but bool (which the constructor above takes).
     template <typename T,
               std::enable_if_t<std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>,
                                int> = 0>
-    JsonValue(T value) : m_type(Type::Number), m_text(std::to_string(value))
-    {
-    }
-    JsonValue(const char *text) : m_type(Type::String), m_text(text) {}
-    JsonValue(std::string text) : m_type(Type::String), m_text(std::move(text)) {}
-    JsonValue(std::string_view text) : m_type(Type::String), m_text(text) {}
+    JsonValue(T value);
+    JsonValue(const char *text);
+    JsonValue(std::string text);
+    JsonValue(std::string_view text);
+    JsonValue(const JsonValue &other);
+    JsonValue(JsonValue &&other) noexcept;
+    JsonValue &operator=(const JsonValue &other);
+    JsonValue &operator=(JsonValue &&other) noexcept;
+    ~JsonValue();
     // Any other pointer would otherwise become true.
     JsonValue(const void *) = delete;
 
-    static JsonValue array() { return JsonValue(Type::Array); }
-    static JsonValue object() { return JsonValue(Type::Object); }
+    static JsonValue array();
+    static JsonValue object();
     // A number from its JSON text; nothing when text is not a JSON number.
     static std::optional<JsonValue> fromNumberText(std::string_view text);
     // Whether text is a JSON number as it stands.
@@ -127,7 +131,7 @@ public:
 
 private:
     friend class JsonParser;
-    explicit JsonValue(Type type) : m_type(type) {}
+    explicit JsonValue(Type type);
     static const std::string &empty();
     void writeTo(JsonWriter &out) const;
 
@@ -146,3 +150,29 @@ struct JsonValue::Member {
 
     bool operator==(const Member &other) const { return key == other.key && value == other.value; }
 };
+
+inline JsonValue::JsonValue() = default;
+inline JsonValue::JsonValue(std::nullptr_t) {}
+inline JsonValue::JsonValue(bool value) : m_type(Type::Bool), m_bool(value) {}
+template <typename T, std::enable_if_t<
+                          std::is_integral_v<T> && !std::is_same_v<T, bool> && !std::is_same_v<T, char>, int>>
+JsonValue::JsonValue(T value) : m_type(Type::Number), m_text(std::to_string(value))
+{
+}
+inline JsonValue::JsonValue(const char *text) : m_type(Type::String), m_text(text) {}
+inline JsonValue::JsonValue(std::string text) : m_type(Type::String), m_text(std::move(text)) {}
+inline JsonValue::JsonValue(std::string_view text) : m_type(Type::String), m_text(text) {}
+inline JsonValue::JsonValue(Type type) : m_type(type) {}
+inline JsonValue::JsonValue(const JsonValue &other) = default;
+inline JsonValue::JsonValue(JsonValue &&other) noexcept = default;
+inline JsonValue &JsonValue::operator=(const JsonValue &other) = default;
+inline JsonValue &JsonValue::operator=(JsonValue &&other) noexcept = default;
+inline JsonValue::~JsonValue() = default;
+inline JsonValue JsonValue::array()
+{
+    return JsonValue(Type::Array);
+}
+inline JsonValue JsonValue::object()
+{
+    return JsonValue(Type::Object);
+}

@@ -300,6 +300,13 @@ std::string title(Table table)
     return kindOf(table).title;
 }
 
+std::string recordCount(Table table)
+{
+    const TableShape &shape = *shapeOf(table);
+    const std::string noun = table == Table::Psi ? "PSI names" : name(table);
+    return std::to_string(shape.last() - shape.first() + 1) + ' ' + noun;
+}
+
 std::optional<Table> tableNamed(std::string_view text)
 {
     for (const Table table : tables()) {

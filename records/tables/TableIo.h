@@ -44,6 +44,8 @@ std::string name(Table table);
 const RecordKind &kindOf(Table table);
 std::string title(Table table);
 std::optional<Table> tableNamed(std::string_view name);
+// How many records an export holds, as a message counts them: "230 enemies", "17 PSI names".
+std::string recordCount(Table table);
 // By the file name's extension, either case: .csv or .json.
 std::optional<Format> formatOf(std::string_view path);
 

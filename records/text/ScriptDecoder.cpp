@@ -2,15 +2,13 @@
 
 #include "records/text/TextCodes.h"
 #include "rom/ASCIIControl.h"
+#include "rom/BankMap.h"
 
 #include <cstdio>
 #include <utility>
 
 namespace
 {
-
-constexpr long kCopierHeader = 0x200;
-constexpr long kHiRomSize = 0x400000;
 
 std::string hexByte(std::uint8_t b)
 {
@@ -69,6 +67,36 @@ private:
     ScriptDecoder::Code m_run{0, {}};
 };
 
+// The way the game reads on from a text address: its low 16 bits count up and wrap, the bank
+// stays, so a block (or a word) that reaches its bank's end goes on at the bank's start.
+class BankWalk
+{
+public:
+    // pointer: the text address; offset: its file offset.
+    BankWalk(std::uint32_t pointer, long offset)
+        : m_bank(pointer & 0xFF0000u), m_low(pointer & 0xFFFFu),
+          m_bankOffset(offset - static_cast<long>(m_low))
+    {
+    }
+    // The address and file offset of the byte n bytes on.
+    std::uint32_t address(long n) const
+    {
+        return m_bank | ((m_low + static_cast<std::uint32_t>(n)) & 0xFFFFu);
+    }
+    long offset(long n) const
+    {
+        return m_bankOffset + static_cast<long>((m_low + static_cast<std::uint32_t>(n)) & 0xFFFFu);
+    }
+    std::uint32_t bankStart() const { return m_bank; }
+    // Whether the bytes [n, n + length) hold one after the first wrap.
+    bool wraps(long n, long length) const { return static_cast<long>(m_low) + n + length > 0x10000; }
+
+private:
+    std::uint32_t m_bank;
+    std::uint32_t m_low;
+    long m_bankOffset;
+};
+
 std::uint32_t little(const std::vector<std::uint8_t> &bytes, std::size_t at, int count)
 {
     std::uint32_t value = 0;
@@ -123,19 +151,7 @@ ScriptDecoder::ScriptDecoder(ByteReader rom, long imageEnd) : m_rom(std::move(ro
 
 std::optional<long> ScriptDecoder::fileOffset(std::uint32_t pointer) const
 {
-    if (pointer >> 24)
-        return std::nullopt;
-    const std::uint32_t bank = pointer >> 16;
-    long offset = 0;
-    if (bank >= 0xC0)
-        offset = static_cast<long>(pointer & 0x3FFFFF) + kCopierHeader;
-    else if (bank >= 0x40 && bank <= 0x7D && m_end - kCopierHeader > kHiRomSize)
-        offset = static_cast<long>(pointer & 0x3FFFFF) + kHiRomSize + kCopierHeader;
-    else
-        return std::nullopt;
-    if (!inside(offset))
-        return std::nullopt;
-    return offset;
+    return BankMap::fileOffset(pointer, m_end);
 }
 
 std::uint32_t ScriptDecoder::pointerAt(long offset) const
@@ -156,9 +172,11 @@ std::optional<std::string> ScriptDecoder::word(int entry) const
     const auto start = fileOffset(pointerAt(pointer));
     if (!start)
         return std::nullopt;
+    const std::uint32_t address = pointerAt(pointer);
+    const BankWalk walk(address, *start);
     std::string text;
-    for (long at = *start; at < *start + kWordCap && inside(at); ++at) {
-        const std::uint8_t b = m_rom(at);
+    for (long n = 0; n < kWordCap && inside(walk.offset(n)); ++n) {
+        const std::uint8_t b = m_rom(walk.offset(n));
         if (b == 0)
             return text;
         text += GameByteToChar(b);
@@ -168,12 +186,7 @@ std::optional<std::string> ScriptDecoder::word(int entry) const
 
 std::string ScriptDecoder::formatAddress(std::uint32_t pointer)
 {
-    char buffer[16];
-    if (pointer >> 24)
-        std::snprintf(buffer, sizeof buffer, "$%08X", static_cast<unsigned>(pointer));
-    else
-        std::snprintf(buffer, sizeof buffer, "$%06X", static_cast<unsigned>(pointer));
-    return buffer;
+    return BankMap::format(pointer);
 }
 
 ScriptDecoder::Block ScriptDecoder::decode(std::uint32_t pointer) const
@@ -187,44 +200,59 @@ ScriptDecoder::Block ScriptDecoder::decode(std::uint32_t pointer) const
     }
     block.textAddress = true;
     Output out(block);
-    const long limit = *start + kCap;
-    const auto here = [&](long at) {
-        return formatAddress(pointer + static_cast<std::uint32_t>(at - *start));
-    };
+    // The game moves its text pointer on in the low 16 bits alone: a block read past the
+    // end of its bank goes on at the start of the same bank ($C5FFFF, then $C50000), never
+    // into the next one. n counts the bytes read from the block's start.
+    const BankWalk walk(pointer, *start);
+    const auto offsetOf = [&walk](long n) { return walk.offset(n); };
+    const auto here = [&walk](long n) { return formatAddress(walk.address(n)); };
+    const auto has = [&](long n) { return inside(offsetOf(n)); };
+    const auto byteAt = [&](long n) { return m_rom(offsetOf(n)); };
     const std::string imageEnds = "the image ends before the block does";
+    bool wrapped = false;
+    // Said in the text where the block runs over its bank's end: before the first thing
+    // read (a character, or a code) that holds a byte after the wrap.
+    const auto markWrap = [&](long n, long length) {
+        if (wrapped || !walk.wraps(n, length))
+            return;
+        wrapped = true;
+        out.endRun();
+        out.text("[bank ends: on at " + formatAddress(walk.bankStart()) + "]");
+    };
 
-    long at = *start;
+    long n = 0;
     while (true) {
-        if (at >= limit) {
+        if (n >= kCap) {
             block.stop = "no end within " + std::to_string(kCap) + " bytes";
             break;
         }
-        if (!inside(at)) {
+        if (!has(n)) {
             block.stop = imageEnds;
             break;
         }
-        const std::uint8_t first = m_rom(at);
+        const std::uint8_t first = byteAt(n);
         if (first >= 0x50) {
-            out.character(pointer + static_cast<std::uint32_t>(at - *start), first);
-            ++at;
+            markWrap(n, 1);
+            out.character(walk.address(n), first);
+            ++n;
             continue;
         }
         if (first >= 0x20) {
-            block.stop = "byte " + hexByte(first) + " at " + here(at) + " begins no code";
+            block.stop = "byte " + hexByte(first) + " at " + here(n) + " begins no code";
             break;
         }
         int second = -1;
         if (TextCodes::takesSecondByte(first)) {
-            if (!inside(at + 1)) {
+            if (!has(n + 1)) {
                 block.stop = imageEnds;
                 break;
             }
-            second = m_rom(at + 1);
+            second = byteAt(n + 1);
         }
         const TextCodes::Code *code = TextCodes::find(first, second);
         if (!code) {
             block.stop = "bytes " + hexByte(first) + " " + hexByte(static_cast<std::uint8_t>(second)) +
-                         " at " + here(at) + " begin no code";
+                         " at " + here(n) + " begin no code";
             break;
         }
 
@@ -233,15 +261,15 @@ ScriptDecoder::Block ScriptDecoder::decode(std::uint32_t pointer) const
         std::string damage;
         bool follows = false; // a loaded text that ends in 01 and an address
         if (code->rule == TextCodes::Rule::Choice) {
-            const long count = at + (second < 0 ? 1 : 2);
-            length = inside(count) ? count - at + 1 + 4L * m_rom(count) : kCap + 1;
+            const long count = n + (second < 0 ? 1 : 2);
+            length = has(count) ? count - n + 1 + 4L * byteAt(count) : kCap + 1;
         } else if (code->rule == TextCodes::Rule::LoadedText) {
             length = 0;
-            for (long k = at + 2; k < limit && inside(k); ++k) {
-                const std::uint8_t b = m_rom(k);
+            for (long k = n + 2; k < kCap && has(k); ++k) {
+                const std::uint8_t b = byteAt(k);
                 if (b == 0x02 || b == 0x01) {
                     follows = b == 0x01;
-                    length = k - at + (follows ? 5 : 1);
+                    length = k - n + (follows ? 5 : 1);
                     break;
                 }
                 if (b < 0x50) {
@@ -250,25 +278,34 @@ ScriptDecoder::Block ScriptDecoder::decode(std::uint32_t pointer) const
                 }
             }
             if (length == 0 && damage.empty())
-                length = limit - at + 1; // runs on past the cap or the image's end
+                length = kCap - n + 1; // runs on past the cap or the image's end
         }
         if (!damage.empty()) {
             block.stop = damage;
             break;
         }
-        if (at + length > m_end) {
+        if (n + length > kCap) {
+            // Past the cap, or past the image's end before it.
+            long k = n;
+            while (k < kCap && has(k))
+                ++k;
+            block.stop = k < kCap ? imageEnds : "no end within " + std::to_string(kCap) + " bytes";
+            break;
+        }
+        bool whole = true;
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
+        for (long k = 0; k < length && whole; ++k) {
+            whole = has(n + k);
+            if (whole)
+                bytes[static_cast<std::size_t>(k)] = byteAt(n + k);
+        }
+        if (!whole) {
             block.stop = imageEnds;
             break;
         }
-        if (at + length > limit) {
-            block.stop = "no end within " + std::to_string(kCap) + " bytes";
-            break;
-        }
-        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
-        for (long k = 0; k < length; ++k)
-            bytes[static_cast<std::size_t>(k)] = m_rom(at + k);
-        out.code(pointer + static_cast<std::uint32_t>(at - *start), bytes);
-        at += length;
+        markWrap(n, length);
+        out.code(walk.address(n), bytes);
+        n += length;
 
         switch (first) {
         case 0x00:

@@ -51,9 +51,8 @@ public:
     // imageEnd: the file offset just past the image's last byte (copier header counted).
     ScriptDecoder(ByteReader rom, long imageEnd);
 
-    // The file offset of a 4-byte text address; nothing when it is not one: a fourth byte
-    // other than 0, a bank other than 0xC0-0xFF (and 0x40-0x7D in an image of more than
-    // 4 MiB), or an offset past the image's end.
+    // The file offset of a 4-byte text address as BankMap maps it; nothing when it maps to
+    // no byte of the image.
     std::optional<long> fileOffset(std::uint32_t pointer) const;
     Block decode(std::uint32_t pointer) const;
     // A dictionary word; nothing when its entry does not lead to text in the image.

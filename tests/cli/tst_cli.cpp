@@ -47,6 +47,8 @@ private slots:
     void usage();
     void infoTellsTheLayout_data();
     void infoTellsTheLayout();
+    void infoRefusesWhatNoImageIs_data();
+    void infoRefusesWhatNoImageIs();
     void infoOfAMissingFile();
     void cutOffChangeIsPutBackFirst_data();
     void cutOffChangeIsPutBackFirst();
@@ -59,6 +61,8 @@ private slots:
     void diffCannotCompare_data();
     void diffCannotCompare();
     void checksumFix();
+    void checksumExitsAsCmpDoes_data();
+    void checksumExitsAsCmpDoes();
     void tableExportThenImport_data();
     void tableExportThenImport();
     void tableImportRefused_data();
@@ -91,6 +95,9 @@ void tst_Cli::usage_data()
                                 << "oxwing-cli: no command given";
     QTest::newRow("unknown command") << QStringList{"frobnicate"} << 2 << ""
                                      << "oxwing-cli: unknown command 'frobnicate'";
+    // What starts with a dash is an option, not a command, even where no command comes first.
+    QTest::newRow("unknown option alone") << QStringList{"--frobnicate"} << 2 << ""
+                                          << "oxwing-cli: unknown option '--frobnicate'";
     QTest::newRow("missing argument") << QStringList{"info"} << 2 << ""
                                       << "Usage: oxwing-cli info IMAGE";
     QTest::newRow("one argument too many") << QStringList{"info", "a", "b"} << 2 << ""
@@ -118,13 +125,28 @@ void tst_Cli::usage_data()
                                     {"export", "items", "a.smc", "-"},
                                     {"import", "items", "a.smc", "t.csv"},
                                     {"sprite", "export", "a.smc", "1", "s.png"},
-                                    {"sprite", "import", "a.smc", "1", "s.png"}};
+                                    {"sprite", "import", "a.smc", "1", "s.png"},
+                                    {"sprite", "group", "export", "a.smc", "1", "s.png"},
+                                    {"sprite", "group", "import", "a.smc", "1", "s.png"},
+                                    {"text", "a.smc", "C10000"}};
     for (const QStringList &command : commands) {
-        const QString words =
-            command.mid(0, command[0] == "patch" || command[0] == "sprite" ? 2 : 1).join(' ');
+        const int wordCount = command[1] == "group"                             ? 3
+                              : command[0] == "patch" || command[0] == "sprite" ? 2
+                                                                                : 1;
+        const QString words = command.mid(0, wordCount).join(' ');
         QTest::addRow("%s --bogus", qPrintable(words))
             << (QStringList(command) << "--bogus") << 2 << ""
             << QStringLiteral("oxwing-cli: unknown option '--bogus'\nUsage: oxwing-cli %1").arg(words);
+    }
+    // A flag may be given more than once, as one: the command goes on to look at its files.
+    for (const char *words : {"sprite import", "sprite group import"}) {
+        QTest::addRow("%s --nearest twice", words) << (QString::fromLatin1(words).split(' ') << "none.smc"
+                                                                                             << "3"
+                                                                                             << "s.png"
+                                                                                             << "--nearest"
+                                                                                             << "--nearest")
+                                                   << 1 << ""
+                                                   << "oxwing-cli: none.smc: No such file or directory";
     }
     QTest::newRow("an option's value may start with -")
         << QStringList{"patch", "apply", "none.smc", "none.ips", "-o", "-out.smc"} << 1 << ""
@@ -173,6 +195,47 @@ void tst_Cli::infoTellsTheLayout()
     QVERIFY2(run.out.contains(size), qPrintable(run.out));
     QVERIFY2(run.out.contains(QStringLiteral("title: EARTH BOUND")), qPrintable(run.out));
     QVERIFY(run.err.isEmpty());
+}
+
+void tst_Cli::infoRefusesWhatNoImageIs_data()
+{
+    QTest::addColumn<QByteArray>("content"); // or "<title>" for the sample with another title
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("text"); // what standard error (1) or output (0) holds
+    QTest::newRow("a script of 2.6 kB")
+        << QByteArray(2600, 'x') << 1
+        << "oxwing-cli: %1: it is too short to be an Earthbound ROM (2,600 bytes; the edited tables";
+    QTest::newRow("larger than any image")
+        << QByteArray(17 << 20, '\0') << 1
+        << "oxwing-cli: %1: it is 17,825,792 bytes, more than an Earthbound ROM";
+    // Its title is what a user asks info to see.
+    QTest::newRow("an image with another title") << QByteArray("<title>") << 0 << "title: XXXXX BOUND";
+}
+
+void tst_Cli::infoRefusesWhatNoImageIs()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(int, status);
+    QFETCH(QString, text);
+    QTemporaryDir dir;
+    QString image = dir.filePath(QStringLiteral("x.smc"));
+    if (content == "<title>") {
+        image = writeSample(dir, QStringLiteral("x.smc"));
+        QFile file(image);
+        QVERIFY(file.open(QIODevice::ReadWrite) && file.seek(0x200 + 0xFFC0) && file.write("XXXXX") == 5);
+    } else {
+        QFile file(image);
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(content) == content.size());
+    }
+    const Run run = cli({QStringLiteral("info"), image});
+    QCOMPARE(run.status, status);
+    if (status == 0) {
+        QVERIFY2(run.out.contains(text), qPrintable(run.out));
+        QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+    } else {
+        QVERIFY2(run.err.startsWith(QString(text).arg(image)), qPrintable(run.err));
+        QVERIFY2(run.out.isEmpty(), qPrintable(run.out));
+    }
 }
 
 void tst_Cli::infoOfAMissingFile()
@@ -254,7 +317,7 @@ void tst_Cli::cutOffChangeIsPutBackFirst_data()
     QTest::newRow("info") << QStringList{"info", "IMAGE"} << 0 << "file: IMAGE";
     QTest::newRow("diff") << QStringList{"diff", "ORIGINAL", "IMAGE"} << 0 << "";
     QTest::newRow("export") << QStringList{"export", "items", "IMAGE", "OUT.csv"} << 0
-                            << "OUT.csv: the items table";
+                            << "OUT.csv: 253 items written as CSV";
     // Half a change is no patch: the image holds the original's game data again.
     QTest::newRow("patch make") << QStringList{"patch", "make", "ORIGINAL", "IMAGE", "OUT.ips"} << 1 << "";
     QTest::newRow("sprite export") << QStringList{"sprite", "export", "IMAGE", "3", "OUT.png"} << 0
@@ -341,7 +404,10 @@ void tst_Cli::journalOfAnotherFileRefusesTheRead()
         QVERIFY(run.out.isEmpty());
         QVERIFY2(run.err.startsWith(QStringLiteral("oxwing-cli: %1: the journal %1.oxj").arg(image)) &&
                      run.err.contains(QLatin1String("of an unfinished change lies beside it, but")) &&
-                     run.err.trimmed().endsWith(QLatin1String("it was not read")),
+                     // patch make would have written a patch: it says nothing was written.
+                     run.err.trimmed().endsWith(args[0] == QLatin1String("info")
+                                                    ? QLatin1String("it was not read")
+                                                    : QLatin1String("it was not read; nothing was written")),
                  qPrintable(run.err));
     }
     QCOMPARE(readFile(image), held);
@@ -387,6 +453,17 @@ void tst_Cli::patchRoundTrip()
     QCOMPARE(run.status, 0);
     QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
     QCOMPARE(readFile(target), readFile(edited));
+    // What was done, counted: the bytes in which the two images differ.
+    const QByteArray wanted = readFile(edited);
+    int changed = 0;
+    for (int i = 0; i < wanted.size(); ++i)
+        changed += wanted[i] != originalBytes[i] ? 1 : 0;
+    QVERIFY(changed >= 290);
+    QCOMPARE(
+        run.out,
+        inPlace
+            ? QStringLiteral("%1: %2 bytes changed\n").arg(original).arg(changed)
+            : QStringLiteral("%1: %2 with the patch, %3 bytes changed\n").arg(target, original).arg(changed));
     if (inPlace) // backed up first, as the editor does
         QCOMPARE(readFile(original + QStringLiteral(".bak")), originalBytes);
     else
@@ -522,6 +599,67 @@ bool writeFile(const QString &path, const QByteArray &bytes)
 
 } // namespace
 
+void tst_Cli::checksumExitsAsCmpDoes_data()
+{
+    QTest::addColumn<QString>("image"); // what game.smc is made as
+    QTest::addColumn<bool>("fix");
+    QTest::addColumn<int>("status");
+    QTest::addColumn<QString>("text"); // in standard output (0, 1) or error (2)
+    QTest::newRow("matches") << "sample" << false << 0 << ": matches\n";
+    QTest::newRow("does not match") << "changed" << false << 1 << ": does not match\n";
+    QTest::newRow("--fix, written") << "changed" << true << 0 << ": matches; written\n";
+    QTest::newRow("--fix, right already") << "sample" << true << 0 << ": matches; nothing written\n";
+    QTest::newRow("missing") << "missing" << false << 2 << "No such file or directory";
+    QTest::newRow("--fix, missing") << "missing" << true << 2 << "No such file or directory";
+    QTest::newRow("a folder") << "folder" << false << 2 << "it is a folder";
+    QTest::newRow("no image") << "short" << false << 2 << "it is too short to be an Earthbound ROM";
+    QTest::newRow("--fix, no image") << "short" << true << 2 << "it is too short to be an Earthbound ROM";
+    QTest::newRow("--fix, another title") << "title" << true << 2 << "its internal title reads \"XXXXX BOUND";
+    QTest::newRow("--fix, no backup") << "nobackup" << true << 2 << "no backup could be made";
+}
+
+void tst_Cli::checksumExitsAsCmpDoes()
+{
+    QFETCH(QString, image);
+    QFETCH(bool, fix);
+    QFETCH(int, status);
+    QFETCH(QString, text);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("game.smc"));
+    if (image == QLatin1String("folder")) {
+        QVERIFY(QDir().mkdir(path));
+    } else if (image == QLatin1String("short")) {
+        QVERIFY(writeFile(path, QByteArray(2600, 'x')));
+    } else if (image != QLatin1String("missing")) {
+        QCOMPARE(writeSample(dir, QStringLiteral("game.smc")), path);
+        if (image != QLatin1String("sample"))
+            poke(path, kItem5Cost, QByteArray("\x10\x27", 2));
+        if (image == QLatin1String("title"))
+            poke(path, 0x200 + 0xFFC0, QByteArray("XXXXX"));
+        if (image == QLatin1String("nobackup"))
+            QVERIFY(QDir().mkdir(path + QStringLiteral(".bak")));
+    }
+    const QByteArray before = readFile(path);
+    QStringList args{QStringLiteral("checksum"), path};
+    if (fix)
+        args << QStringLiteral("--fix");
+    const Run run = cli(args);
+    QCOMPARE(run.status, status);
+    if (status == 2) {
+        QVERIFY2(run.err.startsWith(QStringLiteral("oxwing-cli: %1: ").arg(path)) && run.err.contains(text),
+                 qPrintable(run.err));
+        QVERIFY2(run.out.isEmpty(), qPrintable(run.out));
+        QCOMPARE(readFile(path), before);
+    } else {
+        QVERIFY2(run.out.startsWith(QLatin1String("checksum: stored ")) && run.out.endsWith(text),
+                 qPrintable(run.out));
+        QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
+    }
+    // The help says it.
+    QVERIFY(cli({QStringLiteral("checksum"), QStringLiteral("--help")})
+                .out.contains("0 the stored checksum matches"));
+}
+
 void tst_Cli::tableExportThenImport_data()
 {
     QTest::addColumn<QString>("file");
@@ -543,7 +681,7 @@ void tst_Cli::tableExportThenImport()
     QCOMPARE(run.status, 0);
     QVERIFY2(run.err.isEmpty(), qPrintable(run.err));
     QCOMPARE(run.out.trimmed(),
-             QStringLiteral("%1: the items table as %2").arg(table, file.endsWith("csv") ? "CSV" : "JSON"));
+             QStringLiteral("%1: 253 items written as %2").arg(table, file.endsWith("csv") ? "CSV" : "JSON"));
 
     run = cli({"import", "items", image, table});
     QCOMPARE(run.status, 0);
@@ -712,7 +850,7 @@ void tst_Cli::expandedImageKeepsItsHeaderAbove4MiB()
     spoiled.replace(0x200 + 0x40FFC0, 5, "XXXXX");
     QVERIFY(writeFile(image, spoiled));
     run = cli({QStringLiteral("checksum"), image, QStringLiteral("--fix")});
-    QCOMPARE(run.status, 1);
+    QCOMPARE(run.status, 2); // the sum cannot be made right: trouble, as cmp says it
     QVERIFY2(run.err.contains(QLatin1String("its internal title reads \"XXXXX BOUND")), qPrintable(run.err));
     QCOMPARE(readFile(image), spoiled);
 }
@@ -744,7 +882,7 @@ void tst_Cli::readsRefuseWhatIsNoImage()
         QCOMPARE(run.status, 1);
         QVERIFY2(run.err.startsWith(QStringLiteral("oxwing-cli: %1: %2").arg(image, err)),
                  qPrintable(run.err));
-        QVERIFY2(run.err.contains(QLatin1String("nothing was exported")), qPrintable(run.err));
+        QVERIFY2(run.err.trimmed().endsWith(QLatin1String(", so nothing was written")), qPrintable(run.err));
         QVERIFY(run.out.isEmpty());
     }
     QVERIFY(!QFile::exists(out));

@@ -137,6 +137,8 @@ private slots:
     void exportsNeverWriteThroughOrOver();
     void exportOnAFullDisk();
     void groupsExportAndImport();
+    void refusalsThatWroteNothingSaySo_data();
+    void refusalsThatWroteNothingSaySo();
 };
 
 void tst_SpriteCli::usage_data()
@@ -569,6 +571,84 @@ void tst_SpriteCli::groupsExportAndImport()
     run = cli({"diff", writeSample(dir, QStringLiteral("original.smc")), headerless});
     QCOMPARE(run.status, 1); // the images differ
     QVERIFY2(run.out.contains(QStringLiteral("Sprite palette 3: colour 5")), qPrintable(run.out));
+}
+
+void tst_SpriteCli::refusalsThatWroteNothingSaySo_data()
+{
+    // IMAGE, DIR and FILE stand for the sample image, a folder and a file beside it; the
+    // image's grouping 7 has its frames in bank C0 (the game's code) for "outside".
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("a sheet for frames outside the edited tables")
+        << QStringList{"sprite", "group", "import", "IMAGE", "7", "OUTSIDE.png"} << "outside";
+    QTest::newRow("a folder given for one grouping")
+        << QStringList{"sprite", "group", "import", "IMAGE", "7", "DIR"} << "it is a folder";
+    QTest::newRow("a folder given for one sprite")
+        << QStringList{"sprite", "import", "IMAGE", "7", "DIR"} << "it is a folder";
+    QTest::newRow("a sheet that is no picture")
+        << QStringList{"sprite", "group", "import", "IMAGE", "7", "FILE.png"} << "";
+    QTest::newRow("a patch that is no patch") << QStringList{"patch", "apply", "IMAGE", "FILE.ips"} << "";
+    QTest::newRow("a patch into a new file, from no patch")
+        << QStringList{"patch", "apply", "IMAGE", "FILE.ips", "-o", "DIR/out.smc"} << "";
+    QTest::newRow("a patch of an image to itself")
+        << QStringList{"patch", "make", "IMAGE", "IMAGE", "DIR/p.ips"} << "the same game data";
+    QTest::newRow("a table that is not there")
+        << QStringList{"import", "items", "IMAGE", "DIR/none.csv"} << "No such file or directory";
+    QTest::newRow("a table out of range") << QStringList{"import", "items", "IMAGE", "FILE.csv"} << "70000";
+    QTest::newRow("a table into a folder that is not there")
+        << QStringList{"export", "items", "IMAGE", "DIR/none/t.csv"} << "cannot be written";
+    QTest::newRow("every sprite into a file")
+        << QStringList{"sprite", "export", "IMAGE", "all", "FILE.png"} << "it is a file";
+    QTest::newRow("an image that is not there")
+        << QStringList{"sprite", "import", "DIR/none.smc", "7", "FILE.png"} << "No such file or directory";
+    QTest::newRow("a checksum fixed in a folder")
+        << QStringList{"checksum", "DIR", "--fix"} << "it is a folder";
+}
+
+void tst_SpriteCli::refusalsThatWroteNothingSaySo()
+{
+    // Every refusal after which neither the image nor any output was written ends with the
+    // same words.
+    QFETCH(QStringList, args);
+    QFETCH(QString, reason);
+    QTemporaryDir dir;
+    const QString image = writeSample(dir, QStringLiteral("game.smc"));
+    const QString folder = dir.filePath(QStringLiteral("dir"));
+    QVERIFY(QDir().mkdir(folder));
+    const QString file = dir.filePath(QStringLiteral("file"));
+    const QString sheet = dir.filePath(QStringLiteral("outside.png"));
+    for (const char *extension : {".png", ".ips"})
+        QVERIFY(putFile(file + extension, "not what its name says"));
+    QVERIFY(putFile(file + ".csv", "item,cost\n12,70000\n"));
+    if (reason == QLatin1String("outside")) {
+        // Grouping 7's frames moved to bank C0, then its sheet with one pixel changed.
+        QByteArray bytes = readAll(image);
+        const int at = 0x2F153F + 4 * 7;
+        const quint32 address = quint8(bytes[at]) | quint8(bytes[at + 1]) << 8 | quint8(bytes[at + 2]) << 16;
+        bytes[int((address & 0x3FFFFF) + 0x200 + 8)] = char(0xC0);
+        QVERIFY(putFile(image, bytes));
+        QCOMPARE(cli({"sprite", "group", "export", image, "7", sheet}).status, 0);
+        QImage picture(sheet);
+        picture.setPixel(0, 0, picture.pixelIndex(0, 0) == 1 ? 2 : 1);
+        QVERIFY(picture.save(sheet));
+        reason = QStringLiteral("outside the tables");
+    }
+    const QByteArray before = readAll(image);
+    const QStringList outside = QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    for (QString &arg : args)
+        arg.replace(QLatin1String("IMAGE"), image)
+            .replace(QLatin1String("DIR"), folder)
+            .replace(QLatin1String("FILE"), file)
+            .replace(QLatin1String("OUTSIDE"), sheet.chopped(4));
+    const Run run = cli(args);
+    QCOMPARE(run.status, args[0] == QLatin1String("checksum") ? 2 : 1);
+    QVERIFY2(run.err.startsWith(QLatin1String("oxwing-cli: ")) && run.err.contains(reason) &&
+                 run.err.trimmed().endsWith(QLatin1String("nothing was written")) && run.err.count('\n') == 1,
+             qPrintable(run.err));
+    QVERIFY2(run.out.isEmpty(), qPrintable(run.out));
+    QVERIFY(readAll(image) == before);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), outside);
+    QVERIFY(QDir(folder).isEmpty());
 }
 
 QTEST_GUILESS_MAIN(tst_SpriteCli)

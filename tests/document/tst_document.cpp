@@ -96,6 +96,7 @@ private slots:
     void patchOutsideTheRegionsIsRefused_data();
     void patchOutsideTheRegionsIsRefused();
     void wholeImageScopeWritesAnywhere();
+    void battleSpriteStreamsAreWritableAsTheImageHoldsThem();
     void applyUndoRedoLeaveTheExactBytes();
     void applyThatChangesNothingMakesNoStep();
     void undoPutsBackWhatTheFileHeldAtTheApply();
@@ -151,6 +152,31 @@ void tst_document::wholeImageScopeWritesAnywhere()
     QCOMPARE(rom.bytes(), written(before, patch));
     QVERIFY(rom.document().undo().ok());
     QCOMPARE(rom.bytes(), before);
+}
+
+void tst_document::battleSpriteStreamsAreWritableAsTheImageHoldsThem()
+{
+    // Battle sprite 1 at 0x0E1000: a 32 x 32 picture as one long fill of 512 bytes, its end
+    // marker at 0x0E1003.
+    std::vector<std::uint8_t> image = smallImage();
+    const std::uint8_t entry[] = {0x00, 0x0E, 0xCE, 0x00, 1};
+    std::copy(std::begin(entry), std::end(entry), image.begin() + 0x0E64EE);
+    const std::uint8_t stream[] = {0xE5, 0xFF, 0x11, 0xFF};
+    std::copy(std::begin(stream), std::end(stream), image.begin() + 0x0E1000);
+    TestRom rom(image);
+    const QByteArray before = rom.bytes();
+    const Patch inside = patchOf({{0x0E1002, {0x22}}});
+    QCOMPARE(rom.document().apply(inside, QStringLiteral("Save Battle sprite 1")).status,
+             RomDocument::Outcome::Written);
+    QCOMPARE(rom.bytes(), written(before, inside));
+    const Patch past = patchOf({{0x0E1003, {0xFF, 0x00}}});
+    const RomDocument::Outcome outcome = rom.document().apply(past, QStringLiteral("Save Battle sprite 1"));
+    QCOMPARE(outcome.status, RomDocument::Outcome::Refused);
+    QVERIFY2(QString::fromStdString(outcome.error).contains(QLatin1String("outside the tables")),
+             outcome.error.c_str());
+    QCOMPARE(rom.bytes(), written(before, inside));
+    // The palettes are a fixed region.
+    QVERIFY(rom.document().apply(patchOf({{0x0E6714, {1, 2}}}), QStringLiteral("Battle palette 0")).ok());
 }
 
 void tst_document::applyUndoRedoLeaveTheExactBytes()

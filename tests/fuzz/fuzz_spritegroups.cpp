@@ -74,10 +74,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         require(g.rows >= 1 && g.columns >= 1 && g.rows * g.columns <= clsSprite::kMaxTiles);
         require(g.palette >= 0 && g.palette < Table::kPaletteCount);
         for (const GroupFrame &f : g.frames) {
-            const long at =
-                static_cast<long>((static_cast<std::uint32_t>(g.bank) << 16 | (f.pointer & 0xFFF0u)) &
-                                  0x3FFFFFu) +
-                0x200;
+            // Banks 0xC0-0xFF are the first 4 MiB, banks 0x40-0x7D what lies past them.
+            const std::uint32_t address = static_cast<std::uint32_t>(g.bank) << 16 | (f.pointer & 0xFFF0u);
+            const bool high = g.bank >= 0xC0;
+            require(high || (g.bank >= 0x40 && g.bank <= 0x7D && end > 0x400200));
+            const long at = static_cast<long>(address & 0x3FFFFFu) + 0x200 + (high ? 0 : 0x400000);
+            require((f.pointer & 0xFFF0u) + static_cast<unsigned>(g.frameBytes()) <= 0x10000u);
             require(f.offset == at && f.offset + g.frameBytes() <= end);
         }
         // Reading its frames stays in the image (the reader above aborts otherwise); groupings

@@ -71,6 +71,11 @@ TEST(ChangeList, NamesEveryKindOfRecordAndItsFields)
           {0x302FF, 1}},
          {"Sprite palette 3: colours 5, 9", "Sprite palette 7: colour 15"},
          0},
+        {"battle palette colours",
+         {{0x0E6714 + 2 * (3 * 16 + 5), 1}, {0x0E6714 + 2 * (3 * 16 + 9) + 1, 1}, {0x0E6B13, 1}},
+         {"Battle palette 3: colours 5, 9", "Battle palette 31: colour 15"},
+         0},
+        {"the battle sprite table is outside", {{0x0E64EE, 1}, {0x0E6713, 1}, {0x0E6B14, 1}}, {}, 3},
         {"the grouping table is outside", {{0x2F153F, 1}, {0x2F4C3F, 1}, {0x301FF, 1}, {0x30300, 1}}, {}, 4},
         {"outside everything", {{0x200, 1}, {0x300000 + 0x1FF, 1}}, {}, 2},
     };
@@ -213,6 +218,78 @@ TEST(ChangeList, ARecordCutOffByTheImagesEnd)
     Patch patch;
     patch.add(static_cast<std::uint32_t>(enemy + 34), {1});
     EXPECT_EQ(ChangeList::ofPatch(image.reader(), image.endOffset(), patch).lines, list.lines);
+}
+
+// A byte of a battle sprite's stream, from its pointer to its end marker as either image's
+// table places it, names the sprite and the enemies that use it; a byte after the marker is
+// outside.
+TEST(ChangeList, NamesBattleSpritesByTheirStreams)
+{
+    std::vector<std::uint8_t> file = blankImage();
+    const auto entry = [](std::vector<std::uint8_t> &f, int number, long offset) {
+        const long at = 0x0E64EE + 5L * (number - 1);
+        const std::uint32_t address = static_cast<std::uint32_t>(offset - 0x200) | 0xC00000u;
+        for (int k = 0; k < 4; ++k)
+            f[static_cast<std::size_t>(at + k)] = static_cast<std::uint8_t>(address >> (8 * k));
+        f[static_cast<std::size_t>(at + 4)] = 1;
+    };
+    // Sprites 12 and 40: 32 x 32 fills of 512 bytes (E5 FF value FF), 4 bytes each.
+    const long twelve = 0x0E1000, forty = 0x0E1010;
+    for (const long at : {twelve, forty}) {
+        const std::uint8_t stream[] = {0xE5, 0xFF, 0x07, 0xFF};
+        std::copy(std::begin(stream), std::end(stream), file.begin() + at);
+    }
+    entry(file, 12, twelve);
+    entry(file, 40, forty);
+    const auto uses = [](std::vector<std::uint8_t> &f, int enemy, int sprite) {
+        f[static_cast<std::size_t>(0x1597E7 + 94 * enemy + 28)] = static_cast<std::uint8_t>(sprite);
+    };
+    uses(file, 103, 12);
+    uses(file, 104, 12);
+    uses(file, 7, 40);
+    struct Case {
+        const char *what;
+        std::vector<Poke> pokes;
+        std::vector<std::string> lines;
+        std::size_t outside;
+    };
+    const Case cases[] = {
+        {"a byte of a stream", {{twelve + 2, 9}}, {"Battle sprite 12 (enemies 103, 104)"}, 0},
+        {"its end marker and the first byte",
+         {{twelve, 0xE6}, {twelve + 3, 0x00}},
+         {"Battle sprite 12 (enemies 103, 104)"},
+         0},
+        {"two streams",
+         {{twelve + 2, 9}, {forty + 2, 9}},
+         {"Battle sprite 12 (enemies 103, 104)", "Battle sprite 40 (enemy 7)"},
+         0},
+        {"after the marker", {{twelve + 4, 1}, {twelve + 5, 1}}, {}, 2},
+        {"a stream no enemy uses", {{0x0E1020, 1}}, {}, 1},
+    };
+    const ImageBuffer original(file);
+    for (const Case &c : cases) {
+        std::vector<std::uint8_t> edited = file;
+        Patch patch;
+        for (const Poke &p : c.pokes) {
+            edited[static_cast<std::size_t>(p.offset)] = p.value;
+            patch.add(static_cast<std::uint32_t>(p.offset), std::vector<std::uint8_t>{p.value});
+        }
+        const ChangeList list = ChangeList::compare(original, ImageBuffer(edited));
+        EXPECT_EQ(list.lines, c.lines) << c.what;
+        EXPECT_EQ(list.bytesOutside, c.outside) << c.what;
+        const ChangeList ofPatch = ChangeList::ofPatch(original.reader(), original.endOffset(), patch);
+        EXPECT_EQ(ofPatch.lines, c.lines) << c.what;
+        EXPECT_EQ(ofPatch.bytesOutside, c.outside) << c.what;
+    }
+    // A sprite no enemy uses is named alone.
+    std::vector<std::uint8_t> unused = file;
+    entry(unused, 50, 0x0E1020);
+    const std::uint8_t fill[] = {0xE5, 0xFF, 0x00, 0xFF};
+    std::copy(std::begin(fill), std::end(fill), unused.begin() + 0x0E1020);
+    std::vector<std::uint8_t> changed = unused;
+    changed[0x0E1022] = 1;
+    EXPECT_EQ(ChangeList::compare(ImageBuffer(unused), ImageBuffer(changed)).lines,
+              std::vector<std::string>{"Battle sprite 50"});
 }
 
 // The game's other tables name a record by the game's number and its changed fields by their

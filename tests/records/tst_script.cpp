@@ -195,7 +195,10 @@ TEST(Script, TheImageEndIsNeverReadPast)
         {0x19, 0x02, 0x71, 0x01, 0x00, 0x00},
     };
     for (const Bytes &tail : tails) {
+        // The image ends inside bank EF (at $EF7FFF), where a block does not wrap to the
+        // bank's start but runs into the image's end.
         Image image;
+        image.bytes.resize(0x2F8200);
         const long at = static_cast<long>(image.bytes.size() - tail.size());
         image.put(at, tail);
         const std::uint32_t address = 0xC00000 + static_cast<std::uint32_t>(at - 0x200);
@@ -203,6 +206,96 @@ TEST(Script, TheImageEndIsNeverReadPast)
         EXPECT_TRUE(block.textAddress);
         EXPECT_EQ(block.stop, "the image ends before the block does") << block.text();
     }
+}
+
+// The game advances its text pointer in the low 16 bits: a block that runs over its bank's
+// end goes on at the start of the same bank, with the place marked, and never into the next
+// bank (at $FFFFFF of a 6 MiB image that would be bank 40's bytes, above 4 MiB).
+TEST(Script, ABlockWrapsToTheStartOfItsBank)
+{
+    const struct {
+        const char *name;
+        long imageSize;
+        std::uint32_t address;
+        Bytes before; // from the address to the bank's end
+        Bytes after;  // from the bank's start on
+        std::string text;
+        std::vector<std::pair<std::uint32_t, Bytes>> codes;
+    } cases[] = {
+        {"characters",
+         0x300200,
+         0xC5FFFE,
+         {0x71, 0x72},
+         {0x73, 0x02},
+         "AB[bank ends: on at $C50000]C",
+         {{0xC5FFFE, {0x71, 0x72}}, {0xC50000, {0x73}}, {0xC50001, {0x02}}}},
+        {"a code across the end",
+         0x300200,
+         0xC5FFFF,
+         {0x10},
+         {0x1E, 0x02},
+         "[bank ends: on at $C50000][pause 30]",
+         {{0xC5FFFF, {0x10, 0x1E}}, {0xC50001, {0x02}}}},
+        {"the end code after it",
+         0x300200,
+         0xEFFFFF,
+         {0x71},
+         {0x02},
+         "A[bank ends: on at $EF0000]",
+         {{0xEFFFFF, {0x71}}, {0xEF0000, {0x02}}}},
+        {"$FFFFFF of a 6 MiB image",
+         0x600200,
+         0xFFFFFF,
+         {0x71},
+         {0x72, 0x02},
+         "A[bank ends: on at $FF0000]B",
+         {{0xFFFFFF, {0x71}}, {0xFF0000, {0x72}}, {0xFF0001, {0x02}}}},
+        {"the last bank above 4 MiB",
+         0x600200,
+         0x5FFFFE,
+         {0x71, 0x00},
+         {0x72, 0x02},
+         "A\n[bank ends: on at $5F0000]B",
+         {{0x5FFFFE, {0x71}}, {0x5FFFFF, {0x00}}, {0x5F0000, {0x72}}, {0x5F0001, {0x02}}}},
+        {"a loaded text across the end",
+         0x300200,
+         0xC5FFFD,
+         {0x19, 0x02, 0x71},
+         {0x72, 0x02, 0x02},
+         "[bank ends: on at $C50000][load text \"AB\"]",
+         {{0xC5FFFD, {0x19, 0x02, 0x71, 0x72, 0x02}}, {0xC50002, {0x02}}}},
+    };
+    for (const auto &c : cases) {
+        Image image;
+        image.bytes.assign(static_cast<std::size_t>(c.imageSize), 0);
+        const long bankStart =
+            static_cast<long>(c.address & 0x3F0000) + 0x200 + ((c.address >> 16) < 0xC0 ? 0x400000 : 0);
+        const long at = bankStart + static_cast<long>(c.address & 0xFFFF);
+        image.put(at, c.before);
+        image.put(bankStart, c.after);
+        // What follows the bank in the file would read as text if the decoder ran on.
+        const long next = bankStart + 0x10000;
+        if (next + 2 <= c.imageSize)
+            image.put(next, {0x7F, 0x7F});
+        const ScriptDecoder::Block block = image.decoder().decode(c.address);
+        EXPECT_EQ(block.text(), c.text) << c.name;
+        EXPECT_EQ(block.stop, "") << c.name;
+        std::vector<std::pair<std::uint32_t, Bytes>> codes;
+        for (const ScriptDecoder::Code &code : block.codes) {
+            codes.emplace_back(code.address, code.bytes);
+            EXPECT_EQ(code.address >> 16, c.address >> 16)
+                << c.name << ": " << ScriptDecoder::formatAddress(code.address);
+        }
+        EXPECT_EQ(codes, c.codes) << c.name;
+    }
+
+    // Read to the cap, the block goes round its bank and is marked once.
+    Image image;
+    image.put(0x50200, Bytes(0x10000, 0x91));
+    const ScriptDecoder::Block block = image.decoder().decode(0xC5F800);
+    EXPECT_EQ(block.stop, "no end within 4096 bytes");
+    EXPECT_EQ(block.text(), std::string(4096, 'a').insert(0x800, "[bank ends: on at $C50000]") +
+                                "\n(stops: no end within 4096 bytes)");
 }
 
 TEST(Script, TheCapEndsABlockWithoutAnEnd)

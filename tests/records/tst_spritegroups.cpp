@@ -201,6 +201,58 @@ TEST(SpriteGroups, RefusesWhatItCannotFollow)
     EXPECT_FALSE(none.grouping(464).ok());
 }
 
+// A frame's bank is mapped as every address is: in an image of more than 4 MiB banks
+// 0x40-0x7D lie past 4 MiB (bank 0x51 is file 0x510200, not 0x110200), and a bank that maps
+// to no byte of the image, or a frame that runs past its bank's end, makes the grouping
+// unusable.
+TEST(SpriteGroups, MapsFrameBanksAsEveryAddress)
+{
+    struct Case {
+        const char *what;
+        long size; // the image's file size, header counted
+        std::uint8_t bank;
+        unsigned pointer;
+        long offset; // of the first frame; -1 when refused
+        const char *says;
+    };
+    constexpr long k3MiB = 0x300200, k6MiB = 0x600200;
+    const Case cases[] = {
+        {"bank 0x51, 6 MiB", k6MiB, 0x51, 0x0200, 0x510400, ""},
+        {"bank 0x40, 6 MiB", k6MiB, 0x40, 0x0000, 0x400200, ""},
+        {"bank 0xD1, 6 MiB", k6MiB, 0xD1, 0x0200, 0x110400, ""},
+        {"bank 0xD1, 3 MiB", k3MiB, 0xD1, 0x0200, 0x110400, ""},
+        {"bank 0x51, 3 MiB", k3MiB, 0x51, 0x0200, -1, "only an image of more than 4 MiB has"},
+        {"bank 0x11, 6 MiB", k6MiB, 0x11, 0x0200, -1, "in no bank of the game's data"},
+        {"bank 0x7E, 6 MiB", k6MiB, 0x7E, 0x0200, -1, "in no bank of the game's data"},
+        {"bank 0x5F past the end", k6MiB - 0x10000, 0x5F, 0x0200, -1, "past the end of the image"},
+        {"across the bank's end", k6MiB, 0x51, 0xFFC0, -1, "runs past the end of its bank"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        Image image;
+        image.bytes.resize(static_cast<std::size_t>(c.size), 0);
+        image.grouping(kData, 2, 2, 0, c.bank, eight(c.pointer));
+        image.pointTo(40, 0xEF1A7F);
+        const Table table = Table::read(image.reader(), image.end());
+        const SpriteGrouping &g = table.grouping(40);
+        if (c.offset < 0) {
+            EXPECT_FALSE(g.ok());
+            EXPECT_NE(g.error.find("grouping 40: frame 0"), std::string::npos) << g.error;
+            EXPECT_NE(g.error.find(c.says), std::string::npos) << g.error;
+            EXPECT_TRUE(g.frames.empty());
+        } else {
+            ASSERT_TRUE(g.ok()) << g.error;
+            EXPECT_EQ(g.frames.front().offset, c.offset);
+        }
+    }
+
+    // The grouping pointers go through the same mapping: a mirror bank is no way in.
+    Image mirrored;
+    mirrored.grouping(kData, 2, 2, 0, 0xD1, eight(0));
+    mirrored.pointTo(41, 0x2F1A7F);
+    EXPECT_FALSE(Table::read(mirrored.reader(), mirrored.end()).grouping(41).ok());
+}
+
 // The palettes are BGR555, little-endian, 16 colours each from 0x30200; the console widens
 // each 5-bit part by repeating its top bits.
 TEST(SpriteGroups, ReadsAndRoundsPalettes)

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -17,6 +18,7 @@ private slots:
     void commandLineWithoutDisplay();
     void windowsNeedADisplayThere();
     void installTree();
+    void debianPackage();
 };
 
 namespace
@@ -174,6 +176,94 @@ void tst_Program::installTree()
         QCOMPARE(qAlpha(image.pixel(0, 0)), 0);
         QVERIFY(qAlpha(image.pixel(size / 2, size / 2)) > 0);
     }
+}
+
+namespace
+{
+
+// What a program prints, run plainly; empty when it does not finish or fails.
+QString output(const QString &program, const QStringList &arguments, QString *err = nullptr)
+{
+    QProcess process;
+    process.start(program, arguments);
+    if (!process.waitForFinished(180000) || process.exitStatus() != QProcess::NormalExit ||
+        process.exitCode() != 0) {
+        if (err)
+            *err = QString::fromLocal8Bit(process.readAllStandardError() + process.readAllStandardOutput());
+        return QString();
+    }
+    return QString::fromLocal8Bit(process.readAllStandardOutput());
+}
+
+} // namespace
+
+void tst_Program::debianPackage()
+{
+    // The .deb that ./build.sh deb makes, made here from the same build into a folder of its
+    // own: what it installs, and what it says it needs.
+    const QString dpkgDeb = QStandardPaths::findExecutable(QStringLiteral("dpkg-deb"));
+    if (dpkgDeb.isEmpty())
+        QSKIP("dpkg-deb is not installed, so the package cannot be looked into (CI's Debian has it)");
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QString err;
+    const QString made = output(
+        QStringLiteral(OXWING_CPACK),
+        {"-G", "DEB", "-B", folder.path(), "--config", QStringLiteral(OXWING_BUILD_DIR "/CPackConfig.cmake")},
+        &err);
+    QVERIFY2(!made.isEmpty(), qPrintable(err));
+    const QStringList debs = QDir(folder.path()).entryList({QStringLiteral("*.deb")}, QDir::Files);
+    QCOMPARE(debs.size(), 1);
+    QVERIFY2(debs[0].startsWith(QStringLiteral("oxwing_" OXWING_VERSION "_")), qPrintable(debs[0]));
+    const QString deb = QDir(folder.path()).filePath(debs[0]);
+
+    // The files: the two programs, executable, the menu entry and the four icons, under /usr
+    // and nowhere else.
+    const QStringList listing = output(dpkgDeb, {"-c", deb}).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QMap<QString, QString> modes; // path -> its mode as listed
+    for (const QString &line : listing) {
+        const QStringList fields = line.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        QVERIFY2(fields.size() >= 6, qPrintable(line));
+        const QString path = fields.last();
+        QVERIFY2(path.startsWith(QLatin1String("./usr/")), qPrintable(line));
+        modes.insert(path, fields.first());
+    }
+    QStringList expected{"./usr/bin/oxwing", "./usr/share/applications/oxwing.desktop"};
+    if (OXWING_HAS_CLI)
+        expected << "./usr/bin/oxwing-cli";
+    for (const int size : {16, 32, 64, 128})
+        expected << QStringLiteral("./usr/share/icons/hicolor/%1x%1/apps/oxwing.png").arg(size);
+    QStringList files;
+    for (auto it = modes.cbegin(); it != modes.cend(); ++it)
+        if (!it.value().startsWith(QLatin1Char('d')))
+            files << it.key();
+    expected.sort();
+    QCOMPARE(files, expected);
+    QCOMPARE(modes.value("./usr/bin/oxwing"), QStringLiteral("-rwxr-xr-x"));
+    QCOMPARE(modes.value("./usr/share/applications/oxwing.desktop"), QStringLiteral("-rw-r--r--"));
+
+    // The control data: named and versioned as the program, with the libraries it links and
+    // the platform plugins Qt loads to draw its windows.
+    const QString control = output(dpkgDeb, {"-f", deb});
+    QMap<QString, QString> fields;
+    for (const QString &line : control.split(QLatin1Char('\n'))) {
+        const int colon = int(line.indexOf(QLatin1Char(':')));
+        if (colon > 0 && !line.startsWith(QLatin1Char(' ')))
+            fields.insert(line.left(colon), line.mid(colon + 1).trimmed());
+    }
+    QCOMPARE(fields.value("Package"), QStringLiteral("oxwing"));
+    QCOMPARE(fields.value("Version"), QStringLiteral(OXWING_VERSION));
+    QVERIFY(!fields.value("Architecture").isEmpty());
+    QVERIFY(!fields.value("Maintainer").isEmpty());
+    QVERIFY(fields.value("Description").contains(QLatin1String("Earthbound")));
+    QStringList depends;
+    for (const QString &item : fields.value("Depends").split(QLatin1Char(',')))
+        depends << item.trimmed().section(QLatin1Char(' '), 0, 0);
+    for (const char *package :
+         {"libqt6core6", "libqt6gui6", "libqt6widgets6", "qt6-qpa-plugins", "libc6", "libstdc++6"})
+        QVERIFY2(depends.contains(QLatin1String(package)), qPrintable(fields.value("Depends")));
+    // dpkg-deb -I tells the same fields, as a user reads them.
+    QVERIFY(output(dpkgDeb, {"-I", deb}).contains(QLatin1String(" Package: oxwing\n")));
 }
 
 QTEST_GUILESS_MAIN(tst_Program)

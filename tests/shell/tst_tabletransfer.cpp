@@ -243,7 +243,7 @@ void tst_TableTransfer::refusedImportWritesNothing()
     answer(desktop, "Items", table, seen);
     action(desktop, "mnuImport")->trigger();
     QCOMPARE(rom.messages().texts.size(), 1);
-    QCOMPARE(rom.messages().texts.first(), message + "\n\nNothing was imported; the image is as it was.");
+    QCOMPARE(rom.messages().texts.first(), message + "\n\nNothing was written.");
     QCOMPARE(rom.bytes(), before);
     QCOMPARE(desktop.document()->stepCount(), 0);
 }

@@ -1463,9 +1463,11 @@ void TestSpriteEditor::refusedImportLeavesTheSpriteAlone()
     const QString hint =
         QStringLiteral("To take the nearest colours of the palette instead, import again with "
                        "\"Map each colour to the nearest colour of the palette\" ticked.");
-    QVERIFY2(text.endsWith(spoiled.x() >= 0 ? QStringLiteral("Sprite 20 is left as it was.\n\n") + hint
-                                            : QStringLiteral("Sprite 20 is left as it was.")),
-             qPrintable(text));
+    QVERIFY2(
+        text.endsWith(spoiled.x() >= 0
+                          ? QStringLiteral("Sprite 20 is left as it was. Nothing was written.\n\n") + hint
+                          : QStringLiteral("Sprite 20 is left as it was. Nothing was written.")),
+        qPrintable(text));
     QCOMPARE(spritePixels(), before);
     // The paint before it is still one stroke to take back.
     QTest::mouseClick(button("cmdUndo"), Qt::LeftButton);
@@ -1474,8 +1476,13 @@ void TestSpriteEditor::refusedImportLeavesTheSpriteAlone()
     if (spoiled.x() < 0)
         return;
 
-    // Asked for, the foreign colour becomes the palette's nearest to it (worked out here over
-    // colours 1 to 15), and the transparent rest colour 0.
+    // Asked for, the foreign colour becomes the palette's nearest to it as people see it
+    // (checked by hand: the magenta's nearest in sprite 20's palette is colour 14, a
+    // periwinkle blue, by CIE L*a*b*; red, green and blue apart would give colour 10, a
+    // crimson), and the transparent rest colour 0.
+    const int nearest = 14;
+    QCOMPARE(QRgb(clsSprite::ColorTable[std::size_t(nearest)][std::size_t(Sprites[20].palette)]),
+             qRgb(112, 112, 240));
     m_rom->messages().texts.clear();
     m_rom->messages().statuses.clear();
     clickAndAnswer(button("cmdImport"), path, false, true);
@@ -1484,14 +1491,6 @@ void TestSpriteEditor::refusedImportLeavesTheSpriteAlone()
         m_rom->messages().statuses.value(0),
         QStringLiteral("bad.png imported onto sprite 20 (1 pixel given the nearest colour of the palette); "
                        "Save Sprite writes it"));
-    int nearest = 1, least = INT_MAX;
-    for (int i = 1; i < 16; ++i) {
-        const QRgb c = clsSprite::ColorTable[std::size_t(i)][std::size_t(Sprites[20].palette)];
-        const int d =
-            (qRed(c) - 255) * (qRed(c) - 255) + qGreen(c) * qGreen(c) + (qBlue(c) - 255) * (qBlue(c) - 255);
-        if (d < least)
-            least = d, nearest = i;
-    }
     std::vector<int> expected(32 * 32, 0);
     expected[std::size_t(2 * 32 + 30)] = nearest;
     QCOMPARE(spritePixels(), expected);

@@ -493,29 +493,24 @@ void TestSpritePng::refused()
     QVERIFY(in.patch.empty());
 }
 
-// Asked for, a colour the palette has not becomes the nearest it has (worked out here by
-// the sum of the squared differences of red, green and blue over colours 1 to 15), a pixel
-// at least half transparent colour 0, one more opaque its colour; exact ones stay as they are.
+// Asked for, a colour the palette has not becomes the nearest it has as people see colours
+// (checked by hand against sprite palette 2, whose colours are listed below), a pixel at
+// least half transparent colour 0, one more opaque its colour; exact ones stay as they are.
 void TestSpritePng::nearestColours()
 {
     const int n = 18; // palette 2
     const int palette = Sprites[n].palette;
+    QCOMPARE(palette, 2);
     const QImage good = rgbaPicture(m_image, n);
-    const auto nearestHere = [palette](QRgb c) {
-        std::vector<int> best;
-        int least = INT_MAX;
-        for (int i = 1; i < 16; ++i) {
-            const QRgb p = clsSprite::ColorTable[std::size_t(i)][std::size_t(palette)];
-            const int d = (qRed(p) - qRed(c)) * (qRed(p) - qRed(c)) +
-                          (qGreen(p) - qGreen(c)) * (qGreen(p) - qGreen(c)) +
-                          (qBlue(p) - qBlue(c)) * (qBlue(p) - qBlue(c));
-            if (d < least)
-                best.clear(), least = d;
-            if (d == least)
-                best.push_back(i);
-        }
-        return best;
+    // Palette 2, as the sprite table has it: 1 (240, 240, 176) pale yellow, 5 (128, 96, 64)
+    // brown, 7 and 10 (240, 176, 144) peach, 9 (80, 112, 88) dull green, 11 (240, 144, 144)
+    // pink, 13 (112, 88, 224) violet, 15 (48, 32, 32) near black.
+    const auto colour = [palette](int i) {
+        return QRgb(clsSprite::ColorTable[std::size_t(i)][std::size_t(palette)]);
     };
+    QCOMPARE(colour(5), qRgb(128, 96, 64));
+    QCOMPARE(colour(11), qRgb(240, 144, 144));
+    QCOMPARE(colour(13), qRgb(112, 88, 224));
     const QRgb seven = colourOf(palette, 7) | 0xFF000000u;
     const QRgb zero = colourOf(palette, 0) | 0xFF000000u;
     struct Changed {
@@ -524,19 +519,21 @@ void TestSpritePng::nearestColours()
         std::vector<int> expected; // any of these
     };
     const std::vector<Changed> changed = {
-        {{5, 3}, qRgb(qRed(seven) ^ 3, qGreen(seven), qBlue(seven)), {}},
-        {{6, 3}, qRgb(qRed(zero) ^ 2, qGreen(zero), qBlue(zero)), {}}, // near colour 0, yet opaque
-        {{7, 3}, qRgb(0x12, 0x34, 0x56), {}},
+        {{5, 3}, qRgb(qRed(seven) ^ 3, qGreen(seven), qBlue(seven)), {7, 10}}, // 7 and 10 are one colour
+        {{6, 3}, qRgb(qRed(zero) ^ 2, qGreen(zero), qBlue(zero)), {15}},       // near colour 0, yet opaque
+        {{7, 3}, qRgb(0x12, 0x34, 0x56), {15}},                                // a dark blue: the darkest
+        // A pure red is the pink, not the brown that red, green and blue apart put nearer.
+        {{9, 3}, qRgb(0xFA, 0x0A, 0x0A), {11}},
+        {{10, 3}, qRgb(128, 0, 128), {13}},  // a purple: the violet, not the brown
+        {{11, 3}, qRgb(100, 140, 100), {9}}, // a grey green: the green
+        {{12, 3}, qRgb(255, 255, 0), {1}},   // a yellow: the pale yellow, not the tan
         {{2, 7}, qRgba(qRed(seven), qGreen(seven), qBlue(seven), 100), {0}},
         {{3, 7}, qRgba(qRed(seven), qGreen(seven), qBlue(seven), 200), {7}},
     };
     QImage picture = good;
-    std::vector<Changed> cases = changed;
-    for (Changed &c : cases) {
+    const std::vector<Changed> &cases = changed;
+    for (const Changed &c : cases)
         picture.setPixel(c.at, c.colour);
-        if (c.expected.empty())
-            c.expected = nearestHere(c.colour);
-    }
     picture.setPixel(8, 3, zero); // colour 0's own colour, opaque: colour 0, as exactly
     const QString path = m_dir.filePath(QStringLiteral("nearest.png"));
     QVERIFY(save(picture, path));

@@ -1,0 +1,328 @@
+#include "records/battle/BattleSpriteTable.h"
+
+#include "records/battle/Compression.h"
+#include "records/kinds/EnemyRecord.h"
+#include "records/sprites/SpriteGroupTable.h"
+#include "records/sprites/clsTile.h"
+#include "rom/BankMap.h"
+
+#include <cstdio>
+
+namespace
+{
+
+struct SizeCode {
+    int width;  // pixels
+    int height; // pixels
+};
+// Size codes 1-6.
+constexpr SizeCode kSizes[BattleSpriteTable::kSizeCodes] = {
+    {32, 32}, {64, 32}, {32, 64}, {64, 64}, {128, 64}, {128, 128},
+};
+
+std::string hex(long value)
+{
+    char text[24];
+    std::snprintf(text, sizeof text, "0x%06lX", value);
+    return text;
+}
+
+BattleSprite unusable(int number, std::string why)
+{
+    BattleSprite sprite;
+    sprite.number = number;
+    sprite.error = std::move(why);
+    return sprite;
+}
+
+std::string named(int number)
+{
+    return "battle sprite " + std::to_string(number);
+}
+
+} // namespace
+
+int BattleSprite::width() const
+{
+    return BattleSpriteTable::widthOf(sizeCode);
+}
+
+int BattleSprite::height() const
+{
+    return BattleSpriteTable::heightOf(sizeCode);
+}
+
+int BattleSpriteTable::widthOf(int code)
+{
+    return code >= 1 && code <= kSizeCodes ? kSizes[code - 1].width : 0;
+}
+
+int BattleSpriteTable::heightOf(int code)
+{
+    return code >= 1 && code <= kSizeCodes ? kSizes[code - 1].height : 0;
+}
+
+std::string BattleSpriteTable::sizeName(int code)
+{
+    return std::to_string(widthOf(code)) + " x " + std::to_string(heightOf(code));
+}
+
+std::string BattleSpriteTable::sizeList()
+{
+    std::string list;
+    for (int code = 1; code <= kSizeCodes; ++code)
+        list += (code == 1 ? "" : code == kSizeCodes ? " or " : ", ") + sizeName(code);
+    return list;
+}
+
+BattleSpriteTable BattleSpriteTable::read(const ByteReader &rom, long end)
+{
+    return read(rom, end, true);
+}
+
+BattleSpriteTable BattleSpriteTable::readStreams(const ByteReader &rom, long end)
+{
+    return read(rom, end, false);
+}
+
+BattleSpriteTable BattleSpriteTable::read(const ByteReader &rom, long end, bool palettes)
+{
+    BattleSpriteTable table;
+    if (palettes && end >= kPalettesEnd) {
+        for (int p = 0; p < kPaletteCount; ++p)
+            for (int i = 0; i < kPaletteColours; ++i) {
+                const long at = kPalettes + 2 * (p * kPaletteColours + i);
+                table.m_palettes[static_cast<std::size_t>(p)][static_cast<std::size_t>(i)] =
+                    static_cast<std::uint16_t>(rom(at) | rom(at + 1) << 8);
+            }
+    }
+    table.m_sprites.reserve(kCount);
+    if (end < kTableEnd) {
+        for (int n = 1; n <= kCount; ++n)
+            table.m_sprites.push_back(unusable(n, named(n) + ": the image ends at " + hex(end) +
+                                                      ", before the battle sprite table (" + hex(kTable) +
+                                                      " to " + hex(kTableEnd) + ")"));
+        return table;
+    }
+    for (int n = 1; n <= kCount; ++n) {
+        const long at = kTable + static_cast<long>(kEntrySize) * (n - 1);
+        BattleSprite sprite;
+        sprite.number = n;
+        for (int k = 3; k >= 0; --k)
+            sprite.pointer = sprite.pointer << 8 | rom(at + k);
+        sprite.sizeCode = rom(at + 4);
+        const auto offset = BankMap::fileOffset(sprite.pointer, end);
+        if (!offset) {
+            table.m_sprites.push_back(
+                unusable(n, named(n) + ": its pointer (entry at " + hex(at) +
+                                ") maps to no byte of the image: " + BankMap::whyNot(sprite.pointer, end)));
+            continue;
+        }
+        sprite.offset = *offset;
+        if (sprite.sizeCode < 1 || sprite.sizeCode > kSizeCodes) {
+            sprite.error = named(n) + ": size code " + std::to_string(sprite.sizeCode) + " (entry at " +
+                           hex(at) + ") is none of 1-6 (" + sizeList() + " pixels)";
+            table.m_sprites.push_back(sprite);
+            continue;
+        }
+        const Compression::Decoded stream =
+            Compression::decode(rom, sprite.offset, end, static_cast<std::size_t>(sprite.bytes()));
+        if (!stream.ok())
+            sprite.error = named(n) + " (" + sizeName(sprite.sizeCode) + ", stream at " + hex(sprite.offset) +
+                           "): " + stream.error;
+        else
+            sprite.streamLength = stream.length;
+        table.m_sprites.push_back(sprite);
+    }
+    return table;
+}
+
+const BattleSprite &BattleSpriteTable::sprite(int number) const
+{
+    static const BattleSprite none = unusable(0, "there is no such battle sprite (they are 1 to 110)");
+    if (number < 1 || number > static_cast<int>(m_sprites.size()))
+        return none;
+    return m_sprites[static_cast<std::size_t>(number - 1)];
+}
+
+std::array<std::uint32_t, BattleSpriteTable::kPaletteColours> BattleSpriteTable::colours(int p) const
+{
+    std::array<std::uint32_t, kPaletteColours> out{};
+    const Palette &stored = palette(p);
+    for (std::size_t i = 0; i < out.size(); ++i)
+        out[i] = SpriteGroupTable::rgbOf(stored[i]);
+    return out;
+}
+
+std::vector<std::uint8_t> BattleSpriteTable::pixelsOf(const std::vector<std::uint8_t> &graphics, int width,
+                                                      int height)
+{
+    std::vector<std::uint8_t> pixels(static_cast<std::size_t>(width * height), 0);
+    const int blocksWide = width / kBlock;
+    for (std::size_t first = 0; first + clsTile::kSize <= graphics.size(); first += clsTile::kSize) {
+        const int tile = static_cast<int>(first / clsTile::kSize);
+        const int block = tile / 16, within = tile % 16;
+        const int left = (block % blocksWide) * kBlock + (within % 4) * 8;
+        const int top = (block / blocksWide) * kBlock + (within / 4) * 8;
+        if (top >= height)
+            break;
+        clsTile::Bytes bytes{};
+        std::copy(graphics.begin() + static_cast<long>(first),
+                  graphics.begin() + static_cast<long>(first) + clsTile::kSize, bytes.begin());
+        const clsTile decoded(bytes);
+        for (std::int16_t y = 0; y < 8; ++y)
+            for (std::int16_t x = 0; x < 8; ++x)
+                pixels[static_cast<std::size_t>((top + y) * width + left + x)] = decoded.GetPix(x, y);
+    }
+    return pixels;
+}
+
+std::vector<std::uint8_t> BattleSpriteTable::graphicsOf(const std::vector<std::uint8_t> &pixels, int width,
+                                                        int height)
+{
+    std::vector<std::uint8_t> graphics;
+    if (width % kBlock || height % kBlock || pixels.size() != static_cast<std::size_t>(width * height))
+        return graphics;
+    graphics.reserve(pixels.size() / 2);
+    const int blocksWide = width / kBlock, blocks = blocksWide * (height / kBlock);
+    for (int block = 0; block < blocks; ++block) {
+        for (int within = 0; within < 16; ++within) {
+            const int left = (block % blocksWide) * kBlock + (within % 4) * 8;
+            const int top = (block / blocksWide) * kBlock + (within / 4) * 8;
+            clsTile tile;
+            for (std::int16_t y = 0; y < 8; ++y)
+                for (std::int16_t x = 0; x < 8; ++x)
+                    tile.SetPix(x, y, pixels[static_cast<std::size_t>((top + y) * width + left + x)]);
+            const clsTile::Bytes bytes = tile.bytes();
+            graphics.insert(graphics.end(), bytes.begin(), bytes.end());
+        }
+    }
+    return graphics;
+}
+
+BattlePicture BattleSpriteTable::picture(int number, const ByteReader &rom, long end) const
+{
+    BattlePicture picture;
+    picture.number = number;
+    const BattleSprite &entry = sprite(number);
+    if (!entry.ok()) {
+        picture.error = entry.error;
+        return picture;
+    }
+    const Compression::Decoded stream =
+        Compression::decode(rom, entry.offset, end, static_cast<std::size_t>(entry.bytes()));
+    if (!stream.ok()) {
+        // The image changed since the table was read.
+        picture.error = named(number) + ": " + stream.error;
+        return picture;
+    }
+    picture.width = entry.width();
+    picture.height = entry.height();
+    picture.pixels = pixelsOf(stream.bytes, picture.width, picture.height);
+    return picture;
+}
+
+BattleSpriteTable::Save BattleSpriteTable::save(int number, const std::vector<std::uint8_t> &pixels,
+                                                const ByteReader &rom, long end) const
+{
+    Save out;
+    const BattlePicture present = picture(number, rom, end);
+    if (!present.ok()) {
+        out.error = present.error;
+        return out;
+    }
+    if (pixels.size() != present.pixels.size()) {
+        out.error = named(number) + " is " + sizeName(sprite(number).sizeCode) + " pixels (" +
+                    std::to_string(present.pixels.size()) + "), not " + std::to_string(pixels.size());
+        return out;
+    }
+    for (const std::uint8_t p : pixels)
+        if (p > 15) {
+            out.error =
+                named(number) + ": a pixel of colour " + std::to_string(p) + ", past the 16 of a palette";
+            return out;
+        }
+    if (pixels == present.pixels)
+        return out; // the picture the image holds: nothing to write
+    const BattleSprite &entry = sprite(number);
+    const std::vector<std::uint8_t> stream =
+        Compression::encode(graphicsOf(pixels, present.width, present.height));
+    const long length = static_cast<long>(stream.size());
+    if (length > entry.streamLength) {
+        out.error = "the picture of " + named(number) + " compresses to " + std::to_string(length) +
+                    " bytes, " + std::to_string(length - entry.streamLength) +
+                    (length - entry.streamLength == 1 ? " byte" : " bytes") + " too long for the " +
+                    std::to_string(entry.streamLength) + " bytes its stream has";
+        return out;
+    }
+    // Another sprite's stream that shares these bytes (and is not this very stream) would
+    // change with them.
+    for (const BattleSprite &other : m_sprites) {
+        if (!other.ok() || other.number == number ||
+            (other.offset == entry.offset && other.sizeCode == entry.sizeCode))
+            continue;
+        if (other.offset < entry.offset + length && entry.offset < other.offset + other.streamLength) {
+            out.error = "the stream of " + named(number) + " at " + hex(entry.offset) +
+                        " shares bytes with that of " + named(other.number) + " at " + hex(other.offset) +
+                        ", which would change with it";
+            return out;
+        }
+    }
+    // Only the bytes that differ; those after the new stream stay as they were.
+    for (long k = 0; k < length;) {
+        if (rom(entry.offset + k) == stream[static_cast<std::size_t>(k)]) {
+            ++k;
+            continue;
+        }
+        long last = k;
+        while (last < length && rom(entry.offset + last) != stream[static_cast<std::size_t>(last)])
+            ++last;
+        out.patch.add(static_cast<std::uint32_t>(entry.offset + k), stream.data() + k,
+                      static_cast<std::size_t>(last - k));
+        k = last;
+    }
+    out.streamBytes = length;
+    return out;
+}
+
+bool BattleSpriteTable::insideStream(long offset, long count) const
+{
+    for (const BattleSprite &s : m_sprites)
+        if (s.ok() && offset >= s.offset && offset + count <= s.offset + s.streamLength)
+            return true;
+    return false;
+}
+
+std::vector<int> BattleSpriteTable::streamsAt(long offset) const
+{
+    std::vector<int> numbers;
+    for (const BattleSprite &s : m_sprites)
+        if (s.ok() && offset >= s.offset && offset < s.offset + s.streamLength)
+            numbers.push_back(s.number);
+    return numbers;
+}
+
+std::vector<int> BattleSpriteTable::enemiesUsing(int number, const ByteReader &rom)
+{
+    std::vector<int> enemies;
+    for (int k = 0; k < EnemyRecord::kCount; ++k) {
+        const long at = EnemyRecord::offsetOf(k) + EnemyRecord::Offset::BattleSprite;
+        if ((rom(at) | rom(at + 1) << 8) == number)
+            enemies.push_back(k);
+    }
+    return enemies;
+}
+
+Patch BattleSpriteTable::colourPatch(int palette, int index, std::uint16_t bgr)
+{
+    Patch patch;
+    const std::vector<std::uint8_t> bytes = {static_cast<std::uint8_t>(bgr & 0xFF),
+                                             static_cast<std::uint8_t>(bgr >> 8)};
+    patch.add(static_cast<std::uint32_t>(kPalettes + 2 * (palette * kPaletteColours + index)), bytes);
+    return patch;
+}
+
+bool BattleSpriteTable::touchesPalettes(long offset, long count)
+{
+    return offset < kPalettesEnd && kPalettes < offset + count;
+}

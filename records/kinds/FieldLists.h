@@ -1,0 +1,44 @@
+#pragma once
+
+#include "records/kinds/FieldLayout.h"
+#include "rom/ByteReader.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+// The rows of the lists fields choose from, counted from 0: how many there are, the text of
+// one, and how a message names them. A list the image names (items, enemies) reads its rows
+// from the image when asked for one.
+struct ListRows {
+    std::int64_t count = 0;
+    std::function<std::string(std::int64_t)> row;
+    const char *name = "";
+    // A list of fixed labels, row k its label k + shift: copied into a cell in place.
+    const std::vector<std::string> *fixed = nullptr;
+    std::int64_t shift = 0;
+
+    // Row k's text (k from 0 to count - 1).
+    std::string at(std::int64_t k) const
+    {
+        return fixed ? (*fixed)[static_cast<std::size_t>(k + shift)] : row(k);
+    }
+    // The text of row k, or "(value N)" for a value the list has no row for.
+    std::string labelOf(std::int64_t value) const
+    {
+        return value >= 0 && value < count ? at(value) : "(value " + std::to_string(value) + ")";
+    }
+};
+
+namespace FieldLists
+{
+
+// The rows of a list, names read through image. An argument's list depends on its action:
+// see argumentRows.
+ListRows rows(FieldList list, const ByteReader &image);
+// The list an enemy's action argument chooses from, for the action beside it; an argument
+// byte is its row + 1, 0 for none.
+ListRows argumentRows(std::int64_t action, const ByteReader &image);
+
+} // namespace FieldLists
