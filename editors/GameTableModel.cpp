@@ -193,7 +193,7 @@ bool GameTableModel::setData(const QModelIndex &index, const QVariant &value, in
             return true; // the same text again: nothing to keep
         m_refusal = number < 0 || !m_rows->has(number, c)
                         ? QStringLiteral("This cell holds nothing to edit.")
-                        : QStringLiteral("%1 %2 is shown, not edited here.")
+                        : QStringLiteral("%1: %2 is shown, not edited here.")
                               .arg(recordName(number), QString::fromUtf8(column(c).caption).chopped(1));
         return false;
     }
@@ -214,9 +214,10 @@ bool GameTableModel::setData(const QModelIndex &index, const QVariant &value, in
             m_readWhenTyped[number] = bytes;
         m_typed[key] = text.trimmed();
     }
+    const int record = number; // a structured binding is not captured
     if (std::none_of(m_typed.begin(), m_typed.end(),
-                     [&](const auto &entry) { return entry.first.first == number; }))
-        m_readWhenTyped.erase(number);
+                     [record](const auto &entry) { return entry.first.first == record; }))
+        m_readWhenTyped.erase(record);
     emit dataChanged(index, index);
     emit editsChanged();
     return true;

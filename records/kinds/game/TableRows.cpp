@@ -313,21 +313,35 @@ std::optional<Refusal> TableRows::check(int number, const std::vector<std::uint8
         if (from < 0 || from >= to)
             continue;
         int slots = 0;
+        int total = 0;
+        int early = -1; // an entry before the last at which the slots reach 8
         for (int k = from; k < to; ++k) {
             slots += now[static_cast<std::size_t>(list.headerSize + k * list.entrySize)];
-            const bool last = k == to - 1;
-            if ((!last && slots >= 8) || (last && slots != 8)) {
-                const RecordField &column = (*m_columns)[static_cast<std::size_t>(own + k * perEntry)];
-                int total = 0;
-                for (int j = from; j < to; ++j)
-                    total += now[static_cast<std::size_t>(list.headerSize + j * list.entrySize)];
-                return Refusal{column.id, std::string(column.caption) + " the slots of the " +
-                                              (sub == 0 ? "first" : "second") + " list add up to " +
-                                              std::to_string(total) +
-                                              (last ? "" : " or reach 8 before its last entry") +
-                                              "; they must add up to 8, reaching it at the last entry"};
+            if (k < to - 1 && slots >= 8 && early < 0)
+                early = k;
+        }
+        total = slots;
+        if (total == 8 && early < 0)
+            continue;
+        // The refusal names the first slot typed in the sub-list, else its first.
+        int named = from;
+        for (int k = from; k < to; ++k) {
+            const auto at = static_cast<std::size_t>(list.headerSize + k * list.entrySize);
+            if (read[at] != now[at]) {
+                named = k;
+                break;
             }
         }
+        const RecordField &column = (*m_columns)[static_cast<std::size_t>(own + named * perEntry)];
+        const std::string which = sub == 0 ? "first" : "second";
+        if (total != 8)
+            return Refusal{column.id, std::string(column.caption) + " the slots of the " + which +
+                                          " list add up to " + std::to_string(total) +
+                                          "; they must add up to 8"};
+        return Refusal{column.id,
+                       std::string(column.caption) + " the slots of the " + which +
+                           " list reach 8 before its last entry, which the game would then not read; "
+                           "they must reach 8 at the last entry"};
     }
     return std::nullopt;
 }
