@@ -1,5 +1,6 @@
 #include "editors/frmStore.h"
 
+#include "records/kinds/FieldLists.h"
 #include "records/kinds/ItemRecord.h"
 #include "records/kinds/mdStore.h"
 #include "ui/ButtonHeight.h"
@@ -68,6 +69,8 @@ frmStore::frmStore(RomDocument *document, QWidget *parent)
         auto *slot = new QComboBox(m_frameMain);
         slot->setObjectName(QStringLiteral("cmbitem%1").arg(j + 1));
         placePixels(slot, 14, 74 + j * 32, listWidth, 24);
+        // Typing a name finds the item, as in the item window's own chooser.
+        TypeToFind::install(slot);
         const QSignalBlocker quiet(slot);
         slot->addItems(items);
         const RecordField &field = mdStore::kSlotList[j];
@@ -83,7 +86,12 @@ frmStore::frmStore(RomDocument *document, QWidget *parent)
 
     {
         const QSignalBlocker quiet(m_cmbstores);
-        m_cmbstores->addItems(toStringList(mdStore::storeList()));
+        // Numbered as the status bar, the change list and the tables number them.
+        QStringList rows;
+        for (int store = 0; store < mdStore::kStoreCount; ++store)
+            rows << QString::fromStdString(
+                FieldLists::numberedRow(store, mdStore::storeList()[static_cast<std::size_t>(store)]));
+        m_cmbstores->addItems(rows);
         m_cmbstores->setCurrentIndex(0);
     }
     // Setting the store list's index raises the same event as a user's choice does.

@@ -15,6 +15,7 @@ std::string BackupSet::path(int generation) const
 void BackupSet::removeLeftover() const
 {
     ::unlink(temporaryPath().c_str());
+    ::unlink(originalTemporaryPath().c_str());
 }
 
 bool BackupSet::rotate(std::string &reason) const
@@ -107,7 +108,7 @@ bool BackupSet::make(FileIo &io, int image, std::uint64_t limit, std::string &re
     };
     const std::string original = originalPath();
     if (::lstat(original.c_str(), &entry) != 0 && errno == ENOENT) {
-        const std::string kept = m_names.temporary("new-orig");
+        const std::string kept = originalTemporaryPath();
         if (!copy(io, image, limit, kept, original, reason))
             return false;
         if (::rename(kept.c_str(), original.c_str()) != 0) {

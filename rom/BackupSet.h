@@ -30,7 +30,11 @@ public:
     // the short name NAME.bak itself takes when the image's name is long.
     std::string temporaryPath() const { return m_names.temporary("new-bak"); }
 
-    // Removes what a backup cut short (a crash, a power cut) left under the temporary name.
+    // The name the first copy is written under before it takes the name NAME.bak.orig.
+    std::string originalTemporaryPath() const { return m_names.temporary("new-orig"); }
+
+    // Removes what a backup cut short (a crash, a kill, a power cut) left under the temporary
+    // names: the program's own names for this image, never another file.
     void removeLeftover() const;
     // Copies the open image (at most limit bytes) under the temporary name, syncs it, moves
     // the older backups one generation down (the oldest is dropped), and renames the copy

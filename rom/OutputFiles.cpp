@@ -5,8 +5,10 @@
 #include <atomic>
 #include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <set>
 #include <sys/stat.h>
@@ -47,6 +49,13 @@ std::string temporaryIn(const std::string &folder)
     std::snprintf(name, sizeof name, "/.oxwing-%d-%u-%llx.tmp", static_cast<int>(::getpid()), counter++,
                   now & 0xFFFFFFu);
     return (folder == "/" ? "" : folder) + name;
+}
+
+// Whether the process is still there (one of another user's that cannot be signalled is).
+bool processAlive(long process)
+{
+    return process == static_cast<long>(::getpid()) || ::kill(static_cast<pid_t>(process), 0) == 0 ||
+           errno == EPERM;
 }
 
 // The file open as fd (status info) is an image held for editing.
@@ -136,6 +145,58 @@ bool OutputFiles::makeLast()
     return true;
 }
 
+bool OutputFiles::temporaryName(const std::string &name, long &process)
+{
+    // ".oxwing-PID-COUNT-HEX.tmp", as temporaryIn makes it, and nothing else.
+    static const std::string prefix = ".oxwing-", suffix = ".tmp";
+    if (name.size() <= prefix.size() + suffix.size() || name.compare(0, prefix.size(), prefix) != 0 ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    const std::string middle = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    const auto firstDash = middle.find('-');
+    const auto secondDash = firstDash == std::string::npos ? firstDash : middle.find('-', firstDash + 1);
+    if (secondDash == std::string::npos)
+        return false;
+    const std::string pid = middle.substr(0, firstDash),
+                      count = middle.substr(firstDash + 1, secondDash - firstDash - 1),
+                      stamp = middle.substr(secondDash + 1);
+    const auto all = [](const std::string &part, const char *characters, std::size_t longest) {
+        return !part.empty() && part.size() <= longest &&
+               part.find_first_not_of(characters) == std::string::npos;
+    };
+    if (!all(pid, "0123456789", 9) || !all(count, "0123456789", 10) || !all(stamp, "0123456789abcdef", 16) ||
+        pid[0] == '0')
+        return false;
+    process = std::stol(pid);
+    return true;
+}
+
+void OutputFiles::removeLeftovers(const std::string &folder)
+{
+    for (const std::string &done : m_cleaned) {
+        if (done == folder)
+            return;
+    }
+    m_cleaned.push_back(folder);
+    DIR *dir = ::opendir(folder.c_str());
+    if (!dir)
+        return;
+    const std::string base = folder == "/" ? "" : folder;
+    while (const dirent *entry = ::readdir(dir)) {
+        long process = 0;
+        if (!temporaryName(entry->d_name, process) || processAlive(process))
+            continue;
+        // Only a plain file of the user's, as this program makes them; a link, a folder or
+        // another user's file of that name is not its own.
+        const std::string path = base + "/" + entry->d_name;
+        struct stat info {
+        };
+        if (::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid())
+            ::unlink(path.c_str());
+    }
+    ::closedir(dir);
+}
+
 bool OutputFiles::fail(const std::string &path, const std::string &reason)
 {
     m_failedPath = path;
@@ -173,6 +234,7 @@ bool OutputFiles::add(const std::string &path, const void *bytes, std::size_t co
     const std::string keptNote = replacesFile ? "; the file of that name is left as it was" : "";
     const std::string folder = folderOf(path);
     watch(folder);
+    removeLeftovers(folder);
     std::string temporary;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {

@@ -23,6 +23,11 @@
 // - an image open for editing (in this program or another one that holds its lock) is
 //   never replaced, whichever name leads to it: its own, a symbolic link or a hard link.
 //
+// A process killed while it writes a set (before or during its renames) leaves each target
+// whole, the old file or the new one, and the temporaries not yet renamed. The next set
+// written into that folder removes those: only files whose names are this program's
+// temporaries, left by a process that is gone, and owned by the user; never another file.
+//
 // The work is done in passes over the whole set (write every temporary, then make them
 // last, then rename each, then sync each folder), so a large set pays for the disk's
 // durability in one place: a set of many files is made to last with one sync of the file
@@ -67,6 +72,9 @@ public:
     // Why nothing may be written at path, or empty: a folder or something else that is not a
     // file (a device, a pipe) has the name, or the name leads to an image open for editing.
     static std::string refusalFor(const std::string &path);
+    // Whether name (without a folder) is one this program gives its temporaries, and the id of
+    // the process that made it.
+    static bool temporaryName(const std::string &name, long &process);
 
 private:
     struct File {
@@ -83,12 +91,15 @@ private:
     };
     bool fail(const std::string &path, const std::string &reason);
     void watch(const std::string &folder);
+    // Removes, once for each folder, the temporaries of sets whose process was killed.
+    void removeLeftovers(const std::string &folder);
     bool makeLast();
 
     std::shared_ptr<FileIo> m_io;
     std::vector<File> m_files;
     std::vector<FileSystem> m_fileSystems;
-    bool m_unwatched = false; // a folder could not be opened: each file is synced on its own
+    bool m_unwatched = false;           // a folder could not be opened: each file is synced on its own
+    std::vector<std::string> m_cleaned; // folders whose leftovers were removed
     std::string m_error;
     std::string m_failedPath;
 };

@@ -38,6 +38,8 @@ namespace
 {
 
 const char *const kOriginalsKey = "patch/originals"; // image path -> the original chosen for it
+// How long the typing of the original's path pauses before the list follows it.
+constexpr int kListPauseMs = 300;
 const char *const kFolderKey = "patch/folder";
 
 QString hex4(unsigned value)
@@ -166,6 +168,15 @@ QString PatchTools::offeredOriginal(QString *note) const
             *note = QStringLiteral("The original you chose for this image last time.");
         return remembered;
     }
+    // NAME.bak.orig: the image as it was before this program first wrote to it, which no
+    // later session replaces.
+    const QFileInfo first(QString::fromStdString(m_document->file()->originalPath()));
+    if (first.isFile()) {
+        if (note)
+            *note = QStringLiteral("%1 is offered: the image as it was before Oxwing first wrote to it.")
+                        .arg(first.fileName());
+        return first.filePath();
+    }
     // The oldest backup kept: the image as it was before the earliest session still kept.
     for (int n = RomFile::kBackupsKept; n >= 0; --n) {
         const QString backup = QString::fromStdString(m_document->file()->backupPath(n));
@@ -282,6 +293,18 @@ void PatchTools::mnuMakePatch_Click()
     grid->addWidget(cmdPatch, 3, 2);
     auto *lblChanges = new QLabel(QStringLiteral("What the patch holds:"), &dialog);
     grid->addWidget(lblChanges, 4, 0, 1, 3);
+    // A patch carries the checksum bytes as the image holds them: a wrong one goes out with it.
+    auto *lblChecksumNote = new QLabel(&dialog);
+    lblChecksumNote->setObjectName(QStringLiteral("lblChecksumNote"));
+    lblChecksumNote->setWordWrap(true);
+    {
+        const std::vector<std::uint8_t> game = current.gameData();
+        if (Checksum::stored(game) && !Checksum::matches(game))
+            lblChecksumNote->setText(
+                QStringLiteral("The open image's internal checksum does not match its data, and the patch "
+                               "would carry it so. Tools > Fix Checksum writes the right one first."));
+    }
+    lblChecksumNote->setVisible(!lblChecksumNote->text().isEmpty());
     auto *txtChanges = new QPlainTextEdit(&dialog);
     txtChanges->setObjectName(QStringLiteral("txtChanges"));
     txtChanges->setReadOnly(true);
@@ -289,9 +312,10 @@ void PatchTools::mnuMakePatch_Click()
     txtChanges->setMinimumSize(txtChanges->fontMetrics().averageCharWidth() * 30,
                                txtChanges->fontMetrics().lineSpacing() * 4);
     grid->addWidget(txtChanges, 5, 0, 1, 3);
+    grid->addWidget(lblChecksumNote, 6, 0, 1, 3);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, &dialog);
     QPushButton *ok = buttons->addButton(QStringLiteral("Make Patch"), QDialogButtonBox::AcceptRole);
-    grid->addWidget(buttons, 6, 0, 1, 3);
+    grid->addWidget(buttons, 7, 0, 1, 3);
 
     const auto listChanges = [&] {
         std::string error;
@@ -321,7 +345,17 @@ void PatchTools::mnuMakePatch_Click()
     // The note tells of the original offered, and only while it is the one in the box.
     connect(txtOriginal, &QLineEdit::textChanged, &dialog,
             [&](const QString &text) { lblNote->setText(text == offered ? note : QString()); });
-    connect(txtOriginal, &QLineEdit::editingFinished, &dialog, [&] { listChanges(); });
+    // The list follows the box as it is typed, once the typing pauses: reading and comparing
+    // a whole image at every key would make the typing lag.
+    QTimer pause;
+    pause.setSingleShot(true);
+    pause.setInterval(kListPauseMs);
+    connect(&pause, &QTimer::timeout, &dialog, [&] { listChanges(); });
+    connect(txtOriginal, &QLineEdit::textChanged, &pause, qOverload<>(&QTimer::start));
+    connect(txtOriginal, &QLineEdit::editingFinished, &dialog, [&] {
+        pause.stop();
+        listChanges();
+    });
     connect(txtPatch, &QLineEdit::textChanged, &dialog, [&] { listChanges(); });
     connect(cmdOriginal, &QPushButton::clicked, &dialog, [&] {
         const QString chosen = QFileDialog::getOpenFileName(
@@ -331,6 +365,7 @@ void PatchTools::mnuMakePatch_Click()
         if (chosen.isEmpty())
             return;
         txtOriginal->setText(native(chosen));
+        pause.stop();
         listChanges();
     });
     connect(cmdPatch, &QPushButton::clicked, &dialog, [&] {

@@ -2,6 +2,8 @@
 
 #include "document/DocumentGroupings.h"
 #include "document/RomDocument.h"
+#include "records/patches/ChangeList.h"
+#include "records/png/BattlePng.h"
 #include "records/png/GroupPng.h"
 #include "records/png/SpritePng.h"
 #include "shell/TableTransfer.h"
@@ -128,6 +130,11 @@ void importFolder(QMainWindow *desktop, RomDocument *document, const Folder &kin
                                                  "nothing was written.")
                                       .arg(outcome.sprites)
                                       .arg(native(folder)));
+        UserMessages::status(desktop,
+                             QStringLiteral("%1 %2 read from %3: the image holds them already; nothing "
+                                            "was written")
+                                 .arg(outcome.sprites)
+                                 .arg(kind.imported.section(QLatin1Char(' '), 0, -2), native(folder)));
         return;
     }
     const RomDocument::Outcome written = document->apply(outcome.patch, kind.label(folder));
@@ -136,7 +143,10 @@ void importFolder(QMainWindow *desktop, RomDocument *document, const Folder &kin
                    written, document);
         return;
     }
-    QString said = QStringLiteral("%1 %2 from %3").arg(outcome.sprites).arg(kind.imported, native(folder));
+    QString said = QStringLiteral("%1 %2 from %3, %4 changed")
+                       .arg(outcome.sprites)
+                       .arg(kind.imported, native(folder),
+                            QString::fromStdString(ChangeList::bytes(outcome.patch.byteCount())));
     if (outcome.mapped > 0)
         said += QStringLiteral(" (%1 given the nearest colour of their palette)")
                     .arg(outcome.mapped == 1 ? QStringLiteral("1 pixel")
@@ -181,6 +191,29 @@ void addTo(TableTransfer &transfer, QMainWindow *desktop, RomDocument *document)
     transfer.addChoice(
         QStringLiteral("Sprite groups"), [desktop, groups] { exportFolder(desktop, groups); },
         [desktop, document, groups] { importFolder(desktop, document, groups); });
+    // The battle sprites in the palettes of their first enemies, the table read afresh from
+    // one look at the file.
+    const Folder battle{QStringLiteral("the battle sprites"),
+                        QStringLiteral("battle sprites exported"),
+                        QStringLiteral("battle sprite pictures imported"),
+                        [document](const QString &folder) {
+                            const RomDocument::Reading look(*document);
+                            const long end = document->endOffset();
+                            return BattlePng::exportFolder(BattleSpriteTable::read(document->reader(), end),
+                                                           document->reader(), end, folder);
+                        },
+                        [document](const QString &folder, SpritePng::Match match) {
+                            const RomDocument::Reading look(*document);
+                            const long end = document->endOffset();
+                            return BattlePng::importFolder(BattleSpriteTable::read(document->reader(), end),
+                                                           document->reader(), end, folder,
+                                                           BattlePng::kEnemysPalette, match);
+                        },
+                        [](const QString &folder) { return BattlePng::importLabel(folder); },
+                        true};
+    transfer.addChoice(
+        QStringLiteral("Battle sprites"), [desktop, battle] { exportFolder(desktop, battle); },
+        [desktop, document, battle] { importFolder(desktop, document, battle); });
 }
 
 } // namespace SpriteFolderTransfer

@@ -244,6 +244,8 @@ bool TableTransfer::importTable(TableIo::Table table, const QString &file)
         UserMessages::information(
             m_desktop, heading,
             QStringLiteral("%1 holds what the image holds already; nothing was written.").arg(name));
+        UserMessages::status(
+            m_desktop, QStringLiteral("Read %1: the image holds it already; nothing was written").arg(name));
         rememberFolder(file);
         return true;
     }

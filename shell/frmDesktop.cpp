@@ -327,7 +327,7 @@ bool frmDesktop::openRom(const QString &fileName)
     // closed, and open afresh from the navigator. Opening the same file again (after Close
     // ROM, or to bring back a navigator the user closed) keeps them.
     const bool sameImage = rom->isSameFile(*m_rom);
-    if (!sameImage && !settleEdits(loadedWindows()))
+    if (!sameImage && !settleEdits(loadedWindows(), {QString(), QStringLiteral("opening another ROM")}))
         return false;
     if (!sameImage) {
         for (auto &entry : m_windows)
@@ -388,12 +388,14 @@ bool frmDesktop::closeRom()
 {
     if (!m_rom->isOpen())
         return true;
-    // The game tables' grids show an image's bytes and nothing without one: they close too.
+    // The windows that outlive the image (items, PSI names, the paint windows) keep their
+    // edits; the two that close with it ask, naming what is being done, and so do the game
+    // tables' grids, which show an image's bytes and nothing without one.
     QList<QWidget *> closing = {window(QStringLiteral("root|enemies")),
                                 window(QStringLiteral("root|stores"))};
     for (const RecordKind *kind : GameKinds::all())
         closing << window(gameTableKey(*kind));
-    if (!settleEdits(closing))
+    if (!settleEdits(closing, {QStringLiteral("Close ROM"), QStringLiteral("closing the ROM")}))
         return false;
     unload(m_navigator);
     for (QWidget *closed : closing)
@@ -414,7 +416,7 @@ QList<QWidget *> frmDesktop::loadedWindows() const
     return windows;
 }
 
-bool frmDesktop::settleEdits(const QList<QWidget *> &windows)
+bool frmDesktop::settleEdits(const QList<QWidget *> &windows, const LeaveOccasion &occasion)
 {
     for (QWidget *window : windows) {
         auto *editor = dynamic_cast<UnappliedEdits *>(window);
@@ -424,7 +426,7 @@ bool frmDesktop::settleEdits(const QList<QWidget *> &windows)
             sub->showNormal();
             m_mdi->setActiveSubWindow(sub);
         }
-        if (!EditorState::settle(window, *editor, m_rom->isOpen()))
+        if (!editor->settleBefore(window, occasion, m_rom->isOpen()))
             return false;
     }
     return true;
@@ -432,7 +434,7 @@ bool frmDesktop::settleEdits(const QList<QWidget *> &windows)
 
 void frmDesktop::closeEvent(QCloseEvent *event)
 {
-    if (!settleEdits(loadedWindows())) {
+    if (!settleEdits(loadedWindows(), {QString(), QStringLiteral("quitting")})) {
         event->ignore();
         return;
     }
@@ -689,7 +691,7 @@ QPushButton *frmDesktop::frontWriteButton() const
     QMdiSubWindow *sub = m_mdi->currentSubWindow();
     if (!sub || !sub->widget())
         return nullptr;
-    for (const char *name : {"cmdApply", "cmdSave"}) {
+    for (const char *name : {"cmdApply", "cmdSave", "cmdGroupSave"}) {
         if (auto *button = sub->widget()->findChild<QPushButton *>(QLatin1String(name)))
             return button;
     }

@@ -2,6 +2,7 @@
 
 #include "document/RomDocument.h"
 #include "rom/RomFile.h"
+#include "ui/EditorState.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -100,7 +101,7 @@ private:
     QList<QWidget *> loadedWindows() const;
     // Asks about the edits not yet applied in each window, brought to the front first; false
     // as soon as the user keeps one.
-    bool settleEdits(const QList<QWidget *> &windows);
+    bool settleEdits(const QList<QWidget *> &windows, const LeaveOccasion &occasion);
     void place(QMdiSubWindow *sub);
     void unload(QWidget *window);
     void focusFirstField(QWidget *window);

@@ -34,7 +34,6 @@
 #include <QSpinBox>
 #include <QStyle>
 #include <QTabWidget>
-#include <QUndoCommand>
 #include <algorithm>
 #include <cstdlib>
 #include <utility>
@@ -96,39 +95,10 @@ protected:
 
 } // namespace
 
-// One stroke of unsaved paint. The pixel changes of a drag arrive one by one and are merged
-// into the stroke its press began, so that Undo Changes takes back the whole stroke.
-class frmSpriteEd::PaintStroke : public QUndoCommand
-{
-public:
-    PaintStroke(frmSpriteEd *editor, int stroke, std::vector<PixelChange> changes)
-        : m_editor(editor), m_stroke(stroke), m_changes(std::move(changes))
-    {
-    }
-
-    int id() const override { return 1; }
-    bool mergeWith(const QUndoCommand *other) override
-    {
-        const auto *next = static_cast<const PaintStroke *>(other);
-        if (next->m_stroke != m_stroke)
-            return false;
-        m_changes.insert(m_changes.end(), next->m_changes.begin(), next->m_changes.end());
-        return true;
-    }
-    void redo() override { m_editor->setPixels(m_changes, false); }
-    void undo() override { m_editor->setPixels(m_changes, true); }
-
-private:
-    frmSpriteEd *m_editor;
-    int m_stroke;
-    std::vector<PixelChange> m_changes; // in the order painted
-};
-
-frmSpriteEd::frmSpriteEd(RomDocument *document, QWidget *parent) : QWidget(parent), m_document(document)
+frmSpriteEd::frmSpriteEd(RomDocument *document, QWidget *parent)
+    : QWidget(parent), UnsavedPaint(this, document, kEditorTitle), m_document(document)
 {
     setObjectName(QStringLiteral("frmSpriteEd"));
-    setWindowTitle(kEditorTitle);
-    EditorState::showModifiedMark(this);
     // Where the desktop first places the window.
     setProperty("desktopPosition", QPoint(4, 30));
     setWindowIcon(QIcon(QStringLiteral(":/assets/spriteeditor.xpm")));
@@ -274,16 +244,11 @@ frmSpriteEd::frmSpriteEd(RomDocument *document, QWidget *parent) : QWidget(paren
     connect(cmdPaste, &QPushButton::clicked, this, &frmSpriteEd::cmdPaste_Click);
     connect(cmdExport, &QPushButton::clicked, this, &frmSpriteEd::cmdExport_Click);
     connect(cmdImport, &QPushButton::clicked, this, &frmSpriteEd::cmdImport_Click);
-    connect(&m_paint, &QUndoStack::cleanChanged, this, &frmSpriteEd::updateCaption);
-    connect(&m_paint, &QUndoStack::canUndoChanged, this, &frmSpriteEd::updateButtons);
     if (m_document)
         connect(m_document, &RomDocument::changed, this, &frmSpriteEd::documentChanged);
     connect(pctMain, &PictureBox::mouseDown, this, &frmSpriteEd::pctMain_MouseDown);
     connect(pctMain, &PictureBox::mouseMoved, this, &frmSpriteEd::pctMain_MouseMove);
-    auto *saveKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), this);
-    saveKey->setObjectName(QStringLiteral("scSave"));
-    saveKey->setContext(Qt::WidgetWithChildrenShortcut);
-    connect(saveKey, &QShortcut::activated, this, &frmSpriteEd::cmdSave_Click);
+    addSaveKey([this] { cmdSave_Click(); });
 
     // The window sees every key before the control that has the focus.
     installEventFilter(this);
@@ -379,9 +344,8 @@ bool frmSpriteEd::showSprite(int n)
     if (!m_sprite.Initialize(entry.width, entry.height, entry.palette, entry.address, fromBytes))
         return false;
     m_shown = n;
-    m_read = std::move(bytes);
-    m_paint.clear();
     m_drawing.DrawSprite(m_sprite);
+    readFrom({{long{entry.address}, std::move(bytes)}});
     ChangePalette(entry.palette);
     updateCaption();
     updateButtons();
@@ -392,13 +356,58 @@ void frmSpriteEd::documentChanged(quint32 offset, quint32 length)
 {
     if (m_shown < 0 || !m_sprite.isLoaded())
         return;
-    const std::uint64_t end = std::uint64_t{offset} + length;
-    const auto first = static_cast<std::uint64_t>(m_sprite.address());
-    if (first >= end || first + m_sprite.byteCount() <= offset)
-        return;
-    // The file's bytes of the sprite shown are new (an undone or redone save, say): show
-    // them. Unsaved paint gives way, as it does whenever the sprite is read again.
-    showSprite(m_shown);
+    // The file's bytes of the sprite shown are new (an undone or redone save, say): shown
+    // as they are, or under unsaved paint kept and said.
+    recordChanged(static_cast<long>(offset), static_cast<long>(length));
+}
+
+QString frmSpriteEd::paintedRecord() const
+{
+    return QStringLiteral("Sprite %1").arg(m_shown);
+}
+
+void frmSpriteEd::readAgain()
+{
+    if (m_shown >= 0)
+        showSprite(m_shown);
+}
+
+std::optional<Patch> frmSpriteEd::savedPatch()
+{
+    return m_sprite.patch();
+}
+
+void frmSpriteEd::paintStateChanged()
+{
+    updateCaption();
+    updateButtons();
+}
+
+QSize frmSpriteEd::pictureSize() const
+{
+    return m_sprite.isLoaded() ? QSize(m_sprite.pixelWidth(), m_sprite.pixelHeight()) : QSize();
+}
+
+std::uint8_t frmSpriteEd::pixel(QPoint at) const
+{
+    return m_sprite.GetPix(at.x(), at.y());
+}
+
+void frmSpriteEd::setPixel(QPoint at, std::uint8_t index)
+{
+    m_sprite.SetPix(at.x(), at.y(), index);
+}
+
+void frmSpriteEd::pixelsSet(const std::vector<QPoint> &at)
+{
+    // A stroke's few pixels are drawn one by one; a paste, an import or an undo of a long
+    // stroke draws the sprite anew.
+    if (at.size() <= kPixelsDrawnAlone) {
+        for (const QPoint &each : at)
+            m_drawing.DrawPixel(m_sprite, each.x(), each.y());
+    } else {
+        m_drawing.DrawSprite(m_sprite);
+    }
 }
 
 void frmSpriteEd::updateCaption()
@@ -406,15 +415,16 @@ void frmSpriteEd::updateCaption()
     QString caption = kFrameCaption;
     if (m_shown >= 0)
         caption += QStringLiteral("Sprite #%1").arg(m_shown);
-    if (!m_paint.isClean())
+    if (hasUnsavedPaint())
         caption += QLatin1Char('*');
+    if (changedInFile())
+        caption += QStringLiteral(" (changed in the file since it was read)");
     frameMain->setTitle(caption);
-    setWindowModified(!m_paint.isClean());
 }
 
 void frmSpriteEd::updateButtons()
 {
-    cmdUndo->setEnabled(m_paint.canUndo());
+    cmdUndo->setEnabled(canUndoStroke());
     cmdCopy->setEnabled(m_sprite.isLoaded());
     cmdPaste->setEnabled(m_sprite.isLoaded() && m_copied.has_value());
     cmdExport->setEnabled(m_sprite.isLoaded());
@@ -443,60 +453,12 @@ void frmSpriteEd::putNumberBack()
     udPicker->setValue(m_shown);
 }
 
-bool frmSpriteEd::leaveUnsavedPaint(const QString &leaving)
-{
-    if (m_paint.isClean())
-        return true;
-    enum { Save, Discard, Cancel };
-    const int answer = UserMessages::choose(
-        this, kEditorTitle,
-        QStringLiteral("Sprite %1 has unsaved paint.\n\nSave it before %2?").arg(m_shown).arg(leaving),
-        {QStringLiteral("&Save"), QStringLiteral("&Discard"), QStringLiteral("&Cancel")});
-    switch (answer) {
-    case Save:
-        return saveSprite();
-    case Discard:
-        discardPaint();
-        return true;
-    default:
-        return false;
-    }
-}
-
-void frmSpriteEd::discardPaint()
-{
-    if (m_paint.isClean())
-        return;
-    while (m_paint.canUndo() && !m_paint.isClean())
-        m_paint.undo();
-    m_paint.clear();
-}
-
 void frmSpriteEd::closeEvent(QCloseEvent *event)
 {
     if (leaveUnsavedPaint(QStringLiteral("closing the sprite editor")))
         event->accept();
     else
         event->ignore();
-}
-
-void frmSpriteEd::imageReopened()
-{
-    if (m_shown < 0 || !m_sprite.isLoaded() || !m_document || !m_document->isOpen())
-        return;
-    if (m_document->read(m_sprite.address(), m_sprite.byteCount()) == m_read)
-        return; // the paint lies on the very bytes the file holds
-    // Another file under the same name, or the same one changed while it was closed (a
-    // backup copied over it, say): paint laid on other bytes must not be written into it.
-    const bool painted = hasUnsavedPaint();
-    if (!showSprite(m_shown) || !painted)
-        return;
-    UserMessages::information(
-        this, kEditorTitle,
-        QStringLiteral("Sprite %1 in the file just opened is not what the sprite editor "
-                       "had read, so its unsaved paint was dropped. Sprite %1 is shown as "
-                       "the file holds it now.")
-            .arg(m_shown));
 }
 
 bool frmSpriteEd::Form_KeyDown(int KeyCode, Qt::KeyboardModifiers)
@@ -608,33 +570,19 @@ bool frmSpriteEd::saveSprite()
         return false;
     }
     // Only the bytes the paint changed are written.
-    if (!applyRecord(this, m_document, QStringLiteral("Sprite %1").arg(m_shown),
-                     EditorState::onlyChanged(m_document, m_sprite.patch()), QStringLiteral("Save")))
-        return false; // the paint stays, to be saved again
-    // The file now holds what the window shows (the change of its bytes usually read it
-    // again already; a save that changed no byte did not).
-    m_paint.clear();
-    m_read = m_document->read(m_sprite.address(), m_sprite.byteCount());
-    return true;
+    return savePaint();
 }
 
 void frmSpriteEd::cmdUndo_Click()
 {
-    m_paint.undo();
+    undoStroke();
 }
 
 void frmSpriteEd::cmdCopy_Click()
 {
     if (!m_sprite.isLoaded())
         return;
-    Copied copied;
-    copied.width = m_sprite.pixelWidth();
-    copied.height = m_sprite.pixelHeight();
-    copied.pixels.reserve(static_cast<std::size_t>(copied.width * copied.height));
-    for (int y = 0; y < copied.height; ++y)
-        for (int x = 0; x < copied.width; ++x)
-            copied.pixels.push_back(m_sprite.GetPix(x, y));
-    m_copied = std::move(copied);
+    m_copied = copyPicture();
     // Other programs get the picture at its true size in its palette; pasting here uses the
     // colour indexes kept above, so no colour is ever matched back to an index.
     QGuiApplication::clipboard()->setImage(SpriteDrawing::Picture(m_sprite));
@@ -643,8 +591,8 @@ void frmSpriteEd::cmdCopy_Click()
                          QStringLiteral("Sprite %1 copied (%2 x %3 pixels); Paste Sprite pastes it onto a "
                                         "sprite of that size")
                              .arg(m_shown)
-                             .arg(m_copied->width)
-                             .arg(m_copied->height));
+                             .arg(m_copied->size.width())
+                             .arg(m_copied->size.height()));
 }
 
 void frmSpriteEd::cmdPaste_Click()
@@ -652,30 +600,19 @@ void frmSpriteEd::cmdPaste_Click()
     if (!m_copied || !m_sprite.isLoaded())
         return;
     const int width = m_sprite.pixelWidth(), height = m_sprite.pixelHeight();
-    if (m_copied->width != width || m_copied->height != height) {
+    if (m_copied->size != QSize(width, height)) {
         UserMessages::refuse(
             this, QStringLiteral("Sprite %1 is %2 x %3 pixels, the copied sprite %4 x %5 pixels. A "
                                  "sprite can only be pasted onto a sprite of the same size.")
                       .arg(m_shown)
                       .arg(width)
                       .arg(height)
-                      .arg(m_copied->width)
-                      .arg(m_copied->height));
+                      .arg(m_copied->size.width())
+                      .arg(m_copied->size.height()));
         return;
     }
-    std::vector<PixelChange> changes;
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const std::uint8_t after = m_copied->pixels[static_cast<std::size_t>(y * width + x)];
-            const std::uint8_t before = m_sprite.GetPix(x, y);
-            if (after != before)
-                changes.push_back({x, y, before, after});
-        }
-    }
     // A stroke of its own, never merged with the paint before it.
-    ++m_stroke;
-    paint(std::move(changes));
-    ++m_stroke;
+    paintPicture(m_copied->pixels);
 }
 
 QString frmSpriteEd::choosePicture(bool save)
@@ -721,17 +658,7 @@ void frmSpriteEd::cmdExport_Click()
     if (path.isEmpty())
         return;
     // What the window shows goes out, unsaved paint included, as Copy Sprite takes it.
-    const SpritePng::Outcome outcome = SpritePng::write(m_sprite, path);
-    if (outcome.ok())
-        UserMessages::status(
-            this,
-            QStringLiteral("Sprite %1 exported to %2").arg(m_shown).arg(QDir::toNativeSeparators(path)));
-    else
-        UserMessages::failure(
-            this, QStringLiteral("Export Sprite"),
-            QStringLiteral("Sprite %1 could not be exported: %2 %3")
-                .arg(m_shown)
-                .arg(QString::fromStdString(outcome.file), QString::fromStdString(outcome.error)));
+    sayExported(path, SpritePng::write(m_sprite, path), QStringLiteral("Export Sprite"));
 }
 
 void frmSpriteEd::cmdImport_Click()
@@ -755,60 +682,8 @@ void frmSpriteEd::cmdImport_Click()
                                  .arg(SpritePng::nearestWouldTake(error) ? nearestColourHint() : QString()));
         return;
     }
-    const int width = m_sprite.pixelWidth();
-    std::vector<PixelChange> changes;
-    for (int y = 0; y < m_sprite.pixelHeight(); ++y) {
-        for (int x = 0; x < width; ++x)
-            changes.push_back({x, y, m_sprite.GetPix(x, y), pixels[static_cast<std::size_t>(y * width + x)]});
-    }
     // Unsaved paint like a paste: one stroke of its own, kept by Save Sprite.
-    ++m_stroke;
-    const bool changed = std::any_of(changes.begin(), changes.end(),
-                                     [](const PixelChange &change) { return change.before != change.after; });
-    paint(std::move(changes));
-    ++m_stroke;
-    const QString nearest = mapped == 0 ? QString()
-                                        : QStringLiteral(" (%1 given the nearest colour of the palette)")
-                                              .arg(mapped == 1 ? QStringLiteral("1 pixel")
-                                                               : QStringLiteral("%1 pixels").arg(mapped));
-    UserMessages::status(this, changed ? QStringLiteral("%1 imported onto sprite %2%3; Save Sprite writes it")
-                                             .arg(QFileInfo(path).fileName())
-                                             .arg(m_shown)
-                                             .arg(nearest)
-                                       : QStringLiteral("%1 shows sprite %2 as it is%3; nothing changed")
-                                             .arg(QFileInfo(path).fileName())
-                                             .arg(m_shown)
-                                             .arg(nearest));
-}
-
-void frmSpriteEd::paint(std::vector<PixelChange> changes)
-{
-    changes.erase(std::remove_if(changes.begin(), changes.end(),
-                                 [](const PixelChange &change) { return change.before == change.after; }),
-                  changes.end());
-    if (changes.empty())
-        return;
-    m_paint.push(new PaintStroke(this, m_stroke, std::move(changes)));
-}
-
-void frmSpriteEd::setPixels(const std::vector<PixelChange> &changes, bool back)
-{
-    if (back) {
-        // Newest first, so a pixel painted twice in a stroke ends as it was before it.
-        for (auto it = changes.rbegin(); it != changes.rend(); ++it)
-            m_sprite.SetPix(it->x, it->y, it->before);
-    } else {
-        for (const PixelChange &change : changes)
-            m_sprite.SetPix(change.x, change.y, change.after);
-    }
-    // A stroke's few pixels are drawn one by one; a paste, an import or an undo of a long
-    // stroke draws the sprite anew.
-    if (changes.size() <= kPixelsDrawnAlone) {
-        for (const PixelChange &change : changes)
-            m_drawing.DrawPixel(m_sprite, change.x, change.y);
-    } else {
-        m_drawing.DrawSprite(m_sprite);
-    }
+    sayImported(path, paintPicture(pixels), mapped, QStringLiteral("Save Sprite"));
 }
 
 void frmSpriteEd::pctColors_MouseDown(int Index, int Button)
@@ -827,8 +702,7 @@ void frmSpriteEd::pctColors_MouseDown(int Index, int Button)
 void frmSpriteEd::pctMain_MouseDown(int Button, Qt::KeyboardModifiers, QPointF position)
 {
     // Every press starts a stroke; the moves until the next press belong to it.
-    ++m_stroke;
-    m_strokeAt.reset();
+    beginStroke();
     paintAt(Button, position);
 }
 
@@ -861,43 +735,5 @@ void frmSpriteEd::paintAt(int Button, QPointF position)
         return;
     // The mouse reports where it is now and then, not every pixel it crosses: a stroke is
     // the line from the pixel painted last to this one.
-    const QPoint to(x, y);
-    const QPoint from = m_strokeAt.value_or(to);
-    m_strokeAt = to;
-    std::vector<PixelChange> changes;
-    for (const QPoint &at : linePixels(from, to))
-        changes.push_back(
-            {at.x(), at.y(), m_sprite.GetPix(at.x(), at.y()), static_cast<std::uint8_t>(index)});
-    paint(std::move(changes));
-}
-
-std::vector<QPoint> frmSpriteEd::linePixels(QPoint from, QPoint to)
-{
-    // Bresenham's line: every pixel once, from one end to the other, each touching the last.
-    std::vector<QPoint> pixels;
-    const int dx = std::abs(to.x() - from.x()), dy = -std::abs(to.y() - from.y());
-    const int stepX = from.x() < to.x() ? 1 : -1, stepY = from.y() < to.y() ? 1 : -1;
-    int error = dx + dy;
-    QPoint at = from;
-    for (;;) {
-        pixels.push_back(at);
-        if (at == to)
-            return pixels;
-        const int twice = 2 * error;
-        if (twice >= dy) {
-            error += dy;
-            at.rx() += stepX;
-        }
-        if (twice <= dx) {
-            error += dx;
-            at.ry() += stepY;
-        }
-    }
-}
-
-QStringList frmSpriteEd::unappliedRecords() const
-{
-    if (!hasUnsavedPaint())
-        return {};
-    return {QStringLiteral("Sprite %1").arg(m_shown)};
+    strokeTo(QPoint(x, y), static_cast<std::uint8_t>(index));
 }

@@ -3,10 +3,9 @@
 #include "document/RomDocument.h"
 #include "records/sprites/clsSprite.h"
 #include "sprites/SpriteDrawing.h"
-#include "ui/EditorState.h"
+#include "sprites/UnsavedPaint.h"
 
 #include <QPointer>
-#include <QUndoStack>
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -32,11 +31,12 @@ class ShapeSquare;
 // from the sixteen swatches, and saves the sprite's tiles back into the image as one step of
 // the document's history.
 //
-// Paint stays in the window until it is saved: each stroke (press to release) can be taken
-// back with Undo Changes. Only stepping to another sprite (the arrow keys, the number box)
-// reads a sprite again, and with paint unsaved it asks first: save, discard or stay; other
-// keys never touch the paint. A change of the shown sprite's bytes in the document (an
-// undone save) shows the new bytes. Copy Sprite keeps the shown sprite's colour indexes for
+// Paint stays in the window until it is saved, as UnsavedPaint keeps it: each stroke (press
+// to release) can be taken back with Undo Changes. Only stepping to another sprite (the arrow
+// keys, the number box) reads a sprite again, and with paint unsaved it asks first: save,
+// discard or stay; other keys never touch the paint. A change of the shown sprite's bytes in
+// the document (an undone save) shows the new bytes, or, under unsaved paint, keeps the paint
+// and says so. Copy Sprite keeps the shown sprite's colour indexes for
 // Paste Sprite, which pastes them onto a sprite of the same size as one more stroke. Export
 // Sprite writes the shown sprite (its unsaved paint too) as a PNG picture; Import Sprite
 // reads one in as one more stroke.
@@ -44,7 +44,7 @@ class ShapeSquare;
 // It stays open when the image is closed; it then keeps what it shows but refuses to load
 // or save until an image is open again. Opened again, the image keeps the paint only if
 // the sprite's bytes in it are still those the paint was laid on.
-class frmSpriteEd : public QWidget, public UnappliedEdits
+class frmSpriteEd : public QWidget, public UnsavedPaint
 {
     Q_OBJECT
 
@@ -60,25 +60,22 @@ public:
     // The sprite being edited, as the window holds it (for tests and the benchmark).
     const clsSprite &sprite() const { return m_sprite; }
 
-    // True while the shown sprite has paint that Save Sprite has not written.
-    bool hasUnsavedPaint() const { return !m_paint.isClean(); }
     // Save Sprite; false (the paint kept, the user told why) when nothing could be written.
     bool saveSprite();
-    // Drops the unsaved paint: the sprite as it was read.
-    void discardPaint();
-
-    // The image this window read was opened again (after Close ROM). The paint stays when
-    // the shown sprite's bytes in the file are exactly those it was read from; otherwise the
-    // sprite is read again, and the user told when that dropped paint.
-    void imageReopened() override;
-
-    // What the desktop asks of every editor before Close ROM, quitting or another image
-    // would drop unsaved paint: the shown sprite, saved or dropped.
-    QStringList unappliedRecords() const override;
     bool applyChanges() override { return saveSprite(); }
-    void discardEdits() override { discardPaint(); }
+
+    // The sprite as a picture of colour indexes, which paint changes.
+    QSize pictureSize() const override;
+    std::uint8_t pixel(QPoint at) const override;
+    void setPixel(QPoint at, std::uint8_t index) override;
+    void pixelsSet(const std::vector<QPoint> &at) override;
 
 protected:
+    QString paintedRecord() const override;
+    void readAgain() override;
+    std::optional<Patch> savedPatch() override;
+    void paintStateChanged() override;
+
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
@@ -95,9 +92,6 @@ private:
     // The keys of a focused swatch: the arrows move to its neighbours, Space or Enter
     // chooses it for the left button, with Shift for the right. True when the key was one.
     bool swatchKey(int Index, const QKeyEvent &key);
-    // Asks what becomes of unsaved paint before `leaving` ("showing sprite 19"): true to go
-    // on (saved, or discarded), false to stay with the paint.
-    bool leaveUnsavedPaint(const QString &leaving);
     // The number box shows the sprite shown again (a step that did not happen).
     void putNumberBack();
     void cmdPen_Click();
@@ -114,8 +108,6 @@ private:
     void pctMain_MouseDown(int Button, Qt::KeyboardModifiers Shift, QPointF position);
     void pctMain_MouseMove(int Button, Qt::KeyboardModifiers Shift, QPointF position);
     void paintAt(int Button, QPointF position);
-    // The pixels of the line between two sprite pixels, both ends included, in order.
-    static std::vector<QPoint> linePixels(QPoint from, QPoint to);
     void udPicker_Change(int value);
     // Reads sprite n from the image and shows it; false (and the number put back to the
     // sprite shown) when no image is open.
@@ -123,38 +115,14 @@ private:
     // True when the document has an image open; otherwise tells the user so.
     bool imageOpen();
     void documentChanged(quint32 offset, quint32 length);
-    // Changes pixels as one more stroke of unsaved paint (merged into the stroke in
-    // progress when it is one); pixels given their own colour change nothing.
-    struct PixelChange {
-        int x;
-        int y;
-        std::uint8_t before;
-        std::uint8_t after;
-    };
-    void paint(std::vector<PixelChange> changes);
-    // Sets the pixels to one side of a stroke and draws them.
-    void setPixels(const std::vector<PixelChange> &changes, bool back);
     void updateCaption();
     void updateButtons();
-
-    class PaintStroke;
 
     QPointer<RomDocument> m_document;
     clsSprite m_sprite;
     SpriteDrawing m_drawing;
     int m_shown = -1; // the sprite number last read, -1 before the first
-    // The shown sprite's bytes as they were read: what its paint was laid on.
-    std::vector<std::uint8_t> m_read;
-    // The unsaved paint, stroke by stroke; clean when the sprite is as read or saved.
-    QUndoStack m_paint;
-    int m_stroke = 0;                 // number of the stroke in progress; a press starts the next
-    std::optional<QPoint> m_strokeAt; // the sprite pixel the stroke in progress painted last
     // What Copy Sprite took: the colour indexes row by row, and the size in pixels.
-    struct Copied {
-        int width = 0;
-        int height = 0;
-        std::vector<std::uint8_t> pixels;
-    };
     std::optional<Copied> m_copied;
 
     // A control's place at the window's least size, and which way a larger window takes it.

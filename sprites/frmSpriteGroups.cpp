@@ -26,9 +26,9 @@
 #include <QScrollArea>
 #include <QSignalBlocker>
 #include <QSpinBox>
-#include <QUndoCommand>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 namespace
@@ -44,37 +44,10 @@ constexpr int kSlotsPerRow = 8;
 
 } // namespace
 
-// One stroke of unsaved paint, merged from the press to the release as in the numbered view.
-class frmSpriteGroups::Stroke : public QUndoCommand
-{
-public:
-    Stroke(frmSpriteGroups *view, int stroke, std::vector<PixelChange> changes)
-        : m_view(view), m_stroke(stroke), m_changes(std::move(changes))
-    {
-    }
-    int id() const override { return 2; }
-    bool mergeWith(const QUndoCommand *other) override
-    {
-        const auto *next = static_cast<const Stroke *>(other);
-        if (next->m_stroke != m_stroke)
-            return false;
-        m_changes.insert(m_changes.end(), next->m_changes.begin(), next->m_changes.end());
-        return true;
-    }
-    void redo() override { m_view->setPixels(m_changes, false); }
-    void undo() override { m_view->setPixels(m_changes, true); }
-
-private:
-    frmSpriteGroups *m_view;
-    int m_stroke;
-    std::vector<PixelChange> m_changes;
-};
-
 frmSpriteGroups::frmSpriteGroups(RomDocument *document, QWidget *parent)
-    : QWidget(parent), m_document(document)
+    : QWidget(parent), UnsavedPaint(this, document, kTitle), m_document(document)
 {
     setObjectName(QStringLiteral("frmSpriteGroups"));
-    setWindowTitle(kTitle);
     setWindowIcon(QIcon(QStringLiteral(":/assets/spriteeditor.xpm")));
     // Where the desktop first places it, and room for a row of eight frames of most groupings.
     setProperty("desktopPosition", QPoint(560, 30));
@@ -209,12 +182,11 @@ frmSpriteGroups::frmSpriteGroups(RomDocument *document, QWidget *parent)
     connect(pctPalettes, &PictureBox::mouseDown, this,
             [this](int, Qt::KeyboardModifiers, QPointF at) { paletteClicked(at); });
     connect(cmdGroupSave, &QPushButton::clicked, this, &frmSpriteGroups::saveGroup);
-    connect(cmdGroupUndo, &QPushButton::clicked, &m_paint, &QUndoStack::undo);
+    connect(cmdGroupUndo, &QPushButton::clicked, this, [this] { undoStroke(); });
     connect(cmdGroupExport, &QPushButton::clicked, this, &frmSpriteGroups::exportSheet);
     connect(cmdGroupImport, &QPushButton::clicked, this, &frmSpriteGroups::importSheet);
-    connect(&m_paint, &QUndoStack::cleanChanged, this, &frmSpriteGroups::updateTexts);
-    connect(&m_paint, &QUndoStack::canUndoChanged, cmdGroupUndo, &QWidget::setEnabled);
     cmdGroupUndo->setEnabled(false);
+    addSaveKey([this] { saveGroup(); });
     if (m_document)
         connect(m_document, &RomDocument::changed, this, &frmSpriteGroups::documentChanged);
     // Until the user picks others, the left button paints colour 1 and the right colour 0,
@@ -249,15 +221,21 @@ bool frmSpriteGroups::showGroup(int g)
     m_shown = g;
     m_frames.clear();
     m_slotFrame.clear();
-    m_read.clear();
+    // What the paint is laid on: the grouping's pointer and its own bytes (its size, palette
+    // and frame pointers), and each frame's bytes.
+    std::vector<ReadBytes> read;
+    const auto readRun = [this, &read](long offset, long count) {
+        read.push_back({offset, m_document->read(offset, static_cast<std::size_t>(count))});
+        return read.back().bytes;
+    };
+    readRun(SpriteGroupTable::kPointerTable + 4L * g, 4);
     if (m_group.ok()) {
+        readRun(m_group.offset, SpriteGroupTable::kHeadSize + 2 * static_cast<long>(m_group.frames.size()));
         const std::vector<long> offsets = m_group.distinctFrames();
         for (const long offset : offsets) {
             // Each frame's bytes are read once: the tiles are made of them, and they are what
             // the paint is laid on.
-            const std::vector<std::uint8_t> bytes =
-                m_document->read(offset, static_cast<std::size_t>(m_group.frameBytes()));
-            m_read.insert(m_read.end(), bytes.begin(), bytes.end());
+            const std::vector<std::uint8_t> bytes = readRun(offset, m_group.frameBytes());
             m_frames.push_back(
                 SpriteGroupTable::frame(m_group, offset, [&bytes, offset](long at) -> std::uint8_t {
                     const long i = at - offset;
@@ -269,7 +247,6 @@ bool frmSpriteGroups::showGroup(int g)
             m_slotFrame.push_back(
                 static_cast<int>(std::find(offsets.begin(), offsets.end(), f.offset) - offsets.begin()));
     }
-    m_paint.clear();
     {
         const QSignalBlocker blocker(udGroup);
         udGroup->setValue(g);
@@ -277,7 +254,7 @@ bool frmSpriteGroups::showGroup(int g)
     arrange();
     draw();
     drawPalettes();
-    updateTexts();
+    readFrom(std::move(read));
     return true;
 }
 
@@ -429,6 +406,10 @@ void frmSpriteGroups::updateTexts()
         if (g.ok() && g.number != m_shown && g.offset == m_group.offset)
             same << QString::number(g.number);
     QString text;
+    if (changedInFile())
+        text += QStringLiteral("These frames changed in the file since they were read (an undo, another "
+                               "window): the paint stays, and Save Group asks whether to reload or "
+                               "overwrite. ");
     if (!same.isEmpty())
         text += QStringLiteral("Grouping %1 is the same bytes as %2. ")
                     .arg(m_shown)
@@ -470,7 +451,7 @@ void frmSpriteGroups::chooseSwatch(int index, int button)
 void frmSpriteGroups::paintAt(int button, QPointF position, bool press)
 {
     if (press)
-        ++m_stroke;
+        beginStroke();
     int index;
     if (button == PictureBox::LeftButton)
         index = m_left;
@@ -478,7 +459,21 @@ void frmSpriteGroups::paintAt(int button, QPointF position, bool press)
         index = m_right;
     else
         return;
-    const QPoint at = position.toPoint();
+    // The mouse reports where it is now and then: the stroke is the line of cells (a frame
+    // pixel's place each) from the one it reached last, across slots and the gaps between them.
+    const QPoint cell(static_cast<int>(std::floor(position.x() / m_scale)),
+                      static_cast<int>(std::floor(position.y() / m_scale)));
+    strokeTo(cell, static_cast<std::uint8_t>(index));
+}
+
+std::optional<QPoint> frmSpriteGroups::pixelOfCell(QPoint cell) const
+{
+    if (!m_group.ok() || m_frames.empty())
+        return std::nullopt;
+    // The middle of the cell on the picture: a slot's pixels are m_scale wide wherever the
+    // slot begins, so each cell inside it is one frame pixel.
+    const QPoint at = cell * m_scale + QPoint(m_scale / 2, m_scale / 2);
+    const int width = m_group.columns * 8;
     for (int k = 0; k < static_cast<int>(m_group.frames.size()); ++k) {
         const QRect slot = slotRect(k);
         if (!slot.contains(at))
@@ -487,53 +482,94 @@ void frmSpriteGroups::paintAt(int button, QPointF position, bool press)
         const int y = (at.y() - slot.top()) / m_scale;
         // A mirrored slot shows its frame flipped: the pixel painted is the one it shows there.
         if (m_group.frames[static_cast<std::size_t>(k)].mirrored())
-            x = m_group.columns * 8 - 1 - x;
-        const int frame = m_slotFrame[static_cast<std::size_t>(k)];
-        const std::uint8_t before = m_frames[static_cast<std::size_t>(frame)].GetPix(x, y);
-        if (before != index)
-            m_paint.push(
-                new Stroke(this, m_stroke, {{frame, x, y, before, static_cast<std::uint8_t>(index)}}));
-        return;
+            x = width - 1 - x;
+        return QPoint(m_slotFrame[static_cast<std::size_t>(k)] * width + x, y);
     }
+    return std::nullopt;
 }
 
-void frmSpriteGroups::setPixels(const std::vector<PixelChange> &changes, bool back)
+QSize frmSpriteGroups::pictureSize() const
 {
-    if (back) {
-        for (auto it = changes.rbegin(); it != changes.rend(); ++it)
-            m_frames[static_cast<std::size_t>(it->frame)].SetPix(it->x, it->y, it->before);
-    } else {
-        for (const PixelChange &c : changes)
-            m_frames[static_cast<std::size_t>(c.frame)].SetPix(c.x, c.y, c.after);
+    if (!m_group.ok() || m_frames.empty())
+        return {};
+    return QSize(m_group.columns * 8 * static_cast<int>(m_frames.size()), m_group.rows * 8);
+}
+
+std::uint8_t frmSpriteGroups::pixel(QPoint at) const
+{
+    const int width = m_group.columns * 8;
+    return m_frames[static_cast<std::size_t>(at.x() / width)].GetPix(at.x() % width, at.y());
+}
+
+void frmSpriteGroups::setPixel(QPoint at, std::uint8_t index)
+{
+    const int width = m_group.columns * 8;
+    m_frames[static_cast<std::size_t>(at.x() / width)].SetPix(at.x() % width, at.y(), index);
+}
+
+void frmSpriteGroups::pixelsSet(const std::vector<QPoint> &at)
+{
+    // A stroke's few pixels are drawn where they are shown; a sheet, or an undo of a long
+    // stroke, draws the picture anew.
+    if (at.size() > 64) {
+        draw();
+        return;
     }
-    draw();
+    const int width = m_group.columns * 8;
+    for (const QPoint &each : at)
+        drawPixel(each.x() / width, each.x() % width, each.y());
+}
+
+void frmSpriteGroups::drawPixel(int frame, int x, int y)
+{
+    const int width = m_group.columns * 8;
+    const QColor colour = QColor::fromRgb(colours()[m_frames[static_cast<std::size_t>(frame)].GetPix(x, y)]);
+    QPainter painter(&pctGroup->surface());
+    for (int k = 0; k < static_cast<int>(m_group.frames.size()); ++k) {
+        if (m_slotFrame[static_cast<std::size_t>(k)] != frame)
+            continue;
+        const QRect slot = slotRect(k);
+        const int shownX = m_group.frames[static_cast<std::size_t>(k)].mirrored() ? width - 1 - x : x;
+        const QRect block(slot.left() + shownX * m_scale, slot.top() + y * m_scale, m_scale, m_scale);
+        painter.fillRect(block, colour);
+        pctGroup->update(block);
+    }
 }
 
 bool frmSpriteGroups::saveGroup()
 {
     if (!imageOpen() || !m_group.ok())
         return false;
+    return savePaint();
+}
+
+std::optional<Patch> frmSpriteGroups::savedPatch()
+{
     Patch patch;
-    for (const clsSprite &frame : m_frames)
-        patch.add(frame.patch());
-    if (!applyRecord(this, m_document, QStringLiteral("Sprite group %1").arg(m_shown), patch,
-                     QStringLiteral("Save")))
-        return false;
-    m_paint.clear();
-    showGroup(m_shown);
-    return true;
+    const std::string error = GroupPng::framesPatch(m_group, m_frames, m_document->reader(), patch);
+    if (error.empty())
+        return patch;
+    UserMessages::refuse(this, QStringLiteral("Sprite group %1 cannot be saved: %2. Nothing was written.")
+                                   .arg(m_shown)
+                                   .arg(QString::fromStdString(error)));
+    return std::nullopt;
 }
 
-void frmSpriteGroups::discardPaint()
+QString frmSpriteGroups::paintedRecord() const
 {
-    while (m_paint.canUndo() && !m_paint.isClean())
-        m_paint.undo();
-    m_paint.clear();
+    return QStringLiteral("Sprite group %1").arg(m_shown);
 }
 
-QStringList frmSpriteGroups::unappliedRecords() const
+void frmSpriteGroups::readAgain()
 {
-    return hasUnsavedPaint() ? QStringList{unsavedRecord()} : QStringList{};
+    if (m_shown >= 0)
+        showGroup(m_shown);
+}
+
+void frmSpriteGroups::paintStateChanged()
+{
+    cmdGroupUndo->setEnabled(canUndoStroke());
+    updateTexts();
 }
 
 void frmSpriteGroups::closeEvent(QCloseEvent *event)
@@ -544,79 +580,38 @@ void frmSpriteGroups::closeEvent(QCloseEvent *event)
         event->ignore();
 }
 
-std::vector<std::uint8_t> frmSpriteGroups::readFrames() const
+void frmSpriteGroups::imageKept()
 {
-    std::vector<std::uint8_t> bytes;
-    for (const long offset : m_group.distinctFrames()) {
-        const std::vector<std::uint8_t> one =
-            m_document->read(offset, static_cast<std::size_t>(m_group.frameBytes()));
-        bytes.insert(bytes.end(), one.begin(), one.end());
-    }
-    return bytes;
-}
-
-void frmSpriteGroups::imageReopened()
-{
-    if (m_shown < 0 || !m_document || !m_document->isOpen())
-        return;
-    const SpriteGroupTable table = DocumentGroupings::read(*m_document);
-    const SpriteGrouping &now = table.grouping(m_shown);
-    if (now.ok() == m_group.ok() && now.frames.size() == m_group.frames.size() &&
-        now.distinctFrames() == m_group.distinctFrames() && readFrames() == m_read) {
-        m_table = table; // the palettes may be others
-        draw();
-        drawPalettes();
-        return;
-    }
-    const bool painted = hasUnsavedPaint();
-    showGroup(m_shown);
-    if (painted)
-        UserMessages::information(
-            this, kTitle,
-            QStringLiteral("Sprite group %1 in the file just opened is not what this window "
-                           "had read, so its unsaved paint was dropped.")
-                .arg(m_shown));
-}
-
-QString frmSpriteGroups::unsavedRecord() const
-{
-    return hasUnsavedPaint() ? QStringLiteral("Sprite group %1").arg(m_shown) : QString();
-}
-
-bool frmSpriteGroups::leaveUnsavedPaint(const QString &leaving)
-{
-    if (!hasUnsavedPaint())
-        return true;
-    enum { Save, Discard, Cancel };
-    const int answer = UserMessages::choose(
-        this, kTitle,
-        QStringLiteral("Sprite group %1 has unsaved paint.\n\nSave it before %2?").arg(m_shown).arg(leaving),
-        {QStringLiteral("Save"), QStringLiteral("Discard"), QStringLiteral("Cancel")});
-    if (answer == Save)
-        return saveGroup();
-    if (answer == Discard) {
-        discardPaint();
-        return true;
-    }
-    return false;
+    // The palettes may be others.
+    m_table = DocumentGroupings::read(*m_document);
+    draw();
+    drawPalettes();
 }
 
 void frmSpriteGroups::documentChanged(quint32 offset, quint32 length)
 {
     if (m_shown < 0 || !m_document || !m_document->isOpen())
         return;
-    const long first = offset, end = static_cast<long>(offset) + static_cast<long>(length);
-    bool frames = SpriteGroupTable::touchesTable(first, length);
-    for (const long f : m_group.distinctFrames())
-        frames = frames || (f < end && first < f + m_group.frameBytes());
-    if (frames) {
-        // New bytes under the frames (an undone save, say): shown as the file holds them.
-        // Unsaved paint gives way, as it does in the numbered view.
+    const long first = offset, count = length;
+    const bool table = SpriteGroupTable::touchesTable(first, count);
+    if (!hasUnsavedPaint() && (table || touchesRead(first, count))) {
+        // New bytes under the frames (an undone save, say), or another grouping table:
+        // shown as the file holds them.
         showGroup(m_shown);
         return;
     }
-    if (SpriteGroupTable::touchesPalettes(first, length)) {
-        m_table = DocumentGroupings::read(*m_document);
+    if (hasUnsavedPaint()) {
+        // The paint stays on the frames as read; what the window says of other groupings
+        // follows the table.
+        if (table)
+            m_table = DocumentGroupings::read(*m_document);
+        recordChanged(first, count);
+        if (table)
+            updateTexts();
+    }
+    if (SpriteGroupTable::touchesPalettes(first, count)) {
+        const SpriteGroupTable now = DocumentGroupings::read(*m_document);
+        m_table = now;
         draw();
         drawPalettes();
         chooseSwatch(m_left, PictureBox::LeftButton);
@@ -684,13 +679,7 @@ void frmSpriteGroups::exportSheet()
         return;
     // What the window shows goes out, unsaved paint included.
     const QByteArray bytes = SpritePng::pngBytes(GroupPng::sheet(m_frames, colours()));
-    const GroupPng::Outcome outcome = SpritePng::writeFile(bytes, path);
-    if (!outcome.ok())
-        UserMessages::failure(
-            this, QStringLiteral("Export Sheet"),
-            QStringLiteral("Sprite group %1 could not be exported: %2 %3")
-                .arg(m_shown)
-                .arg(QString::fromStdString(outcome.file), QString::fromStdString(outcome.error)));
+    sayExported(path, SpritePng::writeFile(bytes, path), QStringLiteral("Export Sheet"));
 }
 
 void frmSpriteGroups::importSheet()
@@ -704,12 +693,13 @@ void frmSpriteGroups::importSheet()
     QByteArray png;
     QImage sheet;
     std::vector<std::uint8_t> pixels;
+    int mapped = 0;
     std::string error = SpritePng::readPicture(path, png);
     if (error.empty())
         error = SpritePng::decode(png, sheet);
     if (error.empty())
         error = GroupPng::indexes(sheet, m_group, colours(), m_frames, pixels,
-                                  nearest ? SpritePng::Match::Nearest : SpritePng::Match::Exact);
+                                  nearest ? SpritePng::Match::Nearest : SpritePng::Match::Exact, &mapped);
     if (!error.empty()) {
         UserMessages::refuse(this,
                              QStringLiteral("%1: %2.\n\nSprite group %3 is left as it was. %4")
@@ -719,17 +709,17 @@ void frmSpriteGroups::importSheet()
                                  (SpritePng::nearestWouldTake(error) ? nearestColourHint() : QString()));
         return;
     }
-    const std::vector<clsSprite> painted = GroupPng::painted(m_frames, pixels);
-    std::vector<PixelChange> changes;
-    for (std::size_t k = 0; k < m_frames.size(); ++k)
-        for (int y = 0; y < m_frames[k].pixelHeight(); ++y)
-            for (int x = 0; x < m_frames[k].pixelWidth(); ++x)
-                if (m_frames[k].GetPix(x, y) != painted[k].GetPix(x, y))
-                    changes.push_back(
-                        {static_cast<int>(k), x, y, m_frames[k].GetPix(x, y), painted[k].GetPix(x, y)});
-    if (changes.empty())
+    // A sheet that gives a byte two values (frames whose bytes overlap, painted otherwise)
+    // could never be saved as it shows: refused now, naming the frames.
+    Patch unused;
+    if (const std::string clash =
+            GroupPng::framesPatch(m_group, GroupPng::painted(m_frames, pixels), m_document->reader(), unused);
+        !clash.empty()) {
+        UserMessages::refuse(this, QStringLiteral("%1: %2.\n\nSprite group %3 is left as it was.")
+                                       .arg(QDir::toNativeSeparators(path), QString::fromStdString(clash))
+                                       .arg(m_shown));
         return;
+    }
     // One stroke of its own, kept by Save Group.
-    m_paint.push(new Stroke(this, ++m_stroke, std::move(changes)));
-    ++m_stroke;
+    sayImported(path, paintPicture(pixels), mapped, QStringLiteral("Save Group"));
 }

@@ -3,12 +3,11 @@
 #include "document/RomDocument.h"
 #include "records/sprites/SpriteGroupTable.h"
 #include "records/sprites/clsSprite.h"
-#include "ui/EditorState.h"
+#include "sprites/UnsavedPaint.h"
 
 #include <QColor>
 #include <QPointer>
 #include <QStringList>
-#include <QUndoStack>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
@@ -31,12 +30,15 @@ class ShapeSquare;
 // The distinct frames are what is painted and saved: a mirrored slot paints its frame's
 // bytes at the mirrored place, and every slot that shows a frame shows the paint at once. A
 // frame may belong to several groupings; the window names them, and saving changes it for
-// all of them. The grouping table itself is never written.
+// all of them. The grouping table itself is never written. Paint is kept, asked about and
+// saved as in the sprite editor (UnsavedPaint): strokes drawn as lines, Undo Changes, Ctrl+S,
+// the title's modified mark, the question of its own. The picture that paint changes is the
+// grouping's sheet: its distinct frames side by side, as Export Sheet writes them.
 //
 // Below, the image's eight palettes; a click on a colour edits it (a colour dialog, rounded
 // to the nearest colour the console shows) as one step of the document, and every picture
 // drawn in the image's palettes follows.
-class frmSpriteGroups : public QWidget, public UnappliedEdits
+class frmSpriteGroups : public QWidget, public UnsavedPaint
 {
     Q_OBJECT
 
@@ -56,20 +58,15 @@ public:
     // Where slot k (a pointer of the grouping) lies on the picture.
     QRect slotRect(int k) const;
 
-    bool hasUnsavedPaint() const { return !m_paint.isClean(); }
+    // Save Group; false (the paint kept, the user told why) when nothing was written.
     bool saveGroup();
-    void discardPaint();
-    QString unsavedRecord() const;
-    // Asks what becomes of unsaved paint before `leaving` ("closing the sprite editor"):
-    // true to go on (saved, or discarded), false to stay with the paint.
-    bool leaveUnsavedPaint(const QString &leaving);
-
-    // What the desktop asks of every editor before its edits would be dropped.
-    QStringList unappliedRecords() const override;
     bool applyChanges() override { return saveGroup(); }
-    void discardEdits() override { discardPaint(); }
-    // The paint stays when the frames' bytes in the file are those it was laid on.
-    void imageReopened() override;
+
+    // The sheet as a picture of colour indexes, which paint changes.
+    QSize pictureSize() const override;
+    std::uint8_t pixel(QPoint at) const override;
+    void setPixel(QPoint at, std::uint8_t index) override;
+    void pixelsSet(const std::vector<QPoint> &at) override;
 
     // Sets colour index of palette p to the nearest colour the console shows, through the
     // document; false (told) when refused.
@@ -78,25 +75,26 @@ public:
     std::function<std::optional<QColor>(const QColor &initial, const QString &title)> chooseColour;
 
 protected:
+    QString paintedRecord() const override;
+    void readAgain() override;
+    std::optional<Patch> savedPatch() override;
+    void paintStateChanged() override;
+    void imageKept() override;
+    // A cell is a frame pixel's place on the picture: the slot it lies in, mirrored or not,
+    // names the sheet's pixel.
+    std::optional<QPoint> pixelOfCell(QPoint cell) const override;
+
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    struct PixelChange {
-        int frame;
-        int x;
-        int y;
-        std::uint8_t before;
-        std::uint8_t after;
-    };
-    class Stroke;
-
     void arrange();
     void draw();
     void drawPalettes();
     void updateTexts();
     void paintAt(int button, QPointF position, bool press);
-    void setPixels(const std::vector<PixelChange> &changes, bool back);
+    // Draws one frame pixel anew in every slot that shows its frame.
+    void drawPixel(int frame, int x, int y);
     void chooseSwatch(int index, int button);
     void paletteClicked(QPointF position);
     void documentChanged(quint32 offset, quint32 length);
@@ -112,12 +110,8 @@ private:
     SpriteGroupTable m_table;
     SpriteGrouping m_group;
     int m_shown = -1;
-    std::vector<clsSprite> m_frames;  // distinct frames, in sheet order
-    std::vector<int> m_slotFrame;     // for each pointer: its frame in m_frames
-    std::vector<std::uint8_t> m_read; // the frames' bytes as read, one after another
-    std::vector<std::uint8_t> readFrames() const;
-    QUndoStack m_paint;
-    int m_stroke = 0;
+    std::vector<clsSprite> m_frames; // distinct frames, in sheet order
+    std::vector<int> m_slotFrame;    // for each pointer: its frame in m_frames
     int m_scale = 3;
     int m_perRow = 8; // frames in a row of the picture
     int m_left = 0;   // colour index of each button

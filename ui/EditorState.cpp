@@ -79,12 +79,12 @@ Patch changedBytes(long offset, const std::vector<std::uint8_t> &before,
 namespace EditorState
 {
 
-Leave ask(QWidget *parent, const QStringList &records, bool canApply)
+Leave ask(QWidget *parent, const QStringList &records, bool canApply, const QString &action)
 {
-    QString text = records.size() == 1
-                       ? QStringLiteral("%1 has changes that are not applied.").arg(records.first())
-                       : QStringLiteral("These records have changes that are not applied:\n%1")
-                             .arg(records.join(QLatin1Char('\n')));
+    QString text = action.isEmpty() ? QString() : action + QStringLiteral(": ");
+    text += records.size() == 1 ? QStringLiteral("%1 has changes that are not applied.").arg(records.first())
+                                : QStringLiteral("These records have changes that are not applied:\n%1")
+                                      .arg(records.join(QLatin1Char('\n')));
     QList<Leave> answers{Leave::Apply, Leave::Discard, Leave::Cancel};
     QStringList buttons{QStringLiteral("&Apply"), QStringLiteral("&Discard"), QStringLiteral("&Cancel")};
     if (!canApply) {
@@ -94,17 +94,18 @@ Leave ask(QWidget *parent, const QStringList &records, bool canApply)
     }
     // Enter applies (the work is kept, in the file); without an image it keeps the window
     // as it is, since Discard would drop the edits.
-    const int answer = UserMessages::choose(parent, QStringLiteral("Unapplied changes"), text, buttons,
-                                            canApply ? 0 : static_cast<int>(buttons.size()) - 1);
+    const int answer =
+        UserMessages::choose(parent, action.isEmpty() ? QStringLiteral("Unapplied changes") : action, text,
+                             buttons, canApply ? 0 : static_cast<int>(buttons.size()) - 1);
     return answer >= 0 && answer < answers.size() ? answers.at(answer) : Leave::Cancel;
 }
 
-bool settle(QWidget *parent, UnappliedEdits &editor, bool canApply)
+bool settle(QWidget *parent, UnappliedEdits &editor, bool canApply, const QString &action)
 {
     const QStringList records = editor.unappliedRecords();
     if (records.isEmpty())
         return true;
-    switch (ask(parent, records, canApply)) {
+    switch (ask(parent, records, canApply, action)) {
     case Leave::Apply:
         return editor.applyChanges();
     case Leave::Discard:
@@ -116,10 +117,10 @@ bool settle(QWidget *parent, UnappliedEdits &editor, bool canApply)
     return false;
 }
 
-Stale askStale(QWidget *parent, const QString &record)
+Stale askStale(QWidget *parent, const QString &record, const QString &title)
 {
     const int answer = UserMessages::choose(
-        parent, QStringLiteral("Apply Changes"),
+        parent, title,
         QStringLiteral("%1 was changed in the file since this window read it (by another window, an undo or "
                        "another program).\n\nReload it and drop the changes made here, or overwrite it with "
                        "what this window shows?")
@@ -280,6 +281,11 @@ bool applyEdits(QWidget *window, RomDocument *document, const RecordEdits &edits
 }
 
 } // namespace EditorState
+
+bool UnappliedEdits::settleBefore(QWidget *parent, const LeaveOccasion &occasion, bool canApply)
+{
+    return EditorState::settle(parent, *this, canApply, occasion.action);
+}
 
 RecordEdits::RecordEdits(QGroupBox *frame, std::vector<FieldBinding> bindings, BuildRecord build)
     : m_frame(frame), m_bindings(std::move(bindings)), m_build(std::move(build))

@@ -17,6 +17,12 @@ class QObject;
 class QWidget;
 class RomDocument;
 
+// What is about to drop edits not yet applied, as the questions name it.
+struct LeaveOccasion {
+    QString action; // the command, which the shared question begins with ("Close ROM"); or none
+    QString doing;  // what a window's own question names ("Save it before closing the ROM?")
+};
+
 // What the desktop asks of an editor window before something it does (Close ROM, quitting,
 // opening another image) would throw away edits typed there and not yet applied.
 class UnappliedEdits
@@ -42,6 +48,11 @@ public:
     // as the write's step does, "Item 1 (Pencil 1) written"): the window may name the
     // record as it is called once written, or add what the write left alone.
     virtual QString describeWrite(const QString &said) const { return said; }
+    // Asks about the edits before occasion would drop them, and applies or discards them as
+    // the user says: true when the caller may go on. The shared question of the record
+    // windows unless the window has one of its own (the paint windows: Save / Discard /
+    // Cancel). canApply is false without an image to write to.
+    virtual bool settleBefore(QWidget *parent, const LeaveOccasion &occasion, bool canApply);
 };
 
 // What the editor windows share in keeping track of their edits.
@@ -49,18 +60,23 @@ namespace EditorState
 {
 
 // Asks about edits that would be lost. Without an image to write them to (canApply
-// false) only Discard and Cancel are offered.
+// false) only Discard and Cancel are offered. The question begins with action when one is
+// given ("Close ROM: Item 12 (Candle 1) has changes that are not applied."), so that a user
+// who pressed its key by habit sees why it is asked.
 enum class Leave { Apply, Discard, Cancel };
-Leave ask(QWidget *parent, const QStringList &records, bool canApply = true);
+Leave ask(QWidget *parent, const QStringList &records, bool canApply = true,
+          const QString &action = QString());
 // Asks, and applies or discards as the user says. True when the caller may go on: nothing
 // was unapplied (nothing is asked), or the edits were applied or discarded.
-bool settle(QWidget *parent, UnappliedEdits &editor, bool canApply = true);
+bool settle(QWidget *parent, UnappliedEdits &editor, bool canApply = true, const QString &action = QString());
 
 // The record an Apply is about to write changed in the file since the window read it (by
 // another window, an undo, another program): read it again (the edits are dropped), write
 // the window's fields over it anyway, or call the Apply off.
 enum class Stale { Reload, Overwrite, Cancel };
-Stale askStale(QWidget *parent, const QString &record);
+// The question's title is what is being done ("Apply Changes", "Sprite Editor").
+Stale askStale(QWidget *parent, const QString &record,
+               const QString &title = QStringLiteral("Apply Changes"));
 // Whether the record at offset still holds, in the file this moment, the bytes the window
 // read. A file that now ends inside the record is compared as far as it goes: the write
 // that follows reports the rest.

@@ -473,7 +473,10 @@ Decoded decode(ByteSpan stream, std::size_t limit)
                static_cast<long>(stream.size), std::min(limit, kMostOutput), false);
 }
 
-std::vector<std::uint8_t> encode(ByteSpan data)
+namespace
+{
+
+std::vector<std::uint8_t> shortest(ByteSpan data, bool copying)
 {
     std::vector<std::uint8_t> out;
     if (data.size > kMostOutput)
@@ -490,7 +493,12 @@ std::vector<std::uint8_t> encode(ByteSpan data)
         counting[at] = next && d(i + 1) == static_cast<std::uint8_t>(d(i) + 1) ? counting[at + 1] + 1 : 1;
         period[at] = i + 2 < n && d(i + 2) == d(i) ? period[at + 1] + 1 : std::min(2, n - i);
     }
-    const std::array<std::vector<Copy>, kKinds> copies = longestCopies(data);
+    std::array<std::vector<Copy>, kKinds> copies;
+    if (copying)
+        copies = longestCopies(data);
+    else
+        for (auto &kind : copies)
+            kind.assign(data.size, Copy{});
 
     std::vector<std::int64_t> best(static_cast<std::size_t>(n + 1), 0);
     struct Choice {
@@ -586,6 +594,18 @@ std::vector<std::uint8_t> encode(ByteSpan data)
     }
     out.push_back(kEnd);
     return out;
+}
+
+} // namespace
+
+std::vector<std::uint8_t> encode(ByteSpan data)
+{
+    return shortest(data, true);
+}
+
+std::vector<std::uint8_t> encodeWithoutCopies(ByteSpan data)
+{
+    return shortest(data, false);
 }
 
 } // namespace Compression

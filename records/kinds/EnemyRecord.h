@@ -49,7 +49,9 @@ inline constexpr RecordField kFieldList[] = {
     {"defense", "Defense:", 58, 2, Kind::Number, kStats,
      "a battle reads only the low byte (0-255) of the enemy's defense, while the check for an "
      "instant win reads the whole word"},
-    {"status", "Status:", 89, 1, Kind::Number, kStats},
+    {"status", "Status:", 89, 1, Kind::Number, kStats,
+     "the status the enemy starts the battle in: 0 none, 1 PSI shield, 2 PSI shield power, 3 shield, 4 "
+     "shield power, 5 asleep, 6 cannot concentrate, 7 strange"},
     {"level", "Level:", 54, 1, Kind::Number, kStats},
     {"guts", "Guts:", 61, 1, Kind::Number, kStats},
     {"luck", "IQ:", 62, 1, Kind::Number, kStats,
@@ -90,7 +92,7 @@ inline constexpr RecordField kFieldList[] = {
                 "a value other than 0 also switches the enemies still standing to their alternate sprite"}
         .from(FieldList::DeathSound),
     RecordField{"music", "Music:", 55, 1, Kind::Row, kGfx}.from(FieldList::Music),
-    {"gender", "Gender:", 26, 1, Kind::Number, kData},
+    {"gender", "Gender:", 26, 1, Kind::Number, kData, "1 male, 2 female, 3 neutral"},
     {"run_flag", "Run Flag:", 32, 1, Kind::Number, kData},
     {"fire_vulnerability", "Fire Vulnerability:", 63, 1, Kind::Number, kData},
     {"freeze_vulnerability", "Freeze Vulnerability:", 64, 1, Kind::Number, kData},

@@ -97,6 +97,14 @@ ListRows rows(FieldList list, const ByteReader &image)
     return {};
 }
 
+std::string numberedRow(int number, const std::string &name)
+{
+    std::string digits = std::to_string(number);
+    if (digits.size() < 3)
+        digits.insert(0, 3 - digits.size(), '0');
+    return digits + ": " + name;
+}
+
 ListRows argumentRows(std::int64_t action, const ByteReader &image)
 {
     static const ArgumentKinds::Table kinds = ArgumentKinds::BuildArgKinds();

@@ -40,5 +40,8 @@ ListRows rows(FieldList list, const ByteReader &image);
 // The list an enemy's action argument chooses from, for the action beside it; an argument
 // byte is its row + 1, 0 for none.
 ListRows argumentRows(std::int64_t action, const ByteReader &image);
+// A row of a record chooser: the record's number in three digits, then its name ("012: Wild
+// Slug"), so that the chooser finds a record by its number as well as by its name.
+std::string numberedRow(int number, const std::string &name);
 
 } // namespace FieldLists

@@ -18,7 +18,13 @@ using Kind = RecordField::Kind;
 enum Group { Stats, Who, Misc };
 inline constexpr RecordField kList[] = {
     {"name", "Name:", 0, 25, Kind::Name},
-    RecordField{"type", "Type:", 25, 1}.following(RecordField::Rule::FirstThree),
+    RecordField{
+        "type", "Type:", 25, 1, Kind::Number, Stats,
+        "the kinds the game knows: 4 teddy bear, 8 broken, 16 bashing weapon, 17 shooting weapon, 20 "
+        "body armour, 24 arm armour, 28 other armour, 32 food, 36 drink, 40 condiment, 44 party food, "
+        "48 healing item, 52 battle item (offensive), 53 battle item (defensive), 56 key item, 58 key "
+        "item of one place, 59 key item for someone"}
+        .following(RecordField::Rule::FirstThree),
     {"cost", "Cost:", 26, 2},
     {"ness", "Ness", 28, 1, Kind::Check, Who, nullptr, 0x01},
     {"paula", "Paula", 28, 1, Kind::Check, Who, nullptr, 0x02},

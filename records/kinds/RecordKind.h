@@ -47,6 +47,12 @@ struct RecordKind {
     // first edited are; a table added later that lies past a short image's end is shown as
     // not in that image instead.
     bool requiredAtOpen = false;
+    // The names of the field groups (RecordField::group), where a window shows each group
+    // as a tab of its own with its own record chooser ("Stats", "Actions"): the change list
+    // and the window's undo steps name the tab a field sits on. nullptr where the groups
+    // are only frames of one window.
+    const char *const *groupNames = nullptr;
+    int groupCount = 0;
     // A table whose records are lists that pointers reach, each as long as the game reads
     // it: where they lie comes from the image (see ReachedList), and tableOffset,
     // recordSize and fields are those of the table of pointers. nullptr for a table of
@@ -57,6 +63,11 @@ struct RecordKind {
     int gridWidth = 0;
 
     constexpr int count() const { return last - first + 1; }
+    // The name of a field group, or nullptr for a kind whose groups have no names.
+    constexpr const char *groupName(int group) const
+    {
+        return groupNames && group >= 0 && group < groupCount ? groupNames[group] : nullptr;
+    }
     constexpr bool has(int number) const { return number >= first && number <= last; }
     // The file offset of a record.
     constexpr long offsetOf(int number) const { return tableOffset + static_cast<long>(recordSize) * number; }

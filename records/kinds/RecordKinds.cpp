@@ -8,6 +8,7 @@
 #include "records/kinds/mdStore.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace
 {
@@ -27,6 +28,9 @@ std::string storeName(int number, const ByteReader &)
     return storeNames()[static_cast<std::size_t>(number)];
 }
 
+// The enemy window's tabs, one for each group of the enemy's fields.
+constexpr const char *kEnemyTabs[] = {"Stats", "Actions", "Gfx / Sound", "Data"};
+
 // The enemy table: 230 records of 94 bytes from 0x1597E7 (the game's enemy 1; its record 0
 // is no enemy and is never edited).
 constexpr RecordKind kEnemies{"Enemy",
@@ -42,7 +46,9 @@ constexpr RecordKind kEnemies{"Enemy",
                               enemyName,
                               RecordKind::Listing::Fields,
                               nullptr,
-                              true};
+                              true,
+                              kEnemyTabs,
+                              static_cast<int>(std::size(kEnemyTabs))};
 
 // The item table: 39-byte records from 0x155200, item k at record k. Items 1-253 are edited;
 // byte 38 is no field and is never written.

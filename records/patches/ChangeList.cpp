@@ -57,8 +57,10 @@ std::string columnWords(const char *id)
 class FieldNames
 {
 public:
-    explicit FieldNames(const FieldTable &fields, bool byColumn = false) : m_fields(fields)
+    explicit FieldNames(const RecordKind &kind) : m_kind(kind), m_fields(kind.fields)
     {
+        const FieldTable &fields = kind.fields;
+        const bool byColumn = kind.listing == RecordKind::Listing::Columns;
         std::map<std::string, int> uses;
         for (const RecordField &field : fields)
             ++uses[byColumn ? columnWords(field.id) : FieldLayout::shortCaption(field)];
@@ -75,19 +77,37 @@ public:
     // The changed fields of one record, in record order (the check boxes of one byte by
     // their own bits); bytes no field holds by their number. a and b are the record in
     // either image, bytes its changed bytes.
+    // A kind whose groups are tabs of their own names each tab before its fields, tab by tab
+    // ("Stats tab: HP; Data tab: Gender").
     std::string changed(const std::uint8_t *a, const std::uint8_t *b, const std::set<int> &bytes) const
     {
-        std::vector<std::string> names;
-        for (const Named &named : m_inOrder) {
-            // Of two readings of the same bytes, the one the record now has.
-            if (FieldLayout::differs(*named.field, a, b) && FieldLayout::applies(*named.field, m_fields, b))
-                names.push_back(named.name);
+        std::vector<std::string> parts;
+        const int groups = m_kind.groupNames ? m_kind.groupCount : 1;
+        for (int group = 0; group < groups; ++group) {
+            std::vector<std::string> names;
+            for (const Named &named : m_inOrder) {
+                // Of two readings of the same bytes, the one the record now has.
+                if ((!m_kind.groupNames || named.field->group == group) &&
+                    FieldLayout::differs(*named.field, a, b) &&
+                    FieldLayout::applies(*named.field, m_fields, b))
+                    names.push_back(named.name);
+            }
+            if (names.empty())
+                continue;
+            const char *tab = m_kind.groupName(group);
+            parts.push_back((tab ? std::string(tab) + " tab: " : std::string()) + joined(names));
         }
+        std::vector<std::string> loose;
         for (const int k : bytes) {
             if (!FieldLayout::fieldAt(m_fields, k))
-                names.push_back("byte " + std::to_string(k));
+                loose.push_back("byte " + std::to_string(k));
         }
-        return joined(names);
+        if (!loose.empty())
+            parts.push_back(joined(loose));
+        std::string text;
+        for (const std::string &part : parts)
+            text += (text.empty() ? "" : m_kind.groupNames ? "; " : ", ") + part;
+        return text;
     }
 
 private:
@@ -95,6 +115,7 @@ private:
         const RecordField *field;
         std::string name;
     };
+    const RecordKind &m_kind;
     FieldTable m_fields;
     std::vector<Named> m_inOrder;
 };
@@ -105,7 +126,7 @@ const FieldNames &fieldNamesOf(const RecordKind &kind)
     static const std::vector<FieldNames> names = [] {
         std::vector<FieldNames> all;
         for (const RecordKind *k : RecordKinds::all())
-            all.emplace_back(k->fields, k->listing == RecordKind::Listing::Columns);
+            all.emplace_back(*k);
         return all;
     }();
     const std::vector<const RecordKind *> &kinds = RecordKinds::all();

@@ -3,6 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <algorithm>
+#include <cstdlib>
 #include <map>
 
 namespace GroupPng
@@ -34,9 +36,114 @@ std::string hex(long value)
     return "0x" + text(QString::number(value, 16).toUpper());
 }
 
-// The patch of what the sheet in the PNG file at path changes in grouping g.
+// Frames whose bytes overlap (pointers less than a frame apart) are one set of bytes: a
+// picture of them gives each shared byte once, or the picture contradicts itself, and what it
+// shows could never be what the image holds. The reason, naming the frames, or empty.
+std::string overlapClash(const SpriteGrouping &grouping, const std::vector<clsSprite> &frames)
+{
+    const std::vector<long> offsets = grouping.distinctFrames();
+    const long size = grouping.frameBytes();
+    const std::size_t count = std::min(frames.size(), offsets.size());
+    for (std::size_t a = 0; a < count; ++a) {
+        for (std::size_t b = a + 1; b < count; ++b) {
+            if (offsets[a] >= offsets[b] + size || offsets[b] >= offsets[a] + size)
+                continue;
+            // Both frames' bytes as their pixels make them, compared where they overlap.
+            const Patch first = frames[a].patch(), second = frames[b].patch();
+            if (first.empty() || second.empty())
+                continue;
+            const std::vector<std::uint8_t> &one = first.runs().front().bytes;
+            const std::vector<std::uint8_t> &two = second.runs().front().bytes;
+            const long from = std::max(offsets[a], offsets[b]);
+            const long to = std::min(offsets[a], offsets[b]) + size;
+            for (long at = from; at < to; ++at) {
+                if (one[static_cast<std::size_t>(at - offsets[a])] ==
+                    two[static_cast<std::size_t>(at - offsets[b])])
+                    continue;
+                return "gives the byte at " + hex(at) + " two values: frames " + std::to_string(a) + " and " +
+                       std::to_string(b) + " of grouping " + std::to_string(grouping.number) +
+                       " share it (their frame pointers lie " +
+                       std::to_string(std::labs(offsets[b] - offsets[a])) +
+                       " bytes apart), so they must be painted alike there";
+            }
+        }
+    }
+    return {};
+}
+
+// The bytes of the tiles that frames change, each with the grouping whose sheet changes it.
+// A frame that groupings share is one frame: two sheets may change its bytes only alike.
+class FrameClaims
+{
+public:
+    // The changed tiles of a frame of grouping g (index in its sheet, at offset); the refusal
+    // when another sheet's frame changes one of those bytes to another value.
+    std::string add(const Patch &tiles, int g, int index, long offset)
+    {
+        for (const PatchRun &run : tiles.runs()) {
+            for (std::size_t i = 0; i < run.bytes.size(); ++i) {
+                const auto at = static_cast<std::uint32_t>(run.offset + i);
+                const auto [claim, added] = m_bytes.emplace(at, Claim{run.bytes[i], g, index, offset});
+                if (!added && claim->second.value != run.bytes[i])
+                    return clash(at, claim->second, Claim{run.bytes[i], g, index, offset});
+            }
+        }
+        return {};
+    }
+
+    // Every byte once, in runs.
+    Patch patch() const
+    {
+        Patch out;
+        for (const auto &[offset, claim] : m_bytes)
+            out.add(offset, &claim.value, 1);
+        return out;
+    }
+
+private:
+    struct Claim {
+        std::uint8_t value;
+        int grouping;
+        int index;
+        long offset;
+    };
+
+    static std::string clash(std::uint32_t at, const Claim &first, const Claim &second)
+    {
+        const std::string frames = first.offset == second.offset
+                                       ? "groupings " + std::to_string(first.grouping) + " and " +
+                                             std::to_string(second.grouping) + " share that frame"
+                                       : "frame " + std::to_string(first.index) + " of grouping " +
+                                             std::to_string(first.grouping) + " and frame " +
+                                             std::to_string(second.index) + " of grouping " +
+                                             std::to_string(second.grouping) + " share those bytes";
+        return "changes the frame bytes at " + hex(static_cast<long>(at)) + " otherwise than " +
+               text(fileName(first.grouping)) + " does: " + frames;
+    }
+
+    std::map<std::uint32_t, Claim> m_bytes;
+};
+
+// Claims the changed tiles of the frames of grouping, painted as they are to be.
+std::string claimFrames(FrameClaims &claims, const SpriteGrouping &grouping,
+                        const std::vector<clsSprite> &frames, const ByteReader &rom)
+{
+    if (std::string error = overlapClash(grouping, frames); !error.empty())
+        return error;
+    const std::vector<long> offsets = grouping.distinctFrames();
+    for (std::size_t k = 0; k < frames.size() && k < offsets.size(); ++k) {
+        const std::string error = claims.add(SpritePng::changedTiles(frames[k], rom), grouping.number,
+                                             static_cast<int>(k), offsets[k]);
+        if (!error.empty())
+            return error;
+    }
+    return {};
+}
+
+// The patch of what the sheet in the PNG file at path changes in grouping g, claimed in
+// claims (alone, or with the other sheets of a folder).
 Outcome importInto(int g, const SpriteGroupTable &table, const ByteReader &rom, const QString &path,
-                   SpritePng::Match match)
+                   SpritePng::Match match, FrameClaims &claims)
 {
     const SpriteGrouping &grouping = table.grouping(g);
     if (!grouping.ok())
@@ -52,10 +159,10 @@ Outcome importInto(int g, const SpriteGroupTable &table, const ByteReader &rom, 
     if (error.empty())
         error = indexes(picture, grouping, table.colours(grouping.palette), present, pixels, match,
                         &outcome.mapped);
+    if (error.empty())
+        error = claimFrames(claims, grouping, painted(present, pixels), rom);
     if (!error.empty())
         return refused(path, error);
-    for (const clsSprite &frame : painted(present, pixels))
-        outcome.patch.add(SpritePng::changedTiles(frame, rom));
     outcome.sprites = 1;
     return outcome;
 }
@@ -187,7 +294,21 @@ Outcome exportFolder(const SpriteGroupTable &table, const ByteReader &rom, const
 Outcome importGroup(int g, const SpriteGroupTable &table, const ByteReader &rom, const QString &path,
                     SpritePng::Match match)
 {
-    return importInto(g, table, rom, path, match);
+    FrameClaims claims;
+    Outcome outcome = importInto(g, table, rom, path, match, claims);
+    if (outcome.ok())
+        outcome.patch = claims.patch();
+    return outcome;
+}
+
+std::string framesPatch(const SpriteGrouping &grouping, const std::vector<clsSprite> &frames,
+                        const ByteReader &rom, Patch &out)
+{
+    FrameClaims claims;
+    if (std::string error = claimFrames(claims, grouping, frames, rom); !error.empty())
+        return error;
+    out = claims.patch();
+    return {};
 }
 
 Outcome importFolder(const SpriteGroupTable &table, const ByteReader &rom, const QString &folder,
@@ -221,32 +342,20 @@ Outcome importFolder(const SpriteGroupTable &table, const ByteReader &rom, const
     }
     if (files.empty())
         return refused(folder, "holds no sprite group sheets (group-000.png to group-463.png)");
-    // A byte that one sheet changes must not be changed otherwise by another: a frame that
-    // groupings share is one frame.
-    std::map<std::uint32_t, std::pair<std::uint8_t, int>> changed; // offset: value, grouping
+    // A byte that one frame changes must not be changed otherwise by another, in this sheet
+    // or another: a frame that groupings share is one frame, and frames that overlap share
+    // bytes.
+    FrameClaims claims;
     Outcome outcome;
     for (const auto &[g, name] : files) {
-        Outcome one = importInto(g, table, rom, dir.filePath(name), match);
+        Outcome one = importInto(g, table, rom, dir.filePath(name), match, claims);
         if (!one.ok())
             return one;
-        for (const PatchRun &run : one.patch.runs()) {
-            for (std::size_t i = 0; i < run.bytes.size(); ++i) {
-                const auto offset = static_cast<std::uint32_t>(run.offset + i);
-                const auto [at, added] = changed.emplace(offset, std::make_pair(run.bytes[i], g));
-                if (!added && at->second.first != run.bytes[i])
-                    return refused(dir.filePath(name),
-                                   "changes the frame bytes at " + hex(static_cast<long>(offset)) +
-                                       " otherwise than " + text(fileName(at->second.second)) +
-                                       " does: groupings " + std::to_string(at->second.second) + " and " +
-                                       std::to_string(g) + " share that frame");
-            }
-        }
         ++outcome.sprites;
         outcome.mapped += one.mapped;
     }
     // Two sheets that change a shared frame alike write its bytes once.
-    for (const auto &[offset, value] : changed)
-        outcome.patch.add(offset, &value.first, 1);
+    outcome.patch = claims.patch();
     return outcome;
 }
 

@@ -19,8 +19,9 @@
 // A sheet comes back in as a sprite picture does (by colour, checked against the grouping's
 // palette), and only the tiles that change are written. A frame that several groupings
 // share is one set of bytes: changing it in one sheet changes it for all of them. A folder
-// holds group-000.png ... group-463.png; on import a frame that two sheets change in
-// different ways is refused, naming both.
+// holds group-000.png ... group-463.png; on import a byte that two frames change to two
+// values (one frame in two sheets, or two frames whose bytes overlap, in one sheet or in two)
+// is refused, naming both.
 namespace GroupPng
 {
 
@@ -52,6 +53,12 @@ Outcome exportFolder(const SpriteGroupTable &table, const ByteReader &rom, const
 std::string indexes(const QImage &sheet, const SpriteGrouping &grouping, const Colours &colours,
                     const std::vector<clsSprite> &present, std::vector<std::uint8_t> &out,
                     SpritePng::Match match = SpritePng::Match::Exact, int *mapped = nullptr);
+// The patch that makes the image (read through rom) hold grouping's frames (in sheet order):
+// the tiles that change. Frames whose bytes overlap (pointers less than a frame apart) are
+// one set of bytes: where two frames change one byte to two values the frames are refused,
+// naming both, and the reason returned; nothing is put into out then.
+std::string framesPatch(const SpriteGrouping &grouping, const std::vector<clsSprite> &frames,
+                        const ByteReader &rom, Patch &out);
 // The frames with a sheet's indexes painted on.
 std::vector<clsSprite> painted(std::vector<clsSprite> frames, const std::vector<std::uint8_t> &indexes);
 

@@ -201,6 +201,16 @@ void tst_Conventions::typingFindsAPartOfAName_data()
     QTest::newRow("store, later word") << "stores"
                                        << "cmbstores"
                                        << "arms dealer" << 18;
+    QTest::newRow("store, by number") << "stores"
+                                      << "cmbstores"
+                                      << "12" << 12;
+    // The goods lists name items as the image does: row k is item k.
+    QTest::newRow("store goods, inside the name") << "stores"
+                                                  << "cmbitem3"
+                                                  << "ld sl" << 12;
+    QTest::newRow("store goods, by number") << "stores"
+                                            << "cmbitem7"
+                                            << "112" << 112;
 }
 
 void tst_Conventions::typingFindsAPartOfAName()
@@ -287,9 +297,9 @@ void tst_Conventions::typingKeepsTheListsOtherKeys()
     // The same letter again goes on to the next row that holds it.
     QTest::keyClick(stores, Qt::Key_Home);
     QTest::keyClicks(stores, QStringLiteral("k"));
-    QCOMPARE(stores->currentText(), QStringLiteral("Twoson Dept Store Bakery"));
+    QCOMPARE(stores->currentText(), QStringLiteral("004: Twoson Dept Store Bakery"));
     QTest::keyClicks(stores, QStringLiteral("k"));
-    QCOMPARE(stores->currentText(), QStringLiteral("Onett Bakery"));
+    QCOMPARE(stores->currentText(), QStringLiteral("006: Onett Bakery"));
     // After a pause, typing starts a new search.
     QTest::qWait(TypeToFind::kPauseMs + 100);
     QTest::keyClicks(stores, QStringLiteral("onett d"));

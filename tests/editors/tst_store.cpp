@@ -101,8 +101,10 @@ void tst_store::windowAndLists()
     QCOMPARE(control<QPushButton>(w, QStringLiteral("cmdApply"))->text(), QStringLiteral("Apply Changes"));
 
     QCOMPARE(stores(w)->count(), 65);
-    QCOMPARE(stores(w)->itemText(0), QStringLiteral("Onett Drugstore 1"));
-    QCOMPARE(stores(w)->itemText(64), QStringLiteral("Dr. Andonut's Caveman Store"));
+    // Numbered as the item and enemy choosers are, the names unchanged after the number.
+    QCOMPARE(stores(w)->itemText(0), QStringLiteral("000: Onett Drugstore 1"));
+    QCOMPARE(stores(w)->itemText(12), QStringLiteral("012: Burglin Park Egg Stand"));
+    QCOMPARE(stores(w)->itemText(64), QStringLiteral("064: Dr. Andonut's Caveman Store"));
     QVERIFY(!stores(w)->isEditable());
 
     // The store list on top, then the seven slot lists of one width, top to bottom.

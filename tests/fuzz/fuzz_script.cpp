@@ -1,5 +1,6 @@
 // The script decoder on arbitrary images: it never reads outside the image, its codes lie
-// end to end from the address within the cap, and every address it names is a piece.
+// end to end from the address within the cap, in the address's bank (wrapping from its end to
+// its start, as the game's 16-bit pointer does), and every address it names is a piece.
 #include "records/text/ScriptDecoder.h"
 #include "tests/fuzz/FuzzInput.h"
 
@@ -29,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     std::size_t read = 0;
     for (const ScriptDecoder::Code &code : block.codes) {
         FUZZ_CHECK(code.address == at && !code.bytes.empty());
-        at += static_cast<std::uint32_t>(code.bytes.size());
+        at = (pointer & 0xFF0000u) | ((at + static_cast<std::uint32_t>(code.bytes.size())) & 0xFFFFu);
         read += code.bytes.size();
     }
     FUZZ_CHECK(read <= static_cast<std::size_t>(ScriptDecoder::kCap));

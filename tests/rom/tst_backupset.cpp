@@ -1,6 +1,7 @@
 // The copies kept beside an image: the original outside the rotation, and names long enough
 // that the usual names do not fit.
 #include "rom/RomFile.h"
+#include "tests/rom/FaultyIo.h"
 #include "tests/rom/Processes.h"
 #include "tools/SampleRom.h"
 
@@ -44,9 +45,49 @@ class tst_BackupSet : public QObject
 
 private slots:
     void originalOutlivesTheRotation();
+    void killedFirstBackupIsClearedAtTheNextOpen();
     void longNamesStillGetBackups_data();
     void longNamesStillGetBackups();
 };
+
+void tst_BackupSet::killedFirstBackupIsClearedAtTheNextOpen()
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("game.smc"));
+    const QByteArray original = sample();
+    QVERIFY(putFile(path, original));
+    // Another image's temporary beside it is not this image's to remove.
+    const QString others = dir.filePath(QStringLiteral(".oxw-0123456789abcdef.new-orig"));
+    QVERIFY(putFile(others, "another image's"));
+    // Killed a megabyte into the first copy of the image, the one kept as NAME.bak.orig.
+    const int status = inChild([&] {
+        RomFile rom;
+        std::string error;
+        if (!rom.open(path.toStdString(), error))
+            return 1;
+        auto io = std::make_shared<FaultyIo>(std::string());
+        io->dieAtNthWrite(1 << 20);
+        rom.setFileIo(io);
+        Patch patch;
+        patch.add(kItem1, {0x42});
+        rom.writePatch(patch);
+        return 2;
+    });
+    QVERIFY2(killed(status), qPrintable(QString::number(status)));
+    const auto leftovers = [&dir] {
+        return QDir(dir.path()).entryList({QStringLiteral(".oxw-*.new-orig")}, QDir::Files | QDir::Hidden);
+    };
+    QCOMPARE(leftovers().size(), 2);
+    QVERIFY(!QFile::exists(path + QStringLiteral(".bak.orig")));
+    QCOMPARE(fileBytes(path), original);
+
+    // The next open removes the image's own, and only that.
+    RomFile rom;
+    std::string error;
+    QVERIFY2(rom.open(path.toStdString(), error), error.c_str());
+    QCOMPARE(leftovers(), QStringList{QFileInfo(others).fileName()});
+    QCOMPARE(fileBytes(others), QByteArray("another image's"));
+}
 
 void tst_BackupSet::originalOutlivesTheRotation()
 {

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -49,6 +50,8 @@ private slots:
     void failedWriteLeavesTheOldFile();
     void fullDiskLeavesTheOldFile();
     void aSetIsRenamedOnlyWhenWhole();
+    void aKilledSetLeavesWholeFilesAndTheNextClearsUp_data();
+    void aKilledSetLeavesWholeFilesAndTheNextClearsUp();
     void aLargeSetWaitsForTheDiskOnce_data();
     void aLargeSetWaitsForTheDiskOnce();
     void readerRefusesPipesAndHugeFiles_data();
@@ -248,6 +251,101 @@ void tst_OutputFiles::aSetIsRenamedOnlyWhenWhole()
     QCOMPARE(fileBytes(a), QByteArray("new a"));
     QCOMPARE(fileBytes(b), QByteArray("new b"));
     QCOMPARE(entries(dir.path()).size(), 2);
+}
+
+void tst_OutputFiles::aKilledSetLeavesWholeFilesAndTheNextClearsUp_data()
+{
+    // Names beside the killed set's temporaries (%1 the killed process, %2 this one): what the
+    // next set into the folder removes is only what the program names its temporaries, made
+    // by a process that is gone, as plain files.
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("kind"); // file, folder, link
+    QTest::addColumn<bool>("removed");
+    QTest::newRow("a temporary of the killed set") << ".oxwing-%1-7-a1b2c3.tmp"
+                                                   << "file" << true;
+    QTest::newRow("a temporary of a running process") << ".oxwing-%2-0-ff.tmp"
+                                                      << "file" << false;
+    QTest::newRow("a temporary of process 1") << ".oxwing-1-0-ff.tmp"
+                                              << "file" << false;
+    QTest::newRow("a folder of that name") << ".oxwing-%1-8-ff.tmp"
+                                           << "folder" << false;
+    QTest::newRow("a link of that name") << ".oxwing-%1-9-ff.tmp"
+                                         << "link" << false;
+    QTest::newRow("another ending") << ".oxwing-%1-0-ff.tmp.png"
+                                    << "file" << false;
+    QTest::newRow("not hidden") << "oxwing-%1-0-ff.tmp"
+                                << "file" << false;
+    QTest::newRow("words, not numbers") << ".oxwing-notes.tmp"
+                                        << "file" << false;
+    QTest::newRow("capital hexadecimal") << ".oxwing-%1-0-FF.tmp"
+                                         << "file" << false;
+    QTest::newRow("a part missing") << ".oxwing-%1-ff.tmp"
+                                    << "file" << false;
+    QTest::newRow("the user's picture") << "group-001.png"
+                                        << "file" << false;
+}
+
+void tst_OutputFiles::aKilledSetLeavesWholeFilesAndTheNextClearsUp()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, kind);
+    QFETCH(bool, removed);
+    QTemporaryDir dir;
+    const QString a = dir.filePath(QStringLiteral("a.png")), b = dir.filePath(QStringLiteral("b.png"));
+    QVERIFY(putFile(a, "old a") && putFile(b, "old b"));
+    // Killed between two sets: the first renamed, the second written under its temporaries.
+    pid_t child = 0;
+    int ready[2];
+    QVERIFY(::pipe(ready) == 0);
+    const int status = inChild([&] {
+        ::close(ready[0]);
+        const pid_t self = ::getpid();
+        (void)::write(ready[1], &self, sizeof self);
+        OutputFiles first;
+        if (!first.add(local(a), bytesOf("new a")) || !first.commit())
+            return 1;
+        OutputFiles second;
+        if (!second.add(local(b), bytesOf("new b")) ||
+            !second.add(local(dir.filePath(QStringLiteral("c.png"))), bytesOf("new c")))
+            return 2;
+        ::raise(SIGKILL);
+        return 3;
+    });
+    ::close(ready[1]);
+    QCOMPARE(::read(ready[0], &child, sizeof child), ssize_t(sizeof child));
+    ::close(ready[0]);
+    QVERIFY(killed(status));
+    // Each file whole, new or old; the second set's temporaries are left.
+    QCOMPARE(fileBytes(a), QByteArray("new a"));
+    QCOMPARE(fileBytes(b), QByteArray("old b"));
+    QStringList left;
+    for (const QString &entry : entries(dir.path())) {
+        long process = 0;
+        if (OutputFiles::temporaryName(entry.toStdString(), process) && process == long(child))
+            left << entry;
+    }
+    QCOMPARE(left.size(), 2);
+
+    const QString other = dir.filePath(QString(name)
+                                           .replace(QLatin1String("%1"), QString::number(child))
+                                           .replace(QLatin1String("%2"), QString::number(::getpid())));
+    if (kind == QLatin1String("folder"))
+        QVERIFY(QDir().mkdir(other));
+    else if (kind == QLatin1String("link"))
+        QVERIFY(QFile::link(b, other));
+    else
+        QVERIFY(putFile(other, "someone's"));
+
+    // The next file written into the folder clears up after the killed set.
+    std::string error;
+    QVERIFY2(OutputFiles::write(local(dir.filePath(QStringLiteral("d.png"))), bytesOf("new d"), error),
+             error.c_str());
+    for (const QString &entry : left)
+        QVERIFY2(!QFileInfo::exists(dir.filePath(entry)), qPrintable(entry));
+    QCOMPARE(QFileInfo(other).exists() || QFileInfo(other).isSymLink(), !removed);
+    QCOMPARE(fileBytes(a), QByteArray("new a"));
+    QCOMPARE(fileBytes(b), QByteArray("old b"));
+    QCOMPARE(fileBytes(dir.filePath(QStringLiteral("d.png"))), QByteArray("new d"));
 }
 
 void tst_OutputFiles::aLargeSetWaitsForTheDiskOnce_data()

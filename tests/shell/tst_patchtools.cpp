@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -97,6 +98,7 @@ private slots:
     void checksumShownAndFixed();
     void offersTheOldestBackup();
     void noteFollowsTheOriginalTyped();
+    void listFollowsTheOriginalAsItIsTyped();
 
 private:
     QTemporaryDir m_settings;
@@ -365,6 +367,73 @@ void tst_PatchTools::noteFollowsTheOriginalTyped()
     QCOMPARE(notes.at(1), QString());
     QCOMPARE(notes.at(2), QString());
     QCOMPARE(notes.at(3), notes.at(0));
+}
+
+void tst_PatchTools::listFollowsTheOriginalAsItIsTyped()
+{
+    // After a change (which leaves the checksum wrong), Make Patch offers NAME.bak.orig, the
+    // image as it first was, over the oldest backup; it says the checksum does not match; and
+    // "What the patch holds" follows another original as it is typed, once the typing pauses,
+    // while the focus stays in the box.
+    Session s;
+    QVERIFY(s.ok());
+    QVERIFY(s.edit(kItemCost, {0x34, 0x12}));
+    const QString first = s.rom().path() + QStringLiteral(".bak.orig");
+    QVERIFY(QFile::exists(first));
+    writeFile(s.rom().path() + QStringLiteral(".bak.3"), "older, but not the first");
+    const QString same = s.rom().folder() + QStringLiteral("/same.smc");
+    QVERIFY(QFile::copy(s.rom().path(), same));
+    QString offered, note, checksum, before, whileTyping, after;
+    bool checksumShown = false, focusKept = false;
+    QTimer::singleShot(0, this, [&] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        auto *original = dialog ? dialog->findChild<QLineEdit *>(QStringLiteral("txtOriginal")) : nullptr;
+        auto *changes = dialog ? dialog->findChild<QPlainTextEdit *>(QStringLiteral("txtChanges")) : nullptr;
+        auto *sum = dialog ? dialog->findChild<QLabel *>(QStringLiteral("lblChecksumNote")) : nullptr;
+        auto *lblNote = dialog ? dialog->findChild<QLabel *>(QStringLiteral("lblOriginalNote")) : nullptr;
+        if (!original || !changes || !sum || !lblNote) {
+            if (dialog)
+                dialog->close();
+            return;
+        }
+        offered = original->text();
+        note = lblNote->text();
+        checksum = sum->text();
+        checksumShown = !sum->isHidden();
+        before = changes->toPlainText();
+        original->setFocus();
+        original->selectAll();
+        QTest::keyClicks(original, QDir::toNativeSeparators(same));
+        whileTyping = changes->toPlainText();
+        QTest::qWait(100);
+        QTRY_VERIFY_WITH_TIMEOUT(changes->toPlainText() != before, 3000);
+        after = changes->toPlainText();
+        focusKept = original->hasFocus();
+        dialog->close();
+    });
+    s.desktop().findChild<QAction *>(QStringLiteral("mnuMakePatch"))->trigger();
+    QCOMPARE(QDir::fromNativeSeparators(offered), first);
+    QVERIFY2(note.contains(QLatin1String("before Oxwing first wrote to it")), qPrintable(note));
+    QVERIFY(checksumShown);
+    QVERIFY2(checksum.contains(QLatin1String("checksum does not match its data")), qPrintable(checksum));
+    QVERIFY2(before.startsWith(QLatin1String("Item ")), qPrintable(before));
+    QCOMPARE(whileTyping, before); // not at every key
+    QCOMPARE(after, QStringLiteral("No differences: there is nothing to patch."));
+    QVERIFY(focusKept);
+
+    // With the checksum right, nothing is said of it.
+    QVERIFY(s.tools().fixChecksum());
+    bool shownAfterFix = true;
+    QTimer::singleShot(0, this, [&] {
+        QWidget *dialog = QApplication::activeModalWidget();
+        if (!dialog)
+            return;
+        if (auto *sum = dialog->findChild<QLabel *>(QStringLiteral("lblChecksumNote")))
+            shownAfterFix = !sum->isHidden();
+        dialog->close();
+    });
+    s.desktop().findChild<QAction *>(QStringLiteral("mnuMakePatch"))->trigger();
+    QVERIFY(!shownAfterFix);
 }
 
 QTEST_DESIGN_FONT_MAIN(tst_PatchTools)

@@ -105,6 +105,7 @@ private slots:
     void folderRememberedOverAnotherChoice();
     void spritesGoToAFolderAndBack();
     void spriteGroupsGoToAFolderAndBack();
+    void battleSpritesGoToAFolderAndBack();
 
 private:
     QTemporaryDir m_settings;
@@ -132,7 +133,8 @@ void tst_TableTransfer::menuEntries()
 
     // The sprites add themselves as one more choice, and so may anything else.
     QCOMPARE(desktop.tableTransfer()->choices(),
-             (QStringList{"Enemies", "Items", "Stores", "PSI names", "The sprites", "Sprite groups"}));
+             (QStringList{"Enemies", "Items", "Stores", "PSI names", "The sprites", "Sprite groups",
+                          "Battle sprites"}));
     int chosen = 0;
     desktop.tableTransfer()->addChoice(
         "More", [&] { ++chosen; }, [&] { chosen += 10; });
@@ -260,8 +262,8 @@ void tst_TableTransfer::exportWritesTheFileAndRemembersTheFolder()
     answer(desktop, "Enemies", table, seen);
     action(desktop, "mnuExport")->trigger();
     QVERIFY(seen.fileAsked);
-    QCOMPARE(seen.choices,
-             (QStringList{"Enemies", "Items", "Stores", "PSI names", "The sprites", "Sprite groups"}));
+    QCOMPARE(seen.choices, (QStringList{"Enemies", "Items", "Stores", "PSI names", "The sprites",
+                                        "Sprite groups", "Battle sprites"}));
     QFile file(table);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QJsonParseError error;
@@ -366,6 +368,10 @@ void tst_TableTransfer::spriteGroupsGoToAFolderAndBack()
     QVERIFY2(rom.messages().texts.isEmpty(), qPrintable(rom.messages().texts.join('\n')));
     QVERIFY(QFileInfo::exists(out.filePath("group-000.png")));
     QVERIFY(QFileInfo::exists(out.filePath("group-463.png")));
+    // The status bar says what each did.
+    QCOMPARE(
+        desktop.statusBar()->currentMessage(),
+        QStringLiteral("464 sprite group sheets exported to %1").arg(QDir::toNativeSeparators(out.path())));
 
     const QByteArray before = rom.bytes();
     answer(desktop, "Sprite groups", out.path(), seen);
@@ -373,6 +379,10 @@ void tst_TableTransfer::spriteGroupsGoToAFolderAndBack()
     QCOMPARE(rom.messages().texts.size(), 1);
     QVERIFY(rom.messages().texts.first().contains("nothing was written"));
     QCOMPARE(rom.bytes(), before);
+    QCOMPARE(desktop.statusBar()->currentMessage(),
+             QStringLiteral("464 sprite group sheets read from %1: the image holds them already; nothing was "
+                            "written")
+                 .arg(QDir::toNativeSeparators(out.path())));
 
     // Grouping 0's first frame, top left pixel, to colour 9 (or 10 where it is 9).
     QImage sheet(out.filePath("group-000.png"));
@@ -387,7 +397,57 @@ void tst_TableTransfer::spriteGroupsGoToAFolderAndBack()
     for (int i = 0; i < after.size(); ++i)
         changed += after[i] != before[i] ? 1 : 0;
     QVERIFY(changed >= 1 && changed <= 4); // one pixel: a bit in up to four planes
+    // Only the changed tile is written.
+    QCOMPARE(desktop.statusBar()->currentMessage(),
+             QStringLiteral("464 sprite group sheets imported from %1, 32 bytes changed")
+                 .arg(QDir::toNativeSeparators(out.path())));
     QVERIFY(desktop.document()->undoText().contains("group"));
+}
+
+// Every battle sprite into a folder and back; a changed picture comes back as one step that
+// changes bytes of that sprite's stream alone.
+void tst_TableTransfer::battleSpritesGoToAFolderAndBack()
+{
+    TestRom rom;
+    frmDesktop desktop;
+    QVERIFY(desktop.openRom(rom.path()));
+    QTemporaryDir out;
+    Seen seen;
+    answer(desktop, "Battle sprites", out.path(), seen);
+    action(desktop, "mnuExport")->trigger();
+    QVERIFY(seen.fileAsked);
+    QVERIFY2(rom.messages().texts.isEmpty(), qPrintable(rom.messages().texts.join('\n')));
+    QVERIFY(QFileInfo::exists(out.filePath("battle-sprite-001.png")));
+    QVERIFY(QFileInfo::exists(out.filePath("battle-sprite-110.png")));
+
+    const QByteArray before = rom.bytes();
+    answer(desktop, "Battle sprites", out.path(), seen);
+    action(desktop, "mnuImport")->trigger();
+    QCOMPARE(rom.messages().texts.size(), 1);
+    QVERIFY(rom.messages().texts.first().contains("nothing was written"));
+    QCOMPARE(rom.bytes(), before);
+
+    // Battle sprite 2, one pixel inside its body to another colour.
+    const QString path = out.filePath("battle-sprite-002.png");
+    QImage picture(path);
+    const int x = picture.width() / 2, y = picture.height() / 2;
+    picture.setPixel(x, y, picture.pixelIndex(x, y) == 9 ? 10 : 9);
+    QVERIFY(picture.save(path));
+    answer(desktop, "Battle sprites", out.path(), seen);
+    action(desktop, "mnuImport")->trigger();
+    QCOMPARE(desktop.document()->stepCount(), 1);
+    QVERIFY(desktop.document()->undoText().contains("battle sprites"));
+    // The stream of sprite 2, from its table entry (a headered image; bank CD or CE).
+    const auto byte = [&before](int at) { return quint8(before[at]); };
+    const int entry = 0x0E64EE + 5;
+    const int stream = int((byte(entry) | byte(entry + 1) << 8 | byte(entry + 2) << 16) & 0x3FFFFF) + 0x200;
+    const QByteArray after = rom.bytes();
+    QList<int> changed;
+    for (int i = 0; i < after.size(); ++i)
+        if (after[i] != before[i])
+            changed << i;
+    QVERIFY(!changed.isEmpty());
+    QVERIFY(changed.first() >= stream && changed.last() < stream + 0x800);
 }
 
 QTEST_DESIGN_FONT_MAIN(tst_TableTransfer)

@@ -8,6 +8,7 @@
 #include "records/kinds/mdStore.h"
 #include "shell/frmDesktop.h"
 #include "sprites/frmSpriteEd.h"
+#include "sprites/frmSpriteGroups.h"
 #include "tests/fixtures/Captions.h"
 #include "tests/fixtures/DesignFont.h"
 #include "tests/fixtures/TestRom.h"
@@ -147,6 +148,7 @@ class tst_UnappliedDesktop : public QObject
 private slots:
     void closeRomAsks_data();
     void closeRomAsks();
+    void spriteGroupsSavesAsTheSpriteEditorDoes();
     void quittingAsksAboutUnsavedPaint_data();
     void quittingAsksAboutUnsavedPaint();
     void quittingAsks_data();
@@ -189,8 +191,10 @@ void tst_UnappliedDesktop::closeRomAsks()
     close->trigger();
 
     QCOMPARE(s.messages().size(), 1);
+    // The question names what is being done: Ctrl+C pressed by habit can be called off.
     const QString question = s.messages().at(0);
-    QVERIFY2(question.startsWith(enemies ? QLatin1String("Enemy 4 (") : QLatin1String("Store 3 (")) &&
+    QVERIFY2(question.startsWith(enemies ? QLatin1String("Close ROM: Enemy 4 (")
+                                         : QLatin1String("Close ROM: Store 3 (")) &&
                  question.contains(QLatin1String("has changes that are not applied.")),
              qPrintable(question));
     const bool closed = answer != QLatin1String("Cancel");
@@ -256,8 +260,10 @@ void tst_UnappliedDesktop::quittingAsks()
 
 void tst_UnappliedDesktop::quittingAsksAboutUnsavedPaint_data()
 {
+    // The paint window's own question: Save, Discard, Cancel, in the places of the shared
+    // question's Apply, Discard, Cancel.
     QTest::addColumn<QString>("answer");
-    for (const char *answer : {"Apply", "Discard", "Cancel"})
+    for (const char *answer : {"Save", "Discard", "Cancel"})
         QTest::newRow(answer) << QString::fromLatin1(answer);
 }
 
@@ -278,18 +284,75 @@ void tst_UnappliedDesktop::quittingAsksAboutUnsavedPaint()
     QVERIFY(sprites->hasUnsavedPaint());
     const QByteArray before = s.rom().bytes();
 
-    s.answer(answer);
+    s.answer(answer == QLatin1String("Save") ? QStringLiteral("Apply") : answer);
     s.desktop().findChild<QAction *>(QStringLiteral("mnuQuit"))->trigger();
     QCOMPARE(s.messages().size(), 1);
-    QVERIFY2(s.messages().at(0).startsWith(QLatin1String("Sprite 0 has changes")),
+    QVERIFY2(s.messages().at(0) == QLatin1String("Sprite 0 has unsaved paint.\n\nSave it before quitting?"),
              qPrintable(s.messages().at(0)));
+    const UserMessages::Recorder &asked = s.rom().messages();
+    QCOMPARE(asked.buttons.size(), 3);
+    QCOMPARE(withoutAccessKey(asked.buttons.value(0)), QStringLiteral("Save"));
     const bool quits = answer != QLatin1String("Cancel");
     QCOMPARE(s.desktop().isVisible(), !quits);
     QCOMPARE(sprites->hasUnsavedPaint(), !quits);
-    if (answer == QLatin1String("Apply"))
+    if (answer == QLatin1String("Save"))
         QVERIFY(s.rom().bytes() != before);
     else
         QCOMPARE(s.rom().bytes(), before);
+}
+
+void tst_UnappliedDesktop::spriteGroupsSavesAsTheSpriteEditorDoes()
+{
+    Session s;
+    QVERIFY(s.ok());
+    s.desktop().findChild<QAction *>(QStringLiteral("mnuSpriteGroups"))->trigger();
+    auto *groups = qobject_cast<frmSpriteGroups *>(s.desktop().window(QStringLiteral("tools|spritegroups")));
+    QVERIFY(groups);
+    auto *sub = qobject_cast<QMdiSubWindow *>(groups->parentWidget());
+    QVERIFY(sub);
+    // Frame pixel (0, 0) of the first slot painted with a colour it does not have.
+    const int colour =
+        groups->frames().front().GetPix(
+            groups->grouping().frames.front().mirrored() ? groups->grouping().columns * 8 - 1 : 0, 0) == 1
+            ? 2
+            : 1;
+    auto *swatches = control<QWidget>(groups, "pctGroupColors");
+    auto *picture = control<QWidget>(groups, "pctGroup");
+    const auto paint = [&] {
+        QTest::mouseClick(swatches, Qt::LeftButton, {}, QPoint(colour * 18 + 9, 9));
+        QTest::mouseClick(picture, Qt::LeftButton, {}, groups->slotRect(0).topLeft() + QPoint(1, 1));
+    };
+    paint();
+    QVERIFY(groups->hasUnsavedPaint());
+    QVERIFY(sub->isWindowModified());
+
+    // Edit > Apply Changes is the window's Save Group, by menu and by Ctrl+Return.
+    auto *apply = s.desktop().findChild<QAction *>(QStringLiteral("mnuApplyChanges"));
+    QVERIFY(apply->isEnabled());
+    QCOMPARE(withoutAccessKey(apply->text()), QStringLiteral("Save Group"));
+    QVERIFY(apply->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Return)));
+    apply->trigger();
+    QVERIFY(!groups->hasUnsavedPaint());
+    QVERIFY(!sub->isWindowModified());
+    QCOMPARE(s.desktop().document()->undoText(), QStringLiteral("Save Sprite group 0"));
+
+    // Paint kept across Close ROM is asked about on quitting, in the window's own words: with
+    // no image to save it to, only Discard and Cancel.
+    QTest::mouseClick(swatches, Qt::LeftButton, {}, QPoint((colour == 1 ? 3 : 4) * 18 + 9, 9));
+    QTest::mouseClick(picture, Qt::LeftButton, {}, groups->slotRect(0).topLeft() + QPoint(1, 1));
+    QVERIFY(groups->hasUnsavedPaint());
+    s.desktop().findChild<QAction *>(QStringLiteral("mnuClose"))->trigger();
+    QVERIFY(!s.desktop().isRomOpen());
+    QCOMPARE(s.messages(), QStringList());
+    QVERIFY(groups->hasUnsavedPaint());
+    s.answer(QStringLiteral("Cancel"));
+    s.desktop().findChild<QAction *>(QStringLiteral("mnuQuit"))->trigger();
+    QCOMPARE(s.messages(),
+             QStringList{QStringLiteral("Sprite group 0 has unsaved paint.\n\nNo ROM is open to "
+                                        "save it to. Discard it before quitting?")});
+    QCOMPARE(withoutAccessKeys(s.rom().messages().buttons), (QStringList{"Discard", "Cancel"}));
+    QVERIFY(s.desktop().isVisible());
+    QVERIFY(groups->hasUnsavedPaint());
 }
 
 void tst_UnappliedDesktop::nothingAskedWithoutEdits()

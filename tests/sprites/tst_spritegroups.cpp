@@ -25,14 +25,7 @@ namespace
 // from the planar tile layout of the file's bytes.
 int filePixel(TestRom &rom, long offset, int columns, int x, int y)
 {
-    const auto at = static_cast<std::uint32_t>(offset + 32 * ((y / 8) * columns + x / 8));
-    int index = 0;
-    for (int p = 0; p < 4; ++p) {
-        const std::uint8_t b =
-            rom.byte(at + (p >= 2 ? 16 : 0) + static_cast<std::uint32_t>(2 * (y % 8) + (p & 1)));
-        index |= ((b >> (7 - x % 8)) & 1) << p;
-    }
-    return index;
+    return rom.planarPixel(offset, columns, x, y);
 }
 
 // Answers the window's file dialog once it shows: types path, ticks the nearest colours when
@@ -204,6 +197,9 @@ private slots:
         const QString path = dir.filePath(QStringLiteral("seven.png"));
         answerFileDialog(editor, path, false);
         control<QPushButton>(editor, "cmdGroupExport")->click();
+        // Each export and import says what it did in the status bar.
+        QCOMPARE(rom.messages().statuses.value(rom.messages().statuses.size() - 1),
+                 QStringLiteral("Sprite group 7 exported to %1").arg(QDir::toNativeSeparators(path)));
         QImage sheet(path);
         QCOMPARE(sheet.size(), QSize(editor.grouping().columns * 8 * int(editor.frames().size()),
                                      editor.grouping().rows * 8));
@@ -222,6 +218,16 @@ private slots:
         control<QPushButton>(editor, "cmdGroupImport")->click();
         QVERIFY(editor.hasUnsavedPaint());
         QCOMPARE(int(editor.frames()[0].GetPix(2, 3)), 5);
+        QCOMPARE(rom.messages().statuses.value(rom.messages().statuses.size() - 1),
+                 QStringLiteral("seven.png imported onto sprite group 7 (1 pixel given the nearest colour of "
+                                "the palette); Save Group writes it"));
+        // The same sheet again changes nothing, and says so.
+        answerFileDialog(editor, path, true);
+        control<QPushButton>(editor, "cmdGroupImport")->click();
+        QCOMPARE(
+            rom.messages().statuses.value(rom.messages().statuses.size() - 1),
+            QStringLiteral("seven.png shows sprite group 7 as it is (1 pixel given the nearest colour of "
+                           "the palette); nothing changed"));
         QCOMPARE(rom.document().stepCount(), 0);
         QVERIFY(editor.saveGroup());
         QCOMPARE(rom.document().stepCount(), 1);

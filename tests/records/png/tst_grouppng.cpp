@@ -61,6 +61,32 @@ Shared sharedFrame(const SpriteGroupTable &table)
     return {};
 }
 
+// The sample with the pointer of grouping g's second frame moved to 16 bytes past its first:
+// two frames that share all but 16 of their bytes. Its number, or -1.
+int overlapFrames(Bytes &image)
+{
+    const SpriteGroupTable table = tableOf(image);
+    for (const SpriteGrouping &g : table.groupings()) {
+        std::size_t k = 1;
+        while (k < g.frames.size() && g.frames[k].offset == g.frames[0].offset)
+            ++k;
+        if (!g.ok() || g.frameBytes() <= 32 || k >= g.frames.size())
+            continue;
+        const std::size_t at = std::size_t(g.offset + SpriteGroupTable::kHeadSize) + 2 * k;
+        const unsigned first = g.frames[0].pointer & 0xFFF0u, flags = g.frames[k].pointer & 0x000Fu;
+        if (first + 16 > 0xFFFFu)
+            continue;
+        image[at] = std::uint8_t((first + 16) | flags);
+        image[at + 1] = std::uint8_t((first + 16) >> 8);
+        const SpriteGroupTable after = tableOf(image);
+        const SpriteGrouping &moved = after.grouping(g.number);
+        if (moved.ok() && moved.distinctFrames().size() >= 2 &&
+            moved.distinctFrames()[1] == moved.distinctFrames()[0] + 16)
+            return g.number;
+    }
+    return -1;
+}
+
 } // namespace
 
 class TestGroupPng : public QObject
@@ -180,6 +206,71 @@ private slots:
         QVERIFY2(QString::fromStdString(clash.error).contains(GroupPng::fileName(shared.first)),
                  clash.error.c_str());
         QVERIFY(QString::fromStdString(clash.file).endsWith(GroupPng::fileName(shared.second)));
+    }
+
+    // Frames whose pointers lie 16 bytes apart are one set of bytes: a sheet that gives a
+    // shared byte two values is refused, naming both frames, alone and in a folder; one that
+    // gives every byte one value is taken, and exported again it is the sheet imported.
+    void overlappingFramesGiveEachByteOnce_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<bool>("taken");
+        QTest::newRow("as exported") << "none" << true;
+        QTest::newRow("one colour all over") << "fill" << false;
+        // (Colour 5, planes 0 and 2, would give the shared bytes one value: 0101 read two
+        // planes on is 0101 again.)
+        // Pixel (0, 0)'s planes 0 and 1 lie in the 16 bytes frame 0 has alone; its planes 2
+        // and 3 are frame 1's planes 0 and 1 of the same pixel.
+        QTest::newRow("frame 0 alone, bytes of its own") << "low" << true;
+        QTest::newRow("frame 0 alone, shared bytes") << "high" << false;
+        QTest::newRow("both frames alike") << "both" << true;
+    }
+    void overlappingFramesGiveEachByteOnce()
+    {
+        QFETCH(QString, change);
+        QFETCH(bool, taken);
+        Bytes image = SampleRom::make();
+        const int g = overlapFrames(image);
+        QVERIFY(g >= 0);
+        const SpriteGroupTable table = tableOf(image);
+        const SpriteGrouping &grouping = table.grouping(g);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(GroupPng::fileName(g));
+        QVERIFY(GroupPng::exportGroup(g, table, readerOf(image), path).ok());
+        QImage sheet(path);
+        const int width = grouping.columns * 8;
+        const auto flip = [&sheet](int x, int y, unsigned bits) {
+            sheet.setPixel(x, y, uint(sheet.pixelIndex(x, y)) ^ bits);
+        };
+        if (change == QLatin1String("fill"))
+            sheet.fill(3); // frame 0 clears planes 2 and 3, which are the planes 0 and 1 frame 1 sets
+        else if (change == QLatin1String("low"))
+            flip(0, 0, 1);
+        else if (change == QLatin1String("high"))
+            flip(0, 0, 4);
+        else if (change == QLatin1String("both"))
+            flip(0, 0, 4), flip(width, 0, 1);
+        QVERIFY(sheet.save(path));
+
+        const GroupPng::Outcome one = GroupPng::importGroup(g, table, readerOf(image), path);
+        const GroupPng::Outcome all = GroupPng::importFolder(table, readerOf(image), dir.path());
+        QCOMPARE(one.ok(), taken);
+        QCOMPARE(all.ok(), taken);
+        if (!taken) {
+            const QString said = QStringLiteral("frames 0 and 1 of grouping %1 share it").arg(g);
+            QVERIFY2(QString::fromStdString(one.error).contains(said), one.error.c_str());
+            QVERIFY2(QString::fromStdString(all.error).contains(said), all.error.c_str());
+            QVERIFY(one.patch.empty() && all.patch.empty());
+            return;
+        }
+        QCOMPARE(all.patch, one.patch);
+        QCOMPARE(one.patch.empty(), change == QLatin1String("none"));
+        for (const PatchRun &run : one.patch.runs())
+            std::copy(run.bytes.begin(), run.bytes.end(), image.begin() + run.offset);
+        const QString again = dir.filePath(QStringLiteral("again.png"));
+        QVERIFY(GroupPng::exportGroup(g, tableOf(image), readerOf(image), again).ok());
+        QCOMPARE(QImage(again).convertToFormat(QImage::Format_ARGB32),
+                 QImage(path).convertToFormat(QImage::Format_ARGB32));
     }
 
     // A sheet that does not fit its grouping is refused with the reason; nothing to write.
