@@ -9,6 +9,7 @@
 #include "records/kinds/RecordRules.h"
 #include "records/kinds/game/GameKinds.h"
 #include "records/patches/ChangeList.h"
+#include "records/tables/TableIo.h"
 #include "rom/ImageBuffer.h"
 #include "tests/fixtures/RealGame.h"
 #include "tests/fixtures/TestRom.h"
@@ -180,6 +181,7 @@ private slots:
     void listsNotFollowed();
     void typedCellsStayAndAreAskedAbout();
     void copyAndPasteCells();
+    void filesRefuseWhatIsShownOnly();
 
 private:
     std::unique_ptr<Game> m_game;
@@ -277,6 +279,39 @@ void tst_GameTables::everyTable()
     }
     QCOMPARE(differences(laid, rom.bytes()), QList<int>());
     QCOMPARE(rom.document().stepCount(), 0);
+
+    // As a file, a column per field named as the game names it: every record's every field as
+    // the game's value, and each export imported back changes no byte. (The lists that
+    // pointers reach are not files.)
+    if (const auto asFile = TableIo::tableNamed(table.toStdString())) {
+        const ByteReader image = rom.document().reader();
+        const long end = rom.document().endOffset();
+        const CsvTable csv = TableIo::exportCsv(*asFile, image, end);
+        QCOMPARE(int(csv.rows().size()), kind->count());
+        for (const QJsonValue &value : records) {
+            const QJsonObject record = value.toObject();
+            const CsvTable::Row &row =
+                csv.rows()[std::size_t(record[QLatin1String("id")].toInt() - kind->first)];
+            QCOMPARE(QString::fromStdString(row.cells[0]),
+                     QString::number(record[QLatin1String("id")].toInt()));
+            for (const RecordField &field : kind->fields) {
+                const int at = csv.column(field.id);
+                QVERIFY2(at > 0, field.id);
+                const qint64 game = *gameValue(record, *kind, field, -1);
+                const QString cell = QString::fromStdString(row.cells[std::size_t(at)]);
+                QCOMPARE(cell, field.kind == RecordField::Kind::Address
+                                   ? QLatin1Char('$') + shownValue(field, game)
+                                   : QString::number(game));
+            }
+        }
+        for (const TableIo::Format format : {TableIo::Format::Csv, TableIo::Format::Json}) {
+            const std::string text = TableIo::exportText(*asFile, format, image, end);
+            FormatError error;
+            const auto patch = TableIo::importText(*asFile, format, text, image, error);
+            QVERIFY2(patch, error.message.c_str());
+            QVERIFY(patch->empty());
+        }
+    }
 
     // One cell of a record in the middle changed: that field's bytes alone, in one step.
     frmGameTable window(*kind, &rom.document());
@@ -552,6 +587,41 @@ void tst_GameTables::copyAndPasteCells()
     QCOMPARE(rom.messages().texts.size(), 1);
     QVERIFY(rom.messages().texts.first().contains(
         QLatin1String("Teleport destination 11, Y Coord: enter a whole number from 0 to 65535")));
+}
+
+void tst_GameTables::filesRefuseWhatIsShownOnly()
+{
+    // An NPC of type 1 and a battle action, from the sample image.
+    std::vector<std::uint8_t> image = SampleRom::make();
+    image[std::size_t(GameKinds::npcConfig.offsetOf(5))] = 1;
+    TestRom rom(image);
+    const ByteReader reader = rom.document().reader();
+    struct Case {
+        const char *table;
+        const char *file;
+        const char *refusal; // "" for none
+    };
+    const Case cases[] = {
+        {"battle-actions", "battle_action,battle_function_pointer\n3,$C29039\n",
+         "battle_function_pointer): Battle Function Pointer: is shown, not edited: give it as exported"},
+        {"npc-config", "npc,item\n5,7\n",
+         "item): Item: is not this record's reading of its bytes (its type chooses the other): give it as "
+         "exported"},
+        {"npc-config", "npc,text_pointer2\n5,$C50000\n", ""},
+        {"battle-entries", "battle_entry,pointer\n3,$D0D52D\n", "is shown, not edited"},
+    };
+    for (const Case &c : cases) {
+        FormatError error;
+        const auto patch =
+            TableIo::importText(*TableIo::tableNamed(c.table), TableIo::Format::Csv, c.file, reader, error);
+        if (!*c.refusal) {
+            QVERIFY2(patch && !patch->empty(), error.message.c_str());
+            continue;
+        }
+        QVERIFY(!patch);
+        QVERIFY2(QString::fromStdString(error.message).contains(QLatin1String(c.refusal)),
+                 error.message.c_str());
+    }
 }
 
 QTEST_MAIN(tst_GameTables)
