@@ -92,13 +92,21 @@ std::vector<Region> derived(const ByteReader &image, long imageEnd)
 
 std::optional<std::string> check(const Patch &patch, const ByteReader &image, long imageEnd)
 {
+    // The streams that may hold the runs outside the fixed regions, decoded once.
+    long first = -1, last = 0;
+    for (const PatchRun &run : patch.runs()) {
+        if (containing(run.offset, static_cast<std::uint32_t>(run.bytes.size())))
+            continue;
+        first = first < 0 ? static_cast<long>(run.offset) : std::min(first, static_cast<long>(run.offset));
+        last = std::max(last, static_cast<long>(run.end()));
+    }
     std::optional<BattleSpriteTable> streams;
     std::optional<std::vector<Region>> lists;
     for (const PatchRun &run : patch.runs()) {
         if (containing(run.offset, static_cast<std::uint32_t>(run.bytes.size())))
             continue;
         if (!streams)
-            streams = BattleSpriteTable::readStreams(image, imageEnd);
+            streams = BattleSpriteTable::readStreamsAround(image, first, last, imageEnd);
         if (streams->insideStream(static_cast<long>(run.offset), static_cast<long>(run.bytes.size())))
             continue;
         if (!lists)
