@@ -56,10 +56,11 @@ const std::vector<Command> &commands()
          "TABLE IMAGE IN",
          "read a table from IN (.csv or .json) into IMAGE as one step",
          "Any of the records in any order and any of the columns besides the number; a missing\n"
-         "column keeps the field as it is, and the label columns are ignored. Every cell is checked\n"
-         "as the editor checks what is typed, and nothing is written unless all of them fit; a\n"
-         "refusal names the line, the column, the value and what the column accepts. IMAGE is\n"
-         "backed up first (IMAGE.bak).",
+         "column keeps the field as it is. Label columns are for reading and are not imported (a\n"
+         "changed one is named). Every cell is checked as the editor checks what is typed, and\n"
+         "nothing is written unless all of them fit; a refusal names the line, the column, the\n"
+         "record and field, and the editor's words for what the field accepts. IMAGE is backed up\n"
+         "first (IMAGE.bak).",
          Commands::tableImport},
         {{"sprite", "export"},
          "IMAGE N|all OUT",

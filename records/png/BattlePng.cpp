@@ -91,21 +91,25 @@ QString importLabel(const QString &folder)
 
 std::string paletteOf(int number, int given, const ByteReader &rom, int &palette)
 {
+    const std::vector<int> enemies = BattleSpriteTable::enemiesUsing(number, rom);
+    return paletteOf(number, given, enemies.empty() ? -1 : enemies.front(), rom, palette);
+}
+
+std::string paletteOf(int number, int given, int firstEnemy, const ByteReader &rom, int &palette)
+{
     if (given != kEnemysPalette) {
         if (given < 0 || given >= BattleSpriteTable::kPaletteCount)
             return "palette " + std::to_string(given) + " is not one of the 32 battle palettes (0 to 31)";
         palette = given;
         return {};
     }
-    const std::vector<int> enemies = BattleSpriteTable::enemiesUsing(number, rom);
-    if (enemies.empty()) {
+    if (firstEnemy < 0) {
         palette = 0;
         return {};
     }
-    const int first = enemies.front();
-    palette = rom(EnemyRecord::offsetOf(first) + EnemyRecord::Offset::Palette);
+    palette = rom(EnemyRecord::offsetOf(firstEnemy) + EnemyRecord::Offset::Palette);
     if (palette >= BattleSpriteTable::kPaletteCount)
-        return named(number) + " is drawn in the palette of its first enemy, " + std::to_string(first) +
+        return named(number) + " is drawn in the palette of its first enemy, " + std::to_string(firstEnemy) +
                ", and palette " + std::to_string(palette) +
                " lies past the 32 battle palettes; name one with --palette";
     return {};
@@ -160,16 +164,20 @@ Outcome exportFolder(const BattleSpriteTable &table, const ByteReader &rom, long
                      int palette)
 {
     const QDir dir(folder);
+    const std::array<int, BattleSpriteTable::kCount + 1> first = BattleSpriteTable::firstEnemies(rom);
     std::vector<std::pair<QString, QByteArray>> files;
     for (int n = 1; n <= BattleSpriteTable::kCount; ++n) {
         const QString path = dir.filePath(fileName(n));
-        BattlePicture present;
+        // The pictures as the table was read with them, where it was; else from the image.
+        BattlePicture present = table.pictureAsRead(n);
+        if (!present.ok())
+            present = table.picture(n, rom, end);
         int used = 0;
-        Outcome one = pictureOf(n, table, rom, end, palette, path, present, used);
-        if (!one.ok()) {
-            one.error = "cannot be made: " + one.error;
-            return one;
-        }
+        std::string why = present.error;
+        if (why.empty())
+            why = paletteOf(n, palette, first[static_cast<std::size_t>(n)], rom, used);
+        if (!why.empty())
+            return refused(path, "cannot be made: " + why);
         files.emplace_back(path, SpritePng::pngBytes(picture(present, table.colours(used))));
     }
     if (!QDir().mkpath(folder))

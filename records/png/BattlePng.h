@@ -33,6 +33,8 @@ QString fileName(int number);
 // The palette sprite number is drawn in: given (0-31), or the first enemy's; the reason
 // when there is none (a given number past 31, or a first enemy's palette past the 32).
 std::string paletteOf(int number, int given, const ByteReader &rom, int &palette);
+// The same with the first enemy that uses the sprite known (-1: none does).
+std::string paletteOf(int number, int given, int firstEnemy, const ByteReader &rom, int &palette);
 
 // The picture: Format_Indexed8, the 16 colours in order, colour 0 with alpha 0.
 QImage picture(const BattlePicture &picture, const Colours &colours);

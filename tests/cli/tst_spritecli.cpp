@@ -681,7 +681,8 @@ void tst_SpriteCli::refusalsThatWroteNothingSaySo_data()
         << QStringList{"patch", "make", "IMAGE", "IMAGE", "DIR/p.ips"} << "the same game data";
     QTest::newRow("a table that is not there")
         << QStringList{"import", "items", "IMAGE", "DIR/none.csv"} << "No such file or directory";
-    QTest::newRow("a table out of range") << QStringList{"import", "items", "IMAGE", "FILE.csv"} << "70000";
+    QTest::newRow("a table out of range") << QStringList{"import", "items", "IMAGE", "FILE.csv"}
+                                          << "Cost: enter a whole number from 0 to 65535";
     QTest::newRow("a table into a folder that is not there")
         << QStringList{"export", "items", "IMAGE", "DIR/none/t.csv"} << "cannot be written";
     QTest::newRow("every sprite into a file")

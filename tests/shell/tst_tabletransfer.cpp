@@ -192,11 +192,15 @@ void tst_TableTransfer::importIsOneUndoStep()
     action(desktop, "mnuImport")->trigger();
     QVERIFY(seen.fileAsked);
     QCOMPARE(rom.messages().texts.size(), 1);
-    QCOMPARE(rom.messages().texts.first(),
-             QStringLiteral(
-                 "prices.csv changes %1 of the open image:\n\n%2\nImport it? Edit > Undo takes it back.")
-                 .arg(QString::fromStdString(ChangeList::bytes(expected.bytesChanged)),
-                      QString::fromStdString(expected.text())));
+    // The change list's line, each changed field's value before and after it.
+    const int oldCost = std::uint8_t(before.at(cost)) | std::uint8_t(before.at(cost + 1)) << 8;
+    QCOMPARE(
+        rom.messages().texts.first(),
+        QStringLiteral(
+            "prices.csv changes %1 of the open image:\n\n%2 %3 \u2192 4660\n\nImport it? Edit > Undo takes "
+            "it back.")
+            .arg(QString::fromStdString(ChangeList::bytes(expected.bytesChanged)),
+                 QString::fromStdString(expected.lines.front()), QString::number(oldCost)));
     const RomDocument *steps = desktop.document();
     if (!yes) {
         QCOMPARE(rom.bytes(), before);
@@ -217,7 +221,7 @@ void tst_TableTransfer::refusedImportWritesNothing_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("a value out of range")
         << QByteArray("[{\"item\": 12, \"cost\": 1},\n {\"item\": 13, \"cost\": 70000}]")
-        << "bad.json: line 2, column 23 (item 13, cost): 70000: accepts a whole number from 0 to 65535.";
+        << "bad.json: line 2, column 23 (item 13, cost): Cost: enter a whole number from 0 to 65535.";
     QTest::newRow("true as a name")
         << QByteArray("[{\"item\": 12, \"name\": true}]")
         << "bad.json: line 1, column 23 (item 12, name): true or false where a string belongs.";
@@ -225,9 +229,8 @@ void tst_TableTransfer::refusedImportWritesNothing_data()
     // characters are quoted.
     QTest::newRow("a huge name")
         << "[{\"item\": 12, \"name\": \"" + QByteArray(3000000, 'N') + "\"}]"
-        << "bad.json: line 1, column 23 (item 12, name): \"" + QString(40, 'N') +
-               "\"\u2026 (3000000 characters): holds at most 25 characters, not 3000000 "
-               "(a stand-in \\xNN is one).";
+        << "bad.json: line 1, column 23 (item 12, name): Name: enter at most 25 characters of game text (a "
+           "stand-in such as \\x4 is one); this name has 3000000.";
 }
 
 void tst_TableTransfer::refusedImportWritesNothing()
