@@ -62,6 +62,9 @@ struct RecordField {
     std::int64_t min = 0;
     std::int64_t max = -1;
     bool isSigned = false; // a two's complement number
+    // What the field takes, as a refusal says it after the caption, where the common words
+    // of its kind would not say it as well ("choose Normal, Insect or Metal").
+    const char *accepts = nullptr;
 
     // The same row with one more thing said of it, for rows that need more than the common
     // fields: RecordField{"type", "Type:", 25, 1}.following(Rule::FirstThree).
@@ -83,6 +86,12 @@ struct RecordField {
     {
         RecordField f = *this;
         f.isSigned = true;
+        return f;
+    }
+    constexpr RecordField refusing(const char *words) const
+    {
+        RecordField f = *this;
+        f.accepts = words;
         return f;
     }
     constexpr RecordField from(FieldList l) const
