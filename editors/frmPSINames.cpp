@@ -131,7 +131,7 @@ bool frmPSINames::applyShown(int)
     if (!m_document || !requireOpenRom(this, m_document))
         return false;
     // Only the slots whose box the user changed are written; the others keep their bytes.
-    // The boxes show what the file holds now: a name that lost characters, or was cut to
-    // its slot, shows as it was written.
+    // The boxes show what the file holds now: a name that lost characters shows as it was
+    // written. A name longer than its slot is refused, never cut.
     return applyRecord(0, recordName(0));
 }
