@@ -3,6 +3,7 @@
 #include "records/battle/BattleSpriteTable.h"
 #include "records/kinds/FieldLayout.h"
 #include "records/kinds/RecordKinds.h"
+#include "records/kinds/RecordRules.h"
 #include "records/patches/Checksum.h"
 #include "records/sprites/SpriteGroupTable.h"
 #include "records/sprites/mdSprite.h"
@@ -68,8 +69,10 @@ public:
     // their own bits); bytes no field holds by their number. a and b are the record in
     // either image, bytes its changed bytes.
     // A kind whose groups are tabs of their own names each tab before its fields, tab by tab
-    // ("Stats tab: HP; Data tab: Gender").
-    std::string changed(const std::uint8_t *a, const std::uint8_t *b, const std::set<int> &bytes) const
+    // ("Stats tab: HP; Data tab: Gender"). With values, each field's value as the windows show
+    // it follows its name, before and after ("HP 120 → 135", "Name \"Crow\" → \"Big Crow\"").
+    std::string changed(const std::uint8_t *a, const std::uint8_t *b, const std::set<int> &bytes,
+                        bool withValues = false) const
     {
         std::vector<std::string> parts;
         const int groups = m_kind.groupNames ? m_kind.groupCount : 1;
@@ -78,7 +81,7 @@ public:
             for (const Named &named : m_inOrder) {
                 if ((!m_kind.groupNames || named.field->group == group) &&
                     FieldLayout::differs(*named.field, a, b))
-                    names.push_back(named.name);
+                    names.push_back(withValues ? withValuesOf(named, a, b) : named.name);
             }
             if (names.empty())
                 continue;
@@ -103,6 +106,15 @@ private:
         const RecordField *field;
         std::string name;
     };
+    static std::string withValuesOf(const Named &named, const std::uint8_t *a, const std::uint8_t *b)
+    {
+        const RecordField &field = *named.field;
+        const auto shown = [&field](const std::uint8_t *record) {
+            const std::string text = RecordRules::shown(field, record);
+            return field.kind == RecordField::Kind::Name ? "\"" + text + "\"" : text;
+        };
+        return named.name + " " + shown(a) + " \xE2\x86\x92 " + shown(b);
+    }
     const RecordKind &m_kind;
     FieldTable m_fields;
     std::vector<Named> m_inOrder;
@@ -145,9 +157,10 @@ public:
         std::function<void(long offset, int count, std::uint8_t *before, std::uint8_t *after)>;
     // The list, the records named as names reads them (the image as it would be). Bytes in
     // no fixed table are looked for in the battle sprites' streams, as the tables of either
-    // image (before reads the image as it is, names as it would be) place them.
+    // image (before reads the image as it is, names as it would be) place them. With values,
+    // each changed field's value before and after.
     ChangeList list(const RecordBytes &record, const ByteReader &names, const ByteReader &before,
-                    long imageEnd) const;
+                    long imageEnd, bool withValues = false) const;
 
 private:
     std::size_t m_changed = 0;
@@ -258,7 +271,7 @@ void Changes::add(long offset)
 }
 
 ChangeList Changes::list(const RecordBytes &record, const ByteReader &names, const ByteReader &before,
-                         long imageEnd) const
+                         long imageEnd, bool withValues) const
 {
     ChangeList list;
     list.bytesChanged = m_changed;
@@ -271,7 +284,7 @@ ChangeList Changes::list(const RecordBytes &record, const ByteReader &names, con
         const RecordKind &kind = *kinds[k];
         if (m_records[k].empty())
             continue;
-        if (kind.listing == RecordKind::Listing::Numbers) {
+        if (kind.listing == RecordKind::Listing::Numbers && !withValues) {
             std::vector<std::string> numbers;
             for (const auto &entry : m_records[k])
                 numbers.push_back(std::to_string(entry.first));
@@ -287,7 +300,7 @@ ChangeList Changes::list(const RecordBytes &record, const ByteReader &names, con
             record(kind.offsetOf(number), kind.recordSize, before.data(), after.data());
             const std::string name = kind.recordName ? kind.recordName(number, names) : std::string();
             list.lines.push_back(named(kind.name, number, name) + ": " +
-                                 fields.changed(before.data(), after.data(), bytes));
+                                 fields.changed(before.data(), after.data(), bytes, withValues));
         }
     }
     if (!m_sprites.empty()) {
@@ -456,7 +469,7 @@ ChangeList ChangeList::compare(const ImageBuffer &original, const ImageBuffer &e
         edited.reader(), original.reader(), original.endOffset());
 }
 
-ChangeList ChangeList::ofPatch(const ByteReader &image, long imageEnd, const Patch &patch)
+ChangeList ChangeList::ofPatch(const ByteReader &image, long imageEnd, const Patch &patch, bool withValues)
 {
     const PatchedBytes written(patch, kGameData, imageEnd);
     Changes changes;
@@ -474,5 +487,5 @@ ChangeList ChangeList::ofPatch(const ByteReader &image, long imageEnd, const Pat
             std::copy(before, before + count, after);
             written.overlay(offset, count, after);
         },
-        patched, image, imageEnd);
+        patched, image, imageEnd, withValues);
 }

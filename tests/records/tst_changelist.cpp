@@ -217,6 +217,44 @@ TEST(ChangeList, ARecordCutOffByTheImagesEnd)
     EXPECT_EQ(ChangeList::ofPatch(image.reader(), image.endOffset(), patch).lines, list.lines);
 }
 
+// What an import shows before it is written: each changed field's value before and after, as
+// the windows show it, and every record of a kind listed by number on a line of its own.
+TEST(ChangeList, AFieldsValueBeforeAndAfter)
+{
+    const long enemy = 0x1597E7 + 94 * 12;
+    const long item = 0x155200 + 39 * 5;
+    struct Case {
+        const char *what;
+        std::vector<PatchRun> runs;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"a number",
+         {{static_cast<std::uint32_t>(enemy + 33), {0x2C, 0x01}}},
+         {"Enemy 12 (Spiteful Crow): Stats tab: HP 0 → 300"}},
+        {"a name, quoted",
+         {{static_cast<std::uint32_t>(item + 8), {'B' + 0x30, 'a' + 0x30, 'g' + 0x30}}},
+         {
+             "Item 5 (Cracked Bag): Name \"Cracked Bat\" → \"Cracked Bag\"",
+         }},
+        {"two check boxes of one byte and an address",
+         {{static_cast<std::uint32_t>(item + 28), {0x81}},
+          {static_cast<std::uint32_t>(item + 35), {0x0A, 0x00, 0xC5}}},
+         {"Item 5 (Cracked Bat): Ness 0 → 1, Infinite Use 1 → 0, Help Text Address 000000 → C5000A"}},
+        {"a PSI name has its own line",
+         {{0x158F7A + 25 * 2, {'A' + 0x30}}},
+         {"PSI name 2: Name \"\" → \"A\""}},
+    };
+    const ImageBuffer image(blankImage());
+    for (const Case &c : cases) {
+        Patch patch;
+        for (const PatchRun &run : c.runs)
+            patch.add(run.offset, run.bytes);
+        EXPECT_EQ(ChangeList::ofPatch(image.reader(), image.endOffset(), patch, true).lines, c.lines)
+            << c.what;
+    }
+}
+
 // A byte of a battle sprite's stream, from its pointer to its end marker as either image's
 // table places it, names the sprite and the enemies that use it; a byte after the marker is
 // outside.
