@@ -189,6 +189,10 @@ private:
     // Puts a twin on the desktop as the desktop puts an editor window there.
     void showTwin(WindowTwin &twin);
     void checkNoMessages();
+    // Opening a window (by open, after ready) and painting it; the floor reads as many bytes
+    // and shows the window's twin.
+    void measureOpening(const QString &measure, const char *key, const std::function<void()> &ready,
+                        const std::function<void()> &open);
     void measureChoice(const QString &measure, const char *key, const char *selector, int a, int b);
     // The same with the entry chosen by choose(window, entry) (a number box, say).
     void measureChoice(const QString &measure, const char *key,
@@ -368,49 +372,60 @@ void BenchOxwing::openEachWindow()
         {kSprites, "Open the sprite editor"},
     };
     for (const Opened &o : windows) {
-        // One opening watched, to know what it reads and that it is painted. Each run then
-        // opens the window where this one opened it, with the window closed again after it
-        // and before its floor.
-        closeWindow(o.key);
-        selectNode(o.key);
-        PaintSeen seen([this, &o] { return window(o.key); });
-        qApp->installEventFilter(&seen);
-        const AccessCount count;
-        clickNode(o.key);
-        settle();
-        const Access access = count.since();
-        qApp->removeEventFilter(&seen);
-        QVERIFY2(window(o.key), o.key);
-        QVERIFY2(seen.paints > 0, "the window was not painted");
-        const WindowState state = captureWindow(window(o.key));
-        closeWindow(o.key);
-        std::unique_ptr<WindowTwin> twin;
-
-        const Medians m = measurePair(kOpenRuns,
-                                      {[&] { selectNode(o.key); },
-                                       [&] {
-                                           clickNode(o.key);
-                                           settle();
-                                       },
-                                       [&] { closeWindow(o.key); }},
-                                      {{},
-                                       [&] {
-                                           m_file->read(access.reads);
-                                           twin = std::make_unique<WindowTwin>(state);
-                                           showTwin(*twin);
-                                           settle();
-                                       },
-                                       [&] {
-                                           twin.reset();
-                                           settle();
-                                       }});
-        checkNoMessages();
-        addResult(QString::fromLatin1(o.text), m.measure, m.floor);
-        addNote(QStringLiteral("%1: %2 bytes read; slowest run %3 ms.")
-                    .arg(QString::fromLatin1(o.text))
-                    .arg(access.reads)
-                    .arg(m.worst, 0, 'f', 2));
+        const char *key = o.key;
+        measureOpening(
+            QString::fromLatin1(o.text), key, [this, key] { selectNode(key); },
+            [this, key] { clickNode(key); });
+        if (QTest::currentTestFailed())
+            return;
     }
+}
+
+void BenchOxwing::measureOpening(const QString &measure, const char *key, const std::function<void()> &ready,
+                                 const std::function<void()> &open)
+{
+    // One opening watched, to know what it reads and that it is painted. Each run then opens
+    // the window where this one opened it, with the window closed again after it and before
+    // its floor.
+    closeWindow(key);
+    ready();
+    PaintSeen seen([this, key] { return window(key); });
+    qApp->installEventFilter(&seen);
+    const AccessCount count;
+    open();
+    settle();
+    const Access access = count.since();
+    qApp->removeEventFilter(&seen);
+    QVERIFY2(window(key), key);
+    QVERIFY2(seen.paints > 0, "the window was not painted");
+    const WindowState state = captureWindow(window(key));
+    closeWindow(key);
+    std::unique_ptr<WindowTwin> twin;
+
+    const Medians m = measurePair(kOpenRuns,
+                                  {ready,
+                                   [&] {
+                                       open();
+                                       settle();
+                                   },
+                                   [&] { closeWindow(key); }},
+                                  {{},
+                                   [&] {
+                                       m_file->read(access.reads);
+                                       twin = std::make_unique<WindowTwin>(state);
+                                       showTwin(*twin);
+                                       settle();
+                                   },
+                                   [&] {
+                                       twin.reset();
+                                       settle();
+                                   }});
+    checkNoMessages();
+    addResult(measure, m.measure, m.floor);
+    addNote(QStringLiteral("%1: %2 bytes read; slowest run %3 ms.")
+                .arg(measure)
+                .arg(access.reads)
+                .arg(m.worst, 0, 'f', 2));
 }
 
 // Choosing an entry: the row picked in the selector (as the user's pick raises it), the
@@ -1494,46 +1509,12 @@ void BenchOxwing::spriteGroups()
                                     .arg(grouping.rows);
 
     // Opening it, from the Tools menu, as the navigator's windows are measured.
-    closeWindow(kGroups);
     auto *entry = m_desktop->findChild<QAction *>(QStringLiteral("mnuSpriteGroups"));
     QVERIFY(entry);
-    {
-        PaintSeen seen([this, kGroups] { return window(kGroups); });
-        qApp->installEventFilter(&seen);
-        const AccessCount count;
-        entry->trigger();
-        settle();
-        const Access access = count.since();
-        qApp->removeEventFilter(&seen);
-        QVERIFY(window(kGroups));
-        QVERIFY2(seen.paints > 0, "the window was not painted");
-        const WindowState state = captureWindow(window(kGroups));
-        closeWindow(kGroups);
-        std::unique_ptr<WindowTwin> twin;
-        const Medians m = measurePair(kOpenRuns,
-                                      {{},
-                                       [&] {
-                                           entry->trigger();
-                                           settle();
-                                       },
-                                       [&] { closeWindow(kGroups); }},
-                                      {{},
-                                       [&] {
-                                           m_file->read(access.reads);
-                                           twin = std::make_unique<WindowTwin>(state);
-                                           showTwin(*twin);
-                                           settle();
-                                       },
-                                       [&] {
-                                           twin.reset();
-                                           settle();
-                                       }});
-        checkNoMessages();
-        addResult(QStringLiteral("Open Sprite Groups (Tools menu)"), m.measure, m.floor);
-        addNote(QStringLiteral("Open Sprite Groups: %1 bytes read; slowest run %2 ms.")
-                    .arg(access.reads)
-                    .arg(m.worst, 0, 'f', 2));
-    }
+    measureOpening(
+        QStringLiteral("Open Sprite Groups (Tools menu)"), kGroups, [] {}, [entry] { entry->trigger(); });
+    if (QTest::currentTestFailed())
+        return;
 
     // Choosing a grouping: grouping 0 (2 frames) and the one of 16 in turn.
     const auto chooseGrouping = [](QWidget *w, int g) {
