@@ -9,10 +9,12 @@
 #include "bench/WindowTwin.h"
 
 #include "document/DocumentGroupings.h"
+#include "records/battle/BattleSpriteTable.h"
 #include "records/kinds/EnemyRecord.h"
 #include "records/patches/ChangeList.h"
 #include "records/patches/EditRegions.h"
 #include "records/patches/PatchFile.h"
+#include "records/png/BattlePng.h"
 #include "records/png/GroupPng.h"
 #include "records/png/SpritePng.h"
 #include "records/sprites/SpriteGroupTable.h"
@@ -177,6 +179,8 @@ private slots:
     void importTheWholeEnemyTable();
     void importLargeTables();
     void checksumAfterAChange();
+    void saveALargestBattleSprite();
+    void exportEveryBattleSprite();
 
 private:
     QWidget *window(const char *key) const { return m_desktop->window(QLatin1String(key)); }
@@ -1986,6 +1990,127 @@ void BenchOxwing::importLargeTables()
     addNote(QStringLiteral("Import of the enemies from JSON widened to size (HP of all 230 changed, the "
                            "question answered yes): %1.")
                 .arg(times.join(QStringLiteral("; "))));
+}
+
+// Save of a 128 x 128 battle sprite, as a window's Save would do it: the picture with one
+// pixel changed (alternately two colours, so every run changes the stream), compressed by
+// the program's compressor, written over the old stream through the document (the regions
+// that depend on the image checked) as one step. The floor reads as many bytes in one call
+// and writes the change as safely in the fewest calls.
+void BenchOxwing::saveALargestBattleSprite()
+{
+    RomDocument *document = m_desktop->document();
+    const ByteReader rom = document->reader();
+    const long end = document->endOffset();
+    const BattleSpriteTable table = BattleSpriteTable::read(rom, end);
+    int number = 0;
+    for (const BattleSprite &s : table.sprites())
+        if (s.ok() && s.sizeCode == 6 && !number)
+            number = s.number;
+    QVERIFY2(number > 0, "the sample has no 128 x 128 battle sprite");
+    BattlePicture picture = table.picture(number, rom, end);
+    QVERIFY(picture.ok());
+    const std::size_t pixel = 64 * 128 + 64;
+    const std::uint8_t colours[2] = {
+        3, static_cast<std::uint8_t>(picture.pixels[pixel] == 3 ? 4 : picture.pixels[pixel])};
+    const QString label = QStringLiteral("Save Battle sprite %1").arg(number);
+    const auto save = [&](int p) {
+        picture.pixels[pixel] = colours[p];
+        const BattleSpriteTable::Save out = table.save(number, picture.pixels, rom, end);
+        return out.ok() && document->apply(out.patch, label).ok();
+    };
+    // Both once, watched: what each reads and writes.
+    Access access[2];
+    CountingIo::Totals calls[2];
+    for (int p = 0; p < 2; ++p) {
+        const AccessCount count;
+        const CountingIo::Totals start = m_io->totals();
+        QVERIFY2(save(p), "the Save was refused");
+        access[p] = count.since();
+        calls[p] = m_io->totals().since(start);
+        QVERIFY2(access[p].writes > 0, "the Save wrote nothing");
+    }
+    int run = 0, floorRun = 0;
+    bool saved = true;
+    const Medians m =
+        measurePair(kApplyRuns, {{}, [&] { saved = save(run % 2) && saved; }, [&] { ++run; }},
+                    {{},
+                     [&] {
+                         const int p = floorRun % 2;
+                         m_file->read(access[p].reads);
+                         m_file->safeWrite(calls[p].kind[CountingIo::Journal].writeBytes, access[p].writes);
+                     },
+                     [&] { ++floorRun; }});
+    QVERIFY(saved);
+    checkNoMessages();
+    addResult(QStringLiteral("Save of a 128 x 128 battle sprite (compressed, written in place)"), m.measure,
+              m.floor);
+    addNote(QStringLiteral("Save of battle sprite %1: %2 bytes read, %3 written; slowest run %4 ms.")
+                .arg(number)
+                .arg(access[0].reads)
+                .arg(access[0].writes)
+                .arg(m.worst, 0, 'f', 1));
+}
+
+// Every battle sprite to a folder (110 pictures), read from the open image through the
+// document and decompressed. The floor reads as many bytes in one call and writes the same
+// pictures, made beforehand, as PNG files by QImage alone.
+void BenchOxwing::exportEveryBattleSprite()
+{
+    RomDocument *document = m_desktop->document();
+    const ByteReader rom = document->reader();
+    const long end = document->endOffset();
+    const auto exportAll = [&](const QString &folder) {
+        const RomDocument::Reading look(*document);
+        return BattlePng::exportFolder(BattleSpriteTable::read(rom, end), rom, end, folder);
+    };
+    std::vector<QImage> pictures;
+    {
+        const BattleSpriteTable table = BattleSpriteTable::read(rom, end);
+        for (int n = 1; n <= BattleSpriteTable::kCount; ++n) {
+            int palette = 0;
+            QVERIFY(BattlePng::paletteOf(n, BattlePng::kEnemysPalette, rom, palette).empty());
+            pictures.push_back(BattlePng::picture(table.picture(n, rom, end), table.colours(palette)));
+        }
+    }
+    const QString folder = m_rom->folder() + QStringLiteral("/battle");
+    const QString floorFolder = m_rom->folder() + QStringLiteral("/battle-floor");
+    SpritePng::Outcome outcome;
+    Access access;
+    {
+        const AccessCount count;
+        outcome = exportAll(folder);
+        access = count.since();
+    }
+    QVERIFY2(outcome.ok(), outcome.error.c_str());
+    QCOMPARE(outcome.sprites, BattleSpriteTable::kCount);
+    QCOMPARE(QImage(QDir(folder).filePath(BattlePng::fileName(14))).convertToFormat(QImage::Format_ARGB32),
+             pictures[13].convertToFormat(QImage::Format_ARGB32));
+    QDir(folder).removeRecursively();
+    bool saved = true;
+    const Medians m = measurePair(
+        kExportRuns,
+        {{},
+         [&] { outcome = exportAll(folder); },
+         [&] {
+             QVERIFY(outcome.ok());
+             QDir(folder).removeRecursively();
+         }},
+        {[&] { QDir().mkpath(floorFolder); },
+         [&] {
+             m_file->read(access.reads);
+             const QDir into(floorFolder);
+             for (std::size_t n = 0; n < pictures.size(); ++n)
+                 saved =
+                     pictures[n].save(into.filePath(BattlePng::fileName(static_cast<int>(n) + 1)), "PNG") &&
+                     saved;
+         },
+         [&] { QDir(floorFolder).removeRecursively(); }});
+    QVERIFY(saved);
+    addResult(QStringLiteral("Export every battle sprite to a folder (110 files)"), m.measure, m.floor);
+    addNote(QStringLiteral("Export every battle sprite: %1 bytes read; slowest run %2 ms.")
+                .arg(access.reads)
+                .arg(m.worst, 0, 'f', 1));
 }
 
 QTEST_MAIN(BenchOxwing)

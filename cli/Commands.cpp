@@ -56,10 +56,11 @@ const std::vector<Command> &commands()
          "TABLE IMAGE IN",
          "read a table from IN (.csv or .json) into IMAGE as one step",
          "Any of the records in any order and any of the columns besides the number; a missing\n"
-         "column keeps the field as it is, and the label columns are ignored. Every cell is checked\n"
-         "as the editor checks what is typed, and nothing is written unless all of them fit; a\n"
-         "refusal names the line, the column, the value and what the column accepts. IMAGE is\n"
-         "backed up first (IMAGE.bak).",
+         "column keeps the field as it is. Label columns are for reading and are not imported (a\n"
+         "changed one is named). Every cell is checked as the editor checks what is typed, and\n"
+         "nothing is written unless all of them fit; a refusal names the line, the column, the\n"
+         "record and field, and the editor's words for what the field accepts. IMAGE is backed up\n"
+         "first (IMAGE.bak).",
          Commands::tableImport},
         {{"sprite", "export"},
          "IMAGE N|all OUT",
@@ -97,6 +98,28 @@ const std::vector<Command> &commands()
          "--nearest gives a colour outside the palette the palette's nearest colour.",
          Commands::groupImport,
          {"--nearest"}},
+        {{"sprite", "battle", "export"},
+         "IMAGE N|all OUT [--palette P]",
+         "battle sprite N (1-110) as a PNG picture OUT, or every battle sprite into the folder OUT",
+         "A picture is the sprite's size in pixels (32 x 32 to 128 x 128), indexed with a battle\n"
+         "palette's 16 colours from the image and colour 0 transparent: the palette of the first enemy\n"
+         "that uses the sprite (palette 0 when none does), or battle palette P (0-31). A folder gets\n"
+         "battle-sprite-001.png to battle-sprite-110.png.",
+         Commands::battleExport,
+         {},
+         {"--palette"}},
+        {{"sprite", "battle", "import"},
+         "IMAGE N|all IN [--palette P] [--nearest]",
+         "battle sprite N from the PNG picture IN, or every battle sprite picture in the folder IN",
+         "A picture must be the sprite's size, each pixel one of the palette's 16 colours (the first\n"
+         "enemy's, or battle palette P) or fully transparent for colour 0. It is compressed and written\n"
+         "over the sprite's old stream when it fits there; one that does not fit is refused, saying by\n"
+         "how many bytes it is too long. A folder's battle-sprite-NNN.png files are all checked before\n"
+         "anything is written, as one step. --nearest gives a colour outside the palette the palette's\n"
+         "nearest colour.",
+         Commands::battleImport,
+         {"--nearest"},
+         {"--palette"}},
         {{"text"},
          "IMAGE ADDRESS [--raw]",
          "the script's block at a text address, decoded (--raw: its bytes, one code per line)",

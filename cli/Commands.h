@@ -17,6 +17,8 @@ Cli::Status spriteExport(const std::vector<std::string> &args, Cli::Io &io);
 Cli::Status spriteImport(const std::vector<std::string> &args, Cli::Io &io);
 Cli::Status groupExport(const std::vector<std::string> &args, Cli::Io &io);
 Cli::Status groupImport(const std::vector<std::string> &args, Cli::Io &io);
+Cli::Status battleExport(const std::vector<std::string> &args, Cli::Io &io);
+Cli::Status battleImport(const std::vector<std::string> &args, Cli::Io &io);
 Cli::Status text(const std::vector<std::string> &args, Cli::Io &io);
 
 } // namespace Commands

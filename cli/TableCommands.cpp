@@ -103,15 +103,22 @@ Cli::Status tableImport(const std::vector<std::string> &args, Cli::Io &io)
     if (!image.open(imagePath, io))
         return Cli::Failed;
     FormatError refusal;
+    TableIo::ImportNotes notes;
     const auto patch = TableIo::importText(
         *table, *format, std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()),
-        image.document().reader(), refusal);
+        image.document().reader(), image.document().endOffset(), refusal, &notes);
     if (!patch)
         return Cli::failWroteNothing(io, in, refusal.message);
+    // A changed label is said, not passed over: it is for reading and is never imported.
+    const std::string labels = notes.text();
     if (patch->empty()) {
-        io.out << imagePath << ": " << in << " changes nothing; " << image.nothingWritten() << '\n';
+        io.out << imagePath << ": " << in
+               << (labels.empty() ? std::string(" changes nothing; ") : " changes no field: " + labels + "; ")
+               << image.nothingWritten() << '\n';
         return Cli::Done;
     }
+    if (!labels.empty())
+        io.err << "oxwing-cli: " << in << ": not imported: " << labels << '\n';
     if (!image.apply(*patch, TableIo::importLabel(in), RomDocument::Scope::EditedTables, io))
         return Cli::Failed;
     io.out << imagePath << ": " << Cli::counted(patch->byteCount(), "byte") << " changed\n";

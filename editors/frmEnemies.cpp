@@ -6,6 +6,7 @@
 #include "editors/EnemyGfxTab.h"
 #include "editors/EnemyStatsTab.h"
 #include "records/kinds/ItemRecord.h"
+#include "records/kinds/RecordKinds.h"
 #include "ui/ButtonHeight.h"
 #include "ui/GameNameValidator.h"
 #include "ui/RecordWindow.h"
@@ -59,8 +60,9 @@ frmEnemies::frmEnemies(RomDocument *document, QWidget *parent) : QWidget(parent)
     m_strpMain = new QTabWidget(this);
     m_strpMain->setObjectName(QStringLiteral("strpMain"));
     m_strpMain->setGeometry(rect());
-    for (const char *title : {"Stats", "Actions", "Gfx / Sound", "Data"})
-        m_strpMain->addTab(new QWidget(m_strpMain), QString::fromLatin1(title));
+    // A tab for each group of the enemy's fields, named as the kind names the group.
+    for (int tab = 0; tab < kTabs; ++tab)
+        m_strpMain->addTab(new QWidget(m_strpMain), QString::fromLatin1(RecordKinds::enemies.groupName(tab)));
 
     int labelIndex = 0;
     m_frameMain[StatsTab] = frame(this, StatsTab, QStringLiteral("Enemy Stats: "), 8895);
@@ -463,13 +465,11 @@ QString frmEnemies::describeWrite(const QString &said) const
     }
     if (others.isEmpty())
         return text;
-    const QString written = m_strpMain->tabText(m_applyingTab);
     if (others.size() == 1)
-        return QStringLiteral("%1 (%2); the %3 tab still has changes not applied")
-            .arg(text, written, others.first());
+        return QStringLiteral("%1; the %2 tab still has changes not applied").arg(text, others.first());
     const QString last = others.takeLast();
-    return QStringLiteral("%1 (%2); the %3 and %4 tabs still have changes not applied")
-        .arg(text, written, others.join(QStringLiteral(", ")), last);
+    return QStringLiteral("%1; the %2 and %3 tabs still have changes not applied")
+        .arg(text, others.join(QStringLiteral(", ")), last);
 }
 
 void frmEnemies::closeEvent(QCloseEvent *event)
@@ -496,13 +496,15 @@ bool frmEnemies::applyTab(int tab)
     const EnemyRecord::Bytes stored = readRecord(k);
     m_applyingTab = tab;
     // The step and a failure name the enemy as it was; the status bar as it is called now.
-    m_writingName = recordName(k, EnemyRecord::name(m_shownBytes[t]));
+    // Each tab chooses its own enemy, so the step names the tab it comes from.
+    const QString onTab = QStringLiteral(", %1 tab").arg(m_strpMain->tabText(tab));
+    m_writingName = recordName(k, EnemyRecord::name(m_shownBytes[t])) + onTab;
     m_writtenName = m_writingName;
     std::optional<Refusal> refusal;
     if (const auto built = m_tabEdits[t].build()(m_tabEdits[t].read(), refusal)) {
         EnemyRecord::Bytes bytes{};
         std::copy_n(built->begin(), std::min(built->size(), bytes.size()), bytes.begin());
-        m_writtenName = recordName(k, EnemyRecord::name(bytes));
+        m_writtenName = recordName(k, EnemyRecord::name(bytes)) + onTab;
     }
     const bool applied = EditorState::applyEdits(
         this, m_document, m_tabEdits[t], m_writingName, [this, tab, k] { showOn(tab, k, readRecord(k)); },

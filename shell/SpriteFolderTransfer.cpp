@@ -3,6 +3,7 @@
 #include "document/DocumentGroupings.h"
 #include "document/RomDocument.h"
 #include "records/patches/ChangeList.h"
+#include "records/png/BattlePng.h"
 #include "records/png/GroupPng.h"
 #include "records/png/SpritePng.h"
 #include "shell/TableTransfer.h"
@@ -190,6 +191,29 @@ void addTo(TableTransfer &transfer, QMainWindow *desktop, RomDocument *document)
     transfer.addChoice(
         QStringLiteral("Sprite groups"), [desktop, groups] { exportFolder(desktop, groups); },
         [desktop, document, groups] { importFolder(desktop, document, groups); });
+    // The battle sprites in the palettes of their first enemies, the table read afresh from
+    // one look at the file.
+    const Folder battle{QStringLiteral("the battle sprites"),
+                        QStringLiteral("battle sprites exported"),
+                        QStringLiteral("battle sprite pictures imported"),
+                        [document](const QString &folder) {
+                            const RomDocument::Reading look(*document);
+                            const long end = document->endOffset();
+                            return BattlePng::exportFolder(BattleSpriteTable::read(document->reader(), end),
+                                                           document->reader(), end, folder);
+                        },
+                        [document](const QString &folder, SpritePng::Match match) {
+                            const RomDocument::Reading look(*document);
+                            const long end = document->endOffset();
+                            return BattlePng::importFolder(BattleSpriteTable::read(document->reader(), end),
+                                                           document->reader(), end, folder,
+                                                           BattlePng::kEnemysPalette, match);
+                        },
+                        [](const QString &folder) { return BattlePng::importLabel(folder); },
+                        true};
+    transfer.addChoice(
+        QStringLiteral("Battle sprites"), [desktop, battle] { exportFolder(desktop, battle); },
+        [desktop, document, battle] { importFolder(desktop, document, battle); });
 }
 
 } // namespace SpriteFolderTransfer

@@ -221,18 +221,19 @@ bool TableTransfer::importTable(TableIo::Table table, const QString &file)
     FormatError refusal;
     std::optional<Patch> patch;
     ChangeList changes;
+    TableIo::ImportNotes notes;
     {
         // Compared with the file as one look at it finds it; the document reads afresh what
         // the patch then writes over.
         const RomDocument::Reading reading(*m_document);
         patch = TableIo::importText(
             table, *format, std::string_view(reinterpret_cast<const char *>(bytes.data()), bytes.size()),
-            m_document->reader(), refusal);
-        // What it changes, record by record, as the same look found the image, for the
-        // question: only the bytes the patch writes and the records it changes are read, not
-        // a copy of the whole image with another one patched.
+            m_document->reader(), m_document->endOffset(), refusal, &notes);
+        // What it changes, record by record and each field's value before and after, as the
+        // same look found the image, for the question: only the bytes the patch writes and the
+        // records it changes are read, not a copy of the whole image with another one patched.
         if (patch && !patch->empty())
-            changes = ChangeList::ofPatch(m_document->reader(), m_document->endOffset(), *patch);
+            changes = ChangeList::ofPatch(m_document->reader(), m_document->endOffset(), *patch, true);
     }
     if (!patch) {
         UserMessages::refuse(m_desktop,
@@ -240,17 +241,23 @@ bool TableTransfer::importTable(TableIo::Table table, const QString &file)
                                  .arg(name, QString::fromStdString(refusal.message), nothingWritten()));
         return false;
     }
+    // A changed label is said, not passed over: it is for reading and is never imported.
+    const QString labels = QString::fromStdString(notes.text());
     if (patch->empty()) {
         UserMessages::information(
             m_desktop, heading,
-            QStringLiteral("%1 holds what the image holds already; nothing was written.").arg(name));
+            labels.isEmpty()
+                ? QStringLiteral("%1 holds what the image holds already; nothing was written.").arg(name)
+                : QStringLiteral("%1 changes no field: %2; nothing was written.").arg(name, labels));
         UserMessages::status(
             m_desktop, QStringLiteral("Read %1: the image holds it already; nothing was written").arg(name));
         rememberFolder(file);
         return true;
     }
     // What it changes, before it is written, as Apply Patch shows it.
-    if (!ChangePreview::confirm(m_desktop, heading, name, changes, QStringLiteral("Import it?")))
+    const QString question = labels.isEmpty() ? QStringLiteral("Import it?")
+                                              : QStringLiteral("Not imported: %1.\n\nImport it?").arg(labels);
+    if (!ChangePreview::confirm(m_desktop, heading, name, changes, question))
         return false;
     const RomDocument::Outcome outcome =
         m_document->apply(*patch, QString::fromStdString(TableIo::importLabel(file.toStdString())));

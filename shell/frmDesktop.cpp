@@ -7,6 +7,7 @@
 #include "records/sprites/mdSprite.h"
 #include "shell/EmptyDesktopHint.h"
 #include "shell/HelpDialogs.h"
+#include "shell/MenuBarEscape.h"
 #include "shell/PatchTools.h"
 #include "shell/RecentRoms.h"
 #include "shell/SpriteFolderTransfer.h"
@@ -61,6 +62,7 @@ frmDesktop::frmDesktop(QWidget *parent)
     icon.addFile(QStringLiteral(":/assets/oxwing-64.png"));
     setWindowIcon(icon);
 
+    MenuBarEscape::install(menuBar());
     m_mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
     m_mnuFile->setObjectName(QStringLiteral("mnuFile"));
     m_mnuOpen = m_mnuFile->addAction(QStringLiteral("&Open ROM"));
@@ -502,10 +504,18 @@ void frmDesktop::focusFirstField(QWidget *window)
         if (tabs->count() == 1)
             tabs->tabBar()->setFocusPolicy(Qt::NoFocus);
     }
+    // The field that takes the keys shows its focus frame from the start: the styles draw it
+    // only once the window has seen the focus moved by the keyboard, and a window opened
+    // with Enter (or by a click) would otherwise take typing in a chooser that looks idle.
+    const auto focus = [window](QWidget *field) {
+        field->setFocus(Qt::OtherFocusReason);
+        window->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+        field->update();
+    };
     // A window that chose its own field keeps it.
     if (QWidget *chosen = window->focusWidget();
         chosen && !qobject_cast<QTabBar *>(chosen) && chosen->focusPolicy() != Qt::NoFocus) {
-        chosen->setFocus(Qt::OtherFocusReason);
+        focus(chosen);
         return;
     }
     for (QWidget *w = window->nextInFocusChain(); w && w != window; w = w->nextInFocusChain()) {
@@ -513,7 +523,7 @@ void frmDesktop::focusFirstField(QWidget *window)
             continue;
         if ((w->focusPolicy() & Qt::TabFocus) && w->isEnabled() && w->isVisibleTo(window) &&
             !qobject_cast<QTabBar *>(w) && !qobject_cast<QTabWidget *>(w)) {
-            w->setFocus(Qt::OtherFocusReason);
+            focus(w);
             return;
         }
     }

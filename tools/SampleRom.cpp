@@ -1,5 +1,7 @@
 #include "tools/SampleRom.h"
 
+#include "records/battle/BattleSpriteTable.h"
+#include "records/battle/Compression.h"
 #include "records/kinds/EnemyRecord.h"
 #include "records/kinds/ItemRecord.h"
 #include "records/kinds/PsiNameTable.h"
@@ -10,8 +12,11 @@
 #include "records/sprites/mdSprite.h"
 #include "rom/ASCIIControl.h"
 
+#include <algorithm>
 #include <array>
+#include <cstdlib>
 #include <fstream>
+#include <stdexcept>
 
 namespace
 {
@@ -230,6 +235,89 @@ void fillPalettes(std::vector<std::uint8_t> &image)
     }
 }
 
+// The battle sprites: every one a made-up creature of its own shape and size, compressed by
+// the program's compressor (without copies) into streams one after another from CD:0000, the table naming
+// them, and 32 palettes of made-up colours (colour 0 transparent, 1 an outline, 15 the
+// eyes' shine, the rest a body's shades).
+void fillBattleSprites(std::vector<std::uint8_t> &image)
+{
+    using Table = BattleSpriteTable;
+    // Every size, the taller and the smaller ones most often, as the game has them.
+    constexpr int kCodes[] = {3, 4, 1, 3, 4, 2, 3, 4, 1, 5, 3, 4, 1, 3, 6};
+    std::size_t at = 0x0D0200;
+    for (int n = 1; n <= Table::kCount; ++n) {
+        const int code = kCodes[static_cast<std::size_t>(n) % (sizeof kCodes / sizeof kCodes[0])];
+        const int w = Table::widthOf(code), h = Table::heightOf(code);
+        std::vector<std::uint8_t> pixels(static_cast<std::size_t>(w * h), 0);
+        const double cx = (w - 1) / 2.0, cy = h * (0.5 + 0.04 * (n % 3)), rx = w * (0.30 + 0.03 * (n % 5)),
+                     ry = h * (0.34 + 0.02 * (n % 4));
+        const auto inside = [&](int x, int y) {
+            const double dx = (x - cx) / rx, dy = (y - cy) / ry;
+            return dx * dx + dy * dy <= 1.0;
+        };
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                if (!inside(x, y))
+                    continue;
+                const bool edge =
+                    !inside(x - 1, y) || !inside(x + 1, y) || !inside(x, y - 1) || !inside(x, y + 1);
+                // Shades from the top left: bands of the body's colours 2-14.
+                const int shade = 2 + n % 9 + (x + y) * 4 / (w + h);
+                pixels[static_cast<std::size_t>(y * w + x)] = static_cast<std::uint8_t>(edge ? 1 : shade);
+            }
+        // Two eyes, a mouth, and feet or arms by the number.
+        const int eyeY = static_cast<int>(cy - ry * 0.3), size = std::max(2, w / 16);
+        for (const double side : {-0.35, 0.35}) {
+            const int eyeX = static_cast<int>(cx + rx * side);
+            for (int dy = 0; dy < size; ++dy)
+                for (int dx = 0; dx < size; ++dx)
+                    pixels[static_cast<std::size_t>((eyeY + dy) * w + eyeX + dx)] =
+                        dx == 0 && dy == 0 ? 15 : 1;
+        }
+        const int mouthY = static_cast<int>(cy + ry * 0.35);
+        for (int x = static_cast<int>(cx - rx * 0.3); x <= static_cast<int>(cx + rx * 0.3); ++x)
+            pixels[static_cast<std::size_t>((mouthY + (n % 2 && x % 3 == 0 ? 1 : 0)) * w + x)] = 1;
+        if (n % 2 == 0)
+            for (int x = static_cast<int>(cx - rx * 0.6); x < static_cast<int>(cx + rx * 0.6); ++x)
+                if (x % 6 < 3)
+                    pixels[static_cast<std::size_t>((h - 2) * w + x)] = 1;
+
+        // Stored as a simpler compressor stores them (the game's own streams are no shorter), so
+        // that paint saved again by the program's compressor finds room.
+        const std::vector<std::uint8_t> stream =
+            Compression::encodeWithoutCopies(Table::graphicsOf(pixels, w, h));
+        for (std::size_t k = 0; k < stream.size(); ++k)
+            putByte(image, at + k, stream[k]);
+        const long entry = Table::kTable + Table::kEntrySize * (n - 1);
+        put16(image, static_cast<std::size_t>(entry), hiromOf(at) & 0xFFFF);
+        put16(image, static_cast<std::size_t>(entry) + 2, hiromOf(at) >> 16);
+        putByte(image, static_cast<std::size_t>(entry) + 4, static_cast<std::uint8_t>(code));
+        at += stream.size();
+    }
+    // The streams stay clear of the table.
+    if (at > static_cast<std::size_t>(Table::kTable))
+        throw std::length_error("the sample's battle sprites run into their table");
+    for (int p = 0; p < Table::kPaletteCount; ++p) {
+        for (int i = 0; i < Table::kPaletteColours; ++i) {
+            // Colour i of palette p: a hue of its own per palette, darker to lighter.
+            const int hue = (p * 45 + i * 3) % 360, light = 40 + i * 13;
+            const auto part = [&](int offset) {
+                const int d = std::abs((hue + offset) % 360 - 180);
+                return std::min(255, std::max(0, light + (d - 90) * light / 90));
+            };
+            std::uint32_t rgb = static_cast<std::uint32_t>(part(0)) << 16 |
+                                static_cast<std::uint32_t>(part(120)) << 8 |
+                                static_cast<std::uint32_t>(part(240));
+            if (i == 1)
+                rgb = 0x202020; // the outline
+            if (i == 15)
+                rgb = 0xF8F8F8; // the eyes' shine
+            put16(image, static_cast<std::size_t>(Table::kPalettes + 2 * (p * 16 + i)),
+                  SpriteGroupTable::bgrOf(rgb));
+        }
+    }
+}
+
 // A record of a kind in the image, its fields set by their rows.
 class Record
 {
@@ -380,6 +468,7 @@ std::vector<std::uint8_t> make(std::uint32_t seed)
     drawCreatures(image);
     fillGroupings(image);
     fillPalettes(image);
+    fillBattleSprites(image);
     fillItems(image);
     fillStores(image);
     fillPsi(image);

@@ -77,18 +77,31 @@ std::string BattleSpriteTable::sizeList()
 
 BattleSpriteTable BattleSpriteTable::read(const ByteReader &rom, long end)
 {
-    return read(rom, end, true);
+    return read(rom, end, Reading{});
 }
 
 BattleSpriteTable BattleSpriteTable::readStreams(const ByteReader &rom, long end)
 {
-    return read(rom, end, false);
+    Reading what;
+    what.palettes = false;
+    what.pictures = false;
+    return read(rom, end, what);
 }
 
-BattleSpriteTable BattleSpriteTable::read(const ByteReader &rom, long end, bool palettes)
+BattleSpriteTable BattleSpriteTable::readStreamsAround(const ByteReader &rom, long first, long last, long end)
+{
+    Reading what;
+    what.palettes = false;
+    what.pictures = false;
+    what.from = first - kLongestStream;
+    what.to = last;
+    return read(rom, end, what);
+}
+
+BattleSpriteTable BattleSpriteTable::read(const ByteReader &rom, long end, const Reading &what)
 {
     BattleSpriteTable table;
-    if (palettes && end >= kPalettesEnd) {
+    if (what.palettes && end >= kPalettesEnd) {
         for (int p = 0; p < kPaletteCount; ++p)
             for (int i = 0; i < kPaletteColours; ++i) {
                 const long at = kPalettes + 2 * (p * kPaletteColours + i);
@@ -125,13 +138,21 @@ BattleSpriteTable BattleSpriteTable::read(const ByteReader &rom, long end, bool 
             table.m_sprites.push_back(sprite);
             continue;
         }
-        const Compression::Decoded stream =
+        if (sprite.offset < what.from || sprite.offset > what.to) {
+            sprite.error = named(n) + ": not read";
+            table.m_sprites.push_back(sprite);
+            continue;
+        }
+        Compression::Decoded stream =
             Compression::decode(rom, sprite.offset, end, static_cast<std::size_t>(sprite.bytes()));
-        if (!stream.ok())
+        if (!stream.ok()) {
             sprite.error = named(n) + " (" + sizeName(sprite.sizeCode) + ", stream at " + hex(sprite.offset) +
                            "): " + stream.error;
-        else
+        } else {
             sprite.streamLength = stream.length;
+            if (what.pictures)
+                sprite.graphics = std::move(stream.bytes);
+        }
         table.m_sprites.push_back(sprite);
     }
     return table;
@@ -219,6 +240,22 @@ BattlePicture BattleSpriteTable::picture(int number, const ByteReader &rom, long
     picture.width = entry.width();
     picture.height = entry.height();
     picture.pixels = pixelsOf(stream.bytes, picture.width, picture.height);
+    return picture;
+}
+
+BattlePicture BattleSpriteTable::pictureAsRead(int number) const
+{
+    BattlePicture picture;
+    picture.number = number;
+    const BattleSprite &entry = sprite(number);
+    if (!entry.ok() || entry.graphics.size() != static_cast<std::size_t>(entry.bytes())) {
+        picture.error =
+            entry.ok() ? named(number) + ": the table was read without its pictures" : entry.error;
+        return picture;
+    }
+    picture.width = entry.width();
+    picture.height = entry.height();
+    picture.pixels = pixelsOf(entry.graphics, picture.width, picture.height);
     return picture;
 }
 
@@ -311,6 +348,19 @@ std::vector<int> BattleSpriteTable::enemiesUsing(int number, const ByteReader &r
             enemies.push_back(k);
     }
     return enemies;
+}
+
+std::array<int, BattleSpriteTable::kCount + 1> BattleSpriteTable::firstEnemies(const ByteReader &rom)
+{
+    std::array<int, kCount + 1> first;
+    first.fill(-1);
+    for (int k = EnemyRecord::kCount - 1; k >= 0; --k) {
+        const long at = EnemyRecord::offsetOf(k) + EnemyRecord::Offset::BattleSprite;
+        const int number = rom(at) | rom(at + 1) << 8;
+        if (number <= kCount)
+            first[static_cast<std::size_t>(number)] = k;
+    }
+    return first;
 }
 
 Patch BattleSpriteTable::colourPatch(int palette, int index, std::uint16_t bgr)

@@ -17,6 +17,8 @@ struct BattleSprite {
     long streamLength = 0;     // from the pointer to the end marker, the marker included
     // Why the game's data for it cannot be used; empty when it can.
     std::string error;
+    // The bytes its stream gives, where the table was read with them.
+    std::vector<std::uint8_t> graphics;
 
     bool ok() const { return error.empty(); }
     int width() const;  // pixels; 0 for a size code outside 1-6
@@ -72,9 +74,16 @@ public:
     // The table, the streams' lengths and the palettes, read through rom; end is one past
     // the image's last file offset.
     static BattleSpriteTable read(const ByteReader &rom, long end);
-    // The table and the streams' lengths alone, without the palettes: for what needs only
-    // where the streams lie.
+    // The table and the streams' lengths alone, without the palettes or the pictures: for
+    // what needs only where the streams lie.
     static BattleSpriteTable readStreams(const ByteReader &rom, long end);
+    // The same for the streams that may hold a byte of [first, last) alone: those whose
+    // pointers lie from kLongestStream before first up to last. The others are unusable
+    // ("not read").
+    static BattleSpriteTable readStreamsAround(const ByteReader &rom, long first, long last, long end);
+    // The most bytes a stream of the largest picture can take: a copy of one byte for
+    // every byte (three stream bytes each), and the end marker.
+    static constexpr long kLongestStream = 3L * kLargestBytes + 1;
 
     // Sprite number (1-110); an unusable one for any other number.
     const BattleSprite &sprite(int number) const;
@@ -85,6 +94,9 @@ public:
 
     // Sprite number's pixels as the image holds them; the reason when it has none.
     BattlePicture picture(int number, const ByteReader &rom, long end) const;
+    // Its pixels as they were when the table was read (by read(), which keeps them): for
+    // work that reads the table and every picture at one look at the image.
+    BattlePicture pictureAsRead(int number) const;
 
     // What Save of a picture writes: the new stream's bytes that differ from those there
     // (empty when the picture is the one the image holds), or why nothing can be written.
@@ -108,6 +120,8 @@ public:
     // The enemy records (numbered as the enemy window numbers them) whose battle sprite is
     // number, ascending.
     static std::vector<int> enemiesUsing(int number, const ByteReader &rom);
+    // For every sprite number 0-110, the first enemy record that uses it, or -1.
+    static std::array<int, kCount + 1> firstEnemies(const ByteReader &rom);
 
     // "32 x 32"; the six sizes as a list ("32 x 32, 64 x 32, ... or 128 x 128").
     static std::string sizeName(int code);
@@ -126,7 +140,13 @@ public:
     static bool touchesPalettes(long offset, long count);
 
 private:
-    static BattleSpriteTable read(const ByteReader &rom, long end, bool palettes);
+    struct Reading {
+        bool palettes = true;
+        bool pictures = true; // keep each stream's bytes
+        long from = 0;        // streams are decoded for pointers in [from, to]
+        long to = 0x7FFFFFFF;
+    };
+    static BattleSpriteTable read(const ByteReader &rom, long end, const Reading &what);
 
     std::vector<BattleSprite> m_sprites;
     std::array<Palette, kPaletteCount> m_palettes{};

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <deque>
 #include <limits>
 
 namespace Compression
@@ -473,7 +474,10 @@ Decoded decode(ByteSpan stream, std::size_t limit)
                static_cast<long>(stream.size), std::min(limit, kMostOutput), false);
 }
 
-std::vector<std::uint8_t> encode(ByteSpan data)
+namespace
+{
+
+std::vector<std::uint8_t> shortest(ByteSpan data, bool copying)
 {
     std::vector<std::uint8_t> out;
     if (data.size > kMostOutput)
@@ -490,7 +494,12 @@ std::vector<std::uint8_t> encode(ByteSpan data)
         counting[at] = next && d(i + 1) == static_cast<std::uint8_t>(d(i) + 1) ? counting[at + 1] + 1 : 1;
         period[at] = i + 2 < n && d(i + 2) == d(i) ? period[at + 1] + 1 : std::min(2, n - i);
     }
-    const std::array<std::vector<Copy>, kKinds> copies = longestCopies(data);
+    std::array<std::vector<Copy>, kKinds> copies;
+    if (copying)
+        copies = longestCopies(data);
+    else
+        for (auto &kind : copies)
+            kind.assign(data.size, Copy{});
 
     std::vector<std::int64_t> best(static_cast<std::size_t>(n + 1), 0);
     struct Choice {
@@ -498,13 +507,20 @@ std::vector<std::uint8_t> encode(ByteSpan data)
         int next = 0;
     };
     std::vector<Choice> choice(static_cast<std::size_t>(n + 1));
-    MinTree plain(n + 1), withLength(n + 1);
+    // For each settled position j: best[j] and best[j] + j with j packed in. The short
+    // stretches (at most 32 positions) are scanned; the long ones of the fills, copies and
+    // pairs are range minimums of two trees; plain bytes' long stretch is a window of fixed
+    // width (i+33 .. i+1024) that moves one position a step, its minimum kept in a deque.
+    std::vector<std::int64_t> plainAt(static_cast<std::size_t>(n + 1)), lengthAt(plainAt);
+    MinTree plain(n + 1);
     std::array<MinTree, 2> byParity = {MinTree(n / 2 + 1), MinTree(n / 2 + 1)};
+    std::deque<int> window; // positions, the least lengthAt at the back
     const auto settle = [&](int j) {
-        const std::int64_t b = best[static_cast<std::size_t>(j)];
-        plain.set(j, packed(b, j));
-        withLength.set(j, packed(b + j, j));
-        byParity[static_cast<std::size_t>(j & 1)].set(j / 2, packed(b, j));
+        const auto at = static_cast<std::size_t>(j);
+        plainAt[at] = packed(best[at], j);
+        lengthAt[at] = packed(best[at] + j, j);
+        plain.set(j, plainAt[at]);
+        byParity[static_cast<std::size_t>(j & 1)].set(j / 2, plainAt[at]);
     };
     settle(n);
     for (int i = n - 1; i >= 0; --i) {
@@ -521,30 +537,56 @@ std::vector<std::uint8_t> encode(ByteSpan data)
                 chosen = {edge, positionOf(found)};
             }
         };
-        // Stretches i+1 .. i+most of one weight for the short and the long header.
-        const auto stretches = [&](int most, int argument, Edge edge, const MinTree &tree) {
-            most = std::min({most, rest, kLongMost});
-            consider(tree.least(i + 1, i + std::min(most, kShortMost)), 1 + argument, edge);
-            consider(tree.least(i + kShortMost + 1, i + most), 2 + argument, edge);
-        };
-        // Plain bytes weigh their header and their length: best[j] + j - i.
-        {
-            const int most = std::min(rest, kLongMost);
-            consider(withLength.least(i + 1, i + std::min(most, kShortMost)), 1 - i, Edge::Bytes);
-            consider(withLength.least(i + kShortMost + 1, i + most), 2 - i, Edge::Bytes);
+        // The least of positions i+1 .. i+m, for every m of a short header.
+        const int shortest = std::min(rest, kShortMost);
+        std::array<std::int64_t, kShortMost + 1> upTo{}, lengthUpTo{};
+        upTo[0] = lengthUpTo[0] = MinTree::kNone;
+        for (int m = 1; m <= shortest; ++m) {
+            const auto j = static_cast<std::size_t>(i + m);
+            upTo[static_cast<std::size_t>(m)] = std::min(upTo[static_cast<std::size_t>(m - 1)], plainAt[j]);
+            lengthUpTo[static_cast<std::size_t>(m)] =
+                std::min(lengthUpTo[static_cast<std::size_t>(m - 1)], lengthAt[j]);
         }
-        stretches(std::max(same[at], counting[at]), 1, Edge::Fill, plain);
+        // Plain bytes weigh their header and their length: best[j] + j - i.
+        consider(lengthUpTo[static_cast<std::size_t>(shortest)], 1 - i, Edge::Bytes);
+        if (i + kShortMost + 1 <= n) {
+            const int entering = i + kShortMost + 1;
+            while (!window.empty() && lengthAt[static_cast<std::size_t>(window.front())] >=
+                                          lengthAt[static_cast<std::size_t>(entering)])
+                window.pop_front();
+            window.push_front(entering);
+        }
+        while (!window.empty() && window.back() > i + kLongMost)
+            window.pop_back();
+        if (!window.empty())
+            consider(lengthAt[static_cast<std::size_t>(window.back())], 2 - i, Edge::Bytes);
+        // The fills and copies: stretches i+1 .. i+most of one weight for each header.
+        const auto stretches = [&](int most, int argument, Edge edge) {
+            most = std::min({most, rest, kLongMost});
+            if (most < 1)
+                return;
+            consider(upTo[static_cast<std::size_t>(std::min(most, kShortMost))], 1 + argument, edge);
+            if (most > kShortMost)
+                consider(plain.least(i + kShortMost + 1, i + most), 2 + argument, edge);
+        };
+        stretches(std::max(same[at], counting[at]), 1, Edge::Fill);
         int copy = 0;
         for (const auto &kind : copies)
             copy = std::max(copy, kind[at].length);
-        stretches(copy, 2, Edge::Copy, plain);
+        stretches(copy, 2, Edge::Copy);
         // A pair of bytes repeated: positions i+2, i+4, ... among those of i's parity.
         const int pairs = std::min(period[at] / 2, kLongMost);
         if (pairs >= 1) {
-            const MinTree &tree = byParity[static_cast<std::size_t>(i & 1)];
-            const int first = (i + 2) / 2;
-            consider(tree.least(first, first + std::min(pairs, kShortMost) - 1), 1 + 2, Edge::Pair);
-            consider(tree.least(first + kShortMost, first + pairs - 1), 2 + 2, Edge::Pair);
+            std::int64_t pairLeast = MinTree::kNone;
+            for (int k = 1; k <= std::min(pairs, kShortMost); ++k)
+                pairLeast = std::min(pairLeast, plainAt[static_cast<std::size_t>(i + 2 * k)]);
+            consider(pairLeast, 1 + 2, Edge::Pair);
+            if (pairs > kShortMost) {
+                const int first = (i + 2) / 2;
+                consider(
+                    byParity[static_cast<std::size_t>(i & 1)].least(first + kShortMost, first + pairs - 1),
+                    2 + 2, Edge::Pair);
+            }
         }
         best[at] = least;
         choice[at] = chosen;
@@ -586,6 +628,18 @@ std::vector<std::uint8_t> encode(ByteSpan data)
     }
     out.push_back(kEnd);
     return out;
+}
+
+} // namespace
+
+std::vector<std::uint8_t> encode(ByteSpan data)
+{
+    return shortest(data, true);
+}
+
+std::vector<std::uint8_t> encodeWithoutCopies(ByteSpan data)
+{
+    return shortest(data, false);
 }
 
 } // namespace Compression

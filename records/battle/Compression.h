@@ -54,5 +54,9 @@ Decoded decode(ByteSpan stream, std::size_t limit = kMostOutput);
 // The shortest stream the format allows for data (at most kMostOutput bytes): no stream
 // that decodes to data is shorter. Empty when data is longer.
 std::vector<std::uint8_t> encode(ByteSpan data);
+// The shortest stream for data that copies nothing (commands 0-3 alone): what a simpler
+// compressor makes, as long as the game's own streams tend to be, so that a picture stored
+// so leaves room for paint when it is written again by encode().
+std::vector<std::uint8_t> encodeWithoutCopies(ByteSpan data);
 
 } // namespace Compression

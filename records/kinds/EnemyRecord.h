@@ -37,7 +37,7 @@ inline constexpr int kActions = static_cast<int>(Tab::Actions);
 inline constexpr int kGfx = static_cast<int>(Tab::Gfx);
 inline constexpr int kData = static_cast<int>(Tab::Data);
 inline constexpr RecordField kFieldList[] = {
-    {"the", "'The' Flag", 0, 1, Kind::Number, kStats},
+    RecordField{"the", "'The' Flag", 0, 1, Kind::Number, kStats}.following(RecordField::Rule::TheFlag),
     {"name", "Name:", 1, 25, Kind::Name, kStats}, // byte 26 is not part of it
     {"hp", "HP:", 33, 2, Kind::Number, kStats},
     {"pp", "PP:", 35, 2, Kind::Number, kStats},

@@ -48,9 +48,16 @@ ListRows rows(FieldList list, const ByteReader &image)
         return fixedRows(deathSoundLabels(), "death sound");
     case FieldList::Music:
         return fixedRows(musicLabels(), "music");
-    case FieldList::StoreGoods:
-        return {256, [&image](std::int64_t k) { return mdStore::goodsRow(static_cast<int>(k), image); },
-                "item"};
+    case FieldList::StoreGoods: {
+        ListRows goods{
+            256, [&image](std::int64_t k) { return mdStore::goodsRow(static_cast<int>(k), image); }, "item"};
+        goods.label = [&image](std::int64_t k) {
+            const std::string row = mdStore::goodsRow(static_cast<int>(k), image);
+            const auto colon = row.find(": ");
+            return colon == std::string::npos ? row : row.substr(colon + 2);
+        };
+        return goods;
+    }
     case FieldList::None:
     case FieldList::Argument:
         break;

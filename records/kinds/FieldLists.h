@@ -18,6 +18,10 @@ struct ListRows {
     // A list of fixed labels, row k its label k + shift: copied into a cell in place.
     const std::vector<std::string> *fixed = nullptr;
     std::int64_t shift = 0;
+    // The text a table's label column gives row k, where it is not the row's own: the goods
+    // lists number their rows ("012: Candle 1"), and the cell beside the label has the
+    // number already. nullptr: the row's text.
+    std::function<std::string(std::int64_t)> label = nullptr;
 
     // Row k's text (k from 0 to count - 1).
     std::string at(std::int64_t k) const
@@ -28,6 +32,12 @@ struct ListRows {
     std::string labelOf(std::int64_t value) const
     {
         return value >= 0 && value < count ? at(value) : "(value " + std::to_string(value) + ")";
+    }
+    // What a table's label column shows for a value: as labelOf, without the row's number
+    // where the rows have one of their own.
+    std::string tableLabelOf(std::int64_t value) const
+    {
+        return label && value >= 0 && value < count ? label(value) : labelOf(value);
     }
 };
 

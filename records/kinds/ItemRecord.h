@@ -10,14 +10,18 @@
 #include <optional>
 #include <string>
 
-// The fields of an item record, in record order: the one place their bytes are written
-// down. The flags byte (28) is one field per check box, each its bits of the byte.
+// The fields of an item record: the one place their bytes are written down. Their order is
+// the order of a table's columns (the name and the effect, the numbers, then the check
+// boxes), so that a table exported before keeps its columns. The flags byte (28) is one
+// field per check box, each its bits of the byte.
 namespace ItemFields
 {
 using Kind = RecordField::Kind;
 enum Group { Stats, Who, Misc };
 inline constexpr RecordField kList[] = {
     {"name", "Name:", 0, 25, Kind::Name},
+    RecordField{"effect", "Effect:", 29, 2, Kind::Row}.from(FieldList::Effect),
+    {"cost", "Cost:", 26, 2},
     RecordField{
         "type", "Type:", 25, 1, Kind::Number, Stats,
         "the kinds the game knows: 4 teddy bear, 8 broken, 16 bashing weapon, 17 shooting weapon, 20 "
@@ -25,7 +29,11 @@ inline constexpr RecordField kList[] = {
         "48 healing item, 52 battle item (offensive), 53 battle item (defensive), 56 key item, 58 key "
         "item of one place, 59 key item for someone"}
         .following(RecordField::Rule::FirstThree),
-    {"cost", "Cost:", 26, 2},
+    {"strength", "Strength:", 31, 1},
+    {"extra_power", "Extra Power:", 33, 1},
+    {"ep_increase", "E.P. Increase:", 32, 1},
+    {"special", "Special:", 34, 1},
+    {"help_text_address", "Help Text Address $:", 35, 3, Kind::Address},
     {"ness", "Ness", 28, 1, Kind::Check, Who, nullptr, 0x01},
     {"paula", "Paula", 28, 1, Kind::Check, Who, nullptr, 0x02},
     {"jeff", "Jeff", 28, 1, Kind::Check, Who, nullptr, 0x04},
@@ -38,12 +46,6 @@ inline constexpr RecordField kList[] = {
      "the game's transform flag, set on Fresh Egg, Chick and Chicken", 0x10},
     {"infinite_use", "Infinite Use", 28, 1, Kind::Check, Misc, "the bit is set when the item is used up",
      0x80, true},
-    RecordField{"effect", "Effect:", 29, 2, Kind::Row}.from(FieldList::Effect),
-    {"strength", "Strength:", 31, 1},
-    {"ep_increase", "E.P. Increase:", 32, 1},
-    {"extra_power", "Extra Power:", 33, 1},
-    {"special", "Special:", 34, 1},
-    {"help_text_address", "Help Text Address $:", 35, 3, Kind::Address},
 };
 inline constexpr FieldTable kAll{kList};
 } // namespace ItemFields

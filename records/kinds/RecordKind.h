@@ -43,11 +43,42 @@ struct RecordKind {
     // first edited are; a table added later that lies past a short image's end is shown as
     // not in that image instead.
     bool requiredAtOpen = false;
+    // The names of the field groups (RecordField::group), where a window shows each group
+    // as a tab of its own with its own record chooser ("Stats", "Actions"): the change list
+    // and the window's undo steps name the tab a field sits on. nullptr where the groups
+    // are only frames of one window.
+    const char *const *groupNames = nullptr;
+    int groupCount = 0;
+    // Where a record lies, for a kind whose records are found through a pointer the image
+    // holds rather than by their number alone: the file offset of the record's first byte,
+    // or -1 where it lies nowhere in this image. nullptr for a table of records one after
+    // another from tableOffset.
+    long (*placeOf)(int number, const ByteReader &image) = nullptr;
+    // A column that a table of the kind once gave another field: a file that has the
+    // column `name` and not `nowNamed` is refused with `why`, rather than read into the
+    // wrong bytes.
+    struct FormerColumn {
+        const char *name;
+        const char *nowNamed;
+        const char *why;
+    };
+    const FormerColumn *formerColumn = nullptr;
 
     constexpr int count() const { return last - first + 1; }
+    // The name of a field group, or nullptr for a kind whose groups have no names.
+    constexpr const char *groupName(int group) const
+    {
+        return groupNames && group >= 0 && group < groupCount ? groupNames[group] : nullptr;
+    }
     constexpr bool has(int number) const { return number >= first && number <= last; }
     // The file offset of a record.
     constexpr long offsetOf(int number) const { return tableOffset + static_cast<long>(recordSize) * number; }
+    // The file offset of a record in an image, wherever the kind's records are found; -1 for
+    // none.
+    long placeIn(int number, const ByteReader &image) const
+    {
+        return placeOf ? placeOf(number, image) : offsetOf(number);
+    }
     // The bytes of a record its fields hold, from its start.
     constexpr int editedSize() const { return fields.extent(); }
     // The file offsets the kind's editable records cover: first's record to the end of last's.

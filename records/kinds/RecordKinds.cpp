@@ -7,6 +7,7 @@
 #include "records/kinds/mdStore.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace
 {
@@ -26,6 +27,18 @@ std::string storeName(int number, const ByteReader &)
     return storeNames()[static_cast<std::size_t>(number)];
 }
 
+// The enemy window's tabs, one for each group of the enemy's fields.
+constexpr const char *kEnemyTabs[] = {"Stats", "Actions", "Gfx / Sound", "Data"};
+
+// Byte 62, which the Stats tab captions "IQ:", was the column "iq" of the tables exported
+// before the game's own IQ (byte 85) got that name.
+constexpr RecordKind::FormerColumn kEnemyLuckWasIq{
+    "iq", "luck",
+    "the column \"iq\" is the enemy's IQ (record byte 85), and a file with it also has the column "
+    "\"luck\" (byte 62, the box captioned IQ:); a table exported before named byte 62 \"iq\", so this "
+    "file looks like one of those: rename its column \"iq\" to \"luck\" to import it, or add a column "
+    "\"luck\""};
+
 // The enemy table: 230 records of 94 bytes from 0x1597E7 (the game's enemy 1; its record 0
 // is no enemy and is never edited).
 constexpr RecordKind kEnemies{"Enemy",
@@ -41,7 +54,11 @@ constexpr RecordKind kEnemies{"Enemy",
                               enemyName,
                               RecordKind::Listing::Fields,
                               nullptr,
-                              true};
+                              true,
+                              kEnemyTabs,
+                              static_cast<int>(std::size(kEnemyTabs)),
+                              nullptr,
+                              &kEnemyLuckWasIq};
 
 // The item table: 39-byte records from 0x155200, item k at record k. Items 1-253 are edited;
 // byte 38 is no field and is never written.

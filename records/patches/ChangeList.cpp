@@ -3,6 +3,7 @@
 #include "records/battle/BattleSpriteTable.h"
 #include "records/kinds/FieldLayout.h"
 #include "records/kinds/RecordKinds.h"
+#include "records/kinds/RecordRules.h"
 #include "records/patches/Checksum.h"
 #include "records/sprites/SpriteGroupTable.h"
 #include "records/sprites/mdSprite.h"
@@ -48,8 +49,9 @@ std::string joined(const std::vector<std::string> &parts)
 class FieldNames
 {
 public:
-    explicit FieldNames(const FieldTable &fields) : m_fields(fields)
+    explicit FieldNames(const RecordKind &kind) : m_kind(kind), m_fields(kind.fields)
     {
+        const FieldTable &fields = kind.fields;
         std::map<std::string, int> uses;
         for (const RecordField &field : fields)
             ++uses[FieldLayout::shortCaption(field)];
@@ -66,18 +68,37 @@ public:
     // The changed fields of one record, in record order (the check boxes of one byte by
     // their own bits); bytes no field holds by their number. a and b are the record in
     // either image, bytes its changed bytes.
-    std::string changed(const std::uint8_t *a, const std::uint8_t *b, const std::set<int> &bytes) const
+    // A kind whose groups are tabs of their own names each tab before its fields, tab by tab
+    // ("Stats tab: HP; Data tab: Gender"). With values, each field's value as the windows show
+    // it follows its name, before and after ("HP 120 → 135", "Name \"Crow\" → \"Big Crow\"").
+    std::string changed(const std::uint8_t *a, const std::uint8_t *b, const std::set<int> &bytes,
+                        bool withValues = false) const
     {
-        std::vector<std::string> names;
-        for (const Named &named : m_inOrder) {
-            if (FieldLayout::differs(*named.field, a, b))
-                names.push_back(named.name);
+        std::vector<std::string> parts;
+        const int groups = m_kind.groupNames ? m_kind.groupCount : 1;
+        for (int group = 0; group < groups; ++group) {
+            std::vector<std::string> names;
+            for (const Named &named : m_inOrder) {
+                if ((!m_kind.groupNames || named.field->group == group) &&
+                    FieldLayout::differs(*named.field, a, b))
+                    names.push_back(withValues ? withValuesOf(named, a, b) : named.name);
+            }
+            if (names.empty())
+                continue;
+            const char *tab = m_kind.groupName(group);
+            parts.push_back((tab ? std::string(tab) + " tab: " : std::string()) + joined(names));
         }
+        std::vector<std::string> loose;
         for (const int k : bytes) {
             if (!FieldLayout::fieldAt(m_fields, k))
-                names.push_back("byte " + std::to_string(k));
+                loose.push_back("byte " + std::to_string(k));
         }
-        return joined(names);
+        if (!loose.empty())
+            parts.push_back(joined(loose));
+        std::string text;
+        for (const std::string &part : parts)
+            text += (text.empty() ? "" : m_kind.groupNames ? "; " : ", ") + part;
+        return text;
     }
 
 private:
@@ -85,6 +106,16 @@ private:
         const RecordField *field;
         std::string name;
     };
+    static std::string withValuesOf(const Named &named, const std::uint8_t *a, const std::uint8_t *b)
+    {
+        const RecordField &field = *named.field;
+        const auto shown = [&field](const std::uint8_t *record) {
+            const std::string text = RecordRules::shown(field, record);
+            return field.kind == RecordField::Kind::Name ? "\"" + text + "\"" : text;
+        };
+        return named.name + " " + shown(a) + " \xE2\x86\x92 " + shown(b);
+    }
+    const RecordKind &m_kind;
     FieldTable m_fields;
     std::vector<Named> m_inOrder;
 };
@@ -95,7 +126,7 @@ const FieldNames &fieldNamesOf(const RecordKind &kind)
     static const std::vector<FieldNames> names = [] {
         std::vector<FieldNames> all;
         for (const RecordKind *k : RecordKinds::all())
-            all.emplace_back(k->fields);
+            all.emplace_back(*k);
         return all;
     }();
     const std::vector<const RecordKind *> &kinds = RecordKinds::all();
@@ -126,9 +157,10 @@ public:
         std::function<void(long offset, int count, std::uint8_t *before, std::uint8_t *after)>;
     // The list, the records named as names reads them (the image as it would be). Bytes in
     // no fixed table are looked for in the battle sprites' streams, as the tables of either
-    // image (before reads the image as it is, names as it would be) place them.
+    // image (before reads the image as it is, names as it would be) place them. With values,
+    // each changed field's value before and after.
     ChangeList list(const RecordBytes &record, const ByteReader &names, const ByteReader &before,
-                    long imageEnd) const;
+                    long imageEnd, bool withValues = false) const;
 
 private:
     std::size_t m_changed = 0;
@@ -239,7 +271,7 @@ void Changes::add(long offset)
 }
 
 ChangeList Changes::list(const RecordBytes &record, const ByteReader &names, const ByteReader &before,
-                         long imageEnd) const
+                         long imageEnd, bool withValues) const
 {
     ChangeList list;
     list.bytesChanged = m_changed;
@@ -252,7 +284,7 @@ ChangeList Changes::list(const RecordBytes &record, const ByteReader &names, con
         const RecordKind &kind = *kinds[k];
         if (m_records[k].empty())
             continue;
-        if (kind.listing == RecordKind::Listing::Numbers) {
+        if (kind.listing == RecordKind::Listing::Numbers && !withValues) {
             std::vector<std::string> numbers;
             for (const auto &entry : m_records[k])
                 numbers.push_back(std::to_string(entry.first));
@@ -268,7 +300,7 @@ ChangeList Changes::list(const RecordBytes &record, const ByteReader &names, con
             record(kind.offsetOf(number), kind.recordSize, before.data(), after.data());
             const std::string name = kind.recordName ? kind.recordName(number, names) : std::string();
             list.lines.push_back(named(kind.name, number, name) + ": " +
-                                 fields.changed(before.data(), after.data(), bytes));
+                                 fields.changed(before.data(), after.data(), bytes, withValues));
         }
     }
     if (!m_sprites.empty()) {
@@ -437,7 +469,7 @@ ChangeList ChangeList::compare(const ImageBuffer &original, const ImageBuffer &e
         edited.reader(), original.reader(), original.endOffset());
 }
 
-ChangeList ChangeList::ofPatch(const ByteReader &image, long imageEnd, const Patch &patch)
+ChangeList ChangeList::ofPatch(const ByteReader &image, long imageEnd, const Patch &patch, bool withValues)
 {
     const PatchedBytes written(patch, kGameData, imageEnd);
     Changes changes;
@@ -455,5 +487,5 @@ ChangeList ChangeList::ofPatch(const ByteReader &image, long imageEnd, const Pat
             std::copy(before, before + count, after);
             written.overlay(offset, count, after);
         },
-        patched, image, imageEnd);
+        patched, image, imageEnd, withValues);
 }

@@ -38,6 +38,9 @@ struct ChangeList {
     // writing them in order leaves it. Bytes at or past imageEnd (the file offset just past
     // the image) and before the game data (the copier header, whether the file has one or
     // not) are not compared, as compare compares game data alone. Names are read from the
-    // image as the patch would leave it.
-    static ChangeList ofPatch(const ByteReader &image, long imageEnd, const Patch &patch);
+    // image as the patch would leave it. With values, every changed record has its line, and
+    // each changed field its value before and after, as the windows show it ("Item 12
+    // (Cookie): Cost 10 → 12"): what an import preview shows.
+    static ChangeList ofPatch(const ByteReader &image, long imageEnd, const Patch &patch,
+                              bool withValues = false);
 };

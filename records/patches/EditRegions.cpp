@@ -6,6 +6,7 @@
 #include "records/sprites/SpriteGroupTable.h"
 #include "records/sprites/mdSprite.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace EditRegions
@@ -70,12 +71,20 @@ std::optional<std::string> check(const Patch &patch)
 
 std::optional<std::string> check(const Patch &patch, const ByteReader &image, long imageEnd)
 {
+    // The streams that may hold the runs outside the fixed regions, decoded once.
+    long first = -1, last = 0;
+    for (const PatchRun &run : patch.runs()) {
+        if (containing(run.offset, static_cast<std::uint32_t>(run.bytes.size())))
+            continue;
+        first = first < 0 ? static_cast<long>(run.offset) : std::min(first, static_cast<long>(run.offset));
+        last = std::max(last, static_cast<long>(run.end()));
+    }
     std::optional<BattleSpriteTable> streams;
     for (const PatchRun &run : patch.runs()) {
         if (containing(run.offset, static_cast<std::uint32_t>(run.bytes.size())))
             continue;
         if (!streams)
-            streams = BattleSpriteTable::readStreams(image, imageEnd);
+            streams = BattleSpriteTable::readStreamsAround(image, first, last, imageEnd);
         if (!streams->insideStream(static_cast<long>(run.offset), static_cast<long>(run.bytes.size())))
             return outside(run);
     }

@@ -1,11 +1,8 @@
 #include "records/tables/TableIo.h"
 
 #include "records/kinds/RecordKinds.h"
-#include "records/tables/EnemyTable.h"
-#include "records/tables/ItemTable.h"
 #include "records/tables/JsonWriter.h"
-#include "records/tables/PsiTable.h"
-#include "records/tables/StoreTable.h"
+#include "records/tables/RecordTable.h"
 #include "records/tables/TableCells.h"
 
 #include <map>
@@ -16,23 +13,16 @@ namespace TableIo
 namespace
 {
 
-const TableShape *shapeOf(Table table)
+// A table for each record kind, made once from its rows.
+const RecordTable &tableOf(Table table)
 {
-    static const EnemyTable enemies;
-    static const ItemTable items;
-    static const StoreTable stores;
-    static const PsiTable psi;
-    switch (table) {
-    case Table::Enemies:
-        return &enemies;
-    case Table::Items:
-        return &items;
-    case Table::Stores:
-        return &stores;
-    case Table::Psi:
-        return &psi;
-    }
-    return nullptr;
+    static const std::vector<RecordTable> all = [] {
+        std::vector<RecordTable> tables;
+        for (const RecordKind *kind : RecordKinds::all())
+            tables.emplace_back(*kind);
+        return tables;
+    }();
+    return all[static_cast<std::size_t>(table)];
 }
 
 // A cell of a file as the importer reads it: its text (in the row or the element being
@@ -66,9 +56,6 @@ struct Row {
     int column = 0;
     std::optional<Cell> number;
     std::vector<std::optional<Cell>> cells;
-    // A refusal names the record beside the field ("store 12, slot_1"): in JSON, where a
-    // member's line does not say which record it belongs to, as a CSV row's does.
-    bool namesRecord = false;
 
     void clear(std::size_t columns)
     {
@@ -78,7 +65,7 @@ struct Row {
 };
 
 // "store 12" when text is a record number of the shape, else nothing.
-std::string recordNamed(const TableShape &shape, const std::string &text)
+std::string recordNamed(const RecordTable &shape, const std::string &text)
 {
     std::string why;
     const auto number = TableCells::parseWhole(text, shape.first(), shape.last(), why);
@@ -123,17 +110,30 @@ std::string unknownColumn(Table table, const std::string &name)
            " table has the columns " + columnList(table);
 }
 
-// The column of the shape a header cell names: -1 for the record number, -2 for none.
-int columnNamed(const TableShape &shape, const std::string &name)
+// A file whose columns are all another table's, that table's number among them: it is that
+// table, not the one it was imported as ("this is an items table, not an enemies table").
+std::optional<std::string> otherTable(Table table, const std::vector<std::string_view> &names)
 {
-    if (name == shape.numberColumn())
-        return -1;
-    const std::vector<TableColumn> &columns = shape.columns();
-    for (std::size_t k = 0; k < columns.size(); ++k) {
-        if (columns[k].name == name)
-            return static_cast<int>(k);
+    for (const Table other : tables()) {
+        if (other == table)
+            continue;
+        const RecordTable &shape = tableOf(other);
+        bool numbered = false;
+        bool all = true;
+        for (const std::string_view name : names) {
+            const int k = shape.columnNamed(name);
+            numbered = numbered || k == -1;
+            all = all && k != -2;
+        }
+        if (numbered && all) {
+            const auto article = [](const std::string &word) {
+                return std::string(word.find_first_of("aeiou") == 0 ? "an " : "a ") + word;
+            };
+            return "this is " + article(name(other)) + " table, not " + article(name(table)) +
+                   " table: import it as " + name(other);
+        }
     }
-    return -2;
+    return std::nullopt;
 }
 
 // The bytes of whole that differ from what rom holds, as runs of their own.
@@ -160,12 +160,16 @@ void addChanged(Patch &into, const Patch &whole, const ByteReader &rom)
 class Importer
 {
 public:
-    Importer(Table table, const ByteReader &rom, FormatError &error)
-        : m_shape(*shapeOf(table)), m_rom(rom), m_error(error)
+    // notes, where given, gets the label columns whose cells differ from the export's
+    // (imageEnd for the labels that read the script).
+    Importer(Table table, const ByteReader &rom, bool spreadsheet, FormatError &error,
+             ImportNotes *notes = nullptr, long imageEnd = 0)
+        : m_shape(tableOf(table)), m_rom(rom), m_spreadsheet(spreadsheet), m_error(error), m_notes(notes),
+          m_imageEnd(imageEnd), m_labelChanged(m_shape.columns().size(), false)
     {
     }
 
-    const TableShape &shape() const { return m_shape; }
+    const RecordTable &shape() const { return m_shape; }
 
     // False, with the refusal in the error, when the record is refused.
     bool take(const Row &row)
@@ -190,31 +194,46 @@ public:
 
         // Kept from record to record: a file holds hundreds.
         std::vector<const std::string *> &cells = m_cells;
+        std::vector<const std::string *> &labels = m_labels;
         cells.assign(columns.size(), nullptr);
+        labels.assign(columns.size(), nullptr);
+        bool labelled = false;
         for (std::size_t k = 0; k < columns.size(); ++k) {
-            if (row.cells[k] && columns[k].kind != TableColumn::Kind::Label)
-                cells[k] = row.cells[k]->text;
+            if (!row.cells[k])
+                continue;
+            const bool label = columns[k].kind == TableColumn::Kind::Label;
+            (label ? labels : cells)[k] = row.cells[k]->text;
+            labelled = labelled || label;
         }
         Patch whole;
-        if (const auto refusal = m_shape.importRow(n, cells, m_rom, whole)) {
-            const int k = columnNamed(m_shape, refusal->field);
+        if (const auto refusal = m_shape.importRow(n, cells, m_rom, m_spreadsheet, whole)) {
+            const int k = m_shape.columnNamed(refusal->field);
+            const std::string record = std::string(m_shape.numberColumn()) + " " + std::to_string(n);
             if (k >= 0 && row.cells[static_cast<std::size_t>(k)]) {
                 const Cell &cell = *row.cells[static_cast<std::size_t>(k)];
-                const std::string record =
-                    row.namesRecord ? recordNamed(m_shape, *numberCell.text) : std::string();
                 return refuse(m_error, cell.line, cell.column, fieldOf(record, refusal->field),
-                              cell.shown() + ": " + refusal->message);
-            }
-            return refuse(m_error, row.line, 0, refusal->field,
-                          std::string(m_shape.numberColumn()) + " " + std::to_string(n) + ": " +
                               refusal->message);
+            }
+            return refuse(m_error, row.line, 0, record, refusal->message);
         }
         addChanged(m_patches[n], whole, m_rom);
+        if (m_notes && labelled) {
+            m_shape.findChangedLabels(n, labels, m_rom, m_imageEnd, m_spreadsheet, m_changed);
+            for (std::size_t k = 0; k < m_changed.size(); ++k)
+                m_labelChanged[k] = m_labelChanged[k] || m_changed[k];
+        }
         return true;
     }
 
     Patch patch() const
     {
+        if (m_notes) {
+            m_notes->changedLabels.clear();
+            for (std::size_t k = 0; k < m_labelChanged.size(); ++k) {
+                if (m_labelChanged[k])
+                    m_notes->changedLabels.push_back(m_shape.columns()[k].name);
+            }
+        }
         Patch patch;
         for (const auto &[n, changes] : m_patches)
             patch.add(changes);
@@ -222,12 +241,18 @@ public:
     }
 
 private:
-    const TableShape &m_shape;
+    const RecordTable &m_shape;
     const ByteReader &m_rom;
+    bool m_spreadsheet;
     FormatError &m_error;
+    ImportNotes *m_notes;
+    long m_imageEnd;
     std::map<int, int> m_lineOf; // record number -> the line that gave it
     std::map<int, Patch> m_patches;
-    std::vector<const std::string *> m_cells; // the cells of the record being taken
+    std::vector<const std::string *> m_cells;  // the field cells of the record being taken
+    std::vector<const std::string *> m_labels; // its label cells
+    std::vector<bool> m_changed;               // its label cells that differ from the export's
+    std::vector<bool> m_labelChanged;          // the label columns a cell of any record changed
 };
 
 // The columns of a CSV header: the shape's column of each cell (-1 the record number);
@@ -235,7 +260,7 @@ private:
 bool readHeader(Table table, const std::vector<std::string> &header, std::vector<int> &columnOf,
                 FormatError &error)
 {
-    const TableShape &shape = *shapeOf(table);
+    const RecordTable &shape = tableOf(table);
     columnOf.assign(header.size(), -2);
     bool numbered = false;
     std::map<std::string_view, std::size_t> seen;
@@ -246,9 +271,13 @@ bool readHeader(Table table, const std::vector<std::string> &header, std::vector
                           "the column " + JsonValue::writeShort(header[i]) + " is there twice (also column " +
                               std::to_string(earlier->second + 1) + ")");
         seen[header[i]] = i;
-        columnOf[i] = columnNamed(shape, header[i]);
-        if (columnOf[i] == -2)
+        columnOf[i] = shape.columnNamed(header[i]);
+        if (columnOf[i] == -2) {
+            if (const auto other =
+                    otherTable(table, std::vector<std::string_view>(header.begin(), header.end())))
+                return refuse(error, 1, 0, std::string(), *other);
             return refuse(error, 1, column, std::string(), unknownColumn(table, header[i]));
+        }
         numbered = numbered || columnOf[i] == -1;
     }
     if (const auto why = shape.refuseColumns(header))
@@ -300,9 +329,8 @@ std::string title(Table table)
 
 std::string recordCount(Table table)
 {
-    const TableShape &shape = *shapeOf(table);
-    const std::string noun = table == Table::Psi ? "PSI names" : name(table);
-    return std::to_string(shape.last() - shape.first() + 1) + ' ' + noun;
+    const RecordKind &kind = kindOf(table);
+    return std::to_string(kind.count()) + ' ' + (kind.plural ? kind.plural : kind.tableName);
 }
 
 std::optional<Table> tableNamed(std::string_view text)
@@ -337,7 +365,7 @@ std::string importLabel(std::string_view path)
 
 std::vector<std::string> columns(Table table)
 {
-    const TableShape &shape = *shapeOf(table);
+    const RecordTable &shape = tableOf(table);
     std::vector<std::string> header = {shape.numberColumn()};
     for (const TableColumn &column : shape.columns())
         header.push_back(column.name);
@@ -348,7 +376,7 @@ std::string exportText(Table table, Format format, const ByteReader &rom, long i
 {
     // Each record's cells go straight into the text as they come: the export holds the
     // text and one row, never the table as cells or values first.
-    const TableShape &shape = *shapeOf(table);
+    const RecordTable &shape = tableOf(table);
     const std::vector<TableColumn> &columns = shape.columns();
     const auto records = static_cast<std::size_t>(shape.last() - shape.first() + 1);
     std::string text;
@@ -363,7 +391,7 @@ std::string exportText(Table table, Format format, const ByteReader &rom, long i
         std::vector<std::string> cells;
         for (int n = shape.first(); n <= shape.last(); ++n) {
             const std::size_t before = text.size();
-            shape.exportRow(n, rom, imageEnd, cells);
+            shape.exportRow(n, rom, imageEnd, true, cells);
             // The number, then the record's cells, as appendRow writes a row (a row of two
             // cells or more).
             CsvTable::appendCell(text, std::to_string(n));
@@ -386,7 +414,7 @@ std::string exportText(Table table, Format format, const ByteReader &rom, long i
     std::vector<std::string> lines;
     for (int n = shape.first(); n <= shape.last(); ++n) {
         const std::size_t before = text.size();
-        shape.exportRow(n, rom, imageEnd, cells);
+        shape.exportRow(n, rom, imageEnd, false, cells);
         json.beginObject();
         if (lines.empty())
             lines = json.memberLines(keys);
@@ -448,7 +476,7 @@ bool takeCsvRow(Importer &importer, const std::vector<int> &columnOf, const CsvT
 
 bool takeJsonRecord(Table table, Importer &importer, const JsonValue &record, Row &row, FormatError &error)
 {
-    const TableShape &shape = importer.shape();
+    const RecordTable &shape = importer.shape();
     if (!record.isObject())
         return refuse(error, record.line(), record.column(), std::string(),
                       "an element of the array is " + std::string(JsonValue::typeName(record.type())) +
@@ -461,7 +489,6 @@ bool takeJsonRecord(Table table, Importer &importer, const JsonValue &record, Ro
     row.clear(shape.columns().size());
     row.line = record.line();
     row.column = record.column();
-    row.namesRecord = true;
     // Which record it is, for a refusal of a member before the number's own.
     std::string named;
     for (const JsonValue::Member &member : record.members()) {
@@ -471,15 +498,24 @@ bool takeJsonRecord(Table table, Importer &importer, const JsonValue &record, Ro
     }
     for (const JsonValue::Member &member : record.members()) {
         const JsonValue &value = member.value;
-        const int k = columnNamed(shape, member.key);
-        if (k == -2)
+        const int k = shape.columnNamed(member.key);
+        if (k == -2) {
+            if (const auto other = otherTable(table, std::vector<std::string_view>(keys.begin(), keys.end())))
+                return refuse(error, record.line(), record.column(), std::string(), *other);
             return refuse(error, value.line(), value.column(), std::string(),
                           unknownColumn(table, member.key));
+        }
         const TableColumn::Kind kind =
             k >= 0 ? shape.columns()[static_cast<std::size_t>(k)].kind : TableColumn::Kind::Number;
-        if (kind == TableColumn::Kind::Label)
-            continue;
         Cell cell{nullptr, value.line(), value.column(), &value};
+        // A label is for reading: its text is only compared with the export's.
+        if (kind == TableColumn::Kind::Label) {
+            if (value.isString()) {
+                cell.text = &value.string();
+                row.cells[static_cast<std::size_t>(k)] = cell;
+            }
+            continue;
+        }
         // A name or an address is text: true, 12 or null in its place is a mistake, not a name.
         if (kind == TableColumn::Kind::Text && !value.isString())
             return refuse(error, value.line(), value.column(), fieldOf(named, member.key),
@@ -518,7 +554,7 @@ std::optional<Patch> importCsv(Table table, const CsvTable &file, const ByteRead
     std::vector<int> columnOf;
     if (!readHeader(table, file.header(), columnOf, error))
         return std::nullopt;
-    Importer importer(table, rom, error);
+    Importer importer(table, rom, true, error);
     Row row;
     for (const CsvTable::Row &csvRow : file.rows()) {
         if (!takeCsvRow(importer, columnOf, csvRow, row))
@@ -531,7 +567,7 @@ std::optional<Patch> importJson(Table table, const JsonValue &file, const ByteRe
 {
     if (!file.isArray())
         return refusedFile(file, error);
-    Importer importer(table, rom, error);
+    Importer importer(table, rom, false, error);
     Row row;
     for (const JsonValue &record : file.items()) {
         if (!takeJsonRecord(table, importer, record, row, error))
@@ -543,9 +579,15 @@ std::optional<Patch> importJson(Table table, const JsonValue &file, const ByteRe
 std::optional<Patch> importText(Table table, Format format, std::string_view bytes, const ByteReader &rom,
                                 FormatError &error)
 {
+    return importText(table, format, bytes, rom, 0, error, nullptr);
+}
+
+std::optional<Patch> importText(Table table, Format format, std::string_view bytes, const ByteReader &rom,
+                                long imageEnd, FormatError &error, ImportNotes *notes)
+{
     // Read a row or a record at a time, each taken as it comes: the import holds the file's
     // bytes, one row and the patch, never the file as cells.
-    Importer importer(table, rom, error);
+    Importer importer(table, rom, format == Format::Csv, error, notes, imageEnd);
     Row row;
     if (format == Format::Csv) {
         std::vector<int> columnOf;
@@ -568,6 +610,16 @@ std::optional<Patch> importText(Table table, Format format, std::string_view byt
     if (!isArray)
         return refusedFile(whole, error);
     return importer.patch();
+}
+
+std::string ImportNotes::text() const
+{
+    if (changedLabels.empty())
+        return std::string();
+    std::string names;
+    for (const std::string &label : changedLabels)
+        names += (names.empty() ? "" : ", ") + label;
+    return names + ": label columns are for reading and are not imported";
 }
 
 } // namespace TableIo

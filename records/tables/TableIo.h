@@ -15,14 +15,16 @@
 
 // The editable tables as files a spreadsheet or a script can work on: CSV with a header
 // row, or JSON as an array of objects, one row or object per record. The first column is
-// the record's number as the windows count it; then one column per field, named after its
-// caption in snake case; a field chosen from a list has its number, then a column
-// NAME_label with the row's text for reading.
+// the record's number as the windows count it; then one column per field, named by its id;
+// a field chosen from a list has its number, then a column NAME_label with the row's text
+// for reading (RecordTable makes the columns and cells of every kind from its field rows).
 //
 // Export writes every record. Import takes any of the records in any order and any of the
 // columns besides the number (a missing column keeps the field as it is stored), checks
 // every cell as the windows check what is typed, and gives one patch for all of them, or
-// nothing and why: the line, the column, the value and what the column accepts. A cell that
+// nothing and why: the line, the column, the record and field, and the window's words for
+// what the field accepts ("line 40, column 15 (item 12, cost): Cost: enter a whole number
+// from 0 to 65535"). A cell that
 // reads as the export wrote it changes nothing, so importing a file just exported gives an
 // empty patch, whatever the records hold.
 namespace TableIo
@@ -65,13 +67,28 @@ CsvTable exportCsv(Table table, const ByteReader &rom, long imageEnd);
 JsonValue exportJson(Table table, const ByteReader &rom, long imageEnd);
 
 // Only the bytes that differ from what rom holds now are in the patch. On a refusal,
-// error's message starts with the place ("line 4, column 3 (cost): ..."), for the caller to
-// put the file's name before.
+// error's message starts with the place ("line 4, column 3 (item 12, cost): ..."), for the
+// caller to put the file's name before.
 std::optional<Patch> importCsv(Table table, const CsvTable &file, const ByteReader &rom, FormatError &error);
 std::optional<Patch> importJson(Table table, const JsonValue &file, const ByteReader &rom,
                                 FormatError &error);
 // A whole file's bytes, read by the format's codec first.
 std::optional<Patch> importText(Table table, Format format, std::string_view bytes, const ByteReader &rom,
                                 FormatError &error);
+
+// What an import found besides its patch: the label columns in which a cell differs from
+// what an export of the image writes there, in the table's order. A label is for reading and
+// is never imported, and a user who changed one is told so rather than that the file
+// changes nothing.
+struct ImportNotes {
+    std::vector<std::string> changedLabels;
+    // "item_label, type_label: label columns are for reading and are not imported", or
+    // nothing.
+    std::string text() const;
+};
+// The same, with notes (when given) filled in; imageEnd is the file offset just past the
+// image, for the labels that read the script.
+std::optional<Patch> importText(Table table, Format format, std::string_view bytes, const ByteReader &rom,
+                                long imageEnd, FormatError &error, ImportNotes *notes);
 
 } // namespace TableIo

@@ -27,6 +27,7 @@ public:
     {
         if (text.empty())
             return;
+        m_size += text.size();
         if (m_block.pieces.empty() || m_block.pieces.back().address)
             m_block.pieces.push_back({text, std::nullopt});
         else
@@ -35,7 +36,10 @@ public:
     void address(std::uint32_t pointer)
     {
         m_block.pieces.push_back({ScriptDecoder::formatAddress(pointer), pointer});
+        m_size += m_block.pieces.back().text.size();
     }
+    // The bytes of text so far.
+    std::size_t size() const { return m_size; }
     // Starts a new line unless the text is at the start of one.
     void freshLine()
     {
@@ -65,6 +69,7 @@ public:
 private:
     ScriptDecoder::Block &m_block;
     ScriptDecoder::Code m_run{0, {}};
+    std::size_t m_size = 0;
 };
 
 // The way the game reads on from a text address: its low 16 bits count up and wrap, the bank
@@ -189,7 +194,7 @@ std::string ScriptDecoder::formatAddress(std::uint32_t pointer)
     return BankMap::format(pointer);
 }
 
-ScriptDecoder::Block ScriptDecoder::decode(std::uint32_t pointer) const
+ScriptDecoder::Block ScriptDecoder::decode(std::uint32_t pointer, std::size_t longestText) const
 {
     Block block;
     block.address = pointer;
@@ -222,6 +227,10 @@ ScriptDecoder::Block ScriptDecoder::decode(std::uint32_t pointer) const
 
     long n = 0;
     while (true) {
+        if (out.size() > longestText) {
+            block.stop = "the text runs on past " + std::to_string(longestText) + " bytes";
+            break;
+        }
         if (n >= kCap) {
             block.stop = "no end within " + std::to_string(kCap) + " bytes";
             break;

@@ -54,7 +54,10 @@ public:
     // The file offset of a 4-byte text address as BankMap maps it; nothing when it maps to
     // no byte of the image.
     std::optional<long> fileOffset(std::uint32_t pointer) const;
-    Block decode(std::uint32_t pointer) const;
+    // longestText: where text that only has to be long enough to be cut (a table's label)
+    // stops, once the pieces hold more bytes than that; a block of dictionary words each of
+    // stand-ins runs to half a megabyte.
+    Block decode(std::uint32_t pointer, std::size_t longestText = static_cast<std::size_t>(-1)) const;
     // A dictionary word; nothing when its entry does not lead to text in the image.
     std::optional<std::string> word(int entry) const;
 

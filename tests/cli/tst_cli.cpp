@@ -753,12 +753,12 @@ void tst_Cli::tableImportRefused_data()
 
     QTest::newRow("a value out of range")
         << QStringList{"items", "bad.csv"} << QByteArray("item,cost\r\n12,70000\r\n") << 1
-        << "oxwing-cli: %1: line 2, column 2 (cost): \"70000\": accepts a whole number from 0 to 65535; "
+        << "oxwing-cli: %1: line 2, column 2 (item 12, cost): Cost: enter a whole number from 0 to 65535; "
            "nothing was written";
     QTest::newRow("a good row, then a bad one")
         << QStringList{"enemies", "bad.json"}
         << QByteArray("[{\"enemy\": 1, \"hp\": 5},\n {\"enemy\": 2, \"hp\": -5}]") << 1
-        << "oxwing-cli: %1: line 2, column 21 (enemy 2, hp): -5: accepts a whole number from 0 to 65535; "
+        << "oxwing-cli: %1: line 2, column 21 (enemy 2, hp): HP: enter a whole number from 0 to 65535; "
            "nothing was written";
     QTest::newRow("malformed") << QStringList{"psi", "bad.csv"} << QByteArray("psi,name\r\n1,\"PSI Fire\r\n")
                                << 1 << "oxwing-cli: %1: line 2, column 2";
@@ -766,12 +766,13 @@ void tst_Cli::tableImportRefused_data()
         << QStringList{"items", "bad.json"} << QByteArray("[{\"item\": 12, \"name\": true}]") << 1
         << "oxwing-cli: %1: line 1, column 23 (item 12, name): true or false where a string "
            "belongs; nothing was written";
-    // Quoted to a few dozen characters, not the 2 MB cell itself.
-    QTest::newRow("a huge cell") << QStringList{"items", "bad.csv"}
-                                 << "item,name\n12," + QByteArray(2000000, 'N') + "\n"
-                                 << 1
-                                 << "oxwing-cli: %1: line 2, column 2 (name): \"" + QString(40, 'N') +
-                                        "\"\u2026 (2000000 characters): holds at most 25 characters";
+    // Counted, not the 2 MB cell itself.
+    QTest::newRow("a huge cell")
+        << QStringList{"items", "bad.csv"} << "item,name\n12," + QByteArray(2000000, 'N') + "\n"
+        << 1
+        << "oxwing-cli: %1: line 2, column 2 (item 12, name): Name: enter at most 25 "
+           "characters of game text (a stand-in such as \\x4 is one); this name has "
+           "2000000; nothing was written";
     QTest::newRow("a pipe") << QStringList{"items", "in.csv"} << QByteArray("<pipe>") << 1
                             << "oxwing-cli: %1: it is not a regular file";
     QTest::newRow("a sparse 60 MiB file")

@@ -137,6 +137,7 @@ private slots:
     void exportsNeverWriteThroughOrOver();
     void exportOnAFullDisk();
     void groupsExportAndImport();
+    void battleSpritesExportAndImport();
     void refusalsThatWroteNothingSaySo_data();
     void refusalsThatWroteNothingSaySo();
 };
@@ -153,6 +154,19 @@ void tst_SpriteCli::usage_data()
                                   << "N is a sprite number from 0 to 1143, or all: -3";
     QTest::newRow("one sprite into a folder") << QStringList{"sprite", "export", "game.smc", "18", "out"}
                                               << "OUT for one sprite is a .png file: out";
+    QTest::newRow("battle sprite 0") << QStringList{"sprite", "battle", "export", "game.smc", "0", "out.png"}
+                                     << "N is a battle sprite from 1 to 110, or all: 0";
+    QTest::newRow("past the last battle sprite")
+        << QStringList{"sprite", "battle", "import", "game.smc", "111", "in.png"}
+        << "N is a battle sprite from 1 to 110, or all: 111";
+    QTest::newRow("a battle palette past 31")
+        << QStringList{"sprite", "battle", "export", "game.smc", "5", "out.png", "--palette", "32"}
+        << "--palette takes a battle palette from 0 to 31: 32";
+    QTest::newRow("a battle palette missing")
+        << QStringList{"sprite", "battle", "export", "game.smc", "5", "out.png", "--palette"}
+        << "--palette takes a battle palette from 0 to 31: nothing";
+    QTest::newRow("--nearest on an export")
+        << QStringList{"sprite", "battle", "export", "game.smc", "5", "out.png", "--nearest"} << "--nearest";
 }
 
 void tst_SpriteCli::usage()
@@ -573,6 +587,79 @@ void tst_SpriteCli::groupsExportAndImport()
     QVERIFY2(run.out.contains(QStringLiteral("Sprite palette 3: colour 5")), qPrintable(run.out));
 }
 
+void tst_SpriteCli::battleSpritesExportAndImport()
+{
+    QTemporaryDir dir;
+    const QString image = writeSample(dir, QStringLiteral("game.smc"));
+    const QString headerless = writeSample(dir, QStringLiteral("game.sfc"), false);
+    const QByteArray before = readAll(image);
+
+    const QString one = dir.filePath(QStringLiteral("b4.png"));
+    Run run = cli({"sprite", "battle", "export", image, "4", one});
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.out.startsWith(one + QStringLiteral(": battle sprite 4, ")), qPrintable(run.out));
+    const QString other = dir.filePath(QStringLiteral("b4b.png"));
+    QCOMPARE(cli({"sprite", "battle", "export", headerless, "4", other}).status, 0);
+    QCOMPARE(readAll(other), readAll(one));
+    // Another palette draws other colours.
+    QCOMPARE(cli({"sprite", "battle", "export", image, "4", other, "--palette", "30"}).status, 0);
+    QVERIFY(readAll(other) != readAll(one));
+
+    const QString folder = dir.filePath(QStringLiteral("battle"));
+    run = cli({"sprite", "battle", "export", image, "all", folder});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(QDir(folder).entryList(QDir::Files).size(), 110);
+    QCOMPARE(readAll(QDir(folder).filePath(QStringLiteral("battle-sprite-004.png"))), readAll(one));
+    run = cli({"sprite", "battle", "import", image, "all", folder});
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.out.contains(QStringLiteral("nothing written")), qPrintable(run.out));
+    QVERIFY(readAll(image) == before);
+
+    // One pixel to another colour of the palette: only bytes of the sprite's stream change.
+    QImage picture(one);
+    picture.setPixel(20, 20, picture.pixelIndex(20, 20) == 5 ? 6 : 5);
+    QVERIFY(picture.save(one));
+    run = cli({"sprite", "battle", "import", image, "4", one});
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.out.contains(QStringLiteral("of compressed pictures changed")), qPrintable(run.out));
+    const QByteArray after = readAll(image);
+    const auto at = [&before](int offset) { return quint8(before[offset]); };
+    const int entry = 0x0E64EE + 5 * 3;
+    const int stream = int((at(entry) | at(entry + 1) << 8 | at(entry + 2) << 16) & 0x3FFFFF) + 0x200;
+    QList<int> changed;
+    for (int i = 0; i < after.size(); ++i)
+        if (after[i] != before[i])
+            changed << i;
+    QVERIFY(!changed.isEmpty());
+    QVERIFY(changed.first() >= stream);
+    QVERIFY(changed.last() < stream + 0x1000);
+    run = cli({"diff", writeSample(dir, QStringLiteral("original.smc")), image});
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.out.startsWith(QStringLiteral("Battle sprite 4 (enemies 4, 115, 226)")),
+             qPrintable(run.out));
+
+    // Noise does not fit in the stream: refused by how many bytes, nothing written.
+    std::uint32_t noise = 99;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            noise = noise * 1103515245u + 12345u;
+            picture.setPixel(x, y, noise >> 28);
+        }
+    QVERIFY(picture.save(one));
+    run = cli({"sprite", "battle", "import", image, "4", one});
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("bytes too long for the")), qPrintable(run.err));
+    QVERIFY2(run.err.contains(QStringLiteral("nothing was written")), qPrintable(run.err));
+    QVERIFY(readAll(image) == after);
+    // A picture of another size names the six.
+    QVERIFY(picture.copy(0, 0, 40, 40).save(one));
+    run = cli({"sprite", "battle", "import", image, "4", one});
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.contains(QStringLiteral("32 x 32, 64 x 32, 32 x 64, 64 x 64, 128 x 64 or 128 x 128")),
+             qPrintable(run.err));
+    QVERIFY(readAll(image) == after);
+}
+
 void tst_SpriteCli::refusalsThatWroteNothingSaySo_data()
 {
     // IMAGE, DIR and FILE stand for the sample image, a folder and a file beside it; the
@@ -594,7 +681,8 @@ void tst_SpriteCli::refusalsThatWroteNothingSaySo_data()
         << QStringList{"patch", "make", "IMAGE", "IMAGE", "DIR/p.ips"} << "the same game data";
     QTest::newRow("a table that is not there")
         << QStringList{"import", "items", "IMAGE", "DIR/none.csv"} << "No such file or directory";
-    QTest::newRow("a table out of range") << QStringList{"import", "items", "IMAGE", "FILE.csv"} << "70000";
+    QTest::newRow("a table out of range") << QStringList{"import", "items", "IMAGE", "FILE.csv"}
+                                          << "Cost: enter a whole number from 0 to 65535";
     QTest::newRow("a table into a folder that is not there")
         << QStringList{"export", "items", "IMAGE", "DIR/none/t.csv"} << "cannot be written";
     QTest::newRow("every sprite into a file")

@@ -572,7 +572,10 @@ void EnemiesTest::undoAndRedoShowInTheWindow()
     apply(w);
     const QByteArray after = recordOf(rom, 9);
     QVERIFY(after != before);
-    QCOMPARE(rom.document().undoText(), QStringLiteral("Apply to Enemy 9 (%1)").arg(name));
+    // The step names the tab: each tab chooses its own enemy.
+    QCOMPARE(rom.document().undoText(),
+             QStringLiteral("Apply to Enemy 9 (%1), %2 tab")
+                 .arg(name, child<QTabWidget>(w, QStringLiteral("strpMain"))->tabText(tab)));
     QCOMPARE(shown(w, tab), stored(after, tab));
 
     // An edit not applied on another tab of the same enemy: the undo does not touch the
@@ -1014,7 +1017,8 @@ void EnemiesTest::failedWriteLeavesTheRecord()
     QCOMPARE(rom.messages().texts.size(), 1);
     const QString name = gameText(rom, offsetOf(3) + 1);
     QVERIFY2(rom.messages().texts.first().startsWith(
-                 QStringLiteral("Enemy 3 (%1) could not be written").arg(name)),
+                 QStringLiteral("Enemy 3 (%1), %2 tab could not be written")
+                     .arg(name, child<QTabWidget>(w, QStringLiteral("strpMain"))->tabText(tab))),
              qPrintable(rom.messages().texts.first()));
     // The edits stay in the window for another try.
     QCOMPARE(selectorOf(w, tab)->itemText(3), row);

@@ -39,17 +39,26 @@ TEST(ChangeList, NamesEveryKindOfRecordAndItsFields)
     const long item = 0x155200 + 39 * 5;
     const Case cases[] = {
         {"nothing", {}, {}, 0},
-        {"enemy HP and Exp", {{enemy + 34, 1}, {enemy + 40, 9}}, {"Enemy 12 (Spiteful Crow): HP, Exp"}, 0},
+        {"enemy HP and Exp",
+         {{enemy + 34, 1}, {enemy + 40, 9}},
+         {"Enemy 12 (Spiteful Crow): Stats tab: HP, Exp"},
+         0},
         {"enemy byte no tab shows",
          {{enemy + 48, 1}, {enemy + 52, 1}},
          {"Enemy 12 (Spiteful Crow): byte 48, byte 52"},
          0},
-        // Two fields the window captions "IQ:" are told apart by their bytes.
-        {"enemy fields of the Data tab",
+        // Two fields the window captions "IQ:" are told apart by their bytes; each tab of
+        // the enemy window, which chooses its own enemy, is named before its fields.
+        {"enemy fields of the Stats and Data tabs",
          {{enemy + 26, 1}, {enemy + 85, 1}, {enemy + 62, 1}},
-         {"Enemy 12 (Spiteful Crow): Gender, IQ (byte 62), IQ (byte 85)"},
+         {"Enemy 12 (Spiteful Crow): Stats tab: IQ (byte 62); Data tab: Gender, IQ (byte 85)"},
          0},
-        {"defense high byte", {{enemy + 59, 1}}, {"Enemy 12 (Spiteful Crow): Defense"}, 0},
+        {"enemy fields of every tab and a byte no tab shows",
+         {{enemy + 90, 1}, {enemy + 48, 1}, {enemy + 33, 1}, {enemy + 70, 1}, {enemy + 93, 1}},
+         {"Enemy 12 (Spiteful Crow): Stats tab: HP; Actions tab: Action 1; Gfx / Sound tab: Death "
+          "Sound; Data tab: Mirror Success; byte 48"},
+         0},
+        {"defense high byte", {{enemy + 59, 1}}, {"Enemy 12 (Spiteful Crow): Stats tab: Defense"}, 0},
         {"item cost", {{item + 26, 7}}, {"Item 5 (Cracked Bat): Cost"}, 0},
         {"item byte 38 is outside", {{item + 38, 7}}, {}, 1},
         {"item 0 is outside", {{0x155200, 1}}, {}, 1},
@@ -202,10 +211,48 @@ TEST(ChangeList, ARecordCutOffByTheImagesEnd)
     const ImageBuffer image(file);
     file[static_cast<std::size_t>(enemy + 34)] = 1;
     const ChangeList list = ChangeList::compare(image, ImageBuffer(file));
-    EXPECT_EQ(list.lines, std::vector<std::string>{"Enemy 12 (Spiteful Crow): HP"});
+    EXPECT_EQ(list.lines, std::vector<std::string>{"Enemy 12 (Spiteful Crow): Stats tab: HP"});
     Patch patch;
     patch.add(static_cast<std::uint32_t>(enemy + 34), {1});
     EXPECT_EQ(ChangeList::ofPatch(image.reader(), image.endOffset(), patch).lines, list.lines);
+}
+
+// What an import shows before it is written: each changed field's value before and after, as
+// the windows show it, and every record of a kind listed by number on a line of its own.
+TEST(ChangeList, AFieldsValueBeforeAndAfter)
+{
+    const long enemy = 0x1597E7 + 94 * 12;
+    const long item = 0x155200 + 39 * 5;
+    struct Case {
+        const char *what;
+        std::vector<PatchRun> runs;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"a number",
+         {{static_cast<std::uint32_t>(enemy + 33), {0x2C, 0x01}}},
+         {"Enemy 12 (Spiteful Crow): Stats tab: HP 0 → 300"}},
+        {"a name, quoted",
+         {{static_cast<std::uint32_t>(item + 8), {'B' + 0x30, 'a' + 0x30, 'g' + 0x30}}},
+         {
+             "Item 5 (Cracked Bag): Name \"Cracked Bat\" → \"Cracked Bag\"",
+         }},
+        {"two check boxes of one byte and an address",
+         {{static_cast<std::uint32_t>(item + 28), {0x81}},
+          {static_cast<std::uint32_t>(item + 35), {0x0A, 0x00, 0xC5}}},
+         {"Item 5 (Cracked Bat): Ness 0 → 1, Infinite Use 1 → 0, Help Text Address 000000 → C5000A"}},
+        {"a PSI name has its own line",
+         {{0x158F7A + 25 * 2, {'A' + 0x30}}},
+         {"PSI name 2: Name \"\" → \"A\""}},
+    };
+    const ImageBuffer image(blankImage());
+    for (const Case &c : cases) {
+        Patch patch;
+        for (const PatchRun &run : c.runs)
+            patch.add(run.offset, run.bytes);
+        EXPECT_EQ(ChangeList::ofPatch(image.reader(), image.endOffset(), patch, true).lines, c.lines)
+            << c.what;
+    }
 }
 
 // A byte of a battle sprite's stream, from its pointer to its end marker as either image's

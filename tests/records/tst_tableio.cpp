@@ -1,3 +1,4 @@
+#include "records/tables/RecordTable.h"
 #include "records/tables/TableIo.h"
 
 #include "EditCases.h"
@@ -487,13 +488,16 @@ TEST(TableIo, StoredValuesWithoutARowSurvive)
     // 400 is the stored value of item 20 only; elsewhere the list's rows are all there is.
     patch = import(Table::Items, Format::Csv, "item,effect\n12,400\n", bytes, error);
     ASSERT_FALSE(patch);
-    EXPECT_EQ(error.message,
-              "line 2, column 2 (effect): \"400\": accepts a row of the effect list, 0 to 318");
+    EXPECT_EQ(
+        error.message,
+        "line 2, column 2 (item 12, effect): Effect: choose one of the rows of the list (the effect list, 0 "
+        "to 318)");
     patch = import(Table::Items, Format::Csv, "item,effect\n20,401\n", bytes, error);
     ASSERT_FALSE(patch);
-    EXPECT_EQ(error.message,
-              "line 2, column 2 (effect): \"401\": accepts a row of the effect list, 0 to 318, or "
-              "400, the value it holds now, which the list has no row for");
+    EXPECT_EQ(
+        error.message,
+        "line 2, column 2 (item 20, effect): Effect: choose one of the rows of the list (the effect list, 0 "
+        "to 318, or 400, the value it holds now, which the list has no row for)");
 }
 
 // A file as a spreadsheet saves it back imports exactly as the file it was made from.
@@ -631,34 +635,37 @@ TEST(TableIo, RefusedFilesNameTheirPlace)
         {Format::Csv, "item,cost\n12,5\n3,5\n012,6\n", 4, 1,
          "line 4, column 1 (item): item 12 is given twice (first on line 2)"},
         {Format::Csv, "item,cost\n12,65536\n", 2, 2,
-         "line 2, column 2 (cost): \"65536\": accepts a whole number from 0 to 65535"},
+         "line 2, column 2 (item 12, cost): Cost: enter a whole number from 0 to 65535"},
         {Format::Csv, "item,cost\n12,12.5\n", 2, 2,
-         "line 2, column 2 (cost): \"12.5\": accepts a whole number"},
+         "line 2, column 2 (item 12, cost): Cost: enter a whole number"},
         {Format::Csv, "item,cost\n12,1E3\n", 2, 2,
-         "line 2, column 2 (cost): \"1E3\": accepts a whole number"},
-        {Format::Csv, "item,cost\n12,\n", 2, 2, "line 2, column 2 (cost): \"\": accepts a whole number"},
+         "line 2, column 2 (item 12, cost): Cost: enter a whole number"},
+        {Format::Csv, "item,cost\n12,\n", 2, 2,
+         "line 2, column 2 (item 12, cost): Cost: enter a whole number"},
         {Format::Csv, "item,type\n12,1234\n", 2, 2,
-         "line 2, column 2 (type): \"1234\": accepts a whole number from 0 to 255"},
+         "line 2, column 2 (item 12, type): Type: enter a whole number from 0 to 255"},
         {Format::Csv, "item,strength\n12,-1\n", 2, 2,
-         "line 2, column 2 (strength): \"-1\": accepts a whole number from 0 to 255"},
+         "line 2, column 2 (item 12, strength): Strength: enter a whole number from 0 to 255"},
         {Format::Csv, "item,help_text_address\n12,1\n", 2, 2,
-         "line 2, column 2 (help_text_address): \"1\": accepts an address written as $ and six hex digits"},
+         "line 2, column 2 (item 12, help_text_address): Help Text Address $: enter six hexadecimal digits"},
         {Format::Csv, "item,help_text_address\n12,$C5000G\n", 2, 2,
-         "line 2, column 2 (help_text_address): \"$C5000G\""},
+         "line 2, column 2 (item 12, help_text_address): Help Text Address $: enter six hexadecimal digits"},
         {Format::Csv, "item,ness\n12,2\n", 2, 2,
-         "line 2, column 2 (ness): \"2\": accepts 0 or 1 (FALSE or TRUE)"},
+         "line 2, column 2 (item 12, ness): Ness: enter 0 or 1 (FALSE or TRUE)"},
         {Format::Csv, "item,effect\n12,319\n", 2, 2,
-         "line 2, column 2 (effect): \"319\": accepts a row of the effect list, 0 to 318"},
+         "line 2, column 2 (item 12, effect): Effect: choose one of the rows of the list (the effect list, 0 "
+         "to "
+         "318)"},
         {Format::Csv, "item,name\n12,Caf\xC3\xA9\n", 2, 2,
-         "line 2, column 2 (name): \"Caf\xC3\xA9\": the game text has no character '\xC3\xA9' (U+00E9)"},
+         "line 2, column 2 (item 12, name): Name: the game text has no character '\xC3\xA9' (U+00E9)"},
         {Format::Csv, "item,name\n12,\"Rock\\ big\"\n", 2, 2,
-         "line 2, column 2 (name): \"Rock\\\\ big\": the game text has no character '\\'"},
+         "line 2, column 2 (item 12, name): Name: the game text has no character '\\'"},
         {Format::Csv, "item,name\n12,ABCDEFGHIJKLMNOPQRSTUVWX\\x00\\x5f\n", 2, 2,
-         "line 2, column 2 (name): \"ABCDEFGHIJKLMNOPQRSTUVWX\\\\x00\\\\x5f\": holds at most 25 characters, "
-         "not "
-         "26"},
+         "line 2, column 2 (item 12, name): Name: enter at most 25 characters of game text"},
         {Format::Csv, "item,name\n12,ABCDEFGHIJKLMNOPQRSTUVWXYZ\n", 2, 2,
-         "line 2, column 2 (name): \"ABCDEFGHIJKLMNOPQRSTUVWXYZ\": holds at most 25 characters, not 26"},
+         "line 2, column 2 (item 12, name): Name: enter at most 25 characters of game text (a stand-in such "
+         "as "
+         "\\x4 is one); this name has 26"},
         // Malformed files, as the codecs name them.
         {Format::Csv, "item,name\n12,\"Cookie\n", 2, 2, "line 2, column 2"},
         {Format::Csv, "item,name\n12,Cookie,3\n", 2, 0, "line 2"},
@@ -690,9 +697,9 @@ TEST(TableIo, RefusedFilesNameTheirPlace)
         {Format::Json, "[{\"item\": 12, \"name\": [\"Cookie\"]}]", 1, 23,
          "line 1, column 23 (item 12, name): an array where a string belongs"},
         {Format::Json, "[{\"item\": 12, \"cost\": 1.5}]", 1, 23,
-         "line 1, column 23 (item 12, cost): 1.5: accepts a whole number from 0 to 65535"},
+         "line 1, column 23 (item 12, cost): Cost: enter a whole number from 0 to 65535"},
         {Format::Json, "[{\"item\": 12, \"cost\": \"x\"}]", 1, 23,
-         "line 1, column 23 (item 12, cost): \"x\": accepts a whole number"},
+         "line 1, column 23 (item 12, cost): Cost: enter a whole number"},
         {Format::Json, "[{\"item\": 254, \"cost\": 1}]", 1, 11,
          "line 1, column 11 (item): 254: accepts a whole number from 1 to 253"},
         {Format::Json, "[{\"item\": 12, \"ness\": true}, {\"item\": 12}]", 1, 39,
@@ -735,59 +742,76 @@ TEST(TableIo, RefusedCellsOfEveryTable)
         {Table::Enemies, "enemy,hp\n230,1\n",
          "line 2, column 1 (enemy): \"230\": accepts a whole number from 0 to 229"},
         {Table::Enemies, "enemy,hp\n7,65536\n",
-         "line 2, column 2 (hp): \"65536\": accepts a whole number from 0 to 65535"},
+         "line 2, column 2 (enemy 7, hp): HP: enter a whole number from 0 to 65535"},
         {Table::Enemies, "enemy,exp\n7,4294967296\n",
-         "line 2, column 2 (exp): \"4294967296\": accepts a whole number from 0 to 4294967295"},
-        {Table::Enemies, "enemy,the\n5,2\n", "line 2, column 2 (the): \"2\": accepts 0 or 1 (FALSE or TRUE)"},
+         "line 2, column 2 (enemy 7, exp): Exp: enter a whole number from 0 to 4294967295"},
+        {Table::Enemies, "enemy,the\n5,2\n",
+         "line 2, column 2 (enemy 5, the): 'The' Flag: enter 0 or 1 (FALSE or TRUE)"},
         {Table::Enemies, "enemy,the\n6,8\n",
-         "line 2, column 2 (the): \"8\": accepts 0 or 1 (FALSE or TRUE), or 7, the value it holds now, which "
-         "the box "
-         "cannot show"},
+         "line 2, column 2 (enemy 6, the): 'The' Flag: enter 0 or 1 (FALSE or TRUE), or 7, the value it "
+         "holds now, "
+         "which the box cannot show"},
         {Table::Enemies, "enemy,type\n5,3\n",
-         "line 2, column 2 (type): \"3\": accepts a row of the type list, 0 to 2"},
+         "line 2, column 2 (enemy 5, type): Type: choose one of the rows of the list (the type list, 0 to 2"},
         {Table::Enemies, "enemy,type\n5,Insect\n",
-         "line 2, column 2 (type): \"Insect\": accepts a row of the type list"},
+         "line 2, column 2 (enemy 5, type): Type: choose one of the rows of the list (the type list"},
         {Table::Enemies, "enemy,item\n5,254\n",
-         "line 2, column 2 (item): \"254\": accepts a row of the item list, 0 to 253"},
+         "line 2, column 2 (enemy 5, item): Item: choose one of the rows of the list (the item list, 0 to "
+         "253"},
         {Table::Enemies, "enemy,item_freq\n5,8\n",
-         "line 2, column 2 (item_freq): \"8\": accepts a row of the item frequency list, 0 to 7"},
+         "line 2, column 2 (enemy 5, item_freq): Item Freq: choose one of the rows of the list (the item "
+         "frequency list, 0 to 7"},
         {Table::Enemies, "enemy,action_3\n5,319\n",
-         "line 2, column 2 (action_3): \"319\": accepts a row of the action list, 0 to 318"},
+         "line 2, column 2 (enemy 5, action_3): Action 3: choose one of the rows of the list (the action "
+         "list, 0 "
+         "to 318"},
         {Table::Enemies, "enemy,argument_1\n5,231\n",
-         "line 2, column 2 (argument_1): \"231\": accepts 0 for none, or a row of the enemy list plus one, 1 "
-         "to 230"},
+         "line 2, column 2 (enemy 5, argument_1): Argument 1: choose one of the rows of the list (0 for "
+         "none, or "
+         "a row of the enemy list plus one, 1 to 230)"},
         // The argument's list follows the action the same row gives: 140 takes an item.
         {Table::Enemies, "enemy,argument_1,action_1\n5,254,140\n",
-         "line 2, column 2 (argument_1): \"254\": accepts 0 for none, or a row of the item list plus one, 1 "
-         "to 253"},
+         "line 2, column 2 (enemy 5, argument_1): Argument 1: choose one of the rows of the list (0 for "
+         "none, or "
+         "a row of the item list plus one, 1 to 253)"},
         {Table::Enemies, "enemy,order\n5,4\n",
-         "line 2, column 2 (order): \"4\": accepts a row of the order list, 0 to 3"},
+         "line 2, column 2 (enemy 5, order): Order: choose one of the rows of the list (the order list, 0 to "
+         "3"},
         {Table::Enemies, "enemy,outside_pic\n5,464\n",
-         "line 2, column 2 (outside_pic): \"464\": accepts a row of the overworld sprite list, 0 to 463"},
+         "line 2, column 2 (enemy 5, outside_pic): Outside Pic: choose one of the rows of the list (the "
+         "overworld "
+         "sprite list, 0 to 463"},
         {Table::Enemies, "enemy,battle_sprite\n5,111\n",
-         "line 2, column 2 (battle_sprite): \"111\": accepts a row of the battle sprite list, 0 to 110"},
+         "line 2, column 2 (enemy 5, battle_sprite): Battle Sprite: choose one of the rows of the list (the "
+         "battle "
+         "sprite list, 0 to 110"},
         {Table::Enemies, "enemy,death_sound\n5,2\n",
-         "line 2, column 2 (death_sound): \"2\": accepts a row of the death sound list, 0 to 1"},
+         "line 2, column 2 (enemy 5, death_sound): Death Sound: choose one of the rows of the list (the "
+         "death "
+         "sound list, 0 to 1"},
         {Table::Enemies, "enemy,music\n5,192\n",
-         "line 2, column 2 (music): \"192\": accepts a row of the music list, 0 to 191"},
+         "line 2, column 2 (enemy 5, music): Music: choose one of the rows of the list (the music list, 0 to "
+         "191)"},
         {Table::Enemies, "enemy,start_text\n5,C70A0\n",
-         "line 2, column 2 (start_text): \"C70A0\": accepts an address written as $ and six hex digits"},
+         "line 2, column 2 (enemy 5, start_text): Start Text: enter six hexadecimal digits"},
         {Table::Enemies, "enemy,name\n5,Crow\\x4G\n",
-         "line 2, column 2 (name): \"Crow\\\\x4G\": the game text has no character '\\'"},
+         "line 2, column 2 (enemy 5, name): Name: the game text has no character '\\'"},
         {Table::Enemies, "enemy,name,hp\n5,Crow,1\n5,Crow,2\n",
          "line 3, column 1 (enemy): enemy 5 is given twice (first on line 2)"},
         {Table::Stores, "store,slot_1\n65,1\n",
          "line 2, column 1 (store): \"65\": accepts a whole number from 0 to 64"},
         {Table::Stores, "store,slot_8\n1,1\n", "line 1, column 2: unknown column \"slot_8\""},
         {Table::Stores, "store,slot_3\n1,256\n",
-         "line 2, column 2 (slot_3): \"256\": accepts a row of the item list, 0 to 255"},
+         "line 2, column 2 (store 1, slot_3): Slot 3: choose one of the rows of the list (the item list, 0 "
+         "to "
+         "255)"},
         {Table::Psi, "psi,name\n17,Rockin\n",
          "line 2, column 1 (psi): \"17\": accepts a whole number from 0 to 16"},
         {Table::Psi, "psi,name\n3,Rock\xE2\x80\x99n\n",
-         "line 2, column 2 (name): \"Rock\xE2\x80\x99n\": the game text has no character '\xE2\x80\x99' "
-         "(U+2019)"},
+         "line 2, column 2 (psi 3, name): Name: the game text has no character '\xE2\x80\x99' (U+2019)"},
         {Table::Psi, "psi,name\n3,ABCDEFGHIJKLMNOPQRSTUVWXYZ\n",
-         "line 2, column 2 (name): \"ABCDEFGHIJKLMNOPQRSTUVWXYZ\": holds at most 25 characters, not 26"},
+         "line 2, column 2 (psi 3, name): Name: enter at most 25 characters of game text (a stand-in such as "
+         "\\x4 is one); this name has 26"},
     };
     const Bytes bytes = image();
     for (const Case &c : cases) {
@@ -991,4 +1015,147 @@ TEST(TableIo, EnemyTextLabels)
         ASSERT_TRUE(patch) << error.message;
         EXPECT_TRUE(patch->empty());
     }
+}
+
+// A spreadsheet runs a cell that begins with '=', '-', '@' or '+' as a formula. In CSV such a
+// name begins with its stand-in instead, which reads back to the same byte; JSON keeps it.
+TEST(TableIo, CsvCellsNeverStartAFormula)
+{
+    Bytes bytes = image();
+    putText(bytes, itemAt(12), 25, "=A1*2");
+    putText(bytes, enemyAt(5) + 1, 25, "-5 Crow");
+    putText(bytes, psiAt(2), 25, "@home");
+    bytes[static_cast<std::size_t>(storeAt(3))] = 12; // its slot's label is item 12's name
+    struct Case {
+        Table table;
+        int row;
+        const char *column;
+        const char *csv;
+        const char *json;
+    };
+    const Case cases[] = {
+        {Table::Items, 11, "name", "\\x6DA1*2", "=A1*2"},
+        {Table::Enemies, 5, "name", "\\x5D5 Crow", "-5 Crow"},
+        {Table::Psi, 2, "name", "\\x70home", "@home"},
+        {Table::Stores, 3, "slot_1_label", "\\x6DA1*2", "=A1*2"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.csv);
+        const CsvTable csv = TableIo::exportCsv(c.table, readerOf(bytes), endOf(bytes));
+        EXPECT_EQ(
+            csv.rows()[static_cast<std::size_t>(c.row)].cells[static_cast<std::size_t>(csv.column(c.column))],
+            c.csv);
+        const JsonValue json = TableIo::exportJson(c.table, readerOf(bytes), endOf(bytes));
+        EXPECT_EQ(json.items()[static_cast<std::size_t>(c.row)].find(c.column)->string(), c.json);
+        // Byte for byte back, as exported; and the name itself, as typed, stores the same bytes.
+        for (const Format format : {Format::Csv, Format::Json}) {
+            FormatError error;
+            const auto patch =
+                import(c.table, format, TableIo::exportText(c.table, format, readerOf(bytes), endOf(bytes)),
+                       bytes, error);
+            ASSERT_TRUE(patch) << error.message;
+            EXPECT_TRUE(patch->empty());
+        }
+    }
+    FormatError error;
+    const auto typed = import(Table::Items, Format::Csv, "item,name\n12,=A1*2\n13,\\x6DA1*2\n", bytes, error);
+    ASSERT_TRUE(typed) << error.message;
+    const Bytes after = applied(bytes, *typed);
+    EXPECT_TRUE(
+        std::equal(after.begin() + itemAt(13), after.begin() + itemAt(13) + 25, bytes.begin() + itemAt(12)));
+    EXPECT_EQ(after[static_cast<std::size_t>(itemAt(13))], 0x6D);
+
+    // Labels are not game text only: a fixed label with a '+' gets the apostrophe that marks text.
+    const struct {
+        const char *cell;
+        const char *written;
+    } cells[] = {{"=A1", "\\x6DA1"}, {"-1", "\\x5D1"}, {"@x", "\\x70x"},   {"+1", "'+1"},
+                 {"", ""},           {"a=b", "a=b"},   {"\\x6D", "\\x6D"}, {"$C5000A", "$C5000A"}};
+    for (const auto &c : cells) {
+        std::string cell = c.cell;
+        RecordTable::safeForSpreadsheet(cell);
+        EXPECT_EQ(cell, c.written) << c.cell;
+    }
+}
+
+// A label is for reading: a file whose label cells differ from the export's says which, and
+// its other cells are imported as ever.
+TEST(TableIo, ChangedLabelsAreNamedNotImported)
+{
+    const Bytes bytes = image();
+    for (const Format format : {Format::Csv, Format::Json}) {
+        SCOPED_TRACE(format == Format::Csv ? "CSV" : "JSON");
+        const std::string exported = TableIo::exportText(Table::Items, format, readerOf(bytes), endOf(bytes));
+        const auto edit = [&](const std::string &text, const char *column, const char *csv,
+                              const char *json) {
+            return format == Format::Csv ? editCsv(text, 12, column, csv)
+                                         : editJson(text, "item", 12, column, json);
+        };
+        struct Case {
+            const char *what;
+            std::string file;
+            std::vector<std::string> labels;
+            bool changes;
+        };
+        const Case cases[] = {
+            {"as exported", exported, {}, false},
+            {"a label changed",
+             edit(exported, "effect_label", "Heal 1000", "\"Heal 1000\""),
+             {"effect_label"},
+             false},
+            {"two labels and a cost",
+             edit(edit(edit(exported, "effect_label", "x", "\"x\""), "help_text_address_label", "y", "\"y\""),
+                  "cost", "4660", "4660"),
+             {"effect_label", "help_text_address_label"},
+             true},
+        };
+        for (const Case &c : cases) {
+            FormatError error;
+            TableIo::ImportNotes notes;
+            const auto patch = TableIo::importText(Table::Items, format, c.file, readerOf(bytes),
+                                                   endOf(bytes), error, &notes);
+            ASSERT_TRUE(patch) << c.what << ": " << error.message;
+            EXPECT_EQ(!patch->empty(), c.changes) << c.what;
+            EXPECT_EQ(notes.changedLabels, c.labels) << c.what;
+        }
+    }
+    TableIo::ImportNotes notes;
+    notes.changedLabels = {"item_label"};
+    EXPECT_EQ(notes.text(), "item_label: label columns are for reading and are not imported");
+}
+
+// A file of another table is named as such in one line, not refused column by column.
+TEST(TableIo, ATableOfAnotherKindIsNamed)
+{
+    const Bytes bytes = image();
+    struct Case {
+        Table table;
+        Format format;
+        Table exported;
+        const char *message;
+    };
+    const Case cases[] = {
+        {Table::Enemies, Format::Csv, Table::Items,
+         "line 1: this is an items table, not an enemies table: import it as items"},
+        {Table::Psi, Format::Json, Table::Stores,
+         "line 2, column 3: this is a stores table, not a psi table: import it as stores"},
+        {Table::Items, Format::Csv, Table::Psi,
+         "line 1: this is a psi table, not an items table: import it as psi"},
+        {Table::Stores, Format::Json, Table::Enemies,
+         "line 2, column 3: this is an enemies table, not a stores table: import it as enemies"},
+    };
+    for (const Case &c : cases) {
+        FormatError error;
+        EXPECT_FALSE(import(c.table, c.format,
+                            TableIo::exportText(c.exported, c.format, readerOf(bytes), endOf(bytes)), bytes,
+                            error));
+        EXPECT_EQ(error.message, c.message);
+    }
+    // A column no table has is still named with the columns there are.
+    FormatError error;
+    EXPECT_FALSE(import(Table::Enemies, Format::Csv, "psi,hp,wings\n1,2,3\n", bytes, error));
+    EXPECT_EQ(error.message.rfind(
+                  "line 1, column 1: unknown column \"psi\"; the enemies table has the columns enemy, ", 0),
+              0u)
+        << error.message;
 }

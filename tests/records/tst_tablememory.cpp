@@ -172,15 +172,20 @@ TEST(TableMemory, RefusalsQuoteAFewDozenCharacters)
         const char *starts;
     };
     const Case cases[] = {
+        // A field's refusal counts the characters of a name rather than quoting it.
         {Format::Csv, "item,name\n1," + huge + "\n",
-         "line 2, column 2 (name): \"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\"\xE2\x80\xA6 (1000000 "
-         "characters): "},
+         "line 2, column 2 (item 1, name): Name: enter at most 25 characters of game text (a stand-in such "
+         "as "
+         "\\x4 is one); this name has 1000000"},
         {Format::Json, "[{\"item\": 1, \"name\": \"" + huge + "\"}]",
-         "line 1, column 22 (item 1, name): \"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\"\xE2\x80\xA6 "
-         "(1000000 "
-         "characters): "},
+         "line 1, column 22 (item 1, name): Name: enter at most 25 characters of game text (a stand-in such "
+         "as "
+         "\\x4 is one); this name has 1000000"},
         {Format::Json, "[{\"item\": 1, \"cost\": 1" + std::string(1000000, '0') + "}]",
-         "line 1, column 22 (item 1, cost): 1000000000000000000000000000000000000000\xE2\x80\xA6 (1000001 "
+         "line 1, column 22 (item 1, cost): Cost: enter a whole number from 0 to 65535"},
+        // The record number is no field: its cell is quoted, cut to a few dozen characters.
+        {Format::Json, "[{\"item\": 1" + std::string(1000000, '0') + "}]",
+         "line 1, column 11 (item): 1000000000000000000000000000000000000000\xE2\x80\xA6 (1000001 "
          "characters): "},
         {Format::Csv, "item," + huge + "\n1,2\n", "line 1, column 2: unknown column \"AAAA"},
         {Format::Json, "[{\"" + huge + "\": 1}]", "line 1, column 1000007: unknown column \"AAAA"},
@@ -192,4 +197,56 @@ TEST(TableMemory, RefusalsQuoteAFewDozenCharacters)
         EXPECT_EQ(error.message.rfind(c.starts, 0), 0u) << error.message;
         EXPECT_LT(error.message.size(), 400u) << error.message.substr(0, 400);
     }
+}
+
+// An image whose dictionary words are 63 stand-ins each and whose enemies' texts are 2047
+// dictionary codes: every text runs to half a megabyte. Its labels are cut, so the export is
+// a file the import reads back, and making it holds a small multiple of the file.
+TEST(TableMemory, ExportedLabelsAreBounded)
+{
+    std::vector<std::uint8_t> image(0x200000, 0);
+    const auto put = [&image](long at, std::initializer_list<std::uint8_t> bytes) {
+        std::copy(bytes.begin(), bytes.end(), image.begin() + at);
+    };
+    put(0x8CFED, {0x00, 0x00, 0xC2, 0x00});                       // word 0 at $C20000
+    std::fill_n(image.begin() + 0x20200, 63, std::uint8_t{0x01}); // "\x01" 63 times, then its end
+    for (long k = 0; k < 2047; ++k)                               // the text at $C10000
+        put(0x10200 + 2 * k, {0x15, 0x00});
+    put(0x10200 + 2 * 2047, {0x02});
+    for (int enemy = 0; enemy < 230; ++enemy) {
+        const long record = 0x1597E7 + 94L * enemy;
+        put(record + 45, {0x00, 0x00, 0xC1, 0x00}); // start text
+        put(record + 49, {0x00, 0x00, 0xC1, 0x00}); // death text
+    }
+    const ByteReader rom = [&image](long offset) {
+        return offset >= 0 && static_cast<std::size_t>(offset) < image.size()
+                   ? image[static_cast<std::size_t>(offset)]
+                   : std::uint8_t{0};
+    };
+    const long end = static_cast<long>(image.size());
+    for (const Format format : {Format::Csv, Format::Json}) {
+        SCOPED_TRACE(format == Format::Csv ? "CSV" : "JSON");
+        const std::size_t before = g_live;
+        g_peak = g_live;
+        const std::string text = TableIo::exportText(Table::Enemies, format, rom, end);
+        const std::size_t peak = g_peak - before;
+        EXPECT_LT(text.size(), TableIo::kLargestFile);
+#ifndef OXWING_OWN_ALLOCATOR
+        EXPECT_LE(peak, 3 * text.size()) << peak << " bytes held for a file of " << text.size();
+#endif
+        FormatError error;
+        const auto patch = TableIo::importText(Table::Enemies, format, text, rom, error);
+        ASSERT_TRUE(patch) << error.message;
+        EXPECT_TRUE(patch->empty());
+    }
+    // Each text label: 300 stand-ins of the word, then the mark.
+    const CsvTable csv = TableIo::exportCsv(Table::Enemies, rom, end);
+    const int column = csv.column("start_text_label");
+    ASSERT_GE(column, 0);
+    std::string expected;
+    for (int k = 0; k < 300; ++k)
+        expected += "\\x01";
+    expected += "\xE2\x80\xA6";
+    for (const CsvTable::Row &row : csv.rows())
+        ASSERT_EQ(row.cells[static_cast<std::size_t>(column)], expected);
 }

@@ -196,10 +196,10 @@ void tst_Conventions::statusBarAfterEachWrite()
     const QString enemy = control<QLineEdit>(enemies, QStringLiteral("txtName"))->text().trimmed();
     typeInto(control<QLineEdit>(enemies, QStringLiteral("txtHP")), QStringLiteral("777"));
     control<QPushButton>(enemies, QStringLiteral("cmdApply"))->click();
-    QCOMPARE(d.status(), QStringLiteral("Enemy 3 (%1) written").arg(enemy));
+    QCOMPARE(d.status(), QStringLiteral("Enemy 3 (%1), Stats tab written").arg(enemy));
     typeInto(control<QLineEdit>(enemies, QStringLiteral("txtName")), QStringLiteral("Big Slug"));
     control<QPushButton>(enemies, QStringLiteral("cmdApply"))->click();
-    QCOMPARE(d.status(), QStringLiteral("Enemy 3 (Big Slug) written"));
+    QCOMPARE(d.status(), QStringLiteral("Enemy 3 (Big Slug), Stats tab written"));
     // Another tab's edits are not written by this tab's Apply: the status bar says so.
     auto *tabs = control<QTabWidget>(enemies, QStringLiteral("strpMain"));
     typeInto(control<QLineEdit>(enemies, QStringLiteral("txtHP")), QStringLiteral("778"));
@@ -211,18 +211,18 @@ void tst_Conventions::statusBarAfterEachWrite()
     action->setCurrentIndex((action->currentIndex() + 1) % action->count());
     control<QPushButton>(enemies, QStringLiteral("cmdApply"))->click();
     QCOMPARE(d.status(),
-             QStringLiteral("Enemy 0 (%1) written (Actions); the Stats and Gfx / Sound tabs still "
+             QStringLiteral("Enemy 0 (%1), Actions tab written; the Stats and Gfx / Sound tabs still "
                             "have changes not applied")
                  .arg(control<QComboBox>(enemies, QStringLiteral("cbEnemy"))->itemText(0).mid(5)));
     tabs->setCurrentIndex(2);
     control<QPushButton>(enemies, QStringLiteral("cmdApply"))->click();
     QCOMPARE(d.status(),
-             QStringLiteral("Enemy 0 (%1) written (Gfx / Sound); the Stats tab still has changes "
+             QStringLiteral("Enemy 0 (%1), Gfx / Sound tab written; the Stats tab still has changes "
                             "not applied")
                  .arg(control<QComboBox>(enemies, QStringLiteral("cbEnemy"))->itemText(0).mid(5)));
     tabs->setCurrentIndex(0);
     control<QPushButton>(enemies, QStringLiteral("cmdApply"))->click();
-    QCOMPARE(d.status(), QStringLiteral("Enemy 3 (Big Slug) written"));
+    QCOMPARE(d.status(), QStringLiteral("Enemy 3 (Big Slug), Stats tab written"));
 
     QWidget *sprites = d.open("root|sprites");
     paint(sprites);

@@ -8,6 +8,7 @@
 #include "tools/SampleRom.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
@@ -21,6 +22,7 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QStatusBar>
+#include <QStyleOption>
 #include <QTreeWidget>
 #include <QtTest>
 
@@ -159,6 +161,9 @@ private slots:
     void closeRomUnloadsNavigatorEnemiesAndStores();
     void shortcuts();
     void secondOpenSwitchesFiles();
+    void enterOpensAnEditorWithItsFocusDrawn_data();
+    void enterOpensAnEditorWithItsFocusDrawn();
+    void oneEscapeLeavesTheMenuBar();
     void editorsOpenWithTheFocusOnTheirChooser_data();
     void editorsOpenWithTheFocusOnTheirChooser();
     void titleNamesTheOpenFile();
@@ -437,6 +442,74 @@ void tst_Desktop::secondOpenSwitchesFiles()
     QVERIFY(desktop.romFile()->write(0x155227, 0x42));
     QCOMPARE(int(second.byte(0x155227)), 0x42);
     QVERIFY(int(first.byte(0x155227)) != 0x42 || first.bytes() == second.bytes());
+}
+
+void tst_Desktop::enterOpensAnEditorWithItsFocusDrawn_data()
+{
+    editorsOpenWithTheFocusOnTheirChooser_data();
+}
+
+void tst_Desktop::enterOpensAnEditorWithItsFocusDrawn()
+{
+    // Opened from the keyboard, an editor's chooser takes the keys and is drawn so: the style
+    // sees it has the focus and that the keyboard moved it, which is when it draws the frame.
+    QFETCH(QString, key);
+    QFETCH(QString, field);
+    TestRom rom;
+    frmDesktop desktop;
+    desktop.show();
+    QVERIFY(QTest::qWaitForWindowActive(&desktop));
+    QVERIFY(desktop.openRom(rom.path()));
+    frmMain *navigator = desktop.navigator();
+    QVERIFY(navigator);
+    navigator->tree()->setFocus();
+    navigator->tree()->setCurrentItem(navigator->node(key));
+    QTest::keyClick(navigator->tree(), Qt::Key_Return);
+    QWidget *window = desktop.window(key);
+    QVERIFY(window);
+    QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->objectName() == field);
+    QWidget *chooser = QApplication::focusWidget();
+    QStyleOption option;
+    option.initFrom(chooser);
+    QVERIFY(option.state & QStyle::State_HasFocus);
+    QVERIFY(option.state & QStyle::State_KeyboardFocusChange);
+    // And it is drawn otherwise than it would be without its frame.
+    const QImage framed = chooser->grab().toImage();
+    desktop.setAttribute(Qt::WA_KeyboardFocusChange, false);
+    if (qobject_cast<QComboBox *>(chooser))
+        QVERIFY(chooser->grab().toImage() != framed);
+}
+
+void tst_Desktop::oneEscapeLeavesTheMenuBar()
+{
+    // Alt+E opens the Edit menu (and so does a click); one Esc closes it and the keys go back
+    // to the field that had them, not to the menu bar.
+    TestRom rom;
+    frmDesktop desktop;
+    desktop.show();
+    QVERIFY(QTest::qWaitForWindowActive(&desktop));
+    QVERIFY(desktop.openRom(rom.path()));
+    QVERIFY(desktop.openWindow(QStringLiteral("root|items")));
+    QTRY_VERIFY(QApplication::focusWidget() && QApplication::focusWidget()->objectName() == "cbItem");
+    QWidget *field = QApplication::focusWidget();
+    auto *edit = desktop.findChild<QMenu *>(QStringLiteral("mnuEdit"));
+    QVERIFY(edit);
+    for (const bool byKey : {true, false}) {
+        if (byKey)
+            QTest::keyClick(field, Qt::Key_E, Qt::AltModifier);
+        else
+            QTest::mouseClick(desktop.menuBar(), Qt::LeftButton, {},
+                              desktop.menuBar()->actionGeometry(edit->menuAction()).center());
+        QTRY_VERIFY(edit->isVisible());
+        QCOMPARE(QApplication::activePopupWidget(), edit);
+        QTest::keyClick(edit, Qt::Key_Escape);
+        QTRY_VERIFY(!edit->isVisible());
+        // The window's keys go to the field again (in a window system, the window is active
+        // again as the menu goes), and nothing of the bar is lit.
+        QTRY_COMPARE(desktop.focusWidget(), field);
+        QVERIFY(!desktop.menuBar()->hasFocus());
+        QVERIFY(!desktop.menuBar()->activeAction());
+    }
 }
 
 void tst_Desktop::editorsOpenWithTheFocusOnTheirChooser_data()

@@ -105,6 +105,7 @@ private slots:
     void folderRememberedOverAnotherChoice();
     void spritesGoToAFolderAndBack();
     void spriteGroupsGoToAFolderAndBack();
+    void battleSpritesGoToAFolderAndBack();
 
 private:
     QTemporaryDir m_settings;
@@ -132,7 +133,8 @@ void tst_TableTransfer::menuEntries()
 
     // The sprites add themselves as one more choice, and so may anything else.
     QCOMPARE(desktop.tableTransfer()->choices(),
-             (QStringList{"Enemies", "Items", "Stores", "PSI names", "The sprites", "Sprite groups"}));
+             (QStringList{"Enemies", "Items", "Stores", "PSI names", "The sprites", "Sprite groups",
+                          "Battle sprites"}));
     int chosen = 0;
     desktop.tableTransfer()->addChoice(
         "More", [&] { ++chosen; }, [&] { chosen += 10; });
@@ -190,11 +192,15 @@ void tst_TableTransfer::importIsOneUndoStep()
     action(desktop, "mnuImport")->trigger();
     QVERIFY(seen.fileAsked);
     QCOMPARE(rom.messages().texts.size(), 1);
-    QCOMPARE(rom.messages().texts.first(),
-             QStringLiteral(
-                 "prices.csv changes %1 of the open image:\n\n%2\nImport it? Edit > Undo takes it back.")
-                 .arg(QString::fromStdString(ChangeList::bytes(expected.bytesChanged)),
-                      QString::fromStdString(expected.text())));
+    // The change list's line, each changed field's value before and after it.
+    const int oldCost = std::uint8_t(before.at(cost)) | std::uint8_t(before.at(cost + 1)) << 8;
+    QCOMPARE(
+        rom.messages().texts.first(),
+        QStringLiteral(
+            "prices.csv changes %1 of the open image:\n\n%2 %3 \u2192 4660\n\nImport it? Edit > Undo takes "
+            "it back.")
+            .arg(QString::fromStdString(ChangeList::bytes(expected.bytesChanged)),
+                 QString::fromStdString(expected.lines.front()), QString::number(oldCost)));
     const RomDocument *steps = desktop.document();
     if (!yes) {
         QCOMPARE(rom.bytes(), before);
@@ -215,7 +221,7 @@ void tst_TableTransfer::refusedImportWritesNothing_data()
     QTest::addColumn<QString>("message");
     QTest::newRow("a value out of range")
         << QByteArray("[{\"item\": 12, \"cost\": 1},\n {\"item\": 13, \"cost\": 70000}]")
-        << "bad.json: line 2, column 23 (item 13, cost): 70000: accepts a whole number from 0 to 65535.";
+        << "bad.json: line 2, column 23 (item 13, cost): Cost: enter a whole number from 0 to 65535.";
     QTest::newRow("true as a name")
         << QByteArray("[{\"item\": 12, \"name\": true}]")
         << "bad.json: line 1, column 23 (item 12, name): true or false where a string belongs.";
@@ -223,9 +229,8 @@ void tst_TableTransfer::refusedImportWritesNothing_data()
     // characters are quoted.
     QTest::newRow("a huge name")
         << "[{\"item\": 12, \"name\": \"" + QByteArray(3000000, 'N') + "\"}]"
-        << "bad.json: line 1, column 23 (item 12, name): \"" + QString(40, 'N') +
-               "\"\u2026 (3000000 characters): holds at most 25 characters, not 3000000 "
-               "(a stand-in \\xNN is one).";
+        << "bad.json: line 1, column 23 (item 12, name): Name: enter at most 25 characters of game text (a "
+           "stand-in such as \\x4 is one); this name has 3000000.";
 }
 
 void tst_TableTransfer::refusedImportWritesNothing()
@@ -260,8 +265,8 @@ void tst_TableTransfer::exportWritesTheFileAndRemembersTheFolder()
     answer(desktop, "Enemies", table, seen);
     action(desktop, "mnuExport")->trigger();
     QVERIFY(seen.fileAsked);
-    QCOMPARE(seen.choices,
-             (QStringList{"Enemies", "Items", "Stores", "PSI names", "The sprites", "Sprite groups"}));
+    QCOMPARE(seen.choices, (QStringList{"Enemies", "Items", "Stores", "PSI names", "The sprites",
+                                        "Sprite groups", "Battle sprites"}));
     QFile file(table);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QJsonParseError error;
@@ -400,6 +405,52 @@ void tst_TableTransfer::spriteGroupsGoToAFolderAndBack()
              QStringLiteral("464 sprite group sheets imported from %1, 32 bytes changed")
                  .arg(QDir::toNativeSeparators(out.path())));
     QVERIFY(desktop.document()->undoText().contains("group"));
+}
+
+// Every battle sprite into a folder and back; a changed picture comes back as one step that
+// changes bytes of that sprite's stream alone.
+void tst_TableTransfer::battleSpritesGoToAFolderAndBack()
+{
+    TestRom rom;
+    frmDesktop desktop;
+    QVERIFY(desktop.openRom(rom.path()));
+    QTemporaryDir out;
+    Seen seen;
+    answer(desktop, "Battle sprites", out.path(), seen);
+    action(desktop, "mnuExport")->trigger();
+    QVERIFY(seen.fileAsked);
+    QVERIFY2(rom.messages().texts.isEmpty(), qPrintable(rom.messages().texts.join('\n')));
+    QVERIFY(QFileInfo::exists(out.filePath("battle-sprite-001.png")));
+    QVERIFY(QFileInfo::exists(out.filePath("battle-sprite-110.png")));
+
+    const QByteArray before = rom.bytes();
+    answer(desktop, "Battle sprites", out.path(), seen);
+    action(desktop, "mnuImport")->trigger();
+    QCOMPARE(rom.messages().texts.size(), 1);
+    QVERIFY(rom.messages().texts.first().contains("nothing was written"));
+    QCOMPARE(rom.bytes(), before);
+
+    // Battle sprite 2, one pixel inside its body to another colour.
+    const QString path = out.filePath("battle-sprite-002.png");
+    QImage picture(path);
+    const int x = picture.width() / 2, y = picture.height() / 2;
+    picture.setPixel(x, y, picture.pixelIndex(x, y) == 9 ? 10 : 9);
+    QVERIFY(picture.save(path));
+    answer(desktop, "Battle sprites", out.path(), seen);
+    action(desktop, "mnuImport")->trigger();
+    QCOMPARE(desktop.document()->stepCount(), 1);
+    QVERIFY(desktop.document()->undoText().contains("battle sprites"));
+    // The stream of sprite 2, from its table entry (a headered image; bank CD or CE).
+    const auto byte = [&before](int at) { return quint8(before[at]); };
+    const int entry = 0x0E64EE + 5;
+    const int stream = int((byte(entry) | byte(entry + 1) << 8 | byte(entry + 2) << 16) & 0x3FFFFF) + 0x200;
+    const QByteArray after = rom.bytes();
+    QList<int> changed;
+    for (int i = 0; i < after.size(); ++i)
+        if (after[i] != before[i])
+            changed << i;
+    QVERIFY(!changed.isEmpty());
+    QVERIFY(changed.first() >= stream && changed.last() < stream + 0x800);
 }
 
 QTEST_DESIGN_FONT_MAIN(tst_TableTransfer)
