@@ -583,7 +583,10 @@ QString frmSpriteGroups::paintedRecord() const
 
 void frmSpriteGroups::readAgain()
 {
-    m_tableRead = false;
+    // After its own Save only the frames changed; otherwise (Reload, an image opened again)
+    // the table may have too.
+    if (!savingPaint())
+        m_tableRead = false;
     if (m_shown >= 0)
         showGroup(m_shown);
 }
