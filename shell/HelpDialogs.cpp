@@ -49,6 +49,11 @@ constexpr Key kKeys[] = {
     {"Editors", "Up|Down|Home|End", "In a list: the entry above, below, first or last"},
     {"Editors", "Alt+Down|F4", "Opens a list"},
     {"Editors", "Space", "In a check box: checks or clears it"},
+    {"Game tables", "Return|F2",
+     "Edits the cell chosen; typing letters or digits finds a row by its first column "
+     "or its number"},
+    {"Game tables", "Ctrl+Ins", "Copy Cells: the cells chosen as tab-separated text"},
+    {"Game tables", "Shift+Ins", "Paste Cells: tab-separated text into the cells from the one chosen on"},
     {"Sprite editor", "Ctrl+S", "Save Sprite"},
     {"Sprite editor", "Right|Left", "Next / previous sprite"},
     {"Sprite editor", "Up|Down", "25 sprites on / back"},

@@ -1,9 +1,11 @@
 #include "shell/frmDesktop.h"
 
 #include "editors/frmEnemies.h"
+#include "editors/frmGameTable.h"
 #include "editors/frmItems.h"
 #include "editors/frmPSINames.h"
 #include "editors/frmStore.h"
+#include "records/kinds/game/GameKinds.h"
 #include "records/sprites/mdSprite.h"
 #include "shell/EmptyDesktopHint.h"
 #include "shell/HelpDialogs.h"
@@ -50,6 +52,11 @@ namespace
 const QString kApplyCaption = QStringLiteral("&Apply Changes");
 // The window of Tools > Sprite Groups; no navigator node opens it.
 const QString kSpriteGroupsKey = QStringLiteral("tools|spritegroups");
+// The windows of Tools > Game Tables, one per table: "tables|npc-config".
+QString gameTableKey(const RecordKind &kind)
+{
+    return QStringLiteral("tables|") + QString::fromUtf8(kind.tableName);
+}
 } // namespace
 
 frmDesktop::frmDesktop(QWidget *parent)
@@ -107,6 +114,23 @@ frmDesktop::frmDesktop(QWidget *parent)
     connect(m_mnuApply, &QAction::triggered, this, [this] {
         if (QPushButton *button = frontWriteButton(); button && button->isEnabled())
             button->click();
+    });
+    // A block of a game table's grid to and from a spreadsheet: Ctrl+C stays Close ROM.
+    m_mnuCopyCells = m_mnuEdit->addAction(QStringLiteral("&Copy Cells"));
+    m_mnuCopyCells->setObjectName(QStringLiteral("mnuCopyCells"));
+    m_mnuCopyCells->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Insert));
+    m_mnuPasteCells = m_mnuEdit->addAction(QStringLiteral("&Paste Cells"));
+    m_mnuPasteCells->setObjectName(QStringLiteral("mnuPasteCells"));
+    m_mnuPasteCells->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_Insert));
+    m_mnuCopyCells->setEnabled(false);
+    m_mnuPasteCells->setEnabled(false);
+    connect(m_mnuCopyCells, &QAction::triggered, this, [this] {
+        if (frmGameTable *grid = frontGameTable())
+            grid->copyCells();
+    });
+    connect(m_mnuPasteCells, &QAction::triggered, this, [this] {
+        if (frmGameTable *grid = frontGameTable())
+            grid->pasteCells();
     });
     connect(m_document.get(), &RomDocument::stepFailed, this,
             [this](const QString &title, const QString &text) { UserMessages::failure(this, title, text); });
@@ -205,6 +229,34 @@ frmDesktop::frmDesktop(QWidget *parent)
             QStringLiteral("Paint the game's frames by sprite grouping, and edit the image's "
                            "sprite palettes"));
         connect(groups, &QAction::triggered, this, [this] { openWindow(kSpriteGroupsKey); });
+        // The game's other tables, each in a grid of its own.
+        QMenu *tables = tools->addMenu(QStringLiteral("Game &Tables"));
+        tables->setObjectName(QStringLiteral("mnuGameTables"));
+        QString taken; // the entries' access keys, each once
+        for (const RecordKind *kind : GameKinds::all()) {
+            const QString key = gameTableKey(*kind);
+            setWindowFactory(key, [this, kind] { return new frmGameTable(*kind, m_document.get()); });
+            // A word's first letter where one is free, else any letter of the title.
+            QString caption = QString::fromUtf8(kind->title);
+            int at = -1;
+            for (int pass = 0; pass < 2 && at < 0; ++pass) {
+                for (int k = 0; k < caption.size() && at < 0; ++k) {
+                    const bool initial = k == 0 || caption[k - 1] == QLatin1Char(' ');
+                    if (caption[k].isLetter() && (initial || pass == 1) &&
+                        !taken.contains(caption[k].toLower()))
+                        at = k;
+                }
+            }
+            if (at >= 0) {
+                taken += caption[at].toLower();
+                caption.insert(at, QLatin1Char('&'));
+            }
+            QAction *entry = tables->addAction(caption);
+            entry->setObjectName(
+                QStringLiteral("mnuGameTable_") +
+                QString::fromUtf8(kind->tableName).replace(QLatin1Char('-'), QLatin1Char('_')));
+            connect(entry, &QAction::triggered, this, [this, key] { openWindow(key); });
+        }
     }
     m_tableTransfer = new TableTransfer(this, m_document.get(), m_mnuFile, m_mnuQuit);
     SpriteFolderTransfer::addTo(*m_tableTransfer, this, m_document.get());
@@ -339,13 +391,17 @@ bool frmDesktop::closeRom()
     if (!m_rom->isOpen())
         return true;
     // The windows that outlive the image (items, PSI names, the paint windows) keep their
-    // edits; the two that close with it ask, naming what is being done.
-    if (!settleEdits({window(QStringLiteral("root|enemies")), window(QStringLiteral("root|stores"))},
-                     {QStringLiteral("Close ROM"), QStringLiteral("closing the ROM")}))
+    // edits; the two that close with it ask, naming what is being done, and so do the game
+    // tables' grids, which show an image's bytes and nothing without one.
+    QList<QWidget *> closing = {window(QStringLiteral("root|enemies")),
+                                window(QStringLiteral("root|stores"))};
+    for (const RecordKind *kind : GameKinds::all())
+        closing << window(gameTableKey(*kind));
+    if (!settleEdits(closing, {QStringLiteral("Close ROM"), QStringLiteral("closing the ROM")}))
         return false;
     unload(m_navigator);
-    unload(window(QStringLiteral("root|enemies")));
-    unload(window(QStringLiteral("root|stores")));
+    for (QWidget *closed : closing)
+        unload(closed);
     m_document->suspendHistory();
     m_rom->close();
     showRomState();
@@ -652,8 +708,16 @@ QPushButton *frmDesktop::frontWriteButton() const
     return nullptr;
 }
 
+frmGameTable *frmDesktop::frontGameTable() const
+{
+    QMdiSubWindow *sub = m_mdi->currentSubWindow();
+    return sub ? qobject_cast<frmGameTable *>(sub->widget()) : nullptr;
+}
+
 void frmDesktop::followFrontWindow()
 {
+    m_mnuCopyCells->setEnabled(frontGameTable() != nullptr);
+    m_mnuPasteCells->setEnabled(frontGameTable() != nullptr);
     QPushButton *button = frontWriteButton();
     m_mnuApply->setEnabled(button != nullptr);
     // The button's caption, with the entry's own access key.

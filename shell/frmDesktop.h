@@ -22,6 +22,7 @@ class TableTransfer;
 class QMenu;
 class QPushButton;
 class RecentRoms;
+class frmGameTable;
 class frmMain;
 
 // The program's main window: it holds the open ROM and, in its MDI area, the navigator and
@@ -87,6 +88,8 @@ private:
     // Sprite), or nullptr; the Edit menu's entry follows it.
     QPushButton *frontWriteButton() const;
     void followFrontWindow();
+    // The game table's grid in front, or nullptr: Copy Cells and Paste Cells go to it.
+    frmGameTable *frontGameTable() const;
 
     struct WindowSlot {
         std::function<QWidget *()> create;
@@ -120,6 +123,8 @@ private:
     QAction *m_mnuUndo = nullptr;
     QAction *m_mnuRedo = nullptr;
     QAction *m_mnuApply = nullptr;
+    QAction *m_mnuCopyCells = nullptr;
+    QAction *m_mnuPasteCells = nullptr;
     QAction *m_mnuQuit = nullptr;
     QMenu *m_mnuWindow = nullptr;
     QAction *m_mnuNavigator = nullptr;

@@ -101,4 +101,15 @@ void copy(const RecordField &field, const std::uint8_t *from, std::uint8_t *to)
         to[i] = from[i];
 }
 
+bool applies(const RecordField &field, const FieldTable &fields, const std::uint8_t *record)
+{
+    if (field.rule != RecordField::Rule::WhilePartnerIs && field.rule != RecordField::Rule::UnlessPartnerIs)
+        return true;
+    const RecordField *partner = field.partner ? fields.find(field.partner) : nullptr;
+    if (!partner)
+        return true;
+    const bool is = static_cast<std::int64_t>(value(*partner, record)) == field.partnerValue;
+    return field.rule == RecordField::Rule::WhilePartnerIs ? is : !is;
+}
+
 } // namespace FieldLayout

@@ -20,6 +20,12 @@ enum class FieldList {
     DeathSound,
     Music,
     StoreGoods, // item numbers 0-255, named as the goods lists name them
+    // The game's tables other than the four the record windows edit refer to records by the
+    // game's own numbers; these name the record referred to.
+    GameEnemy,    // the game's enemy v, the program's enemy v - 1
+    PsiNameSlot,  // the game's PSI name v, the program's PSI name slot v - 1
+    BattleAction, // a battle action: its number and the first line of its description text
+    BoxContents,  // an item below 0x100, else money: the value less 0x100
 };
 
 // One field of a record kind, written down once: every record kind keeps a table of these,
@@ -54,6 +60,11 @@ struct RecordField {
         ArgumentOf, // an argument byte: 0 for none, else a row of the list the action
                     // in the field `partner` chooses, plus one
         TheFlag,    // a byte shown as a check box: 0 or 1, any other value kept as stored
+        // A reading of bytes that another field of the record also reads: it is the
+        // record's while the field `partner` holds partnerValue (WhilePartnerIs) or while it
+        // does not (UnlessPartnerIs). The other reading's bytes are kept.
+        WhilePartnerIs,
+        UnlessPartnerIs,
     };
     Rule rule = Rule::None;
     const char *partner = nullptr; // ArgumentOf: the id of the action field it follows
@@ -62,6 +73,9 @@ struct RecordField {
     std::int64_t min = 0;
     std::int64_t max = -1;
     bool isSigned = false; // a two's complement number
+    // Shown and never edited: a code address, a pointer, a list's length.
+    bool readOnly = false;
+    std::int64_t partnerValue = 0; // WhilePartnerIs, UnlessPartnerIs
 
     // The same row with one more thing said of it, for rows that need more than the common
     // fields: RecordField{"type", "Type:", 25, 1}.following(Rule::FirstThree).
@@ -85,6 +99,19 @@ struct RecordField {
         f.isSigned = true;
         return f;
     }
+    constexpr RecordField shownOnly() const
+    {
+        RecordField f = *this;
+        f.readOnly = true;
+        return f;
+    }
+    // WhilePartnerIs / UnlessPartnerIs: {"item", ...}.reading(Rule::WhilePartnerIs, "type", 2).
+    constexpr RecordField reading(Rule r, const char *partnerId, std::int64_t value) const
+    {
+        RecordField f = following(r, partnerId);
+        f.partnerValue = value;
+        return f;
+    }
     constexpr RecordField from(FieldList l) const
     {
         RecordField f = *this;
@@ -101,6 +128,8 @@ public:
     constexpr FieldTable(const RecordField (&fields)[N]) : m_first(fields), m_count(N)
     {
     }
+    // No fields (a list whose entries are all it holds).
+    constexpr FieldTable() : m_first(nullptr), m_count(0) {}
 
     constexpr const RecordField *begin() const { return m_first; }
     constexpr const RecordField *end() const { return m_first + m_count; }
@@ -163,5 +192,8 @@ void put(const RecordField &field, std::uint8_t *record, std::uint32_t value);
 bool differs(const RecordField &field, const std::uint8_t *a, const std::uint8_t *b);
 // Copies the field's bytes (its bits, for a check box) from one record into another.
 void copy(const RecordField &field, const std::uint8_t *from, std::uint8_t *to);
+// Whether the field is the record's reading of its bytes: always, but for the two readings
+// of bytes another field shares, which follow their partner's value in the record.
+bool applies(const RecordField &field, const FieldTable &fields, const std::uint8_t *record);
 
 } // namespace FieldLayout

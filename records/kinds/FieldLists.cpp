@@ -4,6 +4,7 @@
 #include "records/kinds/ArgumentKinds.h"
 #include "records/kinds/EnemyRecord.h"
 #include "records/kinds/ItemRecord.h"
+#include "records/kinds/PsiNameTable.h"
 #include "records/kinds/mdStore.h"
 
 namespace
@@ -58,6 +59,44 @@ ListRows rows(FieldList list, const ByteReader &image)
         };
         return goods;
     }
+    case FieldList::GameEnemy:
+        // The game's enemy v is the program's enemy v - 1; 0 is none.
+        return {EnemyRecord::kCount + 1,
+                [&image](std::int64_t k) {
+                    return k == 0 ? std::string("none")
+                                  : EnemyRecord::selectorRow(
+                                        static_cast<int>(k - 1),
+                                        EnemyRecord::readName(static_cast<int>(k - 1), image));
+                },
+                "enemy"};
+    case FieldList::PsiNameSlot:
+        // The game's PSI name v is PSI name slot v - 1; 0 is none.
+        return {PsiNameTable::kSlotCount + 1,
+                [&image](std::int64_t k) {
+                    if (k == 0)
+                        return std::string("none");
+                    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(PsiNameTable::kSlotSize));
+                    for (std::size_t b = 0; b < bytes.size(); ++b)
+                        bytes[b] =
+                            image(PsiNameTable::slotOffset(static_cast<int>(k - 1)) + static_cast<long>(b));
+                    return PsiNameTable::nameFromBytes(bytes);
+                },
+                "PSI name"};
+    case FieldList::BattleAction:
+        // The battle actions as the enemy window's action lists name them (the grids name
+        // them by their description text, read from the image).
+        return fixedRows(actionLabels(), "battle action");
+    case FieldList::BoxContents:
+        // An item below 0x100, else money: the value less 0x100.
+        return {0x10000,
+                [&image](std::int64_t k) {
+                    if (k >= 0x100)
+                        return "$" + std::to_string(k - 0x100);
+                    if (k > ItemRecord::kLastItem)
+                        return "(no item " + std::to_string(k) + ")";
+                    return k == 0 ? std::string("Nothing") : ItemRecord::readName(static_cast<int>(k), image);
+                },
+                "box contents"};
     case FieldList::None:
     case FieldList::Argument:
         break;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+struct ReachedList;
+
 // One kind of record the program edits, described once: what the program calls it, where
 // its table lies, how its records are numbered and what fields they hold. The change list,
 // the edit regions, the tables as files, the command line's table names and the sample
@@ -36,7 +38,9 @@ struct RecordKind {
     // How the change list names a changed record: by its changed fields ("Enemy 3 (..): HP,
     // Exp"), or by its number alone, all changed records of the kind on one line ("PSI
     // names 2, 7").
-    enum class Listing { Fields, Numbers };
+    // The game's other tables name their fields by their columns, words apart ("NPC 12:
+    // sprite, event script", "Battle group 40: enemy 2").
+    enum class Listing { Fields, Numbers, Columns };
     Listing listing = Listing::Fields;
     const char *plural = nullptr; // Numbers: "PSI names"
     // Whether an image too short to hold the table is refused at open. The tables the program
@@ -63,6 +67,14 @@ struct RecordKind {
         const char *why;
     };
     const FormerColumn *formerColumn = nullptr;
+    // A table whose records are lists that pointers reach, each as long as the game reads
+    // it: where they lie comes from the image (see ReachedList), and tableOffset,
+    // recordSize and fields are those of the table of pointers. nullptr for a table of
+    // fixed records.
+    const ReachedList *reached = nullptr;
+    // Records shown as a grid of this many columns, record k at row k / gridWidth (the map
+    // enemy placement, a cell of the map each); 0 for a record per row.
+    int gridWidth = 0;
 
     constexpr int count() const { return last - first + 1; }
     // The name of a field group, or nullptr for a kind whose groups have no names.
@@ -87,7 +99,7 @@ struct RecordKind {
     // The record whose fields hold a file offset, or -1; within the record, the byte.
     int recordAt(long offset, int &within) const
     {
-        if (offset < begin() || offset >= end())
+        if (reached || offset < begin() || offset >= end())
             return -1;
         const long rel = offset - tableOffset;
         within = static_cast<int>(rel % recordSize);

@@ -4,6 +4,7 @@
 #include "records/kinds/EnemyRecord.h"
 #include "records/kinds/ItemRecord.h"
 #include "records/kinds/PsiNameTable.h"
+#include "records/kinds/game/GameKinds.h"
 #include "records/kinds/mdStore.h"
 
 #include <algorithm>
@@ -121,7 +122,12 @@ const RecordKind &psiNames = kPsiNames;
 
 const std::vector<const RecordKind *> &all()
 {
-    static const std::vector<const RecordKind *> kinds = {&kEnemies, &kItems, &kStores, &kPsiNames};
+    // The four the record windows edit, then the game's other tables, which the grids edit.
+    static const std::vector<const RecordKind *> kinds = [] {
+        std::vector<const RecordKind *> list = {&kEnemies, &kItems, &kStores, &kPsiNames};
+        list.insert(list.end(), GameKinds::all().begin(), GameKinds::all().end());
+        return list;
+    }();
     return kinds;
 }
 

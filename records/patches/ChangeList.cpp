@@ -4,6 +4,7 @@
 #include "records/kinds/FieldLayout.h"
 #include "records/kinds/RecordKinds.h"
 #include "records/kinds/RecordRules.h"
+#include "records/kinds/game/TableRows.h"
 #include "records/patches/Checksum.h"
 #include "records/sprites/SpriteGroupTable.h"
 #include "records/sprites/mdSprite.h"
@@ -46,17 +47,26 @@ std::string joined(const std::vector<std::string> &parts)
 // The fields of a record kind in record order, each with the name a change list gives it:
 // its caption, told apart by its bytes where two fields share one. Made once for each kind:
 // made again for each record, it was a third of listing a whole table's change.
+// A column's name in words: "event_script" -> "event script".
+std::string columnWords(const char *id)
+{
+    std::string words = id;
+    std::replace(words.begin(), words.end(), '_', ' ');
+    return words;
+}
+
 class FieldNames
 {
 public:
     explicit FieldNames(const RecordKind &kind) : m_kind(kind), m_fields(kind.fields)
     {
         const FieldTable &fields = kind.fields;
+        const bool byColumn = kind.listing == RecordKind::Listing::Columns;
         std::map<std::string, int> uses;
         for (const RecordField &field : fields)
-            ++uses[FieldLayout::shortCaption(field)];
+            ++uses[byColumn ? columnWords(field.id) : FieldLayout::shortCaption(field)];
         for (const RecordField &field : fields) {
-            const std::string caption = FieldLayout::shortCaption(field);
+            const std::string caption = byColumn ? columnWords(field.id) : FieldLayout::shortCaption(field);
             m_inOrder.push_back({&field, uses[caption] > 1
                                              ? caption + " (byte " + std::to_string(field.offset) + ")"
                                              : caption});
@@ -79,8 +89,10 @@ public:
         for (int group = 0; group < groups; ++group) {
             std::vector<std::string> names;
             for (const Named &named : m_inOrder) {
+                // Of two readings of the same bytes, the one the record now has.
                 if ((!m_kind.groupNames || named.field->group == group) &&
-                    FieldLayout::differs(*named.field, a, b))
+                    FieldLayout::differs(*named.field, a, b) &&
+                    FieldLayout::applies(*named.field, m_fields, b))
                     names.push_back(withValues ? withValuesOf(named, a, b) : named.name);
             }
             if (names.empty())
@@ -275,13 +287,78 @@ ChangeList Changes::list(const RecordBytes &record, const ByteReader &names, con
 {
     ChangeList list;
     list.bytesChanged = m_changed;
+    // Bytes in no fixed table may lie in a list that a pointer reaches, as the image is
+    // (a change of a list's end marker is a change of that list): each list's changed
+    // columns by their names, the bytes no column holds (an end marker) by their place, in
+    // lines put with the kind's place.
+    std::map<const RecordKind *, std::vector<std::string>> listed;
+    std::vector<std::pair<long, long>> unplaced = m_unplaced;
+    for (const RecordKind *kind : RecordKinds::all()) {
+        if (!kind->reached || unplaced.empty())
+            continue;
+        const TableRows rows(*kind, before, imageEnd);
+        std::map<int, std::set<int>> changed;
+        std::vector<std::pair<long, long>> rest;
+        std::vector<std::pair<long, long>> spans; // (first, one past the last) of every list
+        for (int n = kind->first; n <= kind->last; ++n) {
+            if (rows.row(n).offset >= 0)
+                spans.push_back({rows.row(n).offset, n});
+        }
+        std::sort(spans.begin(), spans.end());
+        for (const auto &[first, end] : unplaced) {
+            for (long offset = first; offset < end; ++offset) {
+                // The list that begins nearest before the byte holds it, if it reaches it:
+                // the lists lie end to end, and a list the game reads on into the next ones
+                // reads their bytes.
+                int holder = -1;
+                auto it = std::upper_bound(spans.begin(), spans.end(),
+                                           std::make_pair(offset, long{kind->last} + 1));
+                if (it != spans.begin()) {
+                    const long start = (it - 1)->first;
+                    const int n = static_cast<int>(
+                        std::lower_bound(spans.begin(), spans.end(), std::make_pair(start, long{-1}))
+                            ->second);
+                    if (offset < rows.row(n).offset + rows.row(n).size)
+                        holder = n;
+                }
+                if (holder < 0) {
+                    if (!rest.empty() && rest.back().second == offset)
+                        ++rest.back().second;
+                    else
+                        rest.emplace_back(offset, offset + 1);
+                    continue;
+                }
+                const int within = static_cast<int>(offset - rows.row(holder).offset);
+                const int column = rows.columnAt(holder, within);
+                changed[holder].insert(column >= 0 ? column : -1 - within);
+            }
+        }
+        unplaced = std::move(rest);
+        const std::vector<RecordField> &columns = rows.columns();
+        for (const auto &[number, cells] : changed) {
+            std::vector<std::string> parts;
+            for (const int c : cells) {
+                if (c >= 0)
+                    parts.push_back(columnWords(columns[static_cast<std::size_t>(c)].id));
+            }
+            // The bytes no column holds, by their place in the list, first to last.
+            for (auto c = cells.lower_bound(0); c != cells.begin();) {
+                --c;
+                parts.push_back("byte " + std::to_string(-1 - *c));
+            }
+            listed[kind].push_back(std::string(kind->name) + " " + std::to_string(number) + ": " +
+                                   joined(parts));
+        }
+    }
     std::set<int> battle;
-    if (!m_unplaced.empty())
-        list.bytesOutside = battleSprites(m_unplaced, BattleSpriteTable::readStreams(before, imageEnd),
+    if (!unplaced.empty())
+        list.bytesOutside = battleSprites(unplaced, BattleSpriteTable::readStreams(before, imageEnd),
                                           BattleSpriteTable::readStreams(names, imageEnd), battle);
     const std::vector<const RecordKind *> &kinds = RecordKinds::all();
     for (std::size_t k = 0; k < kinds.size(); ++k) {
         const RecordKind &kind = *kinds[k];
+        if (const auto lines = listed.find(&kind); lines != listed.end())
+            list.lines.insert(list.lines.end(), lines->second.begin(), lines->second.end());
         if (m_records[k].empty())
             continue;
         if (kind.listing == RecordKind::Listing::Numbers && !withValues) {

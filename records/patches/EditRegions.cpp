@@ -2,6 +2,7 @@
 
 #include "records/battle/BattleSpriteTable.h"
 #include "records/kinds/RecordKinds.h"
+#include "records/kinds/game/TableRows.h"
 #include "records/patches/Checksum.h"
 #include "records/sprites/SpriteGroupTable.h"
 #include "records/sprites/mdSprite.h"
@@ -29,9 +30,12 @@ const std::vector<Region> &all()
              static_cast<std::uint32_t>(BattleSpriteTable::kPalettesEnd)},
         };
         // The tables of the record kinds, each its editable records whole.
-        for (const RecordKind *kind : RecordKinds::all())
-            regions.push_back({kind->regionName, static_cast<std::uint32_t>(kind->begin()),
-                               static_cast<std::uint32_t>(kind->end())});
+        // (A table of lists lies where the image's pointers say: see derived().)
+        for (const RecordKind *kind : RecordKinds::all()) {
+            if (!kind->reached)
+                regions.push_back({kind->regionName, static_cast<std::uint32_t>(kind->begin()),
+                                   static_cast<std::uint32_t>(kind->end())});
+        }
         return regions;
     }();
     return regions;
@@ -69,6 +73,23 @@ std::optional<std::string> check(const Patch &patch)
     return std::nullopt;
 }
 
+std::vector<Region> derived(const ByteReader &image, long imageEnd)
+{
+    std::vector<Region> regions;
+    for (const RecordKind *kind : RecordKinds::all()) {
+        if (!kind->reached)
+            continue;
+        const TableRows rows(*kind, image, imageEnd);
+        for (int n = kind->first; n <= kind->last; ++n) {
+            const TableRows::Row &row = rows.row(n);
+            if (row.offset >= 0)
+                regions.push_back({kind->regionName, static_cast<std::uint32_t>(row.offset),
+                                   static_cast<std::uint32_t>(row.offset + row.size)});
+        }
+    }
+    return regions;
+}
+
 std::optional<std::string> check(const Patch &patch, const ByteReader &image, long imageEnd)
 {
     // The streams that may hold the runs outside the fixed regions, decoded once.
@@ -80,12 +101,19 @@ std::optional<std::string> check(const Patch &patch, const ByteReader &image, lo
         last = std::max(last, static_cast<long>(run.end()));
     }
     std::optional<BattleSpriteTable> streams;
+    std::optional<std::vector<Region>> lists;
     for (const PatchRun &run : patch.runs()) {
         if (containing(run.offset, static_cast<std::uint32_t>(run.bytes.size())))
             continue;
         if (!streams)
             streams = BattleSpriteTable::readStreamsAround(image, first, last, imageEnd);
-        if (!streams->insideStream(static_cast<long>(run.offset), static_cast<long>(run.bytes.size())))
+        if (streams->insideStream(static_cast<long>(run.offset), static_cast<long>(run.bytes.size())))
+            continue;
+        if (!lists)
+            lists = derived(image, imageEnd);
+        const std::uint64_t end = std::uint64_t{run.offset} + run.bytes.size();
+        if (std::none_of(lists->begin(), lists->end(),
+                         [&](const Region &r) { return run.offset >= r.first && end <= r.end; }))
             return outside(run);
     }
     return std::nullopt;

@@ -29,10 +29,14 @@ const Region *containing(std::uint32_t offset, std::uint32_t count);
 // the first run that does not.
 std::optional<std::string> check(const Patch &patch);
 
+// The regions that lie where the image's own pointers say, read from the image as it is:
+// each list of a table of lists that its pointer reaches, whole.
+std::vector<Region> derived(const ByteReader &image, long imageEnd);
+
 // The same, where the regions that depend on the image count as well: the bytes of each
-// battle sprite's stream, from its pointer to its end marker, as the table in image (whose
-// last file offset is imageEnd - 1) holds it. The image is read only for a run that lies in
-// none of the fixed regions.
+// battle sprite's stream, from its pointer to its end marker, and each list that a pointer
+// reaches (derived()), as the image (whose last file offset is imageEnd - 1) holds them. The
+// image is read only for a run that lies in none of the fixed regions.
 std::optional<std::string> check(const Patch &patch, const ByteReader &image, long imageEnd);
 
 } // namespace EditRegions

@@ -298,6 +298,14 @@ std::optional<Refusal> RecordTable::importRow(int number, const std::vector<cons
             }
             if (value && *value == was)
                 continue;
+            // A code address or a pointer is shown, never edited; of two readings of the
+            // same bytes only the one the record's type chooses is edited.
+            if (field.readOnly)
+                return Refusal{field.id, captioned(field) + " is shown, not edited: give it as exported"};
+            if (!FieldLayout::applies(field, m_kind->fields, stored.data()))
+                return Refusal{field.id, captioned(field) +
+                                             " is not this record's reading of its bytes (its type chooses "
+                                             "the other): give it as exported"};
             if (field.rule == Rule::ArgumentOf) {
                 const ListRows rows =
                     FieldLists::argumentRows(column.partner ? valueOf(*column.partner) : 0, rom);

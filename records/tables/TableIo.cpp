@@ -305,8 +305,12 @@ const std::vector<Table> &tables()
     // A table for each record kind, in the kinds' order.
     static const std::vector<Table> all = [] {
         std::vector<Table> tables;
-        for (std::size_t k = 0; k < RecordKinds::all().size(); ++k)
-            tables.push_back(static_cast<Table>(k));
+        // (The lists that pointers reach are not files yet: their columns and places come
+        // from the image.)
+        for (std::size_t k = 0; k < RecordKinds::all().size(); ++k) {
+            if (!RecordKinds::all()[k]->reached)
+                tables.push_back(static_cast<Table>(k));
+        }
         return tables;
     }();
     return all;

@@ -780,7 +780,9 @@ void tst_Cli::tableImportRefused_data()
         << "oxwing-cli: %1: it is 62,914,560 bytes, more than a table file can be (at most 4 MiB)";
     QTest::newRow("unknown table")
         << QStringList{"monsters", "t.csv"} << QByteArray("x\n") << 2
-        << "oxwing-cli: unknown TABLE 'monsters'; choose enemies, items, stores or psi";
+        << "oxwing-cli: unknown TABLE 'monsters'; choose enemies, items, stores, psi, psi-abilities, "
+           "battle-actions, npc-config, teleports, exp, initial-stats, condiments, battle-entries, "
+           "map-enemy-placement, door-pointers, consolation-items, homesickness or item-usable-flags";
     QTest::newRow("unknown format") << QStringList{"stores", "t.txt"} << QByteArray("x\n") << 2
                                     << "oxwing-cli: IN must end in .csv or .json";
 }

@@ -1,6 +1,11 @@
 #include "records/patches/ChangeList.h"
 
+#include "records/kinds/ReachedList.h"
+#include "records/kinds/RecordKinds.h"
+
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace
 {
@@ -24,8 +29,6 @@ struct Poke {
     long offset;
     std::uint8_t value;
 };
-
-} // namespace
 
 TEST(ChangeList, NamesEveryKindOfRecordAndItsFields)
 {
@@ -186,9 +189,17 @@ TEST(ChangeList, OfAPatchIsTheListOfTheImageItWouldLeave)
         const ChangeList expected = ChangeList::compare(image, ImageBuffer(written));
         ASSERT_EQ(expected.bytesChanged, c.changed) << c.what;
 
+        // The pointers that reach the lists of the tables of lists name those records, so
+        // they are read whole; any other byte only as the patch or a name needs it.
         std::size_t reads = 0;
         const ByteReader counted = [&](long offset) {
-            ++reads;
+            const bool pointer = std::any_of(
+                RecordKinds::all().begin(), RecordKinds::all().end(), [&](const RecordKind *kind) {
+                    return kind->reached && offset >= kind->reached->pointers &&
+                           offset <
+                               kind->reached->pointers + long{kind->reached->pointerSize} * kind->count();
+                });
+            reads += pointer ? 0 : 1;
             return image.at(offset);
         };
         const ChangeList list = ChangeList::ofPatch(counted, image.endOffset(), patch);
@@ -196,7 +207,8 @@ TEST(ChangeList, OfAPatchIsTheListOfTheImageItWouldLeave)
         EXPECT_EQ(list.bytesChanged, expected.bytesChanged) << c.what;
         EXPECT_EQ(list.bytesOutside, expected.bytesOutside) << c.what;
         EXPECT_FALSE(list.sizesDiffer) << c.what;
-        // The bytes it writes and the records it names, not the image.
+        // The bytes it writes and the records it names (the lists' pointers aside), not the
+        // image.
         EXPECT_LT(reads, 2048u) << c.what;
     }
 }
@@ -326,3 +338,42 @@ TEST(ChangeList, NamesBattleSpritesByTheirStreams)
     EXPECT_EQ(ChangeList::compare(ImageBuffer(unused), ImageBuffer(changed)).lines,
               std::vector<std::string>{"Battle sprite 50"});
 }
+
+// The game's other tables name a record by the game's number and its changed fields by their
+// columns; a list that a pointer reaches, by the entry's numbered column; bytes 13-16 of an
+// NPC by the reading its type chooses.
+TEST(ChangeList, NamesTheGameTablesByTheirColumns)
+{
+    const long npc = 0xF8B85 + 17 * 12;
+    const long entry = 0x10C80D + 8 * 40;
+    const long group = 0x10D72D + 0x40;
+    const std::uint32_t address = static_cast<std::uint32_t>(group - 0x200) | 0xC00000;
+    std::vector<std::uint8_t> file = blankImage();
+    for (int k = 0; k < 3; ++k)
+        file[static_cast<std::size_t>(entry + k)] = static_cast<std::uint8_t>(address >> (8 * k));
+    const std::uint8_t list[] = {1, 5, 0, 2, 7, 0, 0xFF};
+    std::copy(std::begin(list), std::end(list), file.begin() + group);
+    struct Case {
+        const char *what;
+        std::vector<std::pair<long, std::uint8_t>> bytes; // written over the image
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"a field", {{npc + 1, 9}}, {"NPC 12: sprite"}},
+        {"two fields", {{npc + 1, 9}, {npc + 5, 1}}, {"NPC 12: sprite, event script"}},
+        {"a box's contents", {{npc, 2}, {npc + 13, 4}}, {"NPC 12: type, item"}},
+        {"a person's second text", {{npc, 1}, {npc + 15, 0xC5}}, {"NPC 12: type, text pointer2"}},
+        {"an entry of a list", {{group + 4, 8}}, {"Battle group 40: enemy 2"}},
+        {"a count and its end marker", {{group, 3}, {group + 6, 0}}, {"Battle group 40: count 1, byte 6"}},
+    };
+    for (const Case &c : cases) {
+        std::vector<std::uint8_t> edited = file;
+        for (const auto &[offset, value] : c.bytes)
+            edited[static_cast<std::size_t>(offset)] = value;
+        const ChangeList changes = ChangeList::compare(ImageBuffer(file), ImageBuffer(edited));
+        EXPECT_EQ(changes.lines, c.lines) << c.what;
+        EXPECT_EQ(changes.bytesOutside, 0u) << c.what;
+    }
+}
+
+} // namespace

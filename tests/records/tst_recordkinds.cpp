@@ -32,6 +32,24 @@ TEST(RecordKinds, TheListGivesEveryKindItsPlace)
         {"Item", "items", 0x155200 + 39, 0x155200 + 39 * 254},
         {"Store", "stores", 0x1578B9, 0x1578B9 + 7 * 65},
         {"PSI name", "psi", 0x158F7A, 0x158F7A + 25 * 17},
+        // The game's other tables, numbered as the game numbers them, from 0; for a table of
+        // lists, the table of the pointers that reach them.
+        {"PSI ability", "psi-abilities", 0x158C50, 0x158C50 + 15 * 54},
+        {"Battle action", "battle-actions", 0x157D68, 0x157D68 + 12 * 318},
+        {"NPC", "npc-config", 0xF8B85, 0xF8B85 + 17 * 1584},
+        {"Teleport destination", "teleports", 0x15EDAB, 0x15EDAB + 8 * 234},
+        {"Experience", "exp", 0x159149, 0x159149 + 4 * 400},
+        {"Initial stats", "initial-stats", 0x15F7F5, 0x15F7F5 + 20 * 4},
+        {"Condiment", "condiments", 0x15EC77, 0x15EC77 + 7 * 44},
+        {"Battle entry", "battle-entries", 0x10C80D, 0x10C80D + 8 * 484},
+        {"Battle group", "battle-groups", 0x10C80D, 0x10C80D + 8 * 484},
+        {"Enemy placement group", "enemy-placement-groups", 0x10BA80, 0x10BA80 + 4 * 203},
+        {"Map cell", "map-enemy-placement", 0x101A80, 0x101A80 + 2 * 128 * 160},
+        {"Door pointer", "door-pointers", 0x100200, 0x100200 + 4 * 1280},
+        {"Door area", "door-config", 0x100200, 0x100200 + 4 * 1280},
+        {"Consolation items", "consolation-items", 0x23309, 0x23309 + 9 * 2},
+        {"Homesickness", "homesickness", 0x45E8A, 0x45E8A + 6},
+        {"Item usable flag", "item-usable-flags", 0x45AAB, 0x45AAB + 4},
     };
     ASSERT_EQ(RecordKinds::all().size(), std::size(places));
     for (std::size_t k = 0; k < std::size(places); ++k) {
@@ -41,17 +59,23 @@ TEST(RecordKinds, TheListGivesEveryKindItsPlace)
         EXPECT_EQ(RecordKinds::named(places[k].table), &kind);
         EXPECT_EQ(kind.begin(), places[k].begin);
         EXPECT_EQ(kind.end(), places[k].end);
-        // Each kind's bytes are an edit region, whole.
-        const auto *region = EditRegions::containing(static_cast<std::uint32_t>(kind.begin()),
-                                                     static_cast<std::uint32_t>(kind.end() - kind.begin()));
-        ASSERT_NE(region, nullptr);
-        EXPECT_STREQ(region->name, kind.regionName);
         // Fields stay inside their record, and the ids are the table's columns: no two alike.
         std::set<std::string> ids;
         for (const RecordField &field : kind.fields) {
             EXPECT_LE(field.offset + field.width, kind.recordSize) << field.id;
             EXPECT_TRUE(ids.insert(field.id).second) << field.id;
         }
+        // A table of lists has no fixed region: its lists' places come from the image.
+        if (kind.reached) {
+            for (const EditRegions::Region &region : EditRegions::all())
+                EXPECT_STRNE(region.name, kind.regionName);
+            continue;
+        }
+        // Each kind's bytes are an edit region, whole.
+        const auto *region = EditRegions::containing(static_cast<std::uint32_t>(kind.begin()),
+                                                     static_cast<std::uint32_t>(kind.end() - kind.begin()));
+        ASSERT_NE(region, nullptr);
+        EXPECT_STREQ(region->name, kind.regionName);
     }
     EXPECT_EQ(RecordKinds::named("Items"), nullptr);
     // The image's size check keeps the end the first four kinds give it.

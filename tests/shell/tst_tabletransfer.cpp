@@ -1,4 +1,6 @@
 // File > Export... and Import... on the desktop, driven through their dialogs.
+#include "records/kinds/ReachedList.h"
+#include "records/kinds/game/GameKinds.h"
 #include "records/patches/ChangeList.h"
 #include "shell/TableTransfer.h"
 #include "shell/frmDesktop.h"
@@ -90,6 +92,21 @@ void writeFile(const QString &path, const QByteArray &bytes)
 
 } // namespace
 
+namespace
+{
+// What File > Export and Import offer: the four tables of the record windows, the game's
+// tables of fixed records (the lists that pointers reach are not files), then the sprites.
+QStringList transferChoices()
+{
+    QStringList choices{"Enemies", "Items", "Stores", "PSI names"};
+    for (const RecordKind *kind : GameKinds::all()) {
+        if (!kind->reached)
+            choices << QString::fromUtf8(kind->title);
+    }
+    return choices << QStringList{"The sprites", "Sprite groups", "Battle sprites"};
+}
+} // namespace
+
 class tst_TableTransfer : public QObject
 {
     Q_OBJECT
@@ -132,9 +149,7 @@ void tst_TableTransfer::menuEntries()
     QCOMPARE(desktop.menuBar()->actions().last()->menu()->objectName(), QString("mnuHelp"));
 
     // The sprites add themselves as one more choice, and so may anything else.
-    QCOMPARE(desktop.tableTransfer()->choices(),
-             (QStringList{"Enemies", "Items", "Stores", "PSI names", "The sprites", "Sprite groups",
-                          "Battle sprites"}));
+    QCOMPARE(desktop.tableTransfer()->choices(), transferChoices());
     int chosen = 0;
     desktop.tableTransfer()->addChoice(
         "More", [&] { ++chosen; }, [&] { chosen += 10; });
@@ -265,8 +280,7 @@ void tst_TableTransfer::exportWritesTheFileAndRemembersTheFolder()
     answer(desktop, "Enemies", table, seen);
     action(desktop, "mnuExport")->trigger();
     QVERIFY(seen.fileAsked);
-    QCOMPARE(seen.choices, (QStringList{"Enemies", "Items", "Stores", "PSI names", "The sprites",
-                                        "Sprite groups", "Battle sprites"}));
+    QCOMPARE(seen.choices, transferChoices());
     QFile file(table);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QJsonParseError error;
