@@ -22,6 +22,7 @@
 #include "ui/DialogScreenFit.h"
 #include "ui/EditorState.h"
 #include "ui/FileDialogManners.h"
+#include "ui/FractionalScaleStyle.h"
 #include "ui/Twips.h"
 #include "ui/UserMessages.h"
 
@@ -69,6 +70,7 @@ frmDesktop::frmDesktop(QWidget *parent)
     icon.addFile(QStringLiteral(":/assets/oxwing-64.png"));
     setWindowIcon(icon);
 
+    FractionalScaleStyle::install();
     MenuBarEscape::install(menuBar());
     m_mnuFile = menuBar()->addMenu(QStringLiteral("&File"));
     m_mnuFile->setObjectName(QStringLiteral("mnuFile"));

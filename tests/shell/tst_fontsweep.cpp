@@ -1,13 +1,16 @@
-// Every window and dialog at the fonts people use (8, 10, 12 and 14 points) and at the
-// scale of a high-density screen (2): no caption or button text wider than its control, no
+// Every window and dialog at the fonts people use (8, 10, 12 and 14 points), at the scale of
+// a high-density screen (2) and at the fractional scales of a desktop set to 120 or 144 dots
+// per inch (1.25, 1.5): no caption or button text wider than its control, no
 // two controls side by side lying on one another (but the two colour squares of the sprite
-// editor, which the layout stacks), and every window on the screen, or scrolled there.
+// editor, which the layout stacks), none running past its parent's edge, every framed box
+// that scrolls with its frame's four edges, and every window on the screen, or scrolled there.
 #include "shell/frmDesktop.h"
 #include "shell/frmMain.h"
 #include "tests/fixtures/DesignFont.h"
 #include "tests/fixtures/TestRom.h"
 
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAction>
 #include <QCheckBox>
 #include <QFontMetricsF>
@@ -140,6 +143,37 @@ bool stackedByDesign(const QWidget *a, const QWidget *b)
     return false;
 }
 
+// A framed box that scrolls (a script text box, a list) shows its frame's four edges: at a
+// fractional scale (1.25, 1.5) the style draws the right and bottom lines across device
+// pixels that the box's own area may paint over. Each edge is looked for in the two outer
+// rows (or columns) of device pixels, as the colour the top edge has.
+QStringList frameFaults(QWidget *root)
+{
+    QStringList faults;
+    for (QAbstractScrollArea *box : root->findChildren<QAbstractScrollArea *>()) {
+        if (!box->isVisible() || box->frameShape() == QFrame::NoFrame || box->width() < 8 ||
+            box->height() < 8 || composite(box))
+            continue;
+        const QImage picture = box->grab().toImage();
+        const int w = picture.width(), h = picture.height();
+        const QRgb edge = picture.pixel(w / 2, 0);
+        const auto near = [edge](QRgb c) {
+            return std::abs(qRed(c) - qRed(edge)) + std::abs(qGreen(c) - qGreen(edge)) +
+                       std::abs(qBlue(c) - qBlue(edge)) <=
+                   24;
+        };
+        const bool bottom = near(picture.pixel(w / 2, h - 1)) || near(picture.pixel(w / 2, h - 2));
+        const bool right = near(picture.pixel(w - 1, h / 2)) || near(picture.pixel(w - 2, h / 2));
+        const bool left = near(picture.pixel(0, h / 2)) || near(picture.pixel(1, h / 2));
+        if (!bottom || !right || !left)
+            faults << QStringLiteral("%1 loses its frame's %2 edge")
+                          .arg(nameOf(box), !bottom  ? QStringLiteral("bottom")
+                                            : !right ? QStringLiteral("right")
+                                                     : QStringLiteral("left"));
+    }
+    return faults;
+}
+
 QStringList faultsOf(QWidget *root)
 {
     QStringList faults;
@@ -160,6 +194,24 @@ QStringList faultsOf(QWidget *root)
             faults << captionFaults(child);
             if (auto *tabs = qobject_cast<QTabWidget *>(child))
                 faults << captionFaults(tabs->tabBar());
+        }
+        // A control wholly inside what shows of its parent: one that runs past the edge is
+        // cut there (a text box without its bottom edge). What a scroll area holds scrolls.
+        const bool scrolled =
+            parent->parentWidget() && parent->parentWidget()->inherits("QAbstractScrollArea");
+        for (QWidget *child : children) {
+            // A line may run on past its window's edge (the navigator's top line, as its
+            // layout gives it), and a size grip sits in the corner.
+            const bool isLine = child->height() <= 1 || child->width() <= 1;
+            if (!scrolled && !isLine && !parent->rect().contains(child->geometry()))
+                faults << QStringLiteral("%1 runs past the edge of %2 (%3,%4 %5 x %6 in %7 x %8)")
+                              .arg(nameOf(child), nameOf(parent))
+                              .arg(child->x())
+                              .arg(child->y())
+                              .arg(child->width())
+                              .arg(child->height())
+                              .arg(parent->width())
+                              .arg(parent->height());
         }
         for (int i = 0; i < children.size(); ++i) {
             for (int j = i + 1; j < children.size(); ++j) {
@@ -247,6 +299,8 @@ private slots:
     void dialogs_data();
     void dialogs();
     void atScaleTwo();
+    void atLargerDesktopFonts_data();
+    void atLargerDesktopFonts();
 };
 
 void tst_FontSweep::layoutUnitsFollowTheFont_data()
@@ -309,13 +363,13 @@ void tst_FontSweep::windows()
             if (tabs)
                 tabs->setCurrentIndex(tab);
             QCoreApplication::processEvents();
-            for (const QString &fault : faultsOf(window))
+            for (const QString &fault : faultsOf(window) + frameFaults(window))
                 faults << QStringLiteral("%1 tab %2: %3").arg(window->objectName()).arg(tab).arg(fault);
         }
         QCoreApplication::processEvents();
         faults << placeFaults(desktop.mdiArea(), sub);
     }
-    for (const QString &fault : faultsOf(desktop.navigator()))
+    for (const QString &fault : faultsOf(desktop.navigator()) + frameFaults(desktop.navigator()))
         faults << QStringLiteral("frmMain: ") + fault;
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
@@ -344,7 +398,7 @@ void tst_FontSweep::dialogs()
         if (!dialog)
             return;
         seen = true;
-        faults << screenFaults(dialog) << faultsOf(dialog);
+        faults << screenFaults(dialog) << faultsOf(dialog) << frameFaults(dialog);
         dialog->close();
     });
     sweep.desktop->findChild<QAction *>(entry)->trigger();
@@ -354,7 +408,7 @@ void tst_FontSweep::dialogs()
 
 void tst_FontSweep::atScaleTwo()
 {
-    if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
+    if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR") || qEnvironmentVariableIsSet("QT_FONT_DPI"))
         QSKIP("this run is the one at a scale of its own");
     // The scale is the platform's, taken when the program starts: the sweep again, in a
     // process of its own.
@@ -370,5 +424,46 @@ void tst_FontSweep::atScaleTwo()
     QVERIFY2(again.exitStatus() == QProcess::NormalExit && again.exitCode() == 0, qPrintable(output));
 }
 
-QTEST_DESIGN_FONT_MAIN(tst_FontSweep)
+void tst_FontSweep::atLargerDesktopFonts_data()
+{
+    QTest::addColumn<QString>("dpi");
+    QTest::newRow("120 dots per inch (a scale of 1.25)") << "120";
+    QTest::newRow("144 dots per inch (a scale of 1.5)") << "144";
+}
+
+void tst_FontSweep::atLargerDesktopFonts()
+{
+    // A desktop set to a larger font gives the program a font resolution of its own, and Qt
+    // scales every window by it, a fraction of a pixel here and there: the sweep again, in a
+    // process that keeps that resolution.
+    if (qEnvironmentVariableIsSet("QT_FONT_DPI") || qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
+        QSKIP("this run is the one at a scale of its own");
+    QFETCH(QString, dpi);
+    QProcess again;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_FONT_DPI"), dpi);
+    again.setProcessEnvironment(environment);
+    again.setProcessChannelMode(QProcess::MergedChannels);
+    again.start(
+        QCoreApplication::applicationFilePath(),
+        {QStringLiteral("windows"), QStringLiteral("dialogs"), QStringLiteral("layoutUnitsFollowTheFont")});
+    QVERIFY(again.waitForFinished(300000));
+    const QString output = QString::fromLocal8Bit(again.readAll());
+    QVERIFY2(again.exitStatus() == QProcess::NormalExit && again.exitCode() == 0, qPrintable(output));
+    QVERIFY2(output.contains(QLatin1String(" 0 failed")), qPrintable(output));
+}
+
+// As QTEST_DESIGN_FONT_MAIN, but a run given a font resolution of its own (QT_FONT_DPI, as
+// a desktop set to a larger font gives it) keeps it: fonts of the same points are then
+// larger in pixels, and every layout grows with them.
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    if (!qEnvironmentVariableIsSet("QT_FONT_DPI"))
+        app.setAttribute(Qt::AA_Use96Dpi, true);
+    useDesignFont();
+    tst_FontSweep tc;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&tc, argc, argv);
+}
 #include "tst_fontsweep.moc"
