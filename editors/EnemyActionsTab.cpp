@@ -2,20 +2,24 @@
 
 #include "editors/EnemyControls.h"
 #include "lists/LabelLists.h"
+#include "records/kinds/RecordKinds.h"
 #include "ui/ScriptView.h"
-#include "ui/Twips.h"
 #include "ui/ValueComboBox.h"
 
-#include <QComboBox>
 #include <QGroupBox>
-#include <QLabel>
 #include <QLineEdit>
 
 using namespace EnemyControls;
-namespace Offset = EnemyRecord::Offset;
 
 namespace
 {
+
+using Place = RecordForm::Place;
+constexpr auto kTwips = RecordForm::Units::Twips;
+constexpr const RecordField &kStartText = EnemyRecord::kFields["start_text"];
+constexpr const RecordField &kDeathText = EnemyRecord::kFields["death_text"];
+constexpr const char *kActions[] = {"action_1", "action_2", "action_3", "action_4"};
+constexpr const char *kArguments[] = {"argument_1", "argument_2", "argument_3", "argument_4"};
 
 const QStringList &actionRows()
 {
@@ -30,63 +34,52 @@ const QStringList &psiActionRows()
     return rows;
 }
 
+// The byte after a text address, which the game reads as the address's fourth.
+int fourthByte(const RecordField &address)
+{
+    return address.offset + address.width;
+}
+
 } // namespace
 
 EnemyActionsTab::EnemyActionsTab(QGroupBox *frame, int &labelIndex, RomDocument *document)
+    : m_cbActEnemy(RecordForm::comboBox(frame, QStringLiteral("cbActEnemy"), kTwips,
+                                        QRect(1680, 600, 3135, 315), kListRows)),
+      m_form(RecordKinds::enemies, kTwips, &labelIndex)
 {
-    m_cbActEnemy = comboBox(frame, "cbActEnemy", 1680, 600, 3135, 315);
-    caption(frame, labelIndex, QStringLiteral("Enemy:"), 480, m_cbActEnemy);
-    for (int n = 0; n < 4; ++n) {
-        const QByteArray name = "cbAct" + QByteArray::number(n + 1);
-        auto &action = m_cbAct[static_cast<std::size_t>(n)];
-        action = comboBox(frame, name.constData(), 1440, 1200 + 360 * n, 3135, 315);
-        caption(frame, labelIndex, QStringLiteral("Action %1:").arg(n + 1), 480, action);
-        action->setRows(actionRows());
-    }
+    RecordForm::caption(frame, labelIndex, QStringLiteral("Enemy:"), 480, m_cbActEnemy);
+    m_form.setListRows(kListRows);
     // Each argument stands to the right of its action, on the same line.
-    for (int n = 0; n < 4; ++n) {
-        const QByteArray name = "cbArg" + QByteArray::number(n + 1);
-        auto &argument = m_cbArg[static_cast<std::size_t>(n)];
-        argument = comboBox(frame, name.constData(), 5880, 1200 + 360 * n, 3135, 315);
-        caption(frame, labelIndex, QStringLiteral("Argument %1:").arg(n + 1), 4920, argument);
+    std::vector<Place> places;
+    static const char *const actionNames[] = {"cbAct1", "cbAct2", "cbAct3", "cbAct4"};
+    static const char *const argumentNames[] = {"cbArg1", "cbArg2", "cbArg3", "cbArg4"};
+    for (int n = 0; n < 4; ++n)
+        places.push_back({kActions[n], actionNames[n], 1440, 1200 + 360 * n, 3135, 315, 480});
+    for (int n = 0; n < 4; ++n)
+        places.push_back({kArguments[n], argumentNames[n], 5880, 1200 + 360 * n, 3135, 315, 4920});
+    places.push_back({"order", "cbOrder", 1440, 3120, 3135, 315, 360});
+    places.push_back({"final_action", "cbFinalAct", 1440, 3480, 3135, 315, 360});
+    places.push_back({kStartText.id, "txtStartText", 1440, 3840, 1935, 315, 360});
+    places.push_back({kDeathText.id, "txtDeathText", 1440, 4200, 1935, 315, 360});
+    places.push_back({"max_call", "txtMaxCall", 1440, 4560, 1935, 315, 360});
+    m_form.add(frame, places);
+    for (std::size_t n = 0; n < 4; ++n) {
+        m_cbAct[n] = m_form.list(kActions[n]);
+        m_cbArg[n] = m_form.list(kArguments[n]);
     }
-    m_cbOrder = comboBox(frame, "cbOrder", 1440, 3120, 3135, 315);
-    caption(frame, labelIndex, QStringLiteral("Order:"), 360, m_cbOrder);
-    m_cbOrder->setRows(toQt(orderLabels()));
-    m_cbFinalAct = comboBox(frame, "cbFinalAct", 1440, 3480, 3135, 315);
-    caption(frame, labelIndex, QStringLiteral("Final Action:"), 360, m_cbFinalAct);
-    m_cbFinalAct->setRows(actionRows());
-    m_txtStartText = lineEdit(frame, "txtStartText", 1440, 3840, 1935, 315);
-    caption(frame, labelIndex, QStringLiteral("Start Text:"), 360, m_txtStartText);
-    m_txtDeathText = lineEdit(frame, "txtDeathText", 1440, 4200, 1935, 315);
-    caption(frame, labelIndex, QStringLiteral("Death Text:"), 360, m_txtDeathText);
-    m_txtMaxCall = lineEdit(frame, "txtMaxCall", 1440, 4560, 1935, 315);
-    caption(frame, labelIndex, QStringLiteral("Max Call:"), 360, m_txtMaxCall);
 
     // The texts the two addresses lead to, side by side right of their rows and the max
     // call's, up to the frame's right edge.
     m_startText = new ScriptView(document, frame);
     m_startText->setObjectName(QStringLiteral("txtStartTextDecoded"));
-    placeTwips(m_startText, 3495, 3840, 2700, 1035);
-    m_startText->watch(m_txtStartText, QStringLiteral("enemy record byte 48"));
+    RecordForm::place(m_startText, kTwips, QRect(3495, 3840, 2700, 1035));
+    m_startText->watch(qobject_cast<QLineEdit *>(m_form.control(kStartText.id)),
+                       QStringLiteral("enemy record byte %1").arg(fourthByte(kStartText)));
     m_deathText = new ScriptView(document, frame);
     m_deathText->setObjectName(QStringLiteral("txtDeathTextDecoded"));
-    placeTwips(m_deathText, 6315, 3840, 2700, 1035);
-    m_deathText->watch(m_txtDeathText, QStringLiteral("enemy record byte 52"));
-
-    m_fields = {
-        {"action_1", m_cbAct[0]},   {"action_2", m_cbAct[1]},       {"action_3", m_cbAct[2]},
-        {"action_4", m_cbAct[3]},   {"argument_1", m_cbArg[0]},     {"argument_2", m_cbArg[1]},
-        {"argument_3", m_cbArg[2]}, {"argument_4", m_cbArg[3]},     {"final_action", m_cbFinalAct},
-        {"order", m_cbOrder},       {"start_text", m_txtStartText}, {"death_text", m_txtDeathText},
-        {"max_call", m_txtMaxCall},
-    };
-    describeFields(m_fields);
-}
-
-ValueComboBox *EnemyActionsTab::selector() const
-{
-    return m_cbActEnemy;
+    RecordForm::place(m_deathText, kTwips, QRect(6315, 3840, 2700, 1035));
+    m_deathText->watch(qobject_cast<QLineEdit *>(m_form.control(kDeathText.id)),
+                       QStringLiteral("enemy record byte %1").arg(fourthByte(kDeathText)));
 }
 
 QComboBox *EnemyActionsTab::actionList(int slot) const
@@ -102,24 +95,15 @@ QComboBox *EnemyActionsTab::argumentList(int slot) const
 void EnemyActionsTab::show(const EnemyRecord::Bytes &record, const ArgumentKinds::Table &kinds,
                            const ByteReader &rom, Sources sources)
 {
-    for (int n = 0; n < 4; ++n)
-        m_cbAct[static_cast<std::size_t>(n)]->showValue(EnemyRecord::word(record, Offset::Action1 + 2 * n));
+    // The actions first: the argument lists follow the actions they belong to.
+    for (std::size_t n = 0; n < 4; ++n)
+        m_cbAct[n]->showValue(
+            static_cast<std::uint32_t>(RecordRules::value(*m_form.bindings()[n].field, record.data())));
     FillArgLists(kinds, rom, sources);
-    for (std::size_t n = 0; n < 4; ++n) {
-        // The byte is the row + 1; 0 chooses no row.
-        const int argument = record[Offset::Argument1 + n];
-        if (argument <= m_cbArg[n]->rows())
-            m_cbArg[n]->showRow(argument - 1);
-        else
-            m_cbArg[n]->showUnlisted(static_cast<std::uint32_t>(argument));
-    }
-    m_startText->setFourthByte(record[Offset::StartText + 3]);
-    m_deathText->setFourthByte(record[Offset::DeathText + 3]);
-    m_txtStartText->setText(QString::fromStdString(EnemyRecord::address(record, Offset::StartText)));
-    m_txtDeathText->setText(QString::fromStdString(EnemyRecord::address(record, Offset::DeathText)));
-    m_txtMaxCall->setText(QString::number(record[Offset::MaxCall]));
-    m_cbFinalAct->showValue(EnemyRecord::word(record, Offset::FinalAction));
-    m_cbOrder->showValue(record[Offset::Order]);
+    // The fourth bytes before the addresses, so that each text follows its address as shown.
+    m_startText->setFourthByte(record[static_cast<std::size_t>(fourthByte(kStartText))]);
+    m_deathText->setFourthByte(record[static_cast<std::size_t>(fourthByte(kDeathText))]);
+    m_form.show(record.data());
 }
 
 void EnemyActionsTab::FillArgLists(const ArgumentKinds::Table &kinds, const ByteReader &rom, Sources &sources)
@@ -167,19 +151,4 @@ void EnemyActionsTab::renameItem(int item, const QString &name)
         if (m_argKind[n] == ArgumentKinds::Items && item >= 1 && item <= m_cbArg[n]->rows())
             m_cbArg[n]->setItemText(item - 1, name);
     }
-}
-
-EnemyRecord::ActionsInput EnemyActionsTab::input() const
-{
-    EnemyRecord::ActionsInput in;
-    for (std::size_t n = 0; n < 4; ++n) {
-        in.actions[n] = m_cbAct[n]->choice();
-        in.arguments[n] = m_cbArg[n]->choice();
-    }
-    in.finalAction = m_cbFinalAct->choice();
-    in.order = m_cbOrder->choice();
-    in.startText = m_txtStartText->text().toStdString();
-    in.deathText = m_txtDeathText->text().toStdString();
-    in.maxCall = m_txtMaxCall->text().toStdString();
-    return in;
 }

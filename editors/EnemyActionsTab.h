@@ -1,17 +1,15 @@
 #pragma once
 
-#include "editors/EnemyControls.h"
 #include "records/kinds/ArgumentKinds.h"
 #include "records/kinds/EnemyRecord.h"
 #include "rom/ByteReader.h"
+#include "ui/RecordForm.h"
 
 #include <QStringList>
 #include <array>
-#include <vector>
 
 class QComboBox;
 class QGroupBox;
-class QLineEdit;
 class RomDocument;
 class ScriptView;
 class ValueComboBox;
@@ -24,7 +22,8 @@ class EnemyActionsTab
 public:
     EnemyActionsTab(QGroupBox *frame, int &labelIndex, RomDocument *document);
 
-    ValueComboBox *selector() const;
+    ValueComboBox *selector() const { return m_cbActEnemy; }
+    const RecordForm &form() const { return m_form; }
     QComboBox *actionList(int slot) const;
     QComboBox *argumentList(int slot) const;
 
@@ -38,9 +37,6 @@ public:
     // Shows the record, rebuilding the argument lists for the actions it holds.
     void show(const EnemyRecord::Bytes &record, const ArgumentKinds::Table &kinds, const ByteReader &rom,
               Sources sources = {});
-    EnemyRecord::ActionsInput input() const;
-    // The control of a field id of this tab, or nullptr.
-    QWidget *control(const std::string &id) const { return EnemyControls::controlOf(m_fields, id); }
 
     // Rows of the argument lists that list enemies or items, after a rename.
     void renameEnemy(int record, const QString &row);
@@ -50,13 +46,10 @@ private:
     void FillArgLists(const ArgumentKinds::Table &kinds, const ByteReader &rom, Sources &sources);
 
     ValueComboBox *m_cbActEnemy;
+    RecordForm m_form;
     std::array<ValueComboBox *, 4> m_cbAct{};
     std::array<ValueComboBox *, 4> m_cbArg{};
     // The kind of the list each argument slot holds, as last built.
     std::array<ArgumentKinds::Kind, 4> m_argKind{};
-    ValueComboBox *m_cbOrder;
-    ValueComboBox *m_cbFinalAct;
-    QLineEdit *m_txtStartText, *m_txtDeathText, *m_txtMaxCall;
     ScriptView *m_startText, *m_deathText;
-    std::vector<EnemyControls::FieldControl> m_fields;
 };

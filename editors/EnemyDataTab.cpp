@@ -1,11 +1,10 @@
 #include "editors/EnemyDataTab.h"
 
+#include "editors/EnemyControls.h"
+#include "records/kinds/RecordKinds.h"
 #include "ui/ValueComboBox.h"
 
 #include <QGroupBox>
-#include <QLineEdit>
-
-using namespace EnemyControls;
 
 namespace
 {
@@ -36,36 +35,27 @@ QString EnemyDataTab::controlName(const char *id)
 }
 
 EnemyDataTab::EnemyDataTab(QGroupBox *frame, int &labelIndex)
+    : m_cbDataEnemy(RecordForm::comboBox(frame, QStringLiteral("cbDataEnemy"), RecordForm::Units::Twips,
+                                         QRect(1080, 480, 3135, 315), EnemyControls::kListRows)),
+      m_form(RecordKinds::enemies, RecordForm::Units::Twips, &labelIndex)
 {
-    m_cbDataEnemy = comboBox(frame, "cbDataEnemy", 1080, 480, 3135, 315);
-    caption(frame, labelIndex, QStringLiteral("Enemy: "), 240, m_cbDataEnemy);
+    RecordForm::caption(frame, labelIndex, QStringLiteral("Enemy: "), 240, m_cbDataEnemy);
 
-    m_shown = EnemyRecord::fieldsOf(EnemyRecord::Tab::Data);
-    const int perColumn = static_cast<int>((m_shown.size() + 1) / 2);
-    for (std::size_t i = 0; i < m_shown.size(); ++i) {
-        const RecordField &field = *m_shown[i];
+    std::vector<const RecordField *> shown;
+    for (const RecordField &field : RecordKinds::enemies.fields) {
+        if (field.group == static_cast<int>(EnemyRecord::Tab::Data))
+            shown.push_back(&field);
+    }
+    const int perColumn = static_cast<int>((shown.size() + 1) / 2);
+    std::vector<QByteArray> names;
+    for (const RecordField *field : shown)
+        names.push_back(controlName(field->id).toLatin1());
+    std::vector<RecordForm::Place> places;
+    for (std::size_t i = 0; i < shown.size(); ++i) {
         const int column = static_cast<int>(i) < perColumn ? 0 : 1;
         const int row = static_cast<int>(i) - column * perColumn;
-        const QByteArray name = controlName(field.id).toLatin1();
-        QLineEdit *box =
-            lineEdit(frame, name.constData(), kBoxLeft[column], kTop + row * kStep, kBoxWidth, 315);
-        caption(frame, labelIndex, QString::fromLatin1(field.caption), kCaptionLeft[column], box);
-        m_boxes.push_back(box);
-        m_fields.push_back({field.id, box});
+        places.push_back({shown[i]->id, names[i].constData(), kBoxLeft[column], kTop + row * kStep, kBoxWidth,
+                          315, kCaptionLeft[column]});
     }
-    describeFields(m_fields);
-}
-
-void EnemyDataTab::show(const EnemyRecord::Bytes &record)
-{
-    for (std::size_t i = 0; i < m_shown.size(); ++i)
-        m_boxes[i]->setText(QString::number(FieldLayout::value(*m_shown[i], record.data())));
-}
-
-std::vector<std::string> EnemyDataTab::input() const
-{
-    std::vector<std::string> texts;
-    for (const QLineEdit *box : m_boxes)
-        texts.push_back(box->text().toStdString());
-    return texts;
+    m_form.add(frame, places);
 }

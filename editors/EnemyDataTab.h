@@ -1,13 +1,11 @@
 #pragma once
 
-#include "editors/EnemyControls.h"
 #include "records/kinds/EnemyRecord.h"
+#include "ui/RecordForm.h"
 
-#include <string>
-#include <vector>
+#include <QString>
 
 class QGroupBox;
-class QLineEdit;
 class ValueComboBox;
 
 // The controls of the Data frame, frameMain(3): every field of the record the other three
@@ -20,19 +18,14 @@ public:
     EnemyDataTab(QGroupBox *frame, int &labelIndex);
 
     ValueComboBox *selector() const { return m_cbDataEnemy; }
+    const RecordForm &form() const { return m_form; }
 
-    void show(const EnemyRecord::Bytes &record);
-    // The texts of the boxes, in the order of the tab's fields.
-    std::vector<std::string> input() const;
-    // The control of a field id of this tab, or nullptr.
-    QWidget *control(const std::string &id) const { return EnemyControls::controlOf(m_fields, id); }
+    void show(const EnemyRecord::Bytes &record) { m_form.show(record.data()); }
 
     // "txt" and the id in camel case: "run_flag" -> "txtRunFlag".
     static QString controlName(const char *id);
 
 private:
     ValueComboBox *m_cbDataEnemy;
-    std::vector<const RecordField *> m_shown; // the tab's fields, in table order
-    std::vector<QLineEdit *> m_boxes;         // one per field
-    std::vector<EnemyControls::FieldControl> m_fields;
+    RecordForm m_form;
 };

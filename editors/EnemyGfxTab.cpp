@@ -3,7 +3,7 @@
 #include "document/DocumentGroupings.h"
 #include "document/RomDocument.h"
 #include "editors/EnemyControls.h"
-#include "lists/LabelLists.h"
+#include "records/kinds/RecordKinds.h"
 #include "records/png/GroupPng.h"
 #include "records/sprites/SpriteGroupTable.h"
 #include "records/sprites/clsSprite.h"
@@ -14,19 +14,23 @@
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QPixmap>
 
-using namespace EnemyControls;
-namespace Offset = EnemyRecord::Offset;
+namespace
+{
+using Place = RecordForm::Place;
+constexpr auto kTwips = RecordForm::Units::Twips;
+} // namespace
 
 EnemyGfxTab::EnemyGfxTab(QGroupBox *frame, int &labelIndex)
+    : m_cbGfxEnemies(RecordForm::comboBox(frame, QStringLiteral("cbGfxEnemies"), kTwips,
+                                          QRect(1440, 480, 3855, 315), EnemyControls::kListRows)),
+      m_form(RecordKinds::enemies, kTwips, &labelIndex)
 {
-    m_cbGfxEnemies = comboBox(frame, "cbGfxEnemies", 1440, 480, 3855, 315);
-    caption(frame, labelIndex, QStringLiteral("Enemy:"), 360, m_cbGfxEnemies);
-    m_cbOutSide = comboBox(frame, "cbOutSide", 1440, 960, 3855, 315);
-    caption(frame, labelIndex, QStringLiteral("Outside Pic:"), 360, m_cbOutSide);
-    m_cbOutSide->setRows(toQt(overworldSpriteLabels()));
+    RecordForm::caption(frame, labelIndex, QStringLiteral("Enemy:"), 360, m_cbGfxEnemies);
+    m_form.setListRows(EnemyControls::kListRows);
+    m_form.add(frame, {{"outside_pic", "cbOutSide", 1440, 960, 3855, 315, 360}});
+    m_cbOutSide = m_form.list("outside_pic");
     // The overworld labels are padded so their numbers stand in a column: that needs a
     // font whose characters are all one width.
     const QFont fixed = QFontDatabase::systemFont(QFontDatabase::FixedFont);
@@ -50,25 +54,13 @@ EnemyGfxTab::EnemyGfxTab(QGroupBox *frame, int &labelIndex)
     small.setPointSizeF(small.pointSizeF() * 0.85);
     m_lblOutSidePic->setFont(small);
     QObject::connect(m_cbOutSide, &QComboBox::currentIndexChanged, m_pctOutSide, [this] { drawPicture(); });
-    m_txtMovement = lineEdit(frame, "txtMovement", 1440, 1560, 1935, 315);
-    caption(frame, labelIndex, QStringLiteral("Movement:"), 360, m_txtMovement);
-    m_cbInside = comboBox(frame, "cbInside", 6240, 2760, 2415, 315);
-    caption(frame, labelIndex, QStringLiteral("Battle Sprite:"), 5160, m_cbInside);
-    m_cbInside->setRows(toQt(battleSpriteLabels()));
-    m_txtPal = lineEdit(frame, "txtPal", 6240, 3120, 2415, 315);
-    caption(frame, labelIndex, QStringLiteral("Palette:"), 5160, m_txtPal);
-    m_cbDeathSound = comboBox(frame, "cbDeathSound", 6240, 3480, 2415, 315);
-    caption(frame, labelIndex, QStringLiteral("Death Sound:"), 5160, m_cbDeathSound);
-    m_cbDeathSound->setRows(toQt(deathSoundLabels()));
-    m_cbMusic = comboBox(frame, "cbMusic", 6240, 3840, 2415, 315);
-    caption(frame, labelIndex, QStringLiteral("Music:"), 5160, m_cbMusic);
-    m_cbMusic->setRows(toQt(musicLabels()));
-
-    m_fields = {
-        {"outside_pic", m_cbOutSide}, {"movement", m_txtMovement},     {"battle_sprite", m_cbInside},
-        {"palette", m_txtPal},        {"death_sound", m_cbDeathSound}, {"music", m_cbMusic},
-    };
-    describeFields(m_fields);
+    m_form.add(frame, {
+                          {"movement", "txtMovement", 1440, 1560, 1935, 315, 360},
+                          {"battle_sprite", "cbInside", 6240, 2760, 2415, 315, 5160},
+                          {"palette", "txtPal", 6240, 3120, 2415, 315, 5160},
+                          {"death_sound", "cbDeathSound", 6240, 3480, 2415, 315, 5160},
+                          {"music", "cbMusic", 6240, 3840, 2415, 315, 5160},
+                      });
 }
 
 EnemyGfxTab::~EnemyGfxTab()
@@ -158,26 +150,4 @@ void EnemyGfxTab::drawPicture()
 ValueComboBox *EnemyGfxTab::selector() const
 {
     return m_cbGfxEnemies;
-}
-
-void EnemyGfxTab::show(const EnemyRecord::Bytes &record)
-{
-    m_cbOutSide->showValue(EnemyRecord::word(record, Offset::Overworld));
-    m_cbInside->showValue(EnemyRecord::word(record, Offset::BattleSprite));
-    m_txtMovement->setText(QString::number(EnemyRecord::word(record, Offset::Movement)));
-    m_txtPal->setText(QString::number(record[Offset::Palette]));
-    m_cbDeathSound->showValue(record[Offset::DeathSound]);
-    m_cbMusic->showValue(record[Offset::Music]);
-}
-
-EnemyRecord::GfxInput EnemyGfxTab::input() const
-{
-    EnemyRecord::GfxInput in;
-    in.overworld = m_cbOutSide->choice();
-    in.battleSprite = m_cbInside->choice();
-    in.movement = m_txtMovement->text().toStdString();
-    in.palette = m_txtPal->text().toStdString();
-    in.deathSound = m_cbDeathSound->choice();
-    in.music = m_cbMusic->choice();
-    return in;
 }

@@ -1,15 +1,13 @@
 #pragma once
 
-#include "editors/EnemyControls.h"
 #include "records/kinds/EnemyRecord.h"
+#include "ui/RecordForm.h"
 
 #include <QPointer>
-#include <vector>
 
 class QComboBox;
 class QGroupBox;
 class QLabel;
-class QLineEdit;
 class RomDocument;
 class ValueComboBox;
 
@@ -23,14 +21,12 @@ public:
 
     ValueComboBox *selector() const;
 
-    void show(const EnemyRecord::Bytes &record);
+    void show(const EnemyRecord::Bytes &record) { m_form.show(record.data()); }
+    const RecordForm &form() const { return m_form; }
     // The picture beside the overworld sprite's list draws the grouping chosen there as the
     // game finds it in the document's image, and draws it again when what it is drawn from
     // changes (the frame, the palettes, the grouping table).
     void followDocument(RomDocument *document);
-    EnemyRecord::GfxInput input() const;
-    // The control of a field id of this tab, or nullptr.
-    QWidget *control(const std::string &id) const { return EnemyControls::controlOf(m_fields, id); }
 
 private:
     void drawPicture();
@@ -41,11 +37,6 @@ private:
     long m_pictureFrame = -1; // the file offset of the frame the picture shows
     long m_pictureBytes = 0;
     ValueComboBox *m_cbGfxEnemies;
+    RecordForm m_form;
     ValueComboBox *m_cbOutSide;
-    QLineEdit *m_txtMovement;
-    ValueComboBox *m_cbInside;
-    QLineEdit *m_txtPal;
-    ValueComboBox *m_cbDeathSound;
-    ValueComboBox *m_cbMusic;
-    std::vector<EnemyControls::FieldControl> m_fields;
 };

@@ -8,8 +8,7 @@
 #include "records/kinds/ItemRecord.h"
 #include "records/kinds/RecordKinds.h"
 #include "ui/ButtonHeight.h"
-#include "ui/GameNameValidator.h"
-#include "ui/RecordWindow.h"
+#include "ui/RecordForm.h"
 #include "ui/Twips.h"
 #include "ui/TypeToFind.h"
 #include "ui/UserMessages.h"
@@ -20,7 +19,6 @@
 #include <QComboBox>
 #include <QGroupBox>
 #include <QGuiApplication>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSignalBlocker>
@@ -39,7 +37,7 @@ QGroupBox *frame(QWidget *window, int index, const QString &title, int width)
 }
 
 // How the undo step and a write failure name the record: "Enemy 12 (Wild Slug)".
-QString recordName(int record, const std::string &name)
+QString enemyName(int record, const std::string &name)
 {
     const QString text = QString::fromStdString(name).trimmed();
     if (text.isEmpty())
@@ -49,7 +47,8 @@ QString recordName(int record, const std::string &name)
 
 } // namespace
 
-frmEnemies::frmEnemies(RomDocument *document, QWidget *parent) : QWidget(parent), m_document(document)
+frmEnemies::frmEnemies(RomDocument *document, QWidget *parent)
+    : QWidget(parent), RecordWindow(this, document, QStringLiteral("the enemy window"), kTabs)
 {
     setObjectName(QStringLiteral("frmEnemies"));
     setWindowTitle(QStringLiteral("Enemies"));
@@ -98,67 +97,30 @@ frmEnemies::frmEnemies(RomDocument *document, QWidget *parent) : QWidget(parent)
             selectorOf(m_strpMain->currentIndex())->setFocus(Qt::ShortcutFocusReason);
         });
     }
-    connect(m_stats->selector(), &QComboBox::currentIndexChanged, this, &frmEnemies::ShowStats);
-    connect(m_actions->selector(), &QComboBox::currentIndexChanged, this, &frmEnemies::ShowActions);
-    connect(m_gfx->selector(), &QComboBox::currentIndexChanged, this, &frmEnemies::ShowGfx);
-    connect(m_data->selector(), &QComboBox::currentIndexChanged, this, &frmEnemies::ShowData);
+    for (int tab = 0; tab < kTabs; ++tab)
+        connect(selectorOf(tab), &QComboBox::currentIndexChanged, this, [this, tab] { choose(tab); });
     connect(m_cmdApply, &QPushButton::clicked, this, &frmEnemies::ApplyChanges);
     if (m_document)
         connect(m_document, &RomDocument::changed, this, &frmEnemies::documentChanged);
 
-    // Showing an enemy chooses rows of the item, frequency and type lists and looks up
-    // argument kinds, so those come first.
-    const bool open = isOpen();
-    m_stats->FillFreqList();
-    QStringList itemNames;
-    if (open)
-        itemNames = EnemyControls::toQt(EnemyRecord::readItemNames(m_document->reader()));
-    m_stats->FillItemList(itemNames);
-    m_stats->FillTypeList();
-    m_argKinds = ArgumentKinds::BuildArgKinds();
-    if (open) {
-        const QStringList rows = EnemyControls::toQt(EnemyRecord::readSelectorRows(m_document->reader()));
-        FillEnemyLists(rows);
-        // Every tab shows record 0: it is read once, and the names just read serve the
-        // argument lists as they are.
-        const EnemyRecord::Bytes first = readRecord(0);
-        m_stats->show(first);
-        m_actions->show(first, m_argKinds, m_document->reader(), {rows, itemNames});
-        // Choosing an enemy on the Gfx / Sound tab, and only there, hands its bytes to the
-        // clipboard.
-        QGuiApplication::clipboard()->setText(QString::fromStdString(EnemyRecord::dump(first)));
-        m_gfx->show(first);
-        m_data->show(first);
-        m_shown.fill(0);
-        m_shownBytes.fill(first);
+    // Each tab keeps its edits as a page of its own, over the fields its form made.
+    for (int tab = 0; tab < kTabs; ++tab) {
+        const RecordForm &form = formOf(tab);
+        edits(tab) =
+            RecordEdits(m_frameMain[tab], form.bindings(),
+                        [&form](const std::vector<std::uint8_t> &base, std::optional<Refusal> &refusal) {
+                            return form.build(base, refusal);
+                        });
+        watchEdits(tab, m_frameMain[tab], selectorOf(tab));
     }
+
+    m_argKinds = ArgumentKinds::BuildArgKinds();
+    if (isOpen())
+        showFirst();
+    else
+        m_stats->FillItemList({});
     m_strpMain->setCurrentIndex(StatsTab);
     strpMain_Click();
-
-    GameNameValidator::limit(m_stats->nameBox(), EnemyRecord::kNameLastIndex + 1);
-    EditorState::showModifiedMark(this);
-    for (int tab = 0; tab < kTabs; ++tab) {
-        // Each control of the tab with its field of the record's table.
-        std::vector<FieldBinding> bindings;
-        for (const RecordField *field : EnemyRecord::fieldsOf(static_cast<EnemyRecord::Tab>(tab))) {
-            if (QWidget *control = controlOf(tab, field->id))
-                bindings.push_back({field, control});
-        }
-        m_tabEdits[static_cast<std::size_t>(tab)] = RecordEdits(
-            m_frameMain[tab], std::move(bindings),
-            [this, tab](const std::vector<std::uint8_t> &base,
-                        std::optional<Refusal> &refusal) -> std::optional<std::vector<std::uint8_t>> {
-                EnemyRecord::Bytes bytes{};
-                std::copy_n(base.begin(), std::min(base.size(), bytes.size()), bytes.begin());
-                const std::optional<EnemyRecord::Bytes> record = fromControls(tab, bytes, refusal);
-                if (!record)
-                    return std::nullopt;
-                return std::vector<std::uint8_t>(record->begin(), record->end());
-            });
-        EditorState::watchControls(m_frameMain[tab], selectorOf(tab), this, [this, tab] { updateMark(tab); });
-        if (open)
-            takeAsShown(tab);
-    }
 }
 
 frmEnemies::~frmEnemies() = default;
@@ -181,12 +143,29 @@ ValueComboBox *frmEnemies::selectorOf(int tab) const
                                : m_data->selector();
 }
 
-QWidget *frmEnemies::controlOf(int tab, const std::string &id) const
+const RecordForm &frmEnemies::formOf(int tab) const
 {
-    return tab == StatsTab     ? m_stats->control(id)
-           : tab == ActionsTab ? m_actions->control(id)
-           : tab == GfxTab     ? m_gfx->control(id)
-                               : m_data->control(id);
+    return tab == StatsTab     ? m_stats->form()
+           : tab == ActionsTab ? m_actions->form()
+           : tab == GfxTab     ? m_gfx->form()
+                               : m_data->form();
+}
+
+void frmEnemies::showFirst()
+{
+    // Showing an enemy chooses rows of the item list and looks up argument kinds, so those
+    // come first.
+    const QStringList itemNames = EnemyControls::toQt(EnemyRecord::readItemNames(m_document->reader()));
+    m_stats->FillItemList(itemNames);
+    const QStringList rows = EnemyControls::toQt(EnemyRecord::readSelectorRows(m_document->reader()));
+    FillEnemyLists(rows);
+    // Every tab shows record 0: it is read once, and the names just read serve the argument
+    // lists as they are. Choosing an enemy on the Gfx / Sound tab, and only there, hands its
+    // bytes to the clipboard.
+    const EnemyRecord::Bytes first = readRecord(0);
+    QGuiApplication::clipboard()->setText(QString::fromStdString(EnemyRecord::dump(first)));
+    for (int tab = 0; tab < kTabs; ++tab)
+        showOn(tab, 0, first, {rows, itemNames});
 }
 
 void frmEnemies::FillEnemyLists(const QStringList &rows)
@@ -199,61 +178,50 @@ void frmEnemies::FillEnemyLists(const QStringList &rows)
     }
 }
 
-void frmEnemies::showOn(int tab, int record, const EnemyRecord::Bytes &bytes)
+void frmEnemies::showOn(int tab, int record, const EnemyRecord::Bytes &bytes,
+                        EnemyActionsTab::Sources sources)
 {
-    const RecordEdits::Filling filling(m_tabEdits[static_cast<std::size_t>(tab)]);
-    switch (tab) {
-    case StatsTab:
-        m_stats->show(bytes);
-        break;
-    case ActionsTab:
-        m_actions->show(bytes, m_argKinds, m_document->reader());
-        break;
-    case GfxTab:
-        m_gfx->show(bytes);
-        break;
-    default:
-        m_data->show(bytes);
-        break;
+    const auto t = static_cast<std::size_t>(tab);
+    {
+        const RecordEdits::Filling filling(edits(tab));
+        switch (tab) {
+        case StatsTab:
+            m_stats->show(bytes);
+            break;
+        case ActionsTab:
+            m_actions->show(bytes, m_argKinds, m_document->reader(), std::move(sources));
+            break;
+        case GfxTab:
+            m_gfx->show(bytes);
+            break;
+        default:
+            m_data->show(bytes);
+            break;
+        }
     }
-    m_shown[static_cast<std::size_t>(tab)] = record;
-    m_shownBytes[static_cast<std::size_t>(tab)] = bytes;
-    takeAsShown(tab);
+    m_shown[t] = record;
+    m_shownBytes[t] = bytes;
+    takeAsShown(tab, EnemyRecord::offsetOf(record), {bytes.begin(), bytes.end()});
 }
 
-void frmEnemies::ShowStats()
+void frmEnemies::reloadShown(int tab)
 {
-    const int k = m_stats->selector()->currentIndex();
-    if (k < 0 || !isOpen() || !leaveTab(StatsTab, k))
-        return;
-    showOn(StatsTab, k, readRecord(k));
+    const int record = m_shown[static_cast<std::size_t>(tab)];
+    if (record >= 0)
+        showOn(tab, record, readRecord(record));
 }
 
-void frmEnemies::ShowActions()
+void frmEnemies::choose(int tab)
 {
-    const int k = m_actions->selector()->currentIndex();
-    if (k < 0 || !isOpen() || !leaveTab(ActionsTab, k))
-        return;
-    showOn(ActionsTab, k, readRecord(k));
-}
-
-void frmEnemies::ShowGfx()
-{
-    const int k = m_gfx->selector()->currentIndex();
-    if (k < 0 || !isOpen() || !leaveTab(GfxTab, k))
+    ValueComboBox *selector = selectorOf(tab);
+    const int k = selector->currentIndex();
+    if (!mayShow(tab, selector, k, m_shown[static_cast<std::size_t>(tab)]))
         return;
     const EnemyRecord::Bytes record = readRecord(k);
     // Choosing an enemy on this tab, and only this one, hands its bytes to the clipboard.
-    QGuiApplication::clipboard()->setText(QString::fromStdString(EnemyRecord::dump(record)));
-    showOn(GfxTab, k, record);
-}
-
-void frmEnemies::ShowData()
-{
-    const int k = m_data->selector()->currentIndex();
-    if (k < 0 || !isOpen() || !leaveTab(DataTab, k))
-        return;
-    showOn(DataTab, k, readRecord(k));
+    if (tab == GfxTab)
+        QGuiApplication::clipboard()->setText(QString::fromStdString(EnemyRecord::dump(record)));
+    showOn(tab, k, record);
 }
 
 void frmEnemies::strpMain_Click()
@@ -290,9 +258,10 @@ void frmEnemies::documentChanged(quint32 offset, quint32 length)
                 if (m_shown[static_cast<std::size_t>(tab)] != k)
                     continue;
                 const EnemyRecord::Bytes now = readRecord(k);
+                // A tab being written is shown again once its write is done.
                 if (EnemyRecord::differsOn(static_cast<EnemyRecord::Tab>(tab), now,
                                            m_shownBytes[static_cast<std::size_t>(tab)]) &&
-                    (tab == m_applyingTab || !tabEdited(tab)))
+                    followsFile(tab))
                     showOn(tab, k, now);
             }
         }
@@ -313,176 +282,39 @@ void frmEnemies::documentChanged(quint32 offset, quint32 length)
     }
 }
 
-std::optional<EnemyRecord::Bytes> frmEnemies::fromControls(int tab, const EnemyRecord::Bytes &base,
-                                                           std::optional<Refusal> &refusal) const
-{
-    EnemyRecord::Bytes record = base;
-    switch (tab) {
-    case StatsTab:
-        refusal = EnemyRecord::patchStats(record, m_stats->input());
-        break;
-    case ActionsTab:
-        refusal = EnemyRecord::patchActions(record, m_actions->input());
-        break;
-    case GfxTab:
-        refusal = EnemyRecord::patchGfx(record, m_gfx->input());
-        break;
-    default:
-        refusal = EnemyRecord::patchData(record, m_data->input());
-        break;
-    }
-    if (refusal)
-        return std::nullopt;
-    return record;
-}
-
-void frmEnemies::takeAsShown(int tab)
-{
-    const auto t = static_cast<std::size_t>(tab);
-    const EnemyRecord::Bytes &read = m_shownBytes[t];
-    m_tabEdits[t].shown(EnemyRecord::offsetOf(m_shown[t]), {read.begin(), read.end()});
-    setWindowModified(std::any_of(m_tabEdits.begin(), m_tabEdits.end(),
-                                  [](const RecordEdits &edits) { return edits.marked(); }));
-}
-
-bool frmEnemies::tabEdited(int tab) const
-{
-    return m_shown[static_cast<std::size_t>(tab)] >= 0 && m_tabEdits[static_cast<std::size_t>(tab)].edited();
-}
-
-void frmEnemies::updateMark(int tab)
-{
-    RecordEdits &edits = m_tabEdits[static_cast<std::size_t>(tab)];
-    if (edits.filling())
-        return;
-    edits.updateMark();
-    setWindowModified(std::any_of(m_tabEdits.begin(), m_tabEdits.end(),
-                                  [](const RecordEdits &each) { return each.marked(); }));
-}
-
-QString frmEnemies::tabRecordName(int tab) const
+QString frmEnemies::recordName(int tab) const
 {
     const auto t = static_cast<std::size_t>(tab);
     return QStringLiteral("%1 on the %2 tab")
-        .arg(recordName(m_shown[t], EnemyRecord::name(m_shownBytes[t])), m_strpMain->tabText(tab));
+        .arg(enemyName(m_shown[t], EnemyRecord::name(m_shownBytes[t])), m_strpMain->tabText(tab));
 }
 
-bool frmEnemies::leaveTab(int tab, int record)
+QString frmEnemies::pageName(int tab) const
 {
-    const auto t = static_cast<std::size_t>(tab);
-    if (record == m_shown[t] || !tabEdited(tab))
-        return true;
-    bool leave = false;
-    switch (EditorState::ask(this, {tabRecordName(tab)})) {
-    case EditorState::Leave::Apply:
-        leave = applyTab(tab);
-        break;
-    case EditorState::Leave::Discard:
-        leave = true;
-        break;
-    case EditorState::Leave::Cancel:
-        break;
-    }
-    if (!leave) {
-        ValueComboBox *selector = selectorOf(tab);
-        const QSignalBlocker quiet(selector);
-        selector->setCurrentIndex(m_shown[t]);
-    }
-    return leave;
+    return m_strpMain->tabText(tab);
 }
 
-QStringList frmEnemies::unappliedRecords() const
+void frmEnemies::listsReopened()
 {
-    QStringList records;
-    for (int tab = 0; tab < kTabs; ++tab) {
-        if (tabEdited(tab))
-            records << tabRecordName(tab);
-    }
-    return records;
-}
-
-bool frmEnemies::applyChanges()
-{
-    for (int tab = 0; tab < kTabs; ++tab) {
-        if (tabEdited(tab) && !applyTab(tab))
-            return false;
-    }
-    return true;
-}
-
-void frmEnemies::discardEdits()
-{
-    if (!m_document || !m_document->isOpen())
-        return;
-    for (int tab = 0; tab < kTabs; ++tab) {
-        const int record = m_shown[static_cast<std::size_t>(tab)];
-        if (record >= 0 && tabEdited(tab))
-            showOn(tab, record, readRecord(record));
-    }
-}
-
-void frmEnemies::imageReopened()
-{
-    if (!m_document || !m_document->isOpen())
-        return;
-    QStringList dropped;
-    for (int tab = 0; tab < kTabs; ++tab) {
-        const auto t = static_cast<std::size_t>(tab);
-        const int record = m_shown[t];
-        if (record < 0 || !tabEdited(tab))
-            continue;
-        if (EditorState::stillAsRead(m_document, EnemyRecord::offsetOf(record),
-                                     {m_shownBytes[t].begin(), m_shownBytes[t].end()}))
-            continue;
-        dropped << tabRecordName(tab);
-        showOn(tab, record, readRecord(record));
-    }
     // Every list that names enemies or items, and the tabs without edits, as the file holds
     // them now.
     documentChanged(static_cast<quint32>(EnemyRecord::kTable), EnemyRecord::kSize * EnemyRecord::kCount);
     const long items = ItemRecord::offset(ItemRecord::kFirstItem);
     documentChanged(static_cast<quint32>(items),
                     static_cast<quint32>(ItemRecord::offset(ItemRecord::kLastItem + 1) - items));
-    if (!dropped.isEmpty())
-        UserMessages::information(
-            this, QStringLiteral("Open ROM"),
-            QStringLiteral("%1 in the ROM just opened is not what the enemy window read: "
-                           "it was read again, and the changes made to it there were "
-                           "dropped.")
-                .arg(dropped.join(QStringLiteral(", "))));
-}
-
-QString frmEnemies::describeWrite(const QString &said) const
-{
-    if (m_applyingTab < 0)
-        return said;
-    QString text = said;
-    text.replace(m_writingName, m_writtenName);
-    QStringList others;
-    for (int tab = 0; tab < m_strpMain->count(); ++tab) {
-        if (tab != m_applyingTab && tabEdited(tab))
-            others << m_strpMain->tabText(tab);
-    }
-    if (others.isEmpty())
-        return text;
-    if (others.size() == 1)
-        return QStringLiteral("%1; the %2 tab still has changes not applied").arg(text, others.first());
-    const QString last = others.takeLast();
-    return QStringLiteral("%1; the %2 and %3 tabs still have changes not applied")
-        .arg(text, others.join(QStringLiteral(", ")), last);
 }
 
 void frmEnemies::closeEvent(QCloseEvent *event)
 {
-    RecordWindow::settleClose(this, *this, m_document, event);
+    settleClose(this, *this, m_document, event);
 }
 
 void frmEnemies::ApplyChanges()
 {
-    applyTab(m_strpMain->currentIndex());
+    applyShown(m_strpMain->currentIndex());
 }
 
-bool frmEnemies::applyTab(int tab)
+bool frmEnemies::applyShown(int tab)
 {
     if (!isOpen())
         return false;
@@ -490,34 +322,18 @@ bool frmEnemies::applyTab(int tab)
     const int k = m_shown[t];
     if (k < 0)
         return false;
-
     // Only the fields of the tab that the user changed are written; every other byte of the
-    // record goes back as the file holds it.
-    const EnemyRecord::Bytes stored = readRecord(k);
-    m_applyingTab = tab;
-    // The step and a failure name the enemy as it was; the status bar as it is called now.
-    // Each tab chooses its own enemy, so the step names the tab it comes from.
+    // record goes back as the file holds it. The step and a failure name the enemy as it
+    // was, the status bar as it is called now; each tab chooses its own enemy, so both name
+    // the tab it comes from.
     const QString onTab = QStringLiteral(", %1 tab").arg(m_strpMain->tabText(tab));
-    m_writingName = recordName(k, EnemyRecord::name(m_shownBytes[t])) + onTab;
-    m_writtenName = m_writingName;
+    const QString writing = enemyName(k, EnemyRecord::name(m_shownBytes[t])) + onTab;
+    QString written = writing;
     std::optional<Refusal> refusal;
-    if (const auto built = m_tabEdits[t].build()(m_tabEdits[t].read(), refusal)) {
+    if (const auto built = formOf(tab).build(edits(tab).read(), refusal)) {
         EnemyRecord::Bytes bytes{};
         std::copy_n(built->begin(), std::min(built->size(), bytes.size()), bytes.begin());
-        m_writtenName = recordName(k, EnemyRecord::name(bytes)) + onTab;
+        written = enemyName(k, EnemyRecord::name(bytes)) + onTab;
     }
-    const bool applied = EditorState::applyEdits(
-        this, m_document, m_tabEdits[t], m_writingName, [this, tab, k] { showOn(tab, k, readRecord(k)); },
-        tabRecordName(tab));
-    m_applyingTab = -1;
-    if (!applied)
-        return false; // the controls keep the user's edits, or the record was read again
-    // A change came back through the document, which showed the tab again where its bytes
-    // changed.
-    if (readRecord(k) != stored)
-        return true;
-    // Nothing the tab shows changed: it is shown again here, so that the Actions tab's
-    // argument lists follow the actions now stored and the tab takes the record as read.
-    showOn(tab, k, readRecord(k));
-    return true;
+    return applyRecord(tab, writing, written, recordName(tab));
 }

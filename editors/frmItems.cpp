@@ -1,19 +1,14 @@
 #include "editors/frmItems.h"
 
-#include "lists/LabelLists.h"
 #include "records/kinds/FieldLayout.h"
 #include "records/kinds/ItemRecord.h"
+#include "records/kinds/RecordKinds.h"
 #include "ui/ButtonHeight.h"
-#include "ui/FieldTips.h"
-#include "ui/GameNameValidator.h"
-#include "ui/MixedCheckBox.h"
 #include "ui/ScriptView.h"
 #include "ui/Twips.h"
 #include "ui/TypeToFind.h"
 #include "ui/UserMessages.h"
-#include "ui/ValueComboBox.h"
 
-#include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QGroupBox>
@@ -31,28 +26,11 @@ namespace
 constexpr int kWidth = 563;
 constexpr int kHeight = 424 + 50; // and the help text's box below the frame
 
-QStringList toStringList(const std::vector<std::string> &texts)
-{
-    QStringList list;
-    list.reserve(static_cast<int>(texts.size()));
-    for (const std::string &text : texts)
-        list << QString::fromStdString(text);
-    return list;
-}
-
 // A row of the item list: the item number, as the enemy lists show record numbers, and the
 // name the file holds ("012: Candle 1").
 QString itemRow(int item, const ByteReader &rom)
 {
     return QString::fromStdString(ItemRecord::readListRow(item, rom));
-}
-
-QLineEdit *addBox(QWidget *parent, const char *name, int x, int y, int width)
-{
-    auto *box = new QLineEdit(parent);
-    box->setObjectName(QLatin1String(name));
-    placePixels(box, x, y, width, 24);
-    return box;
 }
 
 void addLabel(QWidget *parent, const char *name, const QString &text, int x, int y, int width, QWidget *buddy)
@@ -63,19 +41,15 @@ void addLabel(QWidget *parent, const char *name, const QString &text, int x, int
     label->setBuddy(buddy);
 }
 
-// frameWidth: the frame's width at the design font.
-QCheckBox *addCheck(QWidget *parent, int frameWidth, const char *name, const QString &text, int y)
-{
-    auto *box = new QCheckBox(text, parent);
-    box->setObjectName(QLatin1String(name));
-    placePixels(box, 12, y, frameWidth - 20, 22);
-    return box;
-}
+constexpr const RecordField &kHelp = ItemFields::kAll["help_text_address"];
+// The byte after the help text's address, which the game reads as its fourth.
+constexpr int kHelpFourth = kHelp.offset + kHelp.width;
 
 } // namespace
 
 frmItems::frmItems(RomDocument *document, QWidget *parent)
-    : QWidget(parent), RecordWindow(this, document, QStringLiteral("the item window"))
+    : QWidget(parent), RecordWindow(this, document, QStringLiteral("the item window")),
+      m_form(RecordKinds::items, RecordForm::Units::Pixels)
 {
     setObjectName(QStringLiteral("frmItems"));
     setWindowTitle(QStringLiteral("Item Editing"));
@@ -105,55 +79,52 @@ frmItems::frmItems(RomDocument *document, QWidget *parent)
     placePixels(m_cbItem, fieldX, 26, wideWidth, 24);
     TypeToFind::install(m_cbItem);
     addLabel(m_frameItem, "lblItem", QStringLiteral("Item: "), labelX, 26, labelWidth, m_cbItem);
-    m_txtName = addBox(m_frameItem, "txtName", fieldX, 56, wideWidth);
-    addLabel(m_frameItem, "lblName", QStringLiteral("Name:"), labelX, 56, labelWidth, m_txtName);
-    m_cbEffect = new ValueComboBox(m_frameItem);
-    m_cbEffect->setObjectName(QStringLiteral("cbEffect"));
-    placePixels(m_cbEffect, fieldX, 86, wideWidth, 24);
-    addLabel(m_frameItem, "lblEffect", QStringLiteral("Effect:"), labelX, 86, labelWidth, m_cbEffect);
 
+    // Each field's control with its caption to the left, top to bottom.
     constexpr int numbersTop = 130;
     constexpr int step = 28;
-    struct Number {
-        QLineEdit **box;
-        const char *name;
-        const char *labelName;
-        const char *label;
+    const auto row = [&](const char *field, const char *name, const char *label, int y, int width) {
+        return RecordForm::Place{field, name, fieldX, y, width, 24, labelX, labelWidth, label};
     };
-    const Number numbers[] = {
-        {&m_txtCost, "txtCost", "lblCost", "Cost:"},
-        {&m_txtType, "txtType", "lblType", "Type:"},
-        {&m_txtStrength, "txtStrength", "lblStrength", "Strength:"},
-        {&m_txtPower, "txtPower", "lblPower", "Extra Power:"},
-        {&m_txtEP, "txtEP", "lblEP", "E.P. Increase:"},
-        {&m_txtSpecial, "txtSpecial", "lblSpecial", "Special:"},
-        {&m_txtHelp, "txtHelp", "lblHelp", "Help Text Address $:"},
-    };
-    int y = numbersTop;
-    for (const Number &number : numbers) {
-        *number.box = addBox(m_frameItem, number.name, fieldX, y, numberWidth);
-        addLabel(m_frameItem, number.labelName, QString::fromLatin1(number.label), labelX, y, labelWidth,
-                 *number.box);
-        y += step;
-    }
+    m_form.add(m_frameItem,
+               {
+                   row("name", "txtName", "lblName", 56, wideWidth),
+                   row("effect", "cbEffect", "lblEffect", 86, wideWidth),
+                   row("cost", "txtCost", "lblCost", numbersTop, numberWidth),
+                   row("type", "txtType", "lblType", numbersTop + step, numberWidth),
+                   row("strength", "txtStrength", "lblStrength", numbersTop + 2 * step, numberWidth),
+                   row("extra_power", "txtPower", "lblPower", numbersTop + 3 * step, numberWidth),
+                   row("ep_increase", "txtEP", "lblEP", numbersTop + 4 * step, numberWidth),
+                   row("special", "txtSpecial", "lblSpecial", numbersTop + 5 * step, numberWidth),
+                   row("help_text_address", "txtHelp", "lblHelp", numbersTop + 6 * step, numberWidth),
+               });
 
+    // frameWidth: the frame's width at the design font.
+    const auto check = [](const char *field, const char *name, int frameWidth, int y) {
+        return RecordForm::Place{field, name, 12, y,       frameWidth - 20,
+                                 22,    0,    0,  nullptr, RecordForm::Caption::OnControl};
+    };
     constexpr int whoX = fieldX + numberWidth + 20;
     m_frameWho = new QGroupBox(QStringLiteral(" Who can use?"), m_frameItem);
     m_frameWho->setObjectName(QStringLiteral("frameWho"));
     constexpr int whoWidth = 130;
     placePixels(m_frameWho, whoX, numbersTop - 4, whoWidth, 128);
-    m_chkNess = addCheck(m_frameWho, whoWidth, "chkNess", QStringLiteral("Ness"), 24);
-    m_chkPaula = addCheck(m_frameWho, whoWidth, "chkPaula", QStringLiteral("Paula"), 48);
-    m_chkJeff = addCheck(m_frameWho, whoWidth, "chkJeff", QStringLiteral("Jeff"), 72);
-    m_chkPoo = addCheck(m_frameWho, whoWidth, "chkPoo", QStringLiteral("Poo"), 96);
+    m_form.add(m_frameWho, {
+                               check("ness", "chkNess", whoWidth, 24),
+                               check("paula", "chkPaula", whoWidth, 48),
+                               check("jeff", "chkJeff", whoWidth, 72),
+                               check("poo", "chkPoo", whoWidth, 96),
+                           });
 
     m_frameMisc = new QGroupBox(QStringLiteral("Misc. Options"), m_frameItem);
     m_frameMisc->setObjectName(QStringLiteral("frameMisc"));
     constexpr int miscWidth = frameWidth - (whoX + whoWidth + 12) - 16;
     placePixels(m_frameMisc, whoX + whoWidth + 12, numbersTop - 4, miscWidth, 104);
-    m_chkPerm = addCheck(m_frameMisc, miscWidth, "chkPerm", QStringLiteral("Permanent"), 24);
-    m_chkChicken = addCheck(m_frameMisc, miscWidth, "chkChicken", QStringLiteral("Chicken"), 48);
-    m_chkInfinate = addCheck(m_frameMisc, miscWidth, "chkInfinate", QStringLiteral("Infinite Use"), 72);
+    m_form.add(m_frameMisc, {
+                                check("permanent", "chkPerm", miscWidth, 24),
+                                check("chicken", "chkChicken", miscWidth, 48),
+                                check("infinite_use", "chkInfinate", miscWidth, 72),
+                            });
 
     m_cmdApply = new QPushButton(QStringLiteral("Apply Changes"), page);
     m_cmdApply->setObjectName(QStringLiteral("cmdApply"));
@@ -164,10 +135,8 @@ frmItems::frmItems(RomDocument *document, QWidget *parent)
     m_helpText = new ScriptView(m_document, page);
     m_helpText->setObjectName(QStringLiteral("txtHelpDecoded"));
     placePixels(m_helpText, 8, 352, frameWidth - 128, 76);
-    m_helpText->watch(m_txtHelp, QStringLiteral("item record byte 38"));
-
-    // The effect list: its row is the stored effect value.
-    m_cbEffect->setRows(toStringList(effectLabels()));
+    m_helpText->watch(qobject_cast<QLineEdit *>(m_form.control(kHelp.id)),
+                      QStringLiteral("item record byte %1").arg(kHelpFourth));
 
     // Setting the item list's index raises the same event as a user's choice does.
     connect(m_cbItem, &QComboBox::currentIndexChanged, this, &frmItems::cbItem_Click);
@@ -175,44 +144,13 @@ frmItems::frmItems(RomDocument *document, QWidget *parent)
     if (m_document)
         connect(m_document, &RomDocument::changed, this, &frmItems::documentChanged);
 
-    GameNameValidator::limit(m_txtName, ItemRecord::kNameLength);
-    MixedCheckBox::install(m_chkPerm);
-    bindFields();
-    watchEdits(m_frameItem, m_cbItem);
+    edits() = RecordEdits(m_frameItem, m_form.bindings(),
+                          [this](const std::vector<std::uint8_t> &base, std::optional<Refusal> &refusal) {
+                              return m_form.build(base, refusal);
+                          });
+    watchEdits(0, m_frameItem, m_cbItem);
 
     fillList();
-}
-
-void frmItems::bindFields()
-{
-    // Each control of the window with its field; where the field lies comes from the table.
-    const std::pair<const char *, QWidget *> controls[] = {
-        {"name", m_txtName},       {"type", m_txtType},
-        {"cost", m_txtCost},       {"ness", m_chkNess},
-        {"paula", m_chkPaula},     {"jeff", m_chkJeff},
-        {"poo", m_chkPoo},         {"permanent", m_chkPerm},
-        {"chicken", m_chkChicken}, {"infinite_use", m_chkInfinate},
-        {"effect", m_cbEffect},    {"strength", m_txtStrength},
-        {"ep_increase", m_txtEP},  {"extra_power", m_txtPower},
-        {"special", m_txtSpecial}, {"help_text_address", m_txtHelp},
-    };
-    std::vector<FieldBinding> bindings;
-    for (const auto &[id, control] : controls) {
-        const RecordField &field = *ItemFields::kAll.find(id);
-        FieldTips::setWhere(control, QString::fromStdString(FieldLayout::where("Item record", field)));
-        bindings.push_back({&field, control});
-    }
-    m_edits =
-        RecordEdits(m_frameItem, std::move(bindings),
-                    [this](const std::vector<std::uint8_t> &base,
-                           std::optional<Refusal> &refusal) -> std::optional<std::vector<std::uint8_t>> {
-                        ItemRecord::Bytes bytes{};
-                        std::copy_n(base.begin(), std::min(base.size(), bytes.size()), bytes.begin());
-                        const std::optional<ItemRecord> record = fromControls(ItemRecord(bytes), refusal);
-                        if (!record)
-                            return std::nullopt;
-                        return std::vector<std::uint8_t>(record->bytes().begin(), record->bytes().end());
-                    });
 }
 
 void frmItems::documentChanged(quint32 offset, quint32 length)
@@ -252,102 +190,48 @@ void frmItems::fillList()
 
 void frmItems::cbItem_Click(int index)
 {
-    if (mayShow(m_cbItem, index, m_shownIndex))
+    if (mayShow(0, m_cbItem, index, m_shownIndex))
         loadItem(index);
 }
 
 void frmItems::loadItem(int index)
 {
-    const RecordEdits::Filling filling(m_edits);
+    const RecordEdits::Filling filling(edits());
     const ItemRecord record = ItemRecord::read(index + 1, m_document->reader());
-
-    m_txtName->setText(QString::fromStdString(record.name()));
-
-    {
-        const QSignalBlocker quiet(m_cbEffect);
-        m_cbEffect->showValue(record.effect());
-    }
-
-    m_txtCost->setText(QString::number(record.price()));
-    m_txtType->setText(QString::number(record.type()));
-    m_txtStrength->setText(QString::number(record.strength()));
-    m_txtPower->setText(QString::number(record.extraPower()));
-    m_txtEP->setText(QString::number(record.epIncrease()));
-    m_txtSpecial->setText(QString::number(record.special()));
-    m_helpText->setFourthByte(m_document->read(ItemRecord::offset(index + 1) + ItemRecord::kEditedSize));
-    m_txtHelp->setText(QString::fromStdString(record.helpAddress()));
-
-    // The check boxes of the flags byte, each from its own bits; Permanent stands for two,
-    // and shows partly checked while they differ.
-    for (const FieldBinding &binding : m_edits.bindings()) {
-        auto *box = qobject_cast<QCheckBox *>(binding.control);
-        if (!box)
-            continue;
-        const std::uint32_t value = FieldLayout::value(*binding.field, record.bytes().data());
-        MixedCheckBox::show(box, value == 1, value > 1,
-                            QStringLiteral("Bit 5 and bit 6 differ here. They are written back as they are "
-                                           "unless you tick or clear the box."));
-    }
-
-    m_shownIndex = index;
     const ItemRecord::Bytes &read = record.bytes();
-    m_edits.shown(ItemRecord::offset(index + 1), {read.begin(), read.end()});
-    setWindowModified(false);
+    // The fourth byte first: the help text follows the address as it is shown.
+    m_helpText->setFourthByte(m_document->read(ItemRecord::offset(index + 1) + kHelpFourth));
+    m_form.show(read.data());
+    m_shownIndex = index;
+    takeAsShown(0, ItemRecord::offset(index + 1), {read.begin(), read.end()});
 }
 
 std::uint8_t frmItems::BuildByte8() const
 {
     // Each box sets its own bits; a box still partly checked keeps the bits as they were read.
-    ItemRecord::Bytes read{};
-    std::copy_n(m_edits.read().begin(), std::min(m_edits.read().size(), read.size()), read.begin());
-    ItemRecord record(read);
-    for (const FieldBinding &binding : m_edits.bindings()) {
-        const auto *box = qobject_cast<const QCheckBox *>(binding.control);
-        if (box && box->checkState() != Qt::PartiallyChecked)
-            record.setValue(*binding.field, box->isChecked() ? 1 : 0);
+    std::vector<std::uint8_t> record = edits().read();
+    record.resize(ItemRecord::kEditedSize);
+    const RecordField *flags = nullptr;
+    for (const RecordRules::Entry &entry : m_form.entries()) {
+        if (entry.field->kind != RecordField::Kind::Check)
+            continue;
+        flags = entry.field;
+        if (entry.input.kind == FieldInput::Kind::Value)
+            FieldLayout::put(*entry.field, record.data(), static_cast<std::uint32_t>(entry.input.value));
     }
-    return record.flags();
+    return flags ? record[static_cast<std::size_t>(flags->offset)] : 0;
 }
 
-std::uint16_t frmItems::effectValue() const
+QString frmItems::itemName(const std::vector<std::uint8_t> &bytes) const
 {
-    // A value without a row of its own goes back as it was read.
-    const int row = m_cbEffect->choice();
-    if (row >= 0)
-        return static_cast<std::uint16_t>(row);
-    return static_cast<std::uint16_t>(m_cbEffect->unlistedValue().value_or(0));
+    if (bytes.size() < static_cast<std::size_t>(ItemRecord::kEditedSize))
+        return QString();
+    return QString::fromStdString(RecordRules::shown(ItemFields::kAll["name"], bytes.data())).trimmed();
 }
 
-std::optional<ItemRecord> frmItems::fromControls(const ItemRecord &base,
-                                                 std::optional<Refusal> &refusal) const
+QString frmItems::recordName(int) const
 {
-    ItemRecord record = base;
-    ItemRecord::Typed typed;
-    typed.name = m_txtName->text().toStdString();
-    typed.cost = m_txtCost->text().toStdString();
-    typed.type = m_txtType->text().toStdString();
-    typed.strength = m_txtStrength->text().toStdString();
-    typed.extraPower = m_txtPower->text().toStdString();
-    typed.epIncrease = m_txtEP->text().toStdString();
-    typed.special = m_txtSpecial->text().toStdString();
-    typed.help = m_txtHelp->text().toStdString();
-    refusal = record.setTyped(typed);
-    if (refusal)
-        return std::nullopt;
-    record.setFlags(BuildByte8());
-    record.setEffect(effectValue());
-    return record;
-}
-
-QString frmItems::recordName() const
-{
-    const int item = m_shownIndex + 1;
-    ItemRecord::Bytes bytes{};
-    std::copy_n(m_edits.read().begin(), std::min<std::size_t>(m_edits.read().size(), bytes.size()),
-                bytes.begin());
-    return QStringLiteral("Item %1 (%2)")
-        .arg(item)
-        .arg(QString::fromStdString(ItemRecord(bytes).name()).trimmed());
+    return QStringLiteral("Item %1 (%2)").arg(m_shownIndex + 1).arg(itemName(edits().read()));
 }
 
 void frmItems::listsReopened()
@@ -362,19 +246,12 @@ void frmItems::closeEvent(QCloseEvent *event)
     settleClose(this, *this, m_document, event);
 }
 
-QString frmItems::describeWrite(const QString &said) const
-{
-    if (!m_applying)
-        return said;
-    return QString(said).replace(m_writingName, m_writtenName);
-}
-
 void frmItems::cmdApply_Click()
 {
-    applyShown();
+    applyShown(0);
 }
 
-bool frmItems::applyShown()
+bool frmItems::applyShown(int)
 {
     if (!m_document || !requireOpenRom(this, m_document))
         return false;
@@ -384,17 +261,12 @@ bool frmItems::applyShown()
     const int item = index + 1;
 
     // The step and a failure name the item as it was; the status bar as it is called now.
-    m_writingName = recordName();
-    m_writtenName = m_writingName;
+    const QString writing = recordName(0);
+    QString written = writing;
     std::optional<Refusal> refusal;
-    if (const auto built = m_edits.build()(m_edits.read(), refusal)) {
-        ItemRecord::Bytes bytes{};
-        std::copy_n(built->begin(), std::min(built->size(), bytes.size()), bytes.begin());
-        m_writtenName = QStringLiteral("Item %1 (%2)")
-                            .arg(item)
-                            .arg(QString::fromStdString(ItemRecord(bytes).name()).trimmed());
-    }
-    if (!applyRecord(m_writingName))
+    if (const auto built = m_form.build(edits().read(), refusal))
+        written = QStringLiteral("Item %1 (%2)").arg(item).arg(itemName(*built));
+    if (!applyRecord(0, writing, written))
         return false;
     // The name as the file now holds it.
     m_cbItem->setItemText(index, itemRow(item, m_document->reader()));

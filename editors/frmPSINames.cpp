@@ -4,7 +4,6 @@
 
 #include "records/kinds/PsiNameTable.h"
 #include "ui/ButtonHeight.h"
-#include "ui/GameNameValidator.h"
 #include "ui/Twips.h"
 #include "ui/UserMessages.h"
 
@@ -25,7 +24,8 @@ constexpr int kColumnRows = 8; // boxes 0-7 on the left, 8-15 on the right, 16 b
 } // namespace
 
 frmPSINames::frmPSINames(RomDocument *document, QWidget *parent)
-    : QWidget(parent), RecordWindow(this, document, QStringLiteral("the PSI window"))
+    : QWidget(parent), RecordWindow(this, document, QStringLiteral("the PSI window")),
+      m_form(kPsiSlots, QStringLiteral("PSI name table"), RecordForm::Units::Pixels)
 {
     setObjectName(QStringLiteral("frmPSINames"));
     setWindowTitle(QStringLiteral("PSI Names"));
@@ -56,18 +56,22 @@ frmPSINames::frmPSINames(RomDocument *document, QWidget *parent)
     m_label1->setBackgroundRole(QPalette::Base);
     m_label1->setForegroundRole(QPalette::Text);
 
+    // Boxes 0-7 on the left, 8-15 on the right, 16 below them; the heading says what they hold.
     constexpr int boxWidth = (frameWidth - 36) / 2;
     constexpr int top = 58;
     constexpr int step = 30;
-    for (int p = 0; p < kBoxCount; ++p) {
-        auto *box = new QLineEdit(m_frameMain);
-        box->setObjectName(QStringLiteral("txtNames(%1)").arg(p));
+    std::vector<RecordForm::Place> places;
+    std::vector<QByteArray> names;
+    names.reserve(kPsiSlots.size());
+    for (const RecordField &slot : kPsiSlots) {
+        const int p = static_cast<int>(places.size());
         const int column = p < kColumnRows ? 0 : 1;
         const int row = p < kColumnRows ? p : p - kColumnRows;
-        placePixels(box, 12 + column * (boxWidth + 12), top + row * step, boxWidth, 24);
-        box->setToolTip(QString::fromStdString(FieldLayout::where("PSI name table", kPsiSlotList[p])));
-        m_txtNames[p] = box;
+        names.push_back(QStringLiteral("txtNames(%1)").arg(p).toLatin1());
+        places.push_back({slot.id, names.back().constData(), 12 + column * (boxWidth + 12), top + row * step,
+                          boxWidth, 24, 0, 0, nullptr, RecordForm::Caption::None});
     }
+    m_form.add(m_frameMain, places);
 
     m_cmdApply = new QPushButton(QStringLiteral("Apply Changes"), page);
     m_cmdApply->setObjectName(QStringLiteral("cmdApply"));
@@ -77,16 +81,11 @@ frmPSINames::frmPSINames(RomDocument *document, QWidget *parent)
     if (m_document)
         connect(m_document, &RomDocument::changed, this, &frmPSINames::documentChanged);
 
-    for (QLineEdit *box : m_txtNames)
-        GameNameValidator::limit(box, PsiNameTable::kSlotSize);
-    std::vector<FieldBinding> bindings;
-    for (int p = 0; p < kBoxCount; ++p)
-        bindings.push_back({&kPsiSlotList[p], m_txtNames[p]});
-    m_edits = RecordEdits(m_frameMain, std::move(bindings),
-                          [this](const std::vector<std::uint8_t> &, std::optional<Refusal> &) {
-                              return std::optional<std::vector<std::uint8_t>>(tableFromControls());
+    edits() = RecordEdits(m_frameMain, m_form.bindings(),
+                          [this](const std::vector<std::uint8_t> &base, std::optional<Refusal> &refusal) {
+                              return m_form.build(base, refusal);
                           });
-    watchEdits(m_frameMain);
+    watchEdits(0, m_frameMain);
 
     if (m_document && requireOpenRom(this, m_document))
         loadNames();
@@ -103,34 +102,12 @@ void frmPSINames::documentChanged(quint32 offset, quint32 length)
 
 void frmPSINames::loadNames()
 {
-    const RecordEdits::Filling filling(m_edits);
-    const PsiNameTable table = PsiNameTable::read(m_document->reader());
-    for (int p = 0; p < kBoxCount; ++p)
-        m_txtNames[p]->setText(QString::fromStdString(table.names[static_cast<std::size_t>(p)]));
-    takeAsShown();
-}
-
-void frmPSINames::takeAsShown()
-{
-    m_edits.shown(PsiNameTable::kTableOffset,
-                  m_document->read(PsiNameTable::kTableOffset, PsiNameTable::kTableSize));
-    setWindowModified(false);
-}
-
-QStringList frmPSINames::typedNames() const
-{
-    QStringList names;
-    for (const QLineEdit *box : m_txtNames)
-        names << box->text();
-    return names;
-}
-
-std::vector<std::uint8_t> frmPSINames::tableFromControls() const
-{
-    PsiNameTable table;
-    for (int p = 0; p < kBoxCount; ++p)
-        table.names[static_cast<std::size_t>(p)] = m_txtNames[p]->text().toStdString();
-    return table.bytes();
+    const RecordEdits::Filling filling(edits());
+    std::vector<std::uint8_t> table = m_document->read(PsiNameTable::kTableOffset, PsiNameTable::kTableSize);
+    table.resize(static_cast<std::size_t>(PsiNameTable::kTableSize));
+    m_form.show(table.data());
+    takeAsShown(0, PsiNameTable::kTableOffset,
+                m_document->read(PsiNameTable::kTableOffset, PsiNameTable::kTableSize));
 }
 
 QString frmPSINames::droppedMessage(const QString &) const
@@ -146,15 +123,15 @@ void frmPSINames::closeEvent(QCloseEvent *event)
 
 void frmPSINames::cmdApply_Click()
 {
-    applyShown();
+    applyShown(0);
 }
 
-bool frmPSINames::applyShown()
+bool frmPSINames::applyShown(int)
 {
     if (!m_document || !requireOpenRom(this, m_document))
         return false;
     // Only the slots whose box the user changed are written; the others keep their bytes.
-    // The boxes show what the file holds now: a name that lost characters, or was cut to
-    // its slot, shows as it was written.
-    return applyRecord(recordName());
+    // The boxes show what the file holds now: a name that lost characters shows as it was
+    // written. A name longer than its slot is refused, never cut.
+    return applyRecord(0, recordName(0));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/RomDocument.h"
+#include "ui/RecordForm.h"
 #include "ui/RecordWindow.h"
 
 #include <QWidget>
@@ -35,18 +36,15 @@ protected:
 private:
     void documentChanged(quint32 offset, quint32 length);
     void loadNames();
-    bool applyShown() override;
-    QString recordName() const override { return QStringLiteral("The PSI names"); }
-    void reloadShown() override { loadNames(); }
-    QString droppedMessage(const QString &record) const override;
-    QStringList typedNames() const;
-    std::vector<std::uint8_t> tableFromControls() const;
-    // The boxes as they are now are the table as the file holds it.
-    void takeAsShown();
+    bool applyShown(int page) override;
+    QString recordName(int) const override { return QStringLiteral("The PSI names"); }
+    void reloadShown(int) override { loadNames(); }
+    QString droppedMessage(const QString &records) const override;
 
     QTabWidget *m_strpMain = nullptr;
     QGroupBox *m_frameMain = nullptr;
     QLabel *m_label1 = nullptr;
-    QLineEdit *m_txtNames[kBoxCount] = {};
+    // The seventeen name boxes, made from the rows of the table's slots.
+    RecordForm m_form;
     QPushButton *m_cmdApply = nullptr;
 };

@@ -2,12 +2,14 @@
 
 #include "records/kinds/FieldLists.h"
 #include "records/kinds/ItemRecord.h"
+#include "records/kinds/RecordKinds.h"
 #include "records/kinds/mdStore.h"
 #include "ui/ButtonHeight.h"
 #include "ui/EditorState.h"
 #include "ui/Twips.h"
 #include "ui/TypeToFind.h"
 #include "ui/UserMessages.h"
+#include "ui/ValueComboBox.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
@@ -36,7 +38,8 @@ QStringList toStringList(const std::vector<std::string> &texts)
 } // namespace
 
 frmStore::frmStore(RomDocument *document, QWidget *parent)
-    : QWidget(parent), RecordWindow(this, document, QStringLiteral("the store window"))
+    : QWidget(parent), RecordWindow(this, document, QStringLiteral("the store window")),
+      m_form(RecordKinds::stores, RecordForm::Units::Pixels)
 {
     setObjectName(QStringLiteral("frmStore"));
     setWindowTitle(QStringLiteral("Stores"));
@@ -62,21 +65,24 @@ frmStore::frmStore(RomDocument *document, QWidget *parent)
     TypeToFind::install(m_cmbstores);
 
     // Every slot list holds all 256 item numbers: its row is the slot's item number. The
-    // rows are named from the image's item table once an image is open.
+    // rows are named from the image's item table once an image is open. The lists have no
+    // captions: the tooltips name the slots.
+    std::vector<RecordForm::Place> places;
+    for (const RecordField &field : RecordKinds::stores.fields)
+        places.push_back({field.id, nullptr, 14, 74 + static_cast<int>(places.size()) * 32, listWidth, 24, 0,
+                          0, nullptr, RecordForm::Caption::InTip});
+    std::vector<QByteArray> names;
+    for (std::size_t j = 0; j < places.size(); ++j) {
+        names.push_back("cmbitem" + QByteArray::number(static_cast<int>(j) + 1));
+        places[j].name = names.back().constData();
+    }
+    m_form.add(m_frameMain, places);
     const QStringList items = toStringList(mdStore::itemList());
-    std::vector<FieldBinding> bindings;
-    for (int j = 0; j < kSlotCount; ++j) {
-        auto *slot = new QComboBox(m_frameMain);
-        slot->setObjectName(QStringLiteral("cmbitem%1").arg(j + 1));
-        placePixels(slot, 14, 74 + j * 32, listWidth, 24);
+    for (const FieldBinding &slot : m_form.bindings()) {
+        auto *list = qobject_cast<ValueComboBox *>(slot.control);
+        list->setRows(items);
         // Typing a name finds the item, as in the item window's own chooser.
-        TypeToFind::install(slot);
-        const QSignalBlocker quiet(slot);
-        slot->addItems(items);
-        const RecordField &field = mdStore::kSlotList[j];
-        slot->setToolTip(QStringLiteral("Store record byte %1 (slot %2)").arg(field.offset).arg(j + 1));
-        bindings.push_back({&field, slot});
-        m_cmbitem[j] = slot;
+        TypeToFind::install(list);
     }
 
     m_cmdApply = new QPushButton(QStringLiteral("Apply Changes"), page);
@@ -100,17 +106,11 @@ frmStore::frmStore(RomDocument *document, QWidget *parent)
     if (m_document)
         connect(m_document, &RomDocument::changed, this, &frmStore::documentChanged);
 
-    m_edits =
-        RecordEdits(m_frameMain, std::move(bindings),
-                    [this](const std::vector<std::uint8_t> &,
-                           std::optional<Refusal> &refusal) -> std::optional<std::vector<std::uint8_t>> {
-                        int slot = 0;
-                        const std::optional<mdStore::Goods> goods = fromControls(refusal, slot);
-                        if (!goods)
-                            return std::nullopt;
-                        return std::vector<std::uint8_t>(goods->begin(), goods->end());
-                    });
-    watchEdits(m_frameMain, m_cmbstores);
+    edits() = RecordEdits(m_frameMain, m_form.bindings(),
+                          [this](const std::vector<std::uint8_t> &base, std::optional<Refusal> &refusal) {
+                              return m_form.build(base, refusal);
+                          });
+    watchEdits(0, m_frameMain, m_cmbstores);
 
     if (m_document && requireOpenRom(this, m_document)) {
         nameGoods(0, 256);
@@ -123,9 +123,10 @@ void frmStore::nameGoods(int first, int end)
     // A rename in the item window shows at once: the rows follow the item table.
     for (int item = std::max(first, 0); item < end && item < 256; ++item) {
         const QString row = QString::fromStdString(mdStore::goodsRow(item, m_document->reader()));
-        for (QComboBox *slot : m_cmbitem) {
-            if (item < slot->count() && slot->itemText(item) != row)
-                slot->setItemText(item, row);
+        for (const FieldBinding &slot : m_form.bindings()) {
+            auto *list = static_cast<QComboBox *>(slot.control);
+            if (item < list->count() && list->itemText(item) != row)
+                list->setItemText(item, row);
         }
     }
 }
@@ -148,40 +149,26 @@ void frmStore::documentChanged(quint32 offset, quint32 length)
     if (!mdStore::isStore(m_shownStore) || !followsFile())
         return;
     const auto first = static_cast<std::uint64_t>(mdStore::storeOffset(m_shownStore));
-    if (first < std::uint64_t{offset} + length && first + mdStore::kSlotCount > offset)
+    if (first < std::uint64_t{offset} + length && first + RecordKinds::stores.recordSize > offset)
         loadStore(m_shownStore);
 }
 
 void frmStore::cmbstores_Click(int index)
 {
-    if (mayShow(m_cmbstores, index, m_shownStore))
+    if (mayShow(0, m_cmbstores, index, m_shownStore))
         loadStore(index);
 }
 
 void frmStore::loadStore(int store)
 {
+    const RecordEdits::Filling filling(edits());
     const mdStore::Goods goods = mdStore::readStore(store, m_document->reader());
-    for (int j = 0; j < kSlotCount; ++j) {
-        const QSignalBlocker quiet(m_cmbitem[j]);
-        m_cmbitem[j]->setCurrentIndex(goods[static_cast<std::size_t>(j)]);
-    }
+    m_form.show(goods.data());
     m_shownStore = store;
-    m_edits.shown(mdStore::storeOffset(store), std::vector<std::uint8_t>(goods.begin(), goods.end()));
-    setWindowModified(false);
+    takeAsShown(0, mdStore::storeOffset(store), std::vector<std::uint8_t>(goods.begin(), goods.end()));
 }
 
-std::optional<mdStore::Goods> frmStore::fromControls(std::optional<Refusal> &refusal, int &slot) const
-{
-    mdStore::Goods goods{};
-    for (slot = 1; slot <= kSlotCount; ++slot) {
-        refusal = mdStore::setSlot(goods, slot, m_cmbitem[slot - 1]->currentIndex());
-        if (refusal)
-            return std::nullopt;
-    }
-    return goods;
-}
-
-QString frmStore::recordName() const
+QString frmStore::recordName(int) const
 {
     return QStringLiteral("Store %1 (%2)")
         .arg(m_shownStore)
@@ -195,12 +182,12 @@ void frmStore::closeEvent(QCloseEvent *event)
 
 void frmStore::cmdApply_Click()
 {
-    applyShown();
+    applyShown(0);
 }
 
-bool frmStore::applyShown()
+bool frmStore::applyShown(int)
 {
     if (!m_document || !requireOpenRom(this, m_document))
         return false;
-    return mdStore::isStore(m_shownStore) && applyRecord(recordName());
+    return mdStore::isStore(m_shownStore) && applyRecord(0, recordName(0));
 }

@@ -2,10 +2,10 @@
 
 #include "document/RomDocument.h"
 #include "records/kinds/mdStore.h"
+#include "ui/RecordForm.h"
 #include "ui/RecordWindow.h"
 
 #include <QWidget>
-#include <optional>
 
 class QComboBox;
 class QGroupBox;
@@ -21,7 +21,7 @@ class frmStore : public QWidget, public RecordWindow
     Q_OBJECT
 
 public:
-    static constexpr int kSlotCount = 7;
+    static constexpr int kSlotCount = mdStore::kSlotCount;
 
     // Reads and writes through the document (the program's own unless another is given).
     explicit frmStore(RomDocument *document, QWidget *parent = nullptr);
@@ -34,12 +34,10 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    bool applyShown() override;
-    // The goods the slot lists show; nothing (and the refusal's slot, 1-7) when one is refused.
-    std::optional<mdStore::Goods> fromControls(std::optional<Refusal> &refusal, int &slot) const;
-    QString recordName() const override;
-    bool recordShown() const override { return mdStore::isStore(m_shownStore); }
-    void reloadShown() override { loadStore(m_shownStore); }
+    bool applyShown(int page) override;
+    QString recordName(int page) const override;
+    bool recordShown(int) const override { return mdStore::isStore(m_shownStore); }
+    void reloadShown(int) override { loadStore(m_shownStore); }
     void showFirst() override { loadStore(0); }
     void listsReopened() override { nameGoods(0, 256); }
 
@@ -51,7 +49,8 @@ private:
     QTabWidget *m_strpMain = nullptr;
     QGroupBox *m_frameMain = nullptr;
     QComboBox *m_cmbstores = nullptr;
-    QComboBox *m_cmbitem[kSlotCount] = {};
+    // The seven slot lists, made from the store's rows.
+    RecordForm m_form;
     QPushButton *m_cmdApply = nullptr;
     int m_shownStore = -1; // the store whose goods the slot lists show
 };

@@ -6,21 +6,41 @@
 #include <QComboBox>
 #include <QSignalBlocker>
 #include <QWidget>
+#include <algorithm>
 
-RecordWindow::RecordWindow(QWidget *window, RomDocument *document, const QString &windowName)
-    : m_document(document), m_window(window), m_windowName(windowName)
+RecordWindow::RecordWindow(QWidget *window, RomDocument *document, const QString &windowName, int pages)
+    : m_document(document), m_window(window), m_windowName(windowName),
+      m_pages(static_cast<std::size_t>(std::max(pages, 1)))
 {
 }
 
 QStringList RecordWindow::unappliedRecords() const
 {
-    return hasEdits() ? QStringList{recordName()} : QStringList{};
+    QStringList records;
+    for (int page = 0; page < pageCount(); ++page) {
+        if (hasEdits(page))
+            records << recordName(page);
+    }
+    return records;
+}
+
+bool RecordWindow::applyChanges()
+{
+    for (int page = 0; page < pageCount(); ++page) {
+        if (hasEdits(page) && !applyShown(page))
+            return false;
+    }
+    return true;
 }
 
 void RecordWindow::discardEdits()
 {
-    if (recordShown() && m_document && m_document->isOpen())
-        reloadShown();
+    if (!m_document || !m_document->isOpen())
+        return;
+    for (int page = 0; page < pageCount(); ++page) {
+        if (recordShown(page) && (pageCount() == 1 || hasEdits(page)))
+            reloadShown(page);
+    }
 }
 
 void RecordWindow::imageReopened()
@@ -28,39 +48,95 @@ void RecordWindow::imageReopened()
     if (!m_document || !m_document->isOpen())
         return;
     listsReopened();
-    if (!recordShown()) {
+    if (!recordShown(0)) {
         showFirst(); // made while no image was open
         return;
     }
-    if (EditorState::stillAsRead(m_document, m_edits.offset(), m_edits.read()))
-        return;
-    const bool edited = hasEdits();
-    const QString name = recordName();
-    reloadShown();
-    if (edited)
-        UserMessages::information(m_window, QStringLiteral("Open ROM"), droppedMessage(name));
+    QStringList dropped;
+    for (int page = 0; page < pageCount(); ++page) {
+        const RecordEdits &shown = edits(page);
+        if (!recordShown(page) || EditorState::stillAsRead(m_document, shown.offset(), shown.read()))
+            continue;
+        const bool edited = hasEdits(page);
+        const QString name = recordName(page);
+        reloadShown(page);
+        if (edited)
+            dropped << name;
+    }
+    if (!dropped.isEmpty())
+        UserMessages::information(m_window, QStringLiteral("Open ROM"),
+                                  droppedMessage(dropped.join(QStringLiteral(", "))));
 }
 
-QString RecordWindow::droppedMessage(const QString &record) const
+QString RecordWindow::droppedMessage(const QString &records) const
 {
     return QStringLiteral("%1 in the ROM just opened is not what %2 read: it was read again, and the "
                           "changes made to it there were dropped.")
-        .arg(record, m_windowName);
+        .arg(records, m_windowName);
 }
 
-void RecordWindow::watchEdits(QWidget *frame, const QWidget *skip)
+QString RecordWindow::describeWrite(const QString &said) const
+{
+    if (m_applying < 0)
+        return said;
+    QString text = said;
+    text.replace(m_writingName, m_writtenName);
+    QStringList others;
+    for (int page = 0; page < pageCount(); ++page) {
+        if (page != m_applying && hasEdits(page))
+            others << pageName(page);
+    }
+    if (others.isEmpty())
+        return text;
+    if (others.size() == 1)
+        return QStringLiteral("%1; the %2 tab still has changes not applied").arg(text, others.first());
+    const QString last = others.takeLast();
+    return QStringLiteral("%1; the %2 and %3 tabs still have changes not applied")
+        .arg(text, others.join(QStringLiteral(", ")), last);
+}
+
+void RecordWindow::watchEdits(int page, QWidget *frame, const QWidget *skip)
 {
     EditorState::showModifiedMark(m_window);
-    EditorState::watchControls(frame, skip, m_window, [this] { updateMarks(); });
+    EditorState::watchControls(frame, skip, m_window, [this, page] { updateMarks(page); });
 }
 
-bool RecordWindow::mayShow(QComboBox *selector, int index, int shown)
+void RecordWindow::updateMarks(int page)
+{
+    RecordEdits &shown = edits(page);
+    if (shown.filling())
+        return;
+    shown.updateMark();
+    m_window->setWindowModified(
+        std::any_of(m_pages.begin(), m_pages.end(), [](const RecordEdits &each) { return each.marked(); }));
+}
+
+void RecordWindow::takeAsShown(int page, long offset, std::vector<std::uint8_t> read)
+{
+    edits(page).shown(offset, std::move(read));
+    m_window->setWindowModified(
+        std::any_of(m_pages.begin(), m_pages.end(), [](const RecordEdits &each) { return each.marked(); }));
+}
+
+bool RecordWindow::mayShow(int page, QComboBox *selector, int index, int shown)
 {
     if (index < 0)
         return false;
-    if (m_document && requireOpenRom(m_window, m_document) &&
-        (index == shown || EditorState::settle(m_window, *this)))
-        return true;
+    if (m_document && requireOpenRom(m_window, m_document)) {
+        if (index == shown || !hasEdits(page))
+            return true;
+        // Only this page's edits are asked about: the others keep theirs.
+        switch (EditorState::ask(m_window, {recordName(page)})) {
+        case EditorState::Leave::Apply:
+            if (applyShown(page))
+                return true;
+            break;
+        case EditorState::Leave::Discard:
+            return true;
+        case EditorState::Leave::Cancel:
+            break;
+        }
+    }
     // The controls still show the earlier record; keep the list on it, so that an Apply
     // after the next Open ROM cannot write them into the record chosen here.
     const QSignalBlocker quiet(selector);
@@ -68,16 +144,19 @@ bool RecordWindow::mayShow(QComboBox *selector, int index, int shown)
     return false;
 }
 
-bool RecordWindow::applyRecord(const QString &record)
+bool RecordWindow::applyRecord(int page, const QString &writing, const QString &written,
+                               const QString &staleRecord)
 {
-    m_applying = true;
-    const bool applied =
-        EditorState::applyEdits(m_window, m_document, m_edits, record, [this] { reloadShown(); });
-    m_applying = false;
+    m_applying = page;
+    m_writingName = writing;
+    m_writtenName = written.isEmpty() ? writing : written;
+    const bool applied = EditorState::applyEdits(
+        m_window, m_document, edits(page), writing, [this, page] { reloadShown(page); }, staleRecord);
+    m_applying = -1;
     if (!applied)
         return false; // the edits stay in the controls, or the record was read again
     // This takes what the file now holds as the record read.
-    reloadShown();
+    reloadShown(page);
     return true;
 }
 

@@ -6,25 +6,31 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 class QCloseEvent;
 class QComboBox;
 class QWidget;
 
-// What an editor window that shows one record at a time shares in keeping its edits: the
-// marks, the records it names as unapplied, Apply, Discard, and what an image opened again
-// does to the record shown. The window says what is its own through the hooks: how the
-// record is named and read again, and how its lists follow the image.
+// What an editor window that shows records shares in keeping its edits: the marks, the
+// records it names as unapplied, Apply, Discard, and what an image opened again does to the
+// records shown. A window shows one record on each of its pages: most have one page, the
+// enemy window one for each tab, each tab with its own record chooser. The window says what
+// is its own through the hooks: how a page's record is named and read again, and how its
+// lists follow the image.
 class RecordWindow : public UnappliedEdits
 {
 public:
     // window is the editor window itself; it shows the marks and the messages.
-    RecordWindow(QWidget *window, RomDocument *document, const QString &windowName);
+    RecordWindow(QWidget *window, RomDocument *document, const QString &windowName, int pages = 1);
 
     QStringList unappliedRecords() const override;
-    bool applyChanges() override { return applyShown(); }
+    bool applyChanges() override;
     void discardEdits() override;
     void imageReopened() override;
+    // The record by the name it is given once written, and after an Apply on one page while
+    // others hold edits, which pages still hold changes.
+    QString describeWrite(const QString &said) const override;
 
     // Asks about unapplied edits as a window closes: the event is taken or ignored as the
     // user says.
@@ -32,43 +38,64 @@ public:
                             QCloseEvent *event);
 
 protected:
-    // Whether the controls show a record read from the image.
-    virtual bool recordShown() const { return m_edits.isShown(); }
-    // The record shown, as messages name it.
-    virtual QString recordName() const = 0;
-    // Reads the record shown again into the controls.
-    virtual void reloadShown() = 0;
-    // Shows the first record of an image opened after the window was made without one.
-    virtual void showFirst() { reloadShown(); }
+    int pageCount() const { return static_cast<int>(m_pages.size()); }
+    RecordEdits &edits(int page = 0) { return m_pages[static_cast<std::size_t>(page)]; }
+    const RecordEdits &edits(int page = 0) const { return m_pages[static_cast<std::size_t>(page)]; }
+
+    // Whether the page's controls show a record read from the image.
+    virtual bool recordShown(int page) const { return edits(page).isShown(); }
+    // The record a page shows, as messages name it.
+    virtual QString recordName(int page) const = 0;
+    // A page's name where the window has several ("Stats"): the status bar names the pages
+    // that still hold changes after another page's Apply.
+    virtual QString pageName(int) const { return QString(); }
+    // Reads the record a page shows again into its controls.
+    virtual void reloadShown(int page) = 0;
+    // Shows the first records of an image opened after the window was made without one.
+    virtual void showFirst()
+    {
+        for (int page = 0; page < pageCount(); ++page)
+            reloadShown(page);
+    }
     // The lists that name records from the image, as the image opened again holds them.
     virtual void listsReopened() {}
-    // What the user is told when an image opened again dropped the edits of record.
-    virtual QString droppedMessage(const QString &record) const;
-    // Writes the controls into the record they show: false when refused, failed or
+    // What the user is told when an image opened again dropped the edits of records.
+    virtual QString droppedMessage(const QString &records) const;
+    // Writes a page's controls into the record they show: false when refused, failed or
     // called off.
-    virtual bool applyShown() = 0;
+    virtual bool applyShown(int page) = 0;
 
-    // Whether the selector's choice of index may be shown in place of the record shown:
-    // not without an image, nor when the user keeps edits of the record shown (asked about
-    // here). When not, the selector goes back to shown.
-    bool mayShow(QComboBox *selector, int index, int shown);
-    // The Apply of the record shown, named record: on success the controls show what the
-    // file now holds.
-    bool applyRecord(const QString &record);
-    bool hasEdits() const { return m_edits.edited(); }
-    // The marks follow the controls inside frame but skip (the record selector).
-    void watchEdits(QWidget *frame, const QWidget *skip = nullptr);
-    // Whether a change of the record in the file is shown at once: not while the window
+    // Whether the selector's choice of index may be shown on the page in place of the
+    // record shown: not without an image, nor when the user keeps edits of the record
+    // shown (asked about here). When not, the selector goes back to shown.
+    bool mayShow(int page, QComboBox *selector, int index, int shown);
+    // The Apply of the record a page shows, named writing by the undo step and a failure and
+    // written by the status bar (the name the record has once written; writing when empty),
+    // staleRecord by the stale question (writing when empty): on success the controls show
+    // what the file now holds.
+    bool applyRecord(int page, const QString &writing, const QString &written = QString(),
+                     const QString &staleRecord = QString());
+    bool hasEdits(int page = 0) const { return edits(page).edited(); }
+    // The marks follow the page's controls inside frame but skip (the record selector).
+    void watchEdits(int page, QWidget *frame, const QWidget *skip = nullptr);
+    // The page's controls now show a record read at offset.
+    void takeAsShown(int page, long offset, std::vector<std::uint8_t> read);
+    // Whether a change of a page's record in the file is shown at once: not while the page
     // writes it, nor over edits not yet applied (the next Apply asks about those).
-    bool followsFile() const { return !m_applying && !hasEdits(); }
+    bool followsFile(int page = 0) const { return m_applying != page && !hasEdits(page); }
+    // The page being written, -1 while none is.
+    int applyingPage() const { return m_applying; }
 
     QPointer<RomDocument> m_document;
-    RecordEdits m_edits;
-    bool m_applying = false; // the document's signal is this window's own Apply
 
 private:
-    void updateMarks() { m_edits.updateMark(m_window); }
+    void updateMarks(int page);
 
     QWidget *m_window;
     QString m_windowName; // "the item window"
+    std::vector<RecordEdits> m_pages;
+    int m_applying = -1; // the document's signal is this page's own Apply
+    // While a page writes: the record as the write's step names it, and as it will be called.
+    QString m_writingName;
+    QString m_writtenName;
 };

@@ -37,7 +37,9 @@ inline constexpr int kActions = static_cast<int>(Tab::Actions);
 inline constexpr int kGfx = static_cast<int>(Tab::Gfx);
 inline constexpr int kData = static_cast<int>(Tab::Data);
 inline constexpr RecordField kFieldList[] = {
-    RecordField{"the", "'The' Flag", 0, 1, Kind::Number, kStats}.following(RecordField::Rule::TheFlag),
+    RecordField{"the", "'The' Flag", 0, 1, Kind::Number, kStats}
+        .following(RecordField::Rule::TheFlag)
+        .refusing("tick or clear the box"),
     {"name", "Name:", 1, 25, Kind::Name, kStats}, // byte 26 is not part of it
     {"hp", "HP:", 33, 2, Kind::Number, kStats},
     {"pp", "PP:", 35, 2, Kind::Number, kStats},
@@ -61,7 +63,9 @@ inline constexpr RecordField kFieldList[] = {
                 "the chance of the drop is 2^value in 128"}
         .from(FieldList::ItemFrequency),
     {"miss_rate", "Miss Rate:", 68, 1, Kind::Number, kStats},
-    RecordField{"type", "Type:", 27, 1, Kind::Row, kStats}.from(FieldList::EnemyType),
+    RecordField{"type", "Type:", 27, 1, Kind::Row, kStats}
+        .from(FieldList::EnemyType)
+        .refusing("choose Normal, Insect or Metal"),
     RecordField{"action_1", "Action 1:", 70, 2, Kind::Row, kActions}.from(FieldList::Action),
     RecordField{"action_2", "Action 2:", 72, 2, Kind::Row, kActions}.from(FieldList::Action),
     RecordField{"action_3", "Action 3:", 74, 2, Kind::Row, kActions}.from(FieldList::Action),
@@ -81,8 +85,10 @@ inline constexpr RecordField kFieldList[] = {
     RecordField{"final_action", "Final Action:", 78, 2, Kind::Row, kActions}.from(FieldList::Action),
     RecordField{"order", "Order:", 69, 1, Kind::Row, kActions}.from(FieldList::Order),
     // The text addresses' fourth bytes (48, 52) are no part of them.
-    {"start_text", "Start Text:", 45, 3, Kind::Address, kActions},
-    {"death_text", "Death Text:", 49, 3, Kind::Address, kActions},
+    RecordField{"start_text", "Start Text:", 45, 3, Kind::Address, kActions}.refusing(
+        "enter six hexadecimal digits, such as C70A05"),
+    RecordField{"death_text", "Death Text:", 49, 3, Kind::Address, kActions}.refusing(
+        "enter six hexadecimal digits, such as C70A05"),
     {"max_call", "Max Call:", 92, 1, Kind::Number, kActions},
     RecordField{"outside_pic", "Outside Pic:", 30, 2, Kind::Row, kGfx}.from(FieldList::OverworldSprite),
     {"movement", "Movement:", 43, 2, Kind::Number, kGfx, "the game runs this event script"},

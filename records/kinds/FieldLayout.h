@@ -76,6 +76,9 @@ struct RecordField {
     // Shown and never edited: a code address, a pointer, a list's length.
     bool readOnly = false;
     std::int64_t partnerValue = 0; // WhilePartnerIs, UnlessPartnerIs
+    // What the field takes, as a refusal says it after the caption, where the common words
+    // of its kind would not say it as well ("choose Normal, Insect or Metal").
+    const char *accepts = nullptr;
 
     // The same row with one more thing said of it, for rows that need more than the common
     // fields: RecordField{"type", "Type:", 25, 1}.following(Rule::FirstThree).
@@ -97,6 +100,12 @@ struct RecordField {
     {
         RecordField f = *this;
         f.isSigned = true;
+        return f;
+    }
+    constexpr RecordField refusing(const char *words) const
+    {
+        RecordField f = *this;
+        f.accepts = words;
         return f;
     }
     constexpr RecordField shownOnly() const

@@ -104,6 +104,40 @@ ListRows rows(FieldList list, const ByteReader &image)
     return {};
 }
 
+const std::vector<std::string> *labels(FieldList list)
+{
+    switch (list) {
+    case FieldList::EnemyType:
+        return &EnemyRecord::typeLabels();
+    case FieldList::ItemFrequency:
+        return &EnemyRecord::frequencyLabels();
+    case FieldList::Action:
+        return &actionLabels();
+    case FieldList::Effect:
+        return &effectLabels();
+    case FieldList::Order:
+        return &orderLabels();
+    case FieldList::OverworldSprite:
+        return &overworldSpriteLabels();
+    case FieldList::BattleSprite:
+        return &battleSpriteLabels();
+    case FieldList::DeathSound:
+        return &deathSoundLabels();
+    case FieldList::Music:
+        return &musicLabels();
+    case FieldList::None:
+    case FieldList::Item:
+    case FieldList::Argument:
+    case FieldList::StoreGoods:
+    case FieldList::GameEnemy:
+    case FieldList::PsiNameSlot:
+    case FieldList::BattleAction:
+    case FieldList::BoxContents:
+        break;
+    }
+    return nullptr;
+}
+
 std::string numberedRow(int number, const std::string &name)
 {
     std::string digits = std::to_string(number);

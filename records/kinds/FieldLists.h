@@ -47,6 +47,9 @@ namespace FieldLists
 // The rows of a list, names read through image. An argument's list depends on its action:
 // see argumentRows.
 ListRows rows(FieldList list, const ByteReader &image);
+// The labels of a list whose rows are fixed, or nullptr for a list the image names (items,
+// store goods) or whose rows depend on another field (arguments).
+const std::vector<std::string> *labels(FieldList list);
 // The list an enemy's action argument chooses from, for the action beside it; an argument
 // byte is its row + 1, 0 for none.
 ListRows argumentRows(std::int64_t action, const ByteReader &image);

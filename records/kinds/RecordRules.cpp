@@ -41,11 +41,23 @@ std::optional<std::int64_t> wholeNumber(const std::string &text, std::int64_t mi
     return value;
 }
 
+// The caption as a refusal opens with it: a caption without a colon (a check box's) gets one.
+std::string opening(const RecordField &field)
+{
+    std::string text = field.caption;
+    while (!text.empty() && text.back() == ' ')
+        text.pop_back();
+    if (text.empty() || text.back() != ':')
+        text += ':';
+    return text;
+}
+
 std::string numberMessage(const RecordField &field)
 {
-    return std::string(field.caption) + " enter a whole number from " +
-           std::to_string(RecordRules::smallest(field)) + " to " +
-           std::to_string(RecordRules::largest(field));
+    if (field.accepts)
+        return opening(field) + " " + field.accepts;
+    return opening(field) + " enter a whole number from " + std::to_string(RecordRules::smallest(field)) +
+           " to " + std::to_string(RecordRules::largest(field));
 }
 
 // The name's bytes, or a refusal when the text holds more units than the field has bytes.
@@ -58,7 +70,7 @@ std::optional<std::vector<std::uint8_t>> nameBytes(const RecordField &field, con
             ++units;
     }
     if (units > static_cast<std::size_t>(field.width)) {
-        refusal = {field.id, std::string(field.caption) + " enter at most " + std::to_string(field.width) +
+        refusal = {field.id, opening(field) + " enter at most " + std::to_string(field.width) +
                                  " characters of game text (a stand-in such as \\x4 is one); this name has " +
                                  std::to_string(units)};
         return std::nullopt;
@@ -127,8 +139,10 @@ std::optional<std::int64_t> parse(const RecordField &field, const std::string &t
         if (const auto address = FieldText::parseAddress(text))
             return *address;
         refusal.message =
-            std::string(field.caption) +
-            " enter six hexadecimal digits (0-9, A-F), most significant byte first, such as C5000A";
+            opening(field) + " " +
+            (field.accepts
+                 ? field.accepts
+                 : "enter six hexadecimal digits (0-9, A-F), most significant byte first, such as C5000A");
         return std::nullopt;
     }
     if (field.rule == Rule::FirstThree) {
@@ -150,9 +164,18 @@ std::optional<std::int64_t> parse(const RecordField &field, const std::string &t
 
 Refusal outOfRange(const RecordField &field)
 {
-    if (field.kind == Kind::Row)
-        return {field.id, std::string(field.caption) + " choose one of the rows of the list"};
+    if (field.kind == Kind::Row && !field.accepts)
+        return {field.id, opening(field) + " choose one of the rows of the list"};
     return {field.id, numberMessage(field)};
+}
+
+Refusal outOfRange(const RecordField &field, std::int64_t value)
+{
+    // An argument byte holds its row + 1: the rows past what a byte holds cannot be kept.
+    if (field.rule == Rule::ArgumentOf && value > largest(field))
+        return {field.id, opening(field) + " choose one of the first " + std::to_string(largest(field)) +
+                              " rows; the argument is one byte and cannot hold row " + std::to_string(value)};
+    return outOfRange(field);
 }
 
 std::optional<Refusal> put(const std::vector<Entry> &entries, std::uint8_t *record)
@@ -182,7 +205,7 @@ std::optional<Refusal> put(const std::vector<Entry> &entries, std::uint8_t *reco
             continue;
         case FieldInput::Kind::Value:
             if (input.value < smallest(field) || input.value > largest(field))
-                return outOfRange(field);
+                return outOfRange(field, input.value);
             values[k] = input.value;
             continue;
         }

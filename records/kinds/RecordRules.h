@@ -49,6 +49,8 @@ std::optional<std::int64_t> parse(const RecordField &field, const std::string &t
 // The refusal of a chosen value outside the field's range or list ("Item: choose one of
 // the rows of the list").
 Refusal outOfRange(const RecordField &field);
+// The same for a value chosen: an argument's row past what its byte holds is named.
+Refusal outOfRange(const RecordField &field, std::int64_t value);
 
 // One field and what its control or cell holds.
 struct Entry {

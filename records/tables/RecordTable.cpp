@@ -161,7 +161,10 @@ void RecordTable::labelCell(const Column &column, int number, const std::uint8_t
     const std::int64_t value = RecordRules::value(field, record);
     if (field.kind == Kind::Address) {
         // The text it leads to, its fourth byte (the one after the field) included.
-        const std::uint32_t fourth = at < 0 ? 0 : rom(at + field.offset + field.width);
+        const long after = field.offset + field.width;
+        const std::uint32_t fourth = after < m_kind->recordSize ? record[after]
+                                     : at < 0                   ? 0
+                                                                : rom(at + after);
         // Read only as far as the label is cut: a unit of text is four bytes at most.
         cell = ScriptDecoder(rom, imageEnd)
                    .decode(static_cast<std::uint32_t>(value) | fourth << 24, 4 * kLongestLabel)
@@ -212,12 +215,36 @@ void RecordTable::exportRow(int number, const ByteReader &rom, long imageEnd, bo
 }
 
 std::optional<Refusal> RecordTable::importRow(int number, const std::vector<const std::string *> &cells,
-                                              const ByteReader &rom, bool spreadsheet, Patch &patch) const
+                                              const ByteReader &rom, bool spreadsheet, Patch &patch,
+                                              LabelCheck *labels) const
 {
     patch = Patch();
     std::vector<std::uint8_t> stored;
     long at = 0;
     const bool there = read(number, rom, stored, at);
+    if (labels) {
+        labels->changed.assign(m_columns.size(), false);
+        std::string label;
+        for (std::size_t k = 0; k < m_columns.size() && k < labels->cells->size(); ++k) {
+            const std::string *cell = (*labels->cells)[k];
+            const Column &column = m_cells[k];
+            if (!cell || column.role == Column::Role::Field)
+                continue;
+            if (there || column.role == Column::Role::RecordName) {
+                labelCell(column, number, stored.data(), at, rom, labels->imageEnd, label);
+                bound(label);
+            } else {
+                label.clear();
+            }
+            if (*cell == label)
+                continue;
+            // A file exported before its labels were kept from running as formulas has them
+            // as they are.
+            if (spreadsheet)
+                safeForSpreadsheet(label);
+            labels->changed[k] = *cell != label;
+        }
+    }
 
     // Each field's cell as the export writes it stands for the stored field, whatever reading
     // it back would make of it; only the other cells are read, and a record none of whose
@@ -227,13 +254,14 @@ std::optional<Refusal> RecordTable::importRow(int number, const std::vector<cons
     for (std::size_t k = 0; k < m_columns.size() && k < cells.size(); ++k) {
         if (!cells[k] || m_cells[k].role != Column::Role::Field)
             continue;
-        if (there) {
+        // Where the record lies nowhere, the export left its cells empty.
+        exported.clear();
+        if (there)
             fieldCell(m_cells[k], stored.data(), exported);
-            if (spreadsheet && m_columns[k].kind != TableColumn::Kind::Number)
-                safeForSpreadsheet(exported);
-            if (*cells[k] == exported)
-                continue;
-        }
+        if (spreadsheet && m_columns[k].kind != TableColumn::Kind::Number)
+            safeForSpreadsheet(exported);
+        if (*cells[k] == exported)
+            continue;
         changed.push_back(k);
     }
     if (changed.empty())
@@ -337,35 +365,6 @@ std::optional<Refusal> RecordTable::importRow(int number, const std::vector<cons
             patch.add(static_cast<std::uint32_t>(at + static_cast<long>(k)), &record[k], 1);
     }
     return std::nullopt;
-}
-
-void RecordTable::findChangedLabels(int number, const std::vector<const std::string *> &cells,
-                                    const ByteReader &rom, long imageEnd, bool spreadsheet,
-                                    std::vector<bool> &changed) const
-{
-    changed.assign(m_columns.size(), false);
-    std::vector<std::uint8_t> record;
-    long at = 0;
-    const bool there = read(number, rom, record, at);
-    std::string label;
-    for (std::size_t k = 0; k < m_columns.size() && k < cells.size(); ++k) {
-        const Column &column = m_cells[k];
-        if (!cells[k] || column.role == Column::Role::Field)
-            continue;
-        if (there || column.role == Column::Role::RecordName) {
-            labelCell(column, number, record.data(), at, rom, imageEnd, label);
-            bound(label);
-        } else {
-            label.clear();
-        }
-        if (*cells[k] == label)
-            continue;
-        // A file exported before its labels were kept from running as formulas has them as
-        // they are.
-        if (spreadsheet)
-            safeForSpreadsheet(label);
-        changed[k] = *cells[k] != label;
-    }
 }
 
 std::optional<std::string> RecordTable::refuseColumns(const std::vector<std::string> &names) const

@@ -65,18 +65,23 @@ public:
     void exportRow(int number, const ByteReader &rom, long imageEnd, bool spreadsheet,
                    std::vector<std::string> &cells) const;
 
+    // The label columns whose cell differs from what an export of the record writes: a label
+    // is for reading and is never imported, and a caller says so rather than that the file
+    // changes nothing.
+    struct LabelCheck {
+        const std::vector<const std::string *> *cells = nullptr; // one per column, nullptr for none
+        long imageEnd = 0;                                       // for the labels that read the script
+        std::vector<bool> changed;                               // set: one flag per column
+    };
+
     // The record with the cells a file gives: one per column, nullptr where the file has
     // none (a label column's is never read). patch gets only the bytes that change. A
     // refusal names the column in field; its message is the record rules' ("Cost: enter a
-    // whole number from 0 to 65535").
+    // whole number from 0 to 65535"). labels, where given, is filled in from the same
+    // reading of the record.
     std::optional<Refusal> importRow(int number, const std::vector<const std::string *> &cells,
-                                     const ByteReader &rom, bool spreadsheet, Patch &patch) const;
-
-    // The label columns whose cell differs from what an export of the record writes, into
-    // changed (one flag per column): a label is for reading and is never imported, and a
-    // caller says so rather than that the file changes nothing.
-    void findChangedLabels(int number, const std::vector<const std::string *> &cells, const ByteReader &rom,
-                           long imageEnd, bool spreadsheet, std::vector<bool> &changed) const;
+                                     const ByteReader &rom, bool spreadsheet, Patch &patch,
+                                     LabelCheck *labels = nullptr) const;
 
     // Why a file with these columns is refused as a whole, or nothing: a column that once
     // held another field cannot be taken as it is today.

@@ -206,7 +206,11 @@ public:
             labelled = labelled || label;
         }
         Patch whole;
-        if (const auto refusal = m_shape.importRow(n, cells, m_rom, m_spreadsheet, whole)) {
+        RecordTable::LabelCheck &check = m_check;
+        check.cells = &labels;
+        check.imageEnd = m_imageEnd;
+        RecordTable::LabelCheck *const checked = m_notes && labelled ? &check : nullptr;
+        if (const auto refusal = m_shape.importRow(n, cells, m_rom, m_spreadsheet, whole, checked)) {
             const int k = m_shape.columnNamed(refusal->field);
             const std::string record = std::string(m_shape.numberColumn()) + " " + std::to_string(n);
             if (k >= 0 && row.cells[static_cast<std::size_t>(k)]) {
@@ -217,10 +221,9 @@ public:
             return refuse(m_error, row.line, 0, record, refusal->message);
         }
         addChanged(m_patches[n], whole, m_rom);
-        if (m_notes && labelled) {
-            m_shape.findChangedLabels(n, labels, m_rom, m_imageEnd, m_spreadsheet, m_changed);
-            for (std::size_t k = 0; k < m_changed.size(); ++k)
-                m_labelChanged[k] = m_labelChanged[k] || m_changed[k];
+        if (checked) {
+            for (std::size_t k = 0; k < check.changed.size(); ++k)
+                m_labelChanged[k] = m_labelChanged[k] || check.changed[k];
         }
         return true;
     }
@@ -251,7 +254,7 @@ private:
     std::map<int, Patch> m_patches;
     std::vector<const std::string *> m_cells;  // the field cells of the record being taken
     std::vector<const std::string *> m_labels; // its label cells
-    std::vector<bool> m_changed;               // its label cells that differ from the export's
+    RecordTable::LabelCheck m_check;           // which of its label cells differ from the export's
     std::vector<bool> m_labelChanged;          // the label columns a cell of any record changed
 };
 
@@ -282,10 +285,13 @@ bool readHeader(Table table, const std::vector<std::string> &header, std::vector
     }
     if (const auto why = shape.refuseColumns(header))
         return refuse(error, 1, 0, std::string(), *why);
-    if (!numbered)
+    if (!numbered) {
+        if (const auto other = otherTable(table, std::vector<std::string_view>(header.begin(), header.end())))
+            return refuse(error, 1, 0, std::string(), *other);
         return refuse(error, 1, 0, std::string(),
                       "there is no column " + JsonValue::writeString(shape.numberColumn()) +
                           ", which says which record each row is");
+    }
     return true;
 }
 
@@ -539,6 +545,10 @@ bool takeJsonRecord(Table table, Importer &importer, const JsonValue &record, Ro
             row.number = cell;
         else
             row.cells[static_cast<std::size_t>(k)] = cell;
+    }
+    if (!row.number) {
+        if (const auto other = otherTable(table, std::vector<std::string_view>(keys.begin(), keys.end())))
+            return refuse(error, record.line(), record.column(), std::string(), *other);
     }
     return importer.take(row);
 }

@@ -65,6 +65,7 @@ private slots:
     void checksumExitsAsCmpDoes();
     void tableExportThenImport_data();
     void tableExportThenImport();
+    void changedLabelsAreNamed();
     void tableImportRefused_data();
     void tableImportRefused();
     void expandedImageKeepsItsHeaderAbove4MiB();
@@ -658,6 +659,44 @@ void tst_Cli::checksumExitsAsCmpDoes()
     // The help says it.
     QVERIFY(cli({QStringLiteral("checksum"), QStringLiteral("--help")})
                 .out.contains("0 the stored checksum matches"));
+}
+
+// A label column is for reading: a file whose only change is a label's says so, rather than
+// that it changes nothing; beside a change that is written, the same words go to stderr.
+void tst_Cli::changedLabelsAreNamed()
+{
+    QTemporaryDir dir;
+    const QString image = writeSample(dir, QStringLiteral("game.smc"));
+    const QString table = dir.filePath(QStringLiteral("items.csv"));
+    QCOMPARE(cli({"export", "items", image, table}).status, 0);
+    const QByteArray original = readFile(image);
+    // Item 12's row: its number, name, effect, effect_label, cost, ...
+    const auto edited = [&](bool cost) {
+        QList<QByteArray> lines = readFile(table).split('\n');
+        for (QByteArray &line : lines) {
+            if (!line.startsWith("12,"))
+                continue;
+            QList<QByteArray> cells = line.split(',');
+            cells[3] = "Something else";
+            if (cost)
+                cells[4] = "4660";
+            line = cells.join(',');
+        }
+        return lines.join('\n');
+    };
+    const QString note = QStringLiteral("effect_label: label columns are for reading and are not imported");
+    QVERIFY(writeFile(table, edited(false)));
+    Run run = cli({"import", "items", image, table});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out.trimmed(),
+             QStringLiteral("%1: %2 changes no field: %3; nothing written").arg(image, table, note));
+    QCOMPARE(readFile(image), original);
+
+    QVERIFY(writeFile(table, edited(true)));
+    run = cli({"import", "items", image, table});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.err.trimmed(), QStringLiteral("oxwing-cli: %1: not imported: %2").arg(table, note));
+    QCOMPARE(run.out.trimmed(), QStringLiteral("%1: 2 bytes changed").arg(image));
 }
 
 void tst_Cli::tableExportThenImport_data()

@@ -576,6 +576,28 @@ void tst_Unapplied::namesThatWillNotFit()
     box->insert(QStringLiteral("\\x00Abcdefghijklmnopqrstuvwxyz")); // pasted
     QCOMPARE(box->text(), QStringLiteral("\\x00Abcdefghijklmnopqrstuvwx"));
 
+    // The box lets a stand-in being typed end the name ("\\x4", one place so far); left
+    // unfinished it is three characters, and the name, longer than its field, is refused
+    // whole, naming the field: nothing is written, and it is never cut to fit.
+    box->setText(QStringLiteral("Abcdefghijklmnopqrstuvwx\\x4"));
+    QCOMPARE(box->text(), QStringLiteral("Abcdefghijklmnopqrstuvwx\\x4"));
+    const QByteArray unchanged = rom.bytes();
+    apply(w.get());
+    QCOMPARE(rom.messages().texts.size(), 1);
+    const QString caption =
+        window == QLatin1String("PSI names") ? QStringLiteral("PSI name 3:") : QStringLiteral("Name:");
+    QVERIFY2(
+        rom.messages().texts.at(0).startsWith(caption + QStringLiteral(" enter at most 25 characters")) &&
+            rom.messages().texts.at(0).contains(QStringLiteral("this name has 26")),
+        qPrintable(rom.messages().texts.at(0)));
+    QCOMPARE(rom.bytes(), unchanged);
+    rom.messages().texts.clear();
+    // Finished, the stand-in is the field's 25th byte, and nothing is asked.
+    box->setText(QStringLiteral("Abcdefghijklmnopqrstuvwx\\x04"));
+    apply(w.get());
+    QCOMPARE(rom.messages().texts, QStringList());
+    QCOMPARE(rom.bytes(at + 23, 2), QByteArray("\xA8\x04", 2));
+
     // A backslash that starts no stand-in is no game character either.
     const QString typed = QStringLiteral("Café \\x5F#1\\");
     box->setText(typed);

@@ -1,6 +1,7 @@
 // A table import of arbitrary bytes, as a file a spreadsheet or a script hands back: read a
 // row or a record at a time, it gives a patch only inside the table's records, or a refusal
-// that names its place and quotes no more than a few dozen characters of the file.
+// that names its place and quotes no more than a few dozen characters of the file, whether or
+// not the label cells are compared too.
 #include "records/tables/TableIo.h"
 #include "tests/fuzz/FuzzInput.h"
 
@@ -17,6 +18,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const ByteReader rom = [](long offset) { return static_cast<std::uint8_t>(offset * 7); };
     FormatError error;
     const std::optional<Patch> patch = TableIo::importText(table, format, file, rom, error);
+    // Asked which label cells differ as well (the labels read the script through the same
+    // image), it gives the same patch or the same refusal.
+    FormatError noted;
+    TableIo::ImportNotes notes;
+    const std::optional<Patch> again = TableIo::importText(table, format, file, rom, 0x300000, noted, &notes);
+    FUZZ_CHECK(again.has_value() == patch.has_value());
+    FUZZ_CHECK(!patch || *again == *patch);
+    FUZZ_CHECK(patch || noted.message == error.message);
     if (!patch) {
         FUZZ_CHECK(error.line >= 1);
         FUZZ_CHECK(error.message.rfind("line " + std::to_string(error.line), 0) == 0);

@@ -1151,6 +1151,25 @@ TEST(TableIo, ATableOfAnotherKindIsNamed)
                             error));
         EXPECT_EQ(error.message, c.message);
     }
+    // Without its own number column, a file whose columns are all another table's is that table.
+    const struct {
+        Format format;
+        const char *file;
+        const char *message;
+    } unnumbered[] = {
+        {Format::Csv, "item,name\n1,A\n",
+         "line 1: this is an items table, not an enemies table: import it as items"},
+        {Format::Json, "[{\"item\": 1, \"name\": \"A\"}]",
+         "line 1, column 2: this is an items table, not an enemies table: import it as items"},
+        {Format::Json, "[{\"psi\": 1, \"name\": \"A\"}]",
+         "line 1, column 2: this is a psi table, not an enemies table: import it as psi"},
+        {Format::Csv, "name,hp\nA,2\n", "line 1: there is no column \"enemy\""},
+    };
+    for (const auto &u : unnumbered) {
+        FormatError error;
+        EXPECT_FALSE(import(Table::Enemies, u.format, u.file, bytes, error));
+        EXPECT_EQ(error.message.rfind(u.message, 0), 0u) << error.message;
+    }
     // A column no table has is still named with the columns there are.
     FormatError error;
     EXPECT_FALSE(import(Table::Enemies, Format::Csv, "psi,hp,wings\n1,2,3\n", bytes, error));

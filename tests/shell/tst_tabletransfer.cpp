@@ -118,6 +118,7 @@ private slots:
     void importIsOneUndoStep();
     void refusedImportWritesNothing_data();
     void refusedImportWritesNothing();
+    void aChangedLabelIsNamed();
     void exportWritesTheFileAndRemembersTheFolder();
     void folderRememberedOverAnotherChoice();
     void spritesGoToAFolderAndBack();
@@ -240,6 +241,11 @@ void tst_TableTransfer::refusedImportWritesNothing_data()
     QTest::newRow("true as a name")
         << QByteArray("[{\"item\": 12, \"name\": true}]")
         << "bad.json: line 1, column 23 (item 12, name): true or false where a string belongs.";
+    // A table of another kind is said to be one, in one line.
+    QTest::newRow("a stores table")
+        << QByteArray("[{\"store\": 3, \"slot_1\": 5}]")
+        << "bad.json: line 1, column 2: this is a stores table, not an items table: "
+           "import it as stores.";
     // A message box laying out a cell of megabytes would freeze the program: a few dozen
     // characters are quoted.
     QTest::newRow("a huge name")
@@ -264,6 +270,27 @@ void tst_TableTransfer::refusedImportWritesNothing()
     action(desktop, "mnuImport")->trigger();
     QCOMPARE(rom.messages().texts.size(), 1);
     QCOMPARE(rom.messages().texts.first(), message + "\n\nNothing was written.");
+    QCOMPARE(rom.bytes(), before);
+    QCOMPARE(desktop.document()->stepCount(), 0);
+}
+
+// A label is for reading: a file whose only change is a label's says so, and writes nothing.
+void tst_TableTransfer::aChangedLabelIsNamed()
+{
+    TestRom rom;
+    frmDesktop desktop;
+    QVERIFY(desktop.openRom(rom.path()));
+    const QByteArray before = rom.bytes();
+    const QString table = rom.folder() + "/labels.json";
+    writeFile(table, "[{\"item\": 12, \"effect_label\": \"Something else\"}]");
+    Seen seen;
+    answer(desktop, "Items", table, seen);
+    action(desktop, "mnuImport")->trigger();
+    QCOMPARE(rom.messages().texts.size(), 1);
+    QCOMPARE(
+        rom.messages().texts.first(),
+        QStringLiteral("labels.json changes no field: effect_label: label columns are for reading and are "
+                       "not imported; nothing was written."));
     QCOMPARE(rom.bytes(), before);
     QCOMPARE(desktop.document()->stepCount(), 0);
 }
