@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <deque>
 #include <limits>
 
 namespace Compression
@@ -394,43 +393,45 @@ std::array<std::vector<Copy>, kKinds> longestCopies(ByteSpan data)
     return out;
 }
 
-// Range minimums of (weight, position) over positions, set once each from the end.
-class MinTree
+// Range minimums of (weight, position) over stretches of at most kLongMost positions, each
+// position set once, from the end: a sparse table whose level k at j holds the least of
+// [j, j + 2^k), which is known as soon as j is set (everything after j is), so a query is
+// two lookups.
+class MinTable
 {
 public:
-    explicit MinTree(int count)
+    explicit MinTable(int count) : m_count(count)
     {
-        while (m_size < count)
-            m_size *= 2;
-        m_nodes.assign(static_cast<std::size_t>(2 * m_size), kNone);
+        for (auto &level : m_levels)
+            level.assign(static_cast<std::size_t>(count), kNone);
     }
     void set(int at, std::int64_t value)
     {
-        auto p = static_cast<std::size_t>(at + m_size);
-        m_nodes[p] = value;
-        for (p /= 2; p >= 1; p /= 2)
-            m_nodes[p] = std::min(m_nodes[2 * p], m_nodes[2 * p + 1]);
+        const auto j = static_cast<std::size_t>(at);
+        m_levels[0][j] = value;
+        for (std::size_t k = 1; k < kLevels; ++k) {
+            const std::size_t half = std::size_t{1} << (k - 1);
+            const std::int64_t here = m_levels[k - 1][j];
+            m_levels[k][j] = j + half < static_cast<std::size_t>(m_count)
+                                 ? std::min(here, m_levels[k - 1][j + half])
+                                 : here;
+        }
     }
-    // The least over [from, to]; kNone when the range is empty.
+    // The least over [from, to] (to - from < kLongMost, all set); kNone when it is empty.
     std::int64_t least(int from, int to) const
     {
-        std::int64_t best = kNone;
         if (from > to)
-            return best;
-        auto l = static_cast<std::size_t>(from + m_size), r = static_cast<std::size_t>(to + m_size + 1);
-        for (; l < r; l /= 2, r /= 2) {
-            if (l & 1)
-                best = std::min(best, m_nodes[l++]);
-            if (r & 1)
-                best = std::min(best, m_nodes[--r]);
-        }
-        return best;
+            return kNone;
+        const auto k = static_cast<std::size_t>(31 - __builtin_clz(static_cast<unsigned>(to - from + 1)));
+        return std::min(m_levels[k][static_cast<std::size_t>(from)],
+                        m_levels[k][static_cast<std::size_t>(to - (1 << k) + 1)]);
     }
     static constexpr std::int64_t kNone = std::numeric_limits<std::int64_t>::max();
 
 private:
-    int m_size = 1;
-    std::vector<std::int64_t> m_nodes;
+    static constexpr std::size_t kLevels = 11; // stretches of up to 1024 = 2^10
+    int m_count;
+    std::array<std::vector<std::int64_t>, kLevels> m_levels;
 };
 
 // A weight and a position in one number: the least weight first, then the furthest
@@ -507,86 +508,51 @@ std::vector<std::uint8_t> shortest(ByteSpan data, bool copying)
         int next = 0;
     };
     std::vector<Choice> choice(static_cast<std::size_t>(n + 1));
-    // For each settled position j: best[j] and best[j] + j with j packed in. The short
-    // stretches (at most 32 positions) are scanned; the long ones of the fills, copies and
-    // pairs are range minimums of two trees; plain bytes' long stretch is a window of fixed
-    // width (i+33 .. i+1024) that moves one position a step, its minimum kept in a deque.
-    std::vector<std::int64_t> plainAt(static_cast<std::size_t>(n + 1)), lengthAt(plainAt);
-    MinTree plain(n + 1);
-    std::array<MinTree, 2> byParity = {MinTree(n / 2 + 1), MinTree(n / 2 + 1)};
-    std::deque<int> window; // positions, the least lengthAt at the back
+    // For each settled position j, best[j] and best[j] + j with j packed in, as range
+    // minimums; the repeated pairs' positions of each parity on their own.
+    MinTable plain(n + 1), withLength(n + 1);
+    std::array<MinTable, 2> byParity = {MinTable(n / 2 + 1), MinTable(n / 2 + 1)};
     const auto settle = [&](int j) {
-        const auto at = static_cast<std::size_t>(j);
-        plainAt[at] = packed(best[at], j);
-        lengthAt[at] = packed(best[at] + j, j);
-        plain.set(j, plainAt[at]);
-        byParity[static_cast<std::size_t>(j & 1)].set(j / 2, plainAt[at]);
+        const std::int64_t b = best[static_cast<std::size_t>(j)];
+        plain.set(j, packed(b, j));
+        withLength.set(j, packed(b + j, j));
+        byParity[static_cast<std::size_t>(j & 1)].set(j / 2, packed(b, j));
     };
     settle(n);
     for (int i = n - 1; i >= 0; --i) {
         const auto at = static_cast<std::size_t>(i);
         const int rest = n - i;
-        std::int64_t least = MinTree::kNone;
+        std::int64_t least = MinTable::kNone;
         Choice chosen;
         const auto consider = [&](std::int64_t found, std::int64_t extra, Edge edge) {
-            if (found == MinTree::kNone)
+            if (found == MinTable::kNone)
                 return;
             const std::int64_t weight = weightOf(found) + extra;
-            if (least == MinTree::kNone || weight < least) {
+            if (least == MinTable::kNone || weight < least) {
                 least = weight;
                 chosen = {edge, positionOf(found)};
             }
         };
-        // The least of positions i+1 .. i+m, for every m of a short header.
-        const int shortest = std::min(rest, kShortMost);
-        std::array<std::int64_t, kShortMost + 1> upTo{}, lengthUpTo{};
-        upTo[0] = lengthUpTo[0] = MinTree::kNone;
-        for (int m = 1; m <= shortest; ++m) {
-            const auto j = static_cast<std::size_t>(i + m);
-            upTo[static_cast<std::size_t>(m)] = std::min(upTo[static_cast<std::size_t>(m - 1)], plainAt[j]);
-            lengthUpTo[static_cast<std::size_t>(m)] =
-                std::min(lengthUpTo[static_cast<std::size_t>(m - 1)], lengthAt[j]);
-        }
-        // Plain bytes weigh their header and their length: best[j] + j - i.
-        consider(lengthUpTo[static_cast<std::size_t>(shortest)], 1 - i, Edge::Bytes);
-        if (i + kShortMost + 1 <= n) {
-            const int entering = i + kShortMost + 1;
-            while (!window.empty() && lengthAt[static_cast<std::size_t>(window.front())] >=
-                                          lengthAt[static_cast<std::size_t>(entering)])
-                window.pop_front();
-            window.push_front(entering);
-        }
-        while (!window.empty() && window.back() > i + kLongMost)
-            window.pop_back();
-        if (!window.empty())
-            consider(lengthAt[static_cast<std::size_t>(window.back())], 2 - i, Edge::Bytes);
-        // The fills and copies: stretches i+1 .. i+most of one weight for each header.
-        const auto stretches = [&](int most, int argument, Edge edge) {
+        // Stretches i+1 .. i+most of one weight for the short and the long header.
+        const auto stretches = [&](int most, int argument, Edge edge, const MinTable &table) {
             most = std::min({most, rest, kLongMost});
-            if (most < 1)
-                return;
-            consider(upTo[static_cast<std::size_t>(std::min(most, kShortMost))], 1 + argument, edge);
-            if (most > kShortMost)
-                consider(plain.least(i + kShortMost + 1, i + most), 2 + argument, edge);
+            consider(table.least(i + 1, i + std::min(most, kShortMost)), 1 + argument, edge);
+            consider(table.least(i + kShortMost + 1, i + most), 2 + argument, edge);
         };
-        stretches(std::max(same[at], counting[at]), 1, Edge::Fill);
+        // Plain bytes weigh their header and their length: best[j] + j - i.
+        stretches(rest, -i, Edge::Bytes, withLength);
+        stretches(std::max(same[at], counting[at]), 1, Edge::Fill, plain);
         int copy = 0;
         for (const auto &kind : copies)
             copy = std::max(copy, kind[at].length);
-        stretches(copy, 2, Edge::Copy);
+        stretches(copy, 2, Edge::Copy, plain);
         // A pair of bytes repeated: positions i+2, i+4, ... among those of i's parity.
         const int pairs = std::min(period[at] / 2, kLongMost);
         if (pairs >= 1) {
-            std::int64_t pairLeast = MinTree::kNone;
-            for (int k = 1; k <= std::min(pairs, kShortMost); ++k)
-                pairLeast = std::min(pairLeast, plainAt[static_cast<std::size_t>(i + 2 * k)]);
-            consider(pairLeast, 1 + 2, Edge::Pair);
-            if (pairs > kShortMost) {
-                const int first = (i + 2) / 2;
-                consider(
-                    byParity[static_cast<std::size_t>(i & 1)].least(first + kShortMost, first + pairs - 1),
-                    2 + 2, Edge::Pair);
-            }
+            const MinTable &table = byParity[static_cast<std::size_t>(i & 1)];
+            const int first = (i + 2) / 2;
+            consider(table.least(first, first + std::min(pairs, kShortMost) - 1), 1 + 2, Edge::Pair);
+            consider(table.least(first + kShortMost, first + pairs - 1), 2 + 2, Edge::Pair);
         }
         best[at] = least;
         choice[at] = chosen;

@@ -22,7 +22,9 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
@@ -298,6 +300,8 @@ private slots:
     void windows();
     void dialogs_data();
     void dialogs();
+    void largestSpriteFitsItsHolder_data();
+    void largestSpriteFitsItsHolder();
     void atScaleTwo();
     void atLargerDesktopFonts_data();
     void atLargerDesktopFonts();
@@ -404,6 +408,33 @@ void tst_FontSweep::dialogs()
     sweep.desktop->findChild<QAction *>(entry)->trigger();
     QVERIFY(seen);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+void tst_FontSweep::largestSpriteFitsItsHolder_data()
+{
+    windows_data();
+}
+
+void tst_FontSweep::largestSpriteFitsItsHolder()
+{
+    // On a desktop with room, the sprite editor opens large enough to show sprite 18, the
+    // largest sprite (8 x 10 tiles), whole: no scroll bar over its picture.
+    QFETCH(int, points);
+    Sweep sweep(points);
+    frmDesktop &desktop = *sweep.desktop;
+    QVERIFY(desktop.openWindow(QStringLiteral("root|sprites")));
+    QWidget *editor = desktop.window(QStringLiteral("root|sprites"));
+    auto *number = editor->findChild<QSpinBox *>(QStringLiteral("udPicker"));
+    auto *holder = editor->findChild<QScrollArea *>(QStringLiteral("pctBorder"));
+    QVERIFY(number && holder);
+    number->setValue(18);
+    QCoreApplication::processEvents();
+    QCOMPARE(holder->widget()->size(), QSize(256, 320));
+    QVERIFY2(!holder->verticalScrollBar()->isVisible() && !holder->horizontalScrollBar()->isVisible(),
+             qPrintable(QStringLiteral("the holder's room is %1 x %2")
+                            .arg(holder->viewport()->width())
+                            .arg(holder->viewport()->height())));
+    QVERIFY(QRect(QPoint(0, 0), holder->viewport()->size()).contains(holder->widget()->geometry()));
 }
 
 void tst_FontSweep::atScaleTwo()
