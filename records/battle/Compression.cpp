@@ -180,59 +180,96 @@ template <typename Get> Decoded run(const Get &get, long start, long end, std::s
 
 constexpr int kKinds = 3; // forward, bit-reversed, backward copies
 
-// The suffix array of s (values below alphabet) by prefix doubling with counting sorts.
-std::vector<int> suffixArray(const std::vector<int> &s, int alphabet)
+// The suffix array of s (values 0..upper) by induced sorting: the suffixes typed S (smaller
+// than the one after them) or L, the leftmost S of each run (LMS) sorted by a smaller
+// problem of their own, and every other suffix induced from them in two passes.
+std::vector<int> suffixArray(const std::vector<int> &s, int upper)
 {
     const int n = static_cast<int>(s.size());
-    std::vector<int> sa(static_cast<std::size_t>(n)), rank(s), tmp(static_cast<std::size_t>(n));
-    std::vector<int> count(static_cast<std::size_t>(std::max(alphabet, n) + 1), 0);
-    for (int i = 0; i < n; ++i)
-        ++count[static_cast<std::size_t>(s[static_cast<std::size_t>(i)])];
-    for (int c = 1; c <= alphabet; ++c)
-        count[static_cast<std::size_t>(c)] += count[static_cast<std::size_t>(c - 1)];
-    for (int i = n - 1; i >= 0; --i)
-        sa[static_cast<std::size_t>(--count[static_cast<std::size_t>(s[static_cast<std::size_t>(i)])])] = i;
-    int classes = 1;
-    rank[static_cast<std::size_t>(sa[0])] = 0;
-    for (int r = 1; r < n; ++r) {
-        const auto a = static_cast<std::size_t>(sa[static_cast<std::size_t>(r)]);
-        const auto b = static_cast<std::size_t>(sa[static_cast<std::size_t>(r - 1)]);
-        if (s[a] != s[b])
-            ++classes;
-        rank[a] = classes - 1;
+    if (n == 0)
+        return {};
+    if (n == 1)
+        return {0};
+    if (n == 2)
+        return s[0] < s[1] ? std::vector<int>{0, 1} : std::vector<int>{1, 0};
+    const auto at = [](int i) { return static_cast<std::size_t>(i); };
+    std::vector<int> sa(at(n));
+    // S-type (smaller than the suffix after it) or L-type, from the end.
+    std::vector<char> small(at(n), 0);
+    for (int i = n - 2; i >= 0; --i)
+        small[at(i)] = s[at(i)] == s[at(i + 1)] ? small[at(i + 1)] : s[at(i)] < s[at(i + 1)];
+    // Where each value's L-type and S-type suffixes start in the array.
+    std::vector<int> startL(at(upper + 1), 0), startS(at(upper + 1), 0);
+    for (int i = 0; i < n; ++i) {
+        if (!small[at(i)])
+            ++startS[at(s[at(i)])];
+        else
+            ++startL[at(s[at(i)] + 1)];
     }
-    std::vector<int> second(static_cast<std::size_t>(n));
-    for (int k = 1; classes < n; k <<= 1) {
-        // By the second half first: the suffixes without one, then the rest in order.
-        int p = 0;
-        for (int i = n - k; i < n; ++i)
-            second[static_cast<std::size_t>(p++)] = i;
-        for (int r = 0; r < n; ++r)
-            if (sa[static_cast<std::size_t>(r)] >= k)
-                second[static_cast<std::size_t>(p++)] = sa[static_cast<std::size_t>(r)] - k;
-        std::fill(count.begin(), count.begin() + classes + 1, 0);
-        for (int i = 0; i < n; ++i)
-            ++count[static_cast<std::size_t>(rank[static_cast<std::size_t>(i)])];
-        for (int c = 1; c < classes; ++c)
-            count[static_cast<std::size_t>(c)] += count[static_cast<std::size_t>(c - 1)];
-        for (int r = n - 1; r >= 0; --r) {
-            const int i = second[static_cast<std::size_t>(r)];
-            sa[static_cast<std::size_t>(
-                --count[static_cast<std::size_t>(rank[static_cast<std::size_t>(i)])])] = i;
+    for (int c = 0; c <= upper; ++c) {
+        startS[at(c)] += startL[at(c)];
+        if (c < upper)
+            startL[at(c + 1)] += startS[at(c)];
+    }
+    std::vector<int> next(at(upper + 1));
+    const auto induce = [&](const std::vector<int> &lms) {
+        std::fill(sa.begin(), sa.end(), -1);
+        std::copy(startS.begin(), startS.end(), next.begin());
+        for (const int d : lms)
+            if (d != n)
+                sa[at(next[at(s[at(d)])]++)] = d;
+        std::copy(startL.begin(), startL.end(), next.begin());
+        sa[at(next[at(s[at(n - 1)])]++)] = n - 1;
+        for (int i = 0; i < n; ++i) {
+            const int v = sa[at(i)];
+            if (v >= 1 && !small[at(v - 1)])
+                sa[at(next[at(s[at(v - 1)])]++)] = v - 1;
         }
-        const auto key = [&](int i, int half) {
-            return i + half < n ? rank[static_cast<std::size_t>(i + half)] : -1;
-        };
-        tmp[static_cast<std::size_t>(sa[0])] = 0;
-        classes = 1;
-        for (int r = 1; r < n; ++r) {
-            const int a = sa[static_cast<std::size_t>(r)], b = sa[static_cast<std::size_t>(r - 1)];
-            if (rank[static_cast<std::size_t>(a)] != rank[static_cast<std::size_t>(b)] ||
-                key(a, k) != key(b, k))
-                ++classes;
-            tmp[static_cast<std::size_t>(a)] = classes - 1;
+        std::copy(startL.begin(), startL.end(), next.begin());
+        for (int i = n - 1; i >= 0; --i) {
+            const int v = sa[at(i)];
+            if (v >= 1 && small[at(v - 1)])
+                sa[at(--next[at(s[at(v - 1)] + 1)])] = v - 1;
         }
-        rank.swap(tmp);
+    };
+    std::vector<int> lmsIndex(at(n + 1), -1), lms;
+    for (int i = 1; i < n; ++i)
+        if (!small[at(i - 1)] && small[at(i)]) {
+            lmsIndex[at(i)] = static_cast<int>(lms.size());
+            lms.push_back(i);
+        }
+    const int m = static_cast<int>(lms.size());
+    induce(lms);
+    if (m) {
+        std::vector<int> sorted;
+        sorted.reserve(at(m));
+        for (const int v : sa)
+            if (lmsIndex[at(v)] != -1)
+                sorted.push_back(v);
+        std::vector<int> reduced(at(m));
+        int names = 0;
+        reduced[at(lmsIndex[at(sorted[0])])] = 0;
+        for (int i = 1; i < m; ++i) {
+            int l = sorted[at(i - 1)], r = sorted[at(i)];
+            const int endL = lmsIndex[at(l)] + 1 < m ? lms[at(lmsIndex[at(l)] + 1)] : n;
+            const int endR = lmsIndex[at(r)] + 1 < m ? lms[at(lmsIndex[at(r)] + 1)] : n;
+            bool same = endL - l == endR - r;
+            if (same) {
+                while (l < endL && s[at(l)] == s[at(r)]) {
+                    ++l;
+                    ++r;
+                }
+                if (l == n || s[at(l)] != s[at(r)])
+                    same = false;
+            }
+            if (!same)
+                ++names;
+            reduced[at(lmsIndex[at(sorted[at(i)])])] = names;
+        }
+        const std::vector<int> order = suffixArray(reduced, names);
+        for (int i = 0; i < m; ++i)
+            sorted[at(i)] = lms[at(order[at(i)])];
+        induce(sorted);
     }
     return sa;
 }
@@ -323,7 +360,7 @@ std::array<std::vector<Copy>, kKinds> longestCopies(ByteSpan data)
         s.push_back(data[static_cast<std::size_t>(i)]);
     s.push_back(258);
     const int total = static_cast<int>(s.size());
-    const std::vector<int> sa = suffixArray(s, 259);
+    const std::vector<int> sa = suffixArray(s, 258);
     std::vector<int> rank(static_cast<std::size_t>(total));
     for (int r = 0; r < total; ++r)
         rank[static_cast<std::size_t>(sa[static_cast<std::size_t>(r)])] = r;
