@@ -13,10 +13,13 @@
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QFontMetricsF>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
+#include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
@@ -32,6 +35,7 @@
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QTimer>
+#include <QTreeView>
 #include <QtTest>
 #include <algorithm>
 #include <cmath>
@@ -173,6 +177,36 @@ QStringList frameFaults(QWidget *root)
                                             : !right ? QStringLiteral("right")
                                                      : QStringLiteral("left"));
     }
+    return faults;
+}
+
+// A file dialog's list shows its columns whole (size, type and date, as wide as what they
+// hold), and its places on the left their names whole.
+QStringList fileDialogFaults(QWidget *dialog)
+{
+    QStringList faults;
+    auto *view = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+    if (!qobject_cast<QFileDialog *>(dialog) || !view)
+        return faults;
+    // The folder is read a moment after the dialog shows.
+    QTest::qWaitFor([view] { return view->model()->rowCount(view->rootIndex()) > 0; }, 2000);
+    QCoreApplication::processEvents();
+    const QHeaderView *header = view->header();
+    // What each column's cells want, as the view works it out (public in the base class).
+    const QAbstractItemView *cells = view;
+    for (int column = 1; column < header->count(); ++column) {
+        if (!header->isSectionHidden(column) &&
+            cells->sizeHintForColumn(column) > header->sectionSize(column))
+            faults << QStringLiteral("the file list's column %1 (%2 wide) cuts what it holds (%3 wide)")
+                          .arg(column)
+                          .arg(header->sectionSize(column))
+                          .arg(cells->sizeHintForColumn(column));
+    }
+    if (auto *places = dialog->findChild<QListView *>(QStringLiteral("sidebar"));
+        places && places->isVisible() && places->sizeHintForColumn(0) > places->viewport()->width())
+        faults << QStringLiteral("the file dialog's places (%1 wide) cut their names (%2 wide)")
+                      .arg(places->viewport()->width())
+                      .arg(places->sizeHintForColumn(0));
     return faults;
 }
 
@@ -402,7 +436,7 @@ void tst_FontSweep::dialogs()
         if (!dialog)
             return;
         seen = true;
-        faults << screenFaults(dialog) << faultsOf(dialog) << frameFaults(dialog);
+        faults << screenFaults(dialog) << faultsOf(dialog) << frameFaults(dialog) << fileDialogFaults(dialog);
         dialog->close();
     });
     sweep.desktop->findChild<QAction *>(entry)->trigger();
