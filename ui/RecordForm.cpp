@@ -192,6 +192,8 @@ void RecordForm::add(QWidget *parent, const std::vector<Place> &places)
             break;
         }
         FieldTips::setWhere(control, where);
+        // The field it shows, for tools and tests that look a field's control up by its id.
+        control->setProperty(kFieldProperty, QString::fromLatin1(field->id));
         m_bindings.push_back({field, control});
     }
 }

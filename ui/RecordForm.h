@@ -51,6 +51,9 @@ public:
         Caption caption = Caption::Label;
     };
 
+    // Each control made carries its field's id in this property.
+    static constexpr const char *kFieldProperty = "fieldId";
+
     // A form over a kind's fields; tooltips name the record as "<kind> record".
     RecordForm(const RecordKind &kind, Units units, int *labelIndex = nullptr);
     // A form over a table of fields that is no kind of its own (the PSI names as one record);
