@@ -304,11 +304,6 @@ void frmEnemies::listsReopened()
                     static_cast<quint32>(ItemRecord::offset(ItemRecord::kLastItem + 1) - items));
 }
 
-void frmEnemies::closeEvent(QCloseEvent *event)
-{
-    settleClose(this, *this, m_document, event);
-}
-
 void frmEnemies::ApplyChanges()
 {
     applyShown(m_strpMain->currentIndex());

@@ -162,9 +162,7 @@ QWidget *RecordForm::makeControl(QWidget *parent, const RecordField &field, cons
 void RecordForm::add(QWidget *parent, const std::vector<Place> &places)
 {
     for (const Place &at : places) {
-        const RecordField *field = m_fields.find(at.field);
-        if (!field)
-            continue;
+        const RecordField *field = at.field;
         QWidget *control = makeControl(parent, *field, at);
         QString where = QString::fromStdString(FieldLayout::where(m_record.toStdString(), *field));
         switch (at.caption) {
