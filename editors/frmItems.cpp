@@ -52,12 +52,11 @@ frmItems::frmItems(RomDocument *document, QWidget *parent)
     : QWidget(parent), RecordWindow(this, document, QStringLiteral("the item window")),
       m_form(RecordKinds::items, RecordForm::Units::Pixels)
 {
-    setObjectName(QStringLiteral("frmItems"));
-    setWindowTitle(QStringLiteral("Item Editing"));
     constexpr int frameWidth = kWidth - 20;
     const Frame frame =
-        frameWindow(this, QSize(kWidth, kHeight), QStringLiteral("Stats"), QStringLiteral("frameItem"),
-                    QStringLiteral("Item Stats: "), QRect(8, 6, frameWidth, 338));
+        frameWindow(this, QStringLiteral("frmItems"), QStringLiteral("Item Editing"), QSize(kWidth, kHeight),
+                    QStringLiteral("Stats"), QStringLiteral("frameItem"), QStringLiteral("Item Stats: "),
+                    QRect(8, 6, frameWidth, 338));
     m_strpMain = frame.tabs;
     m_frameItem = frame.frame;
     QWidget *page = frame.page;
@@ -138,11 +137,7 @@ frmItems::frmItems(RomDocument *document, QWidget *parent)
     if (m_document)
         connect(m_document, &RomDocument::changed, this, &frmItems::documentChanged);
 
-    edits() = RecordEdits(m_frameItem, m_form.bindings(),
-                          [this](const std::vector<std::uint8_t> &base, std::optional<Refusal> &refusal) {
-                              return m_form.build(base, refusal);
-                          });
-    watchEdits(0, m_frameItem, m_cbItem);
+    trackEdits(0, m_frameItem, m_form, m_cbItem);
 
     fillList();
 }

@@ -27,12 +27,11 @@ frmPSINames::frmPSINames(RomDocument *document, QWidget *parent)
     : QWidget(parent), RecordWindow(this, document, QStringLiteral("the PSI window")),
       m_form(kPsiSlots, QStringLiteral("PSI name table"), RecordForm::Units::Pixels)
 {
-    setObjectName(QStringLiteral("frmPSINames"));
-    setWindowTitle(QStringLiteral("PSI Names"));
     constexpr int frameWidth = kWidth - 20;
     const Frame frame =
-        frameWindow(this, QSize(kWidth, kHeight), QStringLiteral("PSI Names"), QStringLiteral("frameMain"),
-                    QStringLiteral("PSI"), QRect(8, 8, frameWidth, 332));
+        frameWindow(this, QStringLiteral("frmPSINames"), QStringLiteral("PSI Names"), QSize(kWidth, kHeight),
+                    QStringLiteral("PSI Names"), QStringLiteral("frameMain"), QStringLiteral("PSI"),
+                    QRect(8, 8, frameWidth, 332));
     m_strpMain = frame.tabs;
     m_frameMain = frame.frame;
 
@@ -71,11 +70,7 @@ frmPSINames::frmPSINames(RomDocument *document, QWidget *parent)
     if (m_document)
         connect(m_document, &RomDocument::changed, this, &frmPSINames::documentChanged);
 
-    edits() = RecordEdits(m_frameMain, m_form.bindings(),
-                          [this](const std::vector<std::uint8_t> &base, std::optional<Refusal> &refusal) {
-                              return m_form.build(base, refusal);
-                          });
-    watchEdits(0, m_frameMain);
+    trackEdits(0, m_frameMain, m_form);
 
     if (m_document && requireOpenRom(this, m_document))
         loadNames();

@@ -41,14 +41,13 @@ frmStore::frmStore(RomDocument *document, QWidget *parent)
     : QWidget(parent), RecordWindow(this, document, QStringLiteral("the store window")),
       m_form(RecordKinds::stores, RecordForm::Units::Pixels)
 {
-    setObjectName(QStringLiteral("frmStore"));
-    setWindowTitle(QStringLiteral("Stores"));
     // A fixed dialog: the desktop gives it neither a minimise nor a maximise button.
     setProperty("dialogFrame", true);
     constexpr int frameWidth = kWidth - 20;
     const Frame frame =
-        frameWindow(this, QSize(kWidth, kHeight), QStringLiteral("Stores"), QStringLiteral("frameMain"),
-                    QStringLiteral("Stores"), QRect(8, 6, frameWidth, 318));
+        frameWindow(this, QStringLiteral("frmStore"), QStringLiteral("Stores"), QSize(kWidth, kHeight),
+                    QStringLiteral("Stores"), QStringLiteral("frameMain"), QStringLiteral("Stores"),
+                    QRect(8, 6, frameWidth, 318));
     m_strpMain = frame.tabs;
     m_frameMain = frame.frame;
 
@@ -97,11 +96,7 @@ frmStore::frmStore(RomDocument *document, QWidget *parent)
     if (m_document)
         connect(m_document, &RomDocument::changed, this, &frmStore::documentChanged);
 
-    edits() = RecordEdits(m_frameMain, m_form.bindings(),
-                          [this](const std::vector<std::uint8_t> &base, std::optional<Refusal> &refusal) {
-                              return m_form.build(base, refusal);
-                          });
-    watchEdits(0, m_frameMain, m_cmbstores);
+    trackEdits(0, m_frameMain, m_form, m_cmbstores);
 
     if (m_document && requireOpenRom(this, m_document)) {
         nameGoods(0, 256);

@@ -1,6 +1,7 @@
 #include "ui/RecordWindow.h"
 
 #include "ui/ButtonHeight.h"
+#include "ui/RecordForm.h"
 #include "ui/Twips.h"
 #include "ui/UserMessages.h"
 
@@ -52,10 +53,12 @@ RecordWindow::RecordWindow(QWidget *window, RomDocument *document, const QString
     window->installEventFilter(new CloseGuard(window, this, m_document));
 }
 
-RecordWindow::Frame RecordWindow::frameWindow(QWidget *window, const QSize &size, const QString &tab,
-                                              const QString &frameName, const QString &frameTitle,
-                                              const QRect &frame)
+RecordWindow::Frame RecordWindow::frameWindow(QWidget *window, const QString &name, const QString &title,
+                                              const QSize &size, const QString &tab, const QString &frameName,
+                                              const QString &frameTitle, const QRect &frame)
 {
+    window->setObjectName(name);
+    window->setWindowTitle(title);
     window->setFixedSize(Twips::pixelSize(window, size.width(), size.height()));
     // The tab strip only frames the contents; it has the one tab.
     Frame made{new QTabWidget(window), new QWidget, nullptr};
@@ -162,6 +165,14 @@ void RecordWindow::watchEdits(int page, QWidget *frame, const QWidget *skip)
 {
     EditorState::showModifiedMark(m_window);
     EditorState::watchControls(frame, skip, m_window, [this, page] { updateMarks(page); });
+}
+
+void RecordWindow::trackEdits(int page, QGroupBox *frame, const RecordForm &form, const QWidget *skip)
+{
+    edits(page) = RecordEdits(frame, form.bindings(),
+                              [&form](const std::vector<std::uint8_t> &base,
+                                      std::optional<Refusal> &refusal) { return form.build(base, refusal); });
+    watchEdits(page, frame, skip);
 }
 
 void RecordWindow::updateMarks(int page)

@@ -14,6 +14,7 @@ class QCloseEvent;
 class QComboBox;
 class QGroupBox;
 class QPushButton;
+class RecordForm;
 class QTabWidget;
 class QWidget;
 
@@ -50,8 +51,9 @@ public:
         QWidget *page;
         QGroupBox *frame;
     };
-    static Frame frameWindow(QWidget *window, const QSize &size, const QString &tab, const QString &frameName,
-                             const QString &frameTitle, const QRect &frame);
+    static Frame frameWindow(QWidget *window, const QString &name, const QString &title, const QSize &size,
+                             const QString &tab, const QString &frameName, const QString &frameTitle,
+                             const QRect &frame);
     // The window's "Apply Changes" button, cmdApply, in design pixels; it grows as tall as
     // its caption needs.
     static QPushButton *applyButton(QWidget *parent, int left, int top);
@@ -97,6 +99,9 @@ protected:
     bool hasEdits(int page = 0) const { return edits(page).edited(); }
     // The marks follow the page's controls inside frame but skip (the record selector).
     void watchEdits(int page, QWidget *frame, const QWidget *skip = nullptr);
+    // The page keeps the edits of the fields form made inside frame, built into a record by
+    // the form; the marks follow them (but not skip, the record selector).
+    void trackEdits(int page, QGroupBox *frame, const RecordForm &form, const QWidget *skip = nullptr);
     // The page's controls now show a record read at offset.
     void takeAsShown(int page, long offset, std::vector<std::uint8_t> read);
     // Whether a change of a page's record in the file is shown at once: not while the page
