@@ -8,13 +8,16 @@
 #include "bench/BenchKit.h"
 #include "bench/WindowTwin.h"
 
+#include "document/DocumentGroupings.h"
 #include "records/battle/BattleSpriteTable.h"
 #include "records/kinds/EnemyRecord.h"
 #include "records/patches/ChangeList.h"
 #include "records/patches/EditRegions.h"
 #include "records/patches/PatchFile.h"
 #include "records/png/BattlePng.h"
+#include "records/png/GroupPng.h"
 #include "records/png/SpritePng.h"
+#include "records/sprites/SpriteGroupTable.h"
 #include "records/sprites/clsSprite.h"
 #include "records/sprites/mdSprite.h"
 #include "records/tables/TableIo.h"
@@ -27,9 +30,11 @@
 #include "sprites/PictureBox.h"
 #include "sprites/SpriteDrawing.h"
 #include "sprites/frmSpriteEd.h"
+#include "sprites/frmSpriteGroups.h"
 #include "tests/fixtures/TestRom.h"
 #include "ui/EditorState.h"
 
+#include <QBuffer>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -169,6 +174,7 @@ private slots:
     void applyPatchTouchingEveryTable();
     void commandLineInfo();
     void exportEverySprite();
+    void spriteGroups();
     void exportEveryTable();
     void importTheWholeEnemyTable();
     void importLargeTables();
@@ -187,9 +193,19 @@ private:
     // Puts a twin on the desktop as the desktop puts an editor window there.
     void showTwin(WindowTwin &twin);
     void checkNoMessages();
+    // Opening a window (by open, after ready) and painting it; the floor reads as many bytes
+    // and shows the window's twin.
+    void measureOpening(const QString &measure, const char *key, const std::function<void()> &ready,
+                        const std::function<void()> &open);
     void measureChoice(const QString &measure, const char *key, const char *selector, int a, int b);
+    // The same with the entry chosen by choose(window, entry) (a number box, say).
+    void measureChoice(const QString &measure, const char *key,
+                       const std::function<void(QWidget *, int)> &choose, int a, int b);
+    // act, when given, is what the measure does in place of clicking the button (a click on
+    // a picture, say); the floor then does its work without a click.
     void measureApply(const QString &measure, const char *key, const char *button,
-                      const std::function<void(QWidget *, int)> &edit);
+                      const std::function<void(QWidget *, int)> &edit,
+                      const std::function<void(QWidget *)> &act = {});
     // Puts the counter of system calls into the file the desktop has open now.
     void countCalls();
     void measureUndoRedo(const QString &what, const char *key, const char *button,
@@ -360,49 +376,60 @@ void BenchOxwing::openEachWindow()
         {kSprites, "Open the sprite editor"},
     };
     for (const Opened &o : windows) {
-        // One opening watched, to know what it reads and that it is painted. Each run then
-        // opens the window where this one opened it, with the window closed again after it
-        // and before its floor.
-        closeWindow(o.key);
-        selectNode(o.key);
-        PaintSeen seen([this, &o] { return window(o.key); });
-        qApp->installEventFilter(&seen);
-        const AccessCount count;
-        clickNode(o.key);
-        settle();
-        const Access access = count.since();
-        qApp->removeEventFilter(&seen);
-        QVERIFY2(window(o.key), o.key);
-        QVERIFY2(seen.paints > 0, "the window was not painted");
-        const WindowState state = captureWindow(window(o.key));
-        closeWindow(o.key);
-        std::unique_ptr<WindowTwin> twin;
-
-        const Medians m = measurePair(kOpenRuns,
-                                      {[&] { selectNode(o.key); },
-                                       [&] {
-                                           clickNode(o.key);
-                                           settle();
-                                       },
-                                       [&] { closeWindow(o.key); }},
-                                      {{},
-                                       [&] {
-                                           m_file->read(access.reads);
-                                           twin = std::make_unique<WindowTwin>(state);
-                                           showTwin(*twin);
-                                           settle();
-                                       },
-                                       [&] {
-                                           twin.reset();
-                                           settle();
-                                       }});
-        checkNoMessages();
-        addResult(QString::fromLatin1(o.text), m.measure, m.floor);
-        addNote(QStringLiteral("%1: %2 bytes read; slowest run %3 ms.")
-                    .arg(QString::fromLatin1(o.text))
-                    .arg(access.reads)
-                    .arg(m.worst, 0, 'f', 2));
+        const char *key = o.key;
+        measureOpening(
+            QString::fromLatin1(o.text), key, [this, key] { selectNode(key); },
+            [this, key] { clickNode(key); });
+        if (QTest::currentTestFailed())
+            return;
     }
+}
+
+void BenchOxwing::measureOpening(const QString &measure, const char *key, const std::function<void()> &ready,
+                                 const std::function<void()> &open)
+{
+    // One opening watched, to know what it reads and that it is painted. Each run then opens
+    // the window where this one opened it, with the window closed again after it and before
+    // its floor.
+    closeWindow(key);
+    ready();
+    PaintSeen seen([this, key] { return window(key); });
+    qApp->installEventFilter(&seen);
+    const AccessCount count;
+    open();
+    settle();
+    const Access access = count.since();
+    qApp->removeEventFilter(&seen);
+    QVERIFY2(window(key), key);
+    QVERIFY2(seen.paints > 0, "the window was not painted");
+    const WindowState state = captureWindow(window(key));
+    closeWindow(key);
+    std::unique_ptr<WindowTwin> twin;
+
+    const Medians m = measurePair(kOpenRuns,
+                                  {ready,
+                                   [&] {
+                                       open();
+                                       settle();
+                                   },
+                                   [&] { closeWindow(key); }},
+                                  {{},
+                                   [&] {
+                                       m_file->read(access.reads);
+                                       twin = std::make_unique<WindowTwin>(state);
+                                       showTwin(*twin);
+                                       settle();
+                                   },
+                                   [&] {
+                                       twin.reset();
+                                       settle();
+                                   }});
+    checkNoMessages();
+    addResult(measure, m.measure, m.floor);
+    addNote(QStringLiteral("%1: %2 bytes read; slowest run %3 ms.")
+                .arg(measure)
+                .arg(access.reads)
+                .arg(m.worst, 0, 'f', 2));
 }
 
 // Choosing an entry: the row picked in the selector (as the user's pick raises it), the
@@ -411,10 +438,22 @@ void BenchOxwing::openEachWindow()
 void BenchOxwing::measureChoice(const QString &measure, const char *key, const char *selectorName, int a,
                                 int b)
 {
+    const QString name = QLatin1String(selectorName);
+    measureChoice(
+        measure, key,
+        [name](QWidget *w, int entry) {
+            auto *selector = w->findChild<QComboBox *>(name);
+            QVERIFY(selector);
+            selector->setCurrentIndex(entry);
+        },
+        a, b);
+}
+
+void BenchOxwing::measureChoice(const QString &measure, const char *key,
+                                const std::function<void(QWidget *, int)> &choose, int a, int b)
+{
     QWidget *w = ensureOpen(key);
-    auto *selector = w->findChild<QComboBox *>(QLatin1String(selectorName));
-    QVERIFY(selector);
-    selector->setCurrentIndex(a);
+    choose(w, a);
     settle();
     const WindowState stateA = captureWindow(w);
     std::set<int> refilled;
@@ -422,7 +461,7 @@ void BenchOxwing::measureChoice(const QString &measure, const char *key, const c
     {
         RowsAdded rows(w, stateA);
         const AccessCount count;
-        selector->setCurrentIndex(b);
+        choose(w, b);
         settle();
         access = count.since();
         refilled = rows.refilled;
@@ -438,11 +477,11 @@ void BenchOxwing::measureChoice(const QString &measure, const char *key, const c
     const Medians m = measurePair(kChoiceRuns,
                                   {[&] {
                                        front(w);
-                                       selector->setCurrentIndex(a);
+                                       choose(w, a);
                                        settle();
                                    },
                                    [&] {
-                                       selector->setCurrentIndex(b);
+                                       choose(w, b);
                                        settle();
                                    },
                                    {}},
@@ -503,16 +542,23 @@ void BenchOxwing::chooseAnEntry()
 // the change's bytes, the same four syncs), and sets the twin to what the window shows after
 // the Apply.
 void BenchOxwing::measureApply(const QString &measure, const char *key, const char *buttonName,
-                               const std::function<void(QWidget *, int)> &edit)
+                               const std::function<void(QWidget *, int)> &edit,
+                               const std::function<void(QWidget *)> &act)
 {
     QWidget *w = ensureOpen(key);
     auto *button = w->findChild<QPushButton *>(QLatin1String(buttonName));
-    QVERIFY(button);
+    QVERIFY(button || act);
+    const auto write = [&] {
+        if (act)
+            act(w);
+        else
+            QTest::mouseClick(button, Qt::LeftButton);
+    };
     RomDocument *steps = m_desktop->document();
     // Once first: the first write of a session copies the image as a backup; that is
     // measured on its own.
     edit(w, 1);
-    QTest::mouseClick(button, Qt::LeftButton);
+    write();
     settle();
     checkNoMessages();
 
@@ -532,7 +578,7 @@ void BenchOxwing::measureApply(const QString &measure, const char *key, const ch
             RowsAdded rows(w, before[p]);
             const AccessCount count;
             const CountingIo::Totals start = m_io->totals();
-            QTest::mouseClick(button, Qt::LeftButton);
+            write();
             settle();
             access[p] = count.since();
             calls[p] = m_io->totals().since(start);
@@ -555,15 +601,17 @@ void BenchOxwing::measureApply(const QString &measure, const char *key, const ch
         toAfter[p] = WindowTwin::changesBetween(before[p], after[p], refilled[p]);
         toBefore[p] = WindowTwin::changesBetween(after[1 - p], before[p]);
     }
-    auto *twinButton = qobject_cast<QPushButton *>(twin.control(QLatin1String(buttonName)));
-    QVERIFY(twinButton);
+    auto *twinButton = act ? nullptr : qobject_cast<QPushButton *>(twin.control(QLatin1String(buttonName)));
+    QVERIFY(twinButton || act);
     int floorRun = 0;
-    QObject::connect(twinButton, &QPushButton::clicked, [&] {
+    const auto floorWork = [&] {
         const int p = floorRun % 2;
         m_file->read(access[p].reads);
         m_file->safeWrite(calls[p].kind[CountingIo::Journal].writeBytes, access[p].writes);
         twin.apply(after[p], toAfter[p]);
-    });
+    };
+    if (twinButton)
+        QObject::connect(twinButton, &QPushButton::clicked, floorWork);
     int run = 0;
     std::vector<double> safety;
     CountingIo::Totals start;
@@ -575,7 +623,7 @@ void BenchOxwing::measureApply(const QString &measure, const char *key, const ch
                                        start = m_io->totals();
                                    },
                                    [&] {
-                                       QTest::mouseClick(button, Qt::LeftButton);
+                                       write();
                                        settle();
                                    },
                                    [&] {
@@ -588,7 +636,10 @@ void BenchOxwing::measureApply(const QString &measure, const char *key, const ch
                                        settle();
                                    },
                                    [&] {
-                                       QTest::mouseClick(twinButton, Qt::LeftButton);
+                                       if (twinButton)
+                                           QTest::mouseClick(twinButton, Qt::LeftButton);
+                                       else
+                                           floorWork();
                                        settle();
                                    },
                                    [&] { ++floorRun; }});
@@ -1420,6 +1471,205 @@ void BenchOxwing::exportEverySprite()
     addNote(QStringLiteral("Export every sprite: %1 bytes read; slowest run %2 ms.")
                 .arg(access.reads)
                 .arg(m.worst, 0, 'f', 1));
+}
+
+// Sprite Groups (Tools > Sprite Groups): opening it, choosing a grouping, Save Group of a
+// grouping of 16 frames, a palette colour changed, and its sheets: one, all 464 into a folder
+// and all 464 back unchanged. The sample's groupings have one or two distinct frames; one of
+// them is given 16 (its pointers laid a frame apart, as the game's people have them) first.
+// The window's floors are as the editors' (the same bytes in one call, a twin brought to the
+// same state); the sheets' are the bare PNG encoding or decoding of the same pictures and the
+// same bytes read in one call.
+void BenchOxwing::spriteGroups()
+{
+    const char *const kGroups = "tools|spritegroups";
+    RomDocument *document = m_desktop->document();
+    const SpriteGroupTable before = DocumentGroupings::read(*document);
+    int sixteen = -1;
+    for (const SpriteGrouping &g : before.groupings()) {
+        if (g.ok() && g.frames.size() == 16 &&
+            (g.frames[0].pointer & 0xFFF0u) + 16u * unsigned(g.frameBytes()) <= 0xFFFFu) {
+            sixteen = g.number;
+            break;
+        }
+    }
+    QVERIFY(sixteen >= 0);
+    {
+        const SpriteGrouping &g = before.grouping(sixteen);
+        Patch spread;
+        for (int k = 0; k < 16; ++k) {
+            const unsigned pointer = (g.frames[0].pointer & 0xFFF0u) + unsigned(k * g.frameBytes());
+            spread.add(std::uint32_t(g.offset + SpriteGroupTable::kHeadSize + 2 * k),
+                       {std::uint8_t(pointer), std::uint8_t(pointer >> 8)});
+        }
+        QVERIFY(document->apply(spread, QStringLiteral("16 frames"), RomDocument::Scope::WholeImage).ok());
+    }
+    const SpriteGroupTable table = DocumentGroupings::read(*document);
+    const SpriteGrouping &grouping = table.grouping(sixteen);
+    QCOMPARE(int(grouping.distinctFrames().size()), 16);
+    const QString sixteenText = QStringLiteral("grouping %1, 16 frames of %2 x %3 tiles")
+                                    .arg(sixteen)
+                                    .arg(grouping.columns)
+                                    .arg(grouping.rows);
+
+    // Opening it, from the Tools menu, as the navigator's windows are measured.
+    auto *entry = m_desktop->findChild<QAction *>(QStringLiteral("mnuSpriteGroups"));
+    QVERIFY(entry);
+    measureOpening(
+        QStringLiteral("Open Sprite Groups (Tools menu)"), kGroups, [] {}, [entry] { entry->trigger(); });
+    if (QTest::currentTestFailed())
+        return;
+
+    // Choosing a grouping: grouping 0 (2 frames) and the one of 16 in turn.
+    const auto chooseGrouping = [](QWidget *w, int g) {
+        auto *number = w->findChild<QSpinBox *>(QStringLiteral("udGroup"));
+        QVERIFY(number);
+        number->setValue(g);
+    };
+    measureChoice(QStringLiteral("Choose a grouping (0, then %1)").arg(sixteenText), kGroups, chooseGrouping,
+                  0, sixteen);
+    if (QTest::currentTestFailed())
+        return;
+
+    // Save Group of the grouping of 16: frame 0's top left pixel, colour 9 or 3 in turn.
+    auto *groups = static_cast<frmSpriteGroups *>(ensureOpen(kGroups));
+    groups->showGroup(sixteen);
+    settle();
+    const auto pixelOfGroup = [](QWidget *w, int p) {
+        auto *view = static_cast<frmSpriteGroups *>(w);
+        QTest::mouseClick(w->findChild<PictureBox *>(QStringLiteral("pctGroupColors")), Qt::LeftButton, {},
+                          QPoint((p ? 3 : 9) * 18 + 9, 9));
+        int slot = 0;
+        while (view->grouping().frames[std::size_t(slot)].mirrored())
+            ++slot;
+        QTest::mouseClick(w->findChild<PictureBox *>(QStringLiteral("pctGroup")), Qt::LeftButton, {},
+                          view->slotRect(slot).topLeft() + QPoint(1, 1));
+    };
+    measureApply(QStringLiteral("Save Group, %1").arg(sixteenText), kGroups, "cmdGroupSave", pixelOfGroup);
+    if (QTest::currentTestFailed())
+        return;
+
+    // A palette colour changed: a click on colour 5 of the grouping's palette, the colour
+    // dialog answered at once with one of two colours in turn.
+    groups = static_cast<frmSpriteGroups *>(ensureOpen(kGroups));
+    auto colour = std::make_shared<int>(0);
+    groups->chooseColour = [colour](const QColor &, const QString &) -> std::optional<QColor> {
+        return *colour ? QColor(248, 0, 0) : QColor(0, 0, 248);
+    };
+    const int palette = grouping.palette;
+    measureApply(
+        QStringLiteral("Change a colour of sprite palette %1 (grouping of 16 frames shown)").arg(palette),
+        kGroups, "", [colour](QWidget *, int p) { *colour = p; },
+        [palette](QWidget *w) {
+            auto *palettes = w->findChild<PictureBox *>(QStringLiteral("pctPalettes"));
+            const int cell = palettes->height() / SpriteGroupTable::kPaletteCount;
+            const int left = palettes->width() - 16 * cell;
+            QTest::mouseClick(palettes, Qt::LeftButton, {},
+                              QPoint(left + 5 * cell + cell / 2, palette * cell + cell / 2));
+        });
+    if (QTest::currentTestFailed())
+        return;
+    groups->discardEdits();
+    closeWindow(kGroups);
+
+    // The sheets, through the same calls File > Export and Import, the window's Export Sheet
+    // and the command line make.
+    const ByteReader rom = document->reader();
+    const SpriteGroupTable now = DocumentGroupings::read(*document);
+    std::vector<QImage> sheets;
+    for (int g = 0; g < SpriteGroupTable::kCount; ++g)
+        sheets.push_back(
+            GroupPng::sheet(GroupPng::frames(now.grouping(g), rom), now.colours(now.grouping(g).palette)));
+    const QString one = m_rom->folder() + QStringLiteral("/one-sheet.png");
+    const QString oneFloor = m_rom->folder() + QStringLiteral("/one-sheet-floor.png");
+    Access access;
+    GroupPng::Outcome outcome;
+    {
+        const AccessCount count;
+        outcome = GroupPng::exportGroup(sixteen, now, rom, one);
+        access = count.since();
+    }
+    QVERIFY2(outcome.ok(), outcome.error.c_str());
+    // One file written as safely as a table export's, so its floor is theirs: the same bytes
+    // read in one call, the same picture encoded by the bare call, and a file of its size
+    // written safely (synced and renamed) in one write.
+    bool saved = true;
+    const qint64 size = QFileInfo(one).size();
+    Medians m =
+        measurePair(kWriteRuns, {{}, [&] { outcome = GroupPng::exportGroup(sixteen, now, rom, one); }, {}},
+                    {{},
+                     [&] {
+                         m_file->read(access.reads);
+                         QByteArray png;
+                         QBuffer buffer(&png);
+                         saved = buffer.open(QIODevice::WriteOnly) &&
+                                 sheets[std::size_t(sixteen)].save(&buffer, "PNG") && saved;
+                         m_file->durableFile(oneFloor, static_cast<std::size_t>(size));
+                     },
+                     {}});
+    QVERIFY(outcome.ok() && saved);
+    addResult(QStringLiteral("Export one sheet (%1)").arg(sixteenText), m.measure, m.floor);
+    addNote(QStringLiteral("Export one sheet: %1 bytes read; slowest run %2 ms.")
+                .arg(access.reads)
+                .arg(m.worst, 0, 'f', 2));
+
+    const QString folder = m_rom->folder() + QStringLiteral("/groups");
+    const QString floorFolder = m_rom->folder() + QStringLiteral("/groups-floor");
+    {
+        const AccessCount count;
+        outcome = GroupPng::exportFolder(now, rom, folder);
+        access = count.since();
+    }
+    QVERIFY2(outcome.ok(), outcome.error.c_str());
+    QCOMPARE(outcome.sprites, SpriteGroupTable::kCount);
+    QCOMPARE(
+        QImage(QDir(folder).filePath(GroupPng::fileName(sixteen))).convertToFormat(QImage::Format_ARGB32),
+        sheets[std::size_t(sixteen)].convertToFormat(QImage::Format_ARGB32));
+    const Access exported = access;
+    m = measurePair(
+        kExportRuns,
+        {[&] { QDir(folder).removeRecursively(); },
+         [&] { outcome = GroupPng::exportFolder(now, rom, folder); }, [&] { QVERIFY(outcome.ok()); }},
+        {[&] { QDir().mkpath(floorFolder); },
+         [&] {
+             m_file->read(exported.reads);
+             const QDir into(floorFolder);
+             for (int g = 0; g < SpriteGroupTable::kCount; ++g)
+                 saved = sheets[std::size_t(g)].save(into.filePath(GroupPng::fileName(g)), "PNG") && saved;
+         },
+         [&] { QDir(floorFolder).removeRecursively(); }});
+    QVERIFY(saved);
+    addResult(QStringLiteral("Export all 464 sheets to a folder"), m.measure, m.floor);
+
+    // The folder just written, imported unchanged: every sheet read, decoded and checked, and
+    // nothing to write. The floor reads and decodes the same files.
+    {
+        const AccessCount count;
+        outcome = GroupPng::importFolder(now, rom, folder);
+        access = count.since();
+    }
+    QVERIFY2(outcome.ok(), outcome.error.c_str());
+    QVERIFY(outcome.patch.empty());
+    QCOMPARE(outcome.sprites, SpriteGroupTable::kCount);
+    bool decoded = true;
+    m = measurePair(kExportRuns, {{}, [&] { outcome = GroupPng::importFolder(now, rom, folder); }, {}},
+                    {{},
+                     [&] {
+                         m_file->read(access.reads);
+                         const QDir from(folder);
+                         for (int g = 0; g < SpriteGroupTable::kCount; ++g)
+                             decoded = !QImage(from.filePath(GroupPng::fileName(g))).isNull() && decoded;
+                     },
+                     {}});
+    QVERIFY(outcome.ok() && outcome.patch.empty() && decoded);
+    addResult(QStringLiteral("Import all 464 sheets, unchanged"), m.measure, m.floor);
+    addNote(QStringLiteral("Export all 464 sheets: %1 bytes read; import them: %2 bytes read; slowest import "
+                           "%3 ms.")
+                .arg(exported.reads)
+                .arg(access.reads)
+                .arg(m.worst, 0, 'f', 1));
+    QDir(folder).removeRecursively();
+    checkNoMessages();
 }
 
 // For comparison: the checksum the status bar shows, worked out again after every change

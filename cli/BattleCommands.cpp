@@ -60,6 +60,14 @@ bool spriteOf(const std::string &word, std::optional<int> &number)
     return Cli::numberOrAll(word, BattleSpriteTable::kCount + 1, number) && (!number || *number >= 1);
 }
 
+// A refusal, with the way out where the first enemy's palette is none of the 32.
+Cli::Status refused(Cli::Io &io, const BattlePng::Outcome &outcome)
+{
+    const bool palette = outcome.error.find("lies past the 32 battle palettes") != std::string::npos;
+    return Cli::failWroteNothing(io, outcome.file,
+                                 outcome.error + (palette ? " (--palette P draws it in another)" : ""));
+}
+
 std::string described(const BattleSprite &sprite)
 {
     return "battle sprite " + std::to_string(sprite.number) + ", " +
@@ -91,7 +99,7 @@ Cli::Status battleExport(const std::vector<std::string> &args, Cli::Io &io)
         const BattlePng::Outcome outcome = BattlePng::exportSprite(
             *number, table, image->reader(), end, QString::fromStdString(out), words.palette);
         if (!outcome.ok())
-            return Cli::failWroteNothing(io, outcome.file, outcome.error);
+            return refused(io, outcome);
         int palette = 0;
         BattlePng::paletteOf(*number, words.palette, image->reader(), palette);
         io.out << out << ": " << described(table.sprite(*number)) << ", battle palette " << palette << '\n';
@@ -102,7 +110,7 @@ Cli::Status battleExport(const std::vector<std::string> &args, Cli::Io &io)
     const BattlePng::Outcome outcome =
         BattlePng::exportFolder(table, image->reader(), end, QString::fromStdString(out), words.palette);
     if (!outcome.ok())
-        return Cli::failWroteNothing(io, outcome.file, outcome.error);
+        return refused(io, outcome);
     io.out << out << ": " << outcome.sprites
            << " battle sprites (battle-sprite-001.png to battle-sprite-110.png)\n";
     return Cli::Done;
@@ -136,7 +144,7 @@ Cli::Status battleImport(const std::vector<std::string> &args, Cli::Io &io)
             ? BattlePng::importSprite(*number, table, rom, end, info.filePath(), words.palette, words.match)
             : BattlePng::importFolder(table, rom, end, info.filePath(), words.palette, words.match);
     if (!outcome.ok())
-        return Cli::failWroteNothing(io, outcome.file, outcome.error);
+        return refused(io, outcome);
     const std::string what = number
                                  ? "battle sprite " + std::to_string(*number)
                                  : Cli::counted(static_cast<std::size_t>(outcome.sprites), "battle sprite");

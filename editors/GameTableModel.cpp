@@ -201,13 +201,29 @@ bool GameTableModel::setData(const QModelIndex &index, const QVariant &value, in
     const QString text = value.toString();
     Refusal refusal;
     const std::vector<std::uint8_t> bytes = rowBytes(number);
+    const std::pair<int, int> key{number, c};
+    // What the cell shows of its stored value, typed back, is no edit, even where the value
+    // is one the field would not take typed (a count of slots above 8 in a hostile image).
+    if (text.trimmed() == QString::fromStdString(RecordRules::shown(field, bytes.data()))) {
+        if (m_typed.erase(key) > 0) {
+            if (std::none_of(m_typed.begin(), m_typed.end(),
+                             [record = number](const auto &entry) { return entry.first.first == record; }))
+                m_readWhenTyped.erase(number);
+            emit dataChanged(index, index);
+            emit editsChanged();
+        }
+        return true;
+    }
     const auto parsed = RecordRules::parse(field, text.toStdString(), refusal);
     if (!parsed) {
         m_refusal = recordName(number) + QStringLiteral(", ") + QString::fromStdString(refusal.message);
         return false;
     }
-    const std::pair<int, int> key{number, c};
-    if (*parsed == RecordRules::value(field, bytes.data()))
+    // An address is shown and typed as its three bytes; a fourth that is not 0 is not shown.
+    std::int64_t stored = RecordRules::value(field, bytes.data());
+    if (field.kind == RecordField::Kind::Address)
+        stored &= 0xFFFFFF;
+    if (*parsed == stored)
         m_typed.erase(key); // as stored: no edit
     else {
         if (m_readWhenTyped.find(number) == m_readWhenTyped.end())

@@ -535,7 +535,19 @@ void frmDesktop::place(QMdiSubWindow *sub)
     std::optional<QPoint> wanted;
     if (position.isValid())
         wanted = position.toPoint();
-    if (const auto free = WindowPlacement::freePlace(sub->size(), taken, m_mdi->viewport()->rect(), wanted))
+    // A window may ask to open larger than it is made (the sprite editor, to show the largest
+    // sprite whole): it does where that size has a free place, or where no size has one (it
+    // covers another window then either way); it opens as it is made where only that has.
+    std::optional<QPoint> free;
+    if (const QVariant larger = sub->widget()->property("desktopSize"); larger.isValid()) {
+        const QSize grown = sub->size() + (larger.toSize() - sub->widget()->size()).expandedTo(QSize(0, 0));
+        free = WindowPlacement::freePlace(grown, taken, m_mdi->viewport()->rect(), wanted);
+        if (free || !WindowPlacement::freePlace(sub->size(), taken, m_mdi->viewport()->rect(), wanted))
+            sub->resize(grown);
+    }
+    if (!free)
+        free = WindowPlacement::freePlace(sub->size(), taken, m_mdi->viewport()->rect(), wanted);
+    if (free)
         sub->move(*free);
     else if (wanted)
         sub->move(*wanted);

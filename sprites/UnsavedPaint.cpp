@@ -215,12 +215,12 @@ bool UnsavedPaint::savePaint()
     m_saving = true;
     const bool written = applyRecord(m_window, m_document, paintedRecord(),
                                      EditorState::onlyChanged(m_document, *patch), QStringLiteral("Save"));
+    // The file now holds what the window shows; read again while the save is still under way,
+    // so the window knows the write was its own.
+    if (written)
+        readAgain();
     m_saving = false;
-    if (!written)
-        return false; // the paint stays, to be saved again
-    // The file now holds what the window shows.
-    readAgain();
-    return true;
+    return written; // otherwise the paint stays, to be saved again
 }
 
 namespace

@@ -132,6 +132,9 @@ protected:
     // Ctrl+S saves, wherever the focus is inside the window.
     void addSaveKey(const std::function<void()> &save);
 
+    // True from Save's write until the record is read again after it: what changed in the file
+    // is the window's own paint.
+    bool savingPaint() const { return m_saving; }
     QWidget *paintWindow() const { return m_window; }
     const QString &paintTitle() const { return m_title; }
 

@@ -235,6 +235,14 @@ frmSpriteEd::frmSpriteEd(RomDocument *document, QWidget *parent)
 
     strpMain->lower();
     anchorControls();
+    // The desktop opens the window large enough for the holder to show the largest sprite
+    // whole (sprite 18, 8 x 10 tiles, 256 x 320 pixels enlarged) rather than behind a scroll
+    // bar: the layout's holder is shorter than that, at every font. What the window grows by
+    // goes to the holder; where the desktop has not the room, it stays smaller.
+    QSize largest;
+    for (const SpriteEntry &entry : Sprites)
+        largest = largest.expandedTo(QSize(entry.width * 32, entry.height * 32));
+    setProperty("desktopSize", size() + (largest - pctBorder->maximumViewportSize()).expandedTo(QSize(0, 0)));
 
     connect(udPicker, qOverload<int>(&QSpinBox::valueChanged), this, &frmSpriteEd::udPicker_Change);
     connect(cmdPen, &QPushButton::clicked, this, &frmSpriteEd::cmdPen_Click);

@@ -216,7 +216,12 @@ bool frmSpriteGroups::showGroup(int g)
 {
     if (!m_document || !m_document->isOpen())
         return false;
-    m_table = DocumentGroupings::read(*m_document);
+    // The table is read again only when it may have changed since (a write to it, the image
+    // opened again): choosing another grouping reads only that grouping's frames.
+    if (!m_tableRead) {
+        m_table = DocumentGroupings::read(*m_document);
+        m_tableRead = true;
+    }
     m_group = m_table.grouping(g);
     m_shown = g;
     m_frames.clear();
@@ -297,16 +302,32 @@ void frmSpriteGroups::draw()
     const QRect last = slotRect(std::min(slotCount, m_perRow) - 1);
     const QRect bottom = slotRect(slotCount - 1);
     pctGroup->resizeSurface(last.right() + 1 + kGap, bottom.bottom() + 1 + kGap);
-    QPainter painter(&pctGroup->surface());
     const auto palette = colours();
+    // Each frame pixel a block of the surface, written straight into its lines (a scaled
+    // drawImage of every slot costs the toolkit's image scaling each time).
+    QImage &surface = pctGroup->surface();
+    const int width = m_group.columns * 8, height = m_group.rows * 8;
+    for (int k = 0; k < slotCount; ++k) {
+        const clsSprite &frame = m_frames[static_cast<std::size_t>(m_slotFrame[static_cast<std::size_t>(k)])];
+        const bool mirrored = m_group.frames[static_cast<std::size_t>(k)].mirrored();
+        const QRect at = slotRect(k);
+        for (int y = 0; y < height; ++y) {
+            for (int dy = 0; dy < m_scale; ++dy) {
+                auto *line =
+                    reinterpret_cast<QRgb *>(surface.scanLine(at.top() + y * m_scale + dy)) + at.left();
+                for (int x = 0; x < width; ++x) {
+                    // Colour 0 opaque: it is a colour one paints with, and the frame's edge shows.
+                    const QRgb colour = palette[frame.GetPix(mirrored ? width - 1 - x : x, y)];
+                    for (int dx = 0; dx < m_scale; ++dx)
+                        line[x * m_scale + dx] = colour;
+                }
+            }
+        }
+    }
+    QPainter painter(&surface);
     for (int k = 0; k < slotCount; ++k) {
         const GroupFrame &f = m_group.frames[static_cast<std::size_t>(k)];
         const QRect at = slotRect(k);
-        // Colour 0 opaque: it is a colour one paints with, and the frame's edge shows.
-        const QImage picture = GroupPng::framePicture(
-            m_frames[static_cast<std::size_t>(m_slotFrame[static_cast<std::size_t>(k)])], palette,
-            f.mirrored(), false);
-        painter.drawImage(at, picture);
         painter.setPen(f.mirrored() ? QColor(255, 170, 0) : QColor(Qt::white));
         painter.drawText(QRect(at.left(), at.top() - kCaption, at.width(), kCaption),
                          Qt::AlignLeft | Qt::AlignVCenter,
@@ -562,6 +583,10 @@ QString frmSpriteGroups::paintedRecord() const
 
 void frmSpriteGroups::readAgain()
 {
+    // After its own Save only the frames changed; otherwise (Reload, an image opened again)
+    // the table may have too.
+    if (!savingPaint())
+        m_tableRead = false;
     if (m_shown >= 0)
         showGroup(m_shown);
 }
@@ -584,6 +609,7 @@ void frmSpriteGroups::imageKept()
 {
     // The palettes may be others.
     m_table = DocumentGroupings::read(*m_document);
+    m_tableRead = true;
     draw();
     drawPalettes();
 }
@@ -594,6 +620,8 @@ void frmSpriteGroups::documentChanged(quint32 offset, quint32 length)
         return;
     const long first = offset, count = length;
     const bool table = SpriteGroupTable::touchesTable(first, count);
+    if (table || SpriteGroupTable::touchesPalettes(first, count))
+        m_tableRead = false;
     if (!hasUnsavedPaint() && (table || touchesRead(first, count))) {
         // New bytes under the frames (an undone save, say), or another grouping table:
         // shown as the file holds them.
@@ -603,15 +631,17 @@ void frmSpriteGroups::documentChanged(quint32 offset, quint32 length)
     if (hasUnsavedPaint()) {
         // The paint stays on the frames as read; what the window says of other groupings
         // follows the table.
-        if (table)
+        if (table) {
             m_table = DocumentGroupings::read(*m_document);
+            m_tableRead = true;
+        }
         recordChanged(first, count);
         if (table)
             updateTexts();
     }
     if (SpriteGroupTable::touchesPalettes(first, count)) {
-        const SpriteGroupTable now = DocumentGroupings::read(*m_document);
-        m_table = now;
+        m_table = DocumentGroupings::read(*m_document);
+        m_tableRead = true;
         draw();
         drawPalettes();
         chooseSwatch(m_left, PictureBox::LeftButton);

@@ -108,6 +108,7 @@ private:
 
     QPointer<RomDocument> m_document;
     SpriteGroupTable m_table;
+    bool m_tableRead = false; // m_table is the file's as it is now
     SpriteGrouping m_group;
     int m_shown = -1;
     std::vector<clsSprite> m_frames; // distinct frames, in sheet order

@@ -5,7 +5,10 @@
 #include "records/kinds/EnemyRecord.h"
 #include "records/kinds/ItemRecord.h"
 #include "records/kinds/PsiNameTable.h"
+#include "records/kinds/ReachedList.h"
 #include "records/kinds/RecordKinds.h"
+#include "records/kinds/RecordRules.h"
+#include "records/kinds/game/GameKinds.h"
 #include "records/patches/Checksum.h"
 #include "records/sprites/SpriteGroupTable.h"
 #include "records/sprites/clsSprite.h"
@@ -441,6 +444,131 @@ void fillEnemies(std::vector<std::uint8_t> &image)
     }
 }
 
+// The game's other tables, every record of made-up values each field takes: numbers small
+// and in range, a referred record one the image has, a text address in the script's banks;
+// the lists that pointers reach laid one after another where the game keeps them, each
+// pointer pointing at its own. An NPC's type chooses what bytes 13-16 hold.
+void fillGameTables(std::vector<std::uint8_t> &image)
+{
+    const auto value = [](const RecordField &field, int k, int column) -> std::uint32_t {
+        const std::uint32_t n = static_cast<std::uint32_t>(k * 7 + column * 13);
+        if (field.kind == RecordField::Kind::Address)
+            return 0xC50000u + static_cast<std::uint32_t>(k) * 0x2Fu + static_cast<std::uint32_t>(column);
+        switch (field.list) {
+        case FieldList::Item:
+            return 1 + n % 253;
+        case FieldList::GameEnemy:
+            return 1 + n % 230;
+        case FieldList::PsiNameSlot:
+            return 1 + n % 17;
+        case FieldList::BattleAction:
+            return n % 318;
+        case FieldList::OverworldSprite:
+            return 1 + n % 463;
+        case FieldList::BoxContents:
+            return k % 3 ? 1 + n % 253 : 0x100 + n % 500; // an item, or money
+        default:
+            break;
+        }
+        const std::int64_t low = RecordRules::smallest(field);
+        const std::int64_t high = std::min<std::int64_t>(RecordRules::largest(field), low + 99);
+        return static_cast<std::uint32_t>(low + static_cast<std::int64_t>(n) % (high - low + 1));
+    };
+    for (const RecordKind *kind : GameKinds::all()) {
+        if (kind->reached)
+            continue;
+        for (int k = kind->first; k <= kind->last; ++k) {
+            Record r(image, *kind, k);
+            int column = 0;
+            for (const RecordField &field : kind->fields)
+                r.set(field, value(field, k, column++));
+        }
+    }
+    // The NPCs: people, boxes and objects in turn, facing one of the eight ways.
+    for (int k = 0; k < GameKinds::npcConfig.count(); ++k) {
+        Record r(image, GameKinds::npcConfig, k);
+        constexpr FieldTable f = GameFields::kNpcFields;
+        r.set(f["type"], static_cast<std::uint32_t>(1 + k % 3));
+        r.set(f["direction"], static_cast<std::uint32_t>(k % 8));
+        r.set(f["appearance_style"], static_cast<std::uint32_t>(k % 3));
+        if (k % 3 == 1)
+            r.set(f["item"], value(f["item"], k, 7));
+        else
+            r.set(f["text_pointer2"], value(f["text_pointer2"], k, 8));
+    }
+    // The experience each level takes, growing with the level; level 0 none.
+    for (int k = 0; k < GameKinds::exp.count(); ++k) {
+        const auto level = static_cast<std::uint32_t>(k % 100);
+        Record(image, GameKinds::exp, k)
+            .set(GameFields::kExpFields["exp"], level < 2 ? 0 : level * level * level * (10 + k / 100) / 4);
+    }
+    // The condiment table ends at a record of zeros, and PSI ability 0 is none.
+    for (int b = 0; b < GameKinds::condiments.recordSize; ++b)
+        putByte(image,
+                static_cast<std::size_t>(GameKinds::condiments.offsetOf(GameKinds::condiments.last) + b), 0);
+    for (int b = 0; b < GameKinds::psiAbilities.recordSize; ++b)
+        putByte(image, static_cast<std::size_t>(GameKinds::psiAbilities.offsetOf(0) + b), 0);
+    // The map's cells in blocks of 8 x 8, each block one enemy placement group.
+    for (int k = 0; k < GameKinds::mapEnemyPlacement.count(); ++k) {
+        const int x = k % 128, y = k / 128;
+        Record(image, GameKinds::mapEnemyPlacement, k)
+            .set(GameFields::kMapCellFields["enemy_placement_group"],
+                 static_cast<std::uint32_t>((x / 8 + y / 8 * 16) % 203));
+    }
+    const auto pointTo = [&image](long at, std::size_t offset) {
+        const std::uint32_t address = hiromOf(offset);
+        for (int b = 0; b < 4; ++b)
+            putByte(image, static_cast<std::size_t>(at + b),
+                    b < 3 ? static_cast<std::uint8_t>(address >> (8 * b)) : 0);
+    };
+    // The battle groups from D0:D52D: one or two kinds of enemy each, then the end marker.
+    std::size_t at = 0x10D72D;
+    for (int g = 0; g < GameKinds::battleGroups.count(); ++g) {
+        pointTo(GameKinds::battleGroups.reached->pointers + 8L * g, at);
+        for (int e = 0; e <= g % 2; ++e) {
+            putByte(image, at++, static_cast<std::uint8_t>(1 + (g + e) % 4));
+            put16(image, at, static_cast<unsigned>(1 + (g * 3 + e * 17) % 230));
+            at += 2;
+        }
+        putByte(image, at++, 0xFF);
+    }
+    // The enemy placement groups from D0:BBAC: the first list's 8 slots in one, two or three
+    // entries, and every fourth group a second list while its event flag is set.
+    at = 0x10BDAC;
+    for (int g = 0; g < GameKinds::enemyPlacementGroups.count(); ++g) {
+        pointTo(GameKinds::enemyPlacementGroups.reached->pointers + 4L * g, at);
+        const bool alt = g % 4 == 0;
+        put16(image, at, alt ? static_cast<unsigned>(100 + g) : 0);
+        putByte(image, at + 2, static_cast<std::uint8_t>(5 + g % 20));
+        putByte(image, at + 3, alt ? 8 : 0);
+        at += 4;
+        static const std::vector<std::vector<int>> kSlots = {{8}, {4, 4}, {2, 3, 3}};
+        std::vector<int> slots = kSlots[static_cast<std::size_t>(g % 3)];
+        if (alt)
+            slots.push_back(8);
+        for (std::size_t e = 0; e < slots.size(); ++e) {
+            putByte(image, at, static_cast<std::uint8_t>(slots[e]));
+            put16(image, at + 1, static_cast<unsigned>(1 + (g * 7 + static_cast<int>(e) * 5) % 483));
+            at += 3;
+        }
+    }
+    // The door areas from CF:264F: none, one or two doors each.
+    at = 0xF284F;
+    for (int a = 0; a < GameKinds::doorConfig.count(); ++a) {
+        pointTo(GameKinds::doorConfig.reached->pointers + 4L * a, at);
+        const int doors = a % 3;
+        put16(image, at, static_cast<unsigned>(doors));
+        at += 2;
+        for (int d = 0; d < doors; ++d) {
+            putByte(image, at, static_cast<std::uint8_t>((a + d * 5) % 32));
+            putByte(image, at + 1, static_cast<std::uint8_t>((a * 3 + d) % 32));
+            putByte(image, at + 2, static_cast<std::uint8_t>((a + d) % 8));
+            put16(image, at + 3, static_cast<unsigned>(0x1000 + a * 2 + d));
+            at += 5;
+        }
+    }
+}
+
 } // namespace
 
 namespace SampleRom
@@ -473,6 +601,7 @@ std::vector<std::uint8_t> make(std::uint32_t seed)
     fillStores(image);
     fillPsi(image);
     fillEnemies(image);
+    fillGameTables(image);
     // A cartridge's internal checksum matches its game data, so a fresh sample does too.
     const std::vector<std::uint8_t> game(image.begin() + 0x200, image.end());
     if (const auto fixed = Checksum::fixBytes(game))

@@ -6,7 +6,8 @@
 //   KEY: a navigator key (root|enemies, root|items, root|stores, root|psi, root|sprites),
 //        or the name of a menu entry (mnuMakePatch, mnuAbout, ...): then the dialog it opens
 //        is drawn
-//   TAB: the index of the tab to show in that window
+//   TAB: the index of the tab to show in that window; in the sprite windows, the sprite or
+//        grouping to show
 #include "shell/frmDesktop.h"
 
 #include <QAction>
@@ -14,6 +15,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QScreen>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
 #include <cstdio>
@@ -74,8 +76,13 @@ int main(int argc, char *argv[])
         if (!desktop.openWindow(QString::fromLocal8Bit(key)))
             return 1;
         if (!tab.isEmpty()) {
-            if (auto *tabs = desktop.window(QString::fromLocal8Bit(key))
-                                 ->findChild<QTabWidget *>(QStringLiteral("strpMain")))
+            QWidget *window = desktop.window(QString::fromLocal8Bit(key));
+            // The sprite windows have one tab: their number box chooses what they show.
+            if (auto *number = window->findChild<QSpinBox *>(QStringLiteral("udPicker")))
+                number->setValue(tab.toInt());
+            else if (auto *group = window->findChild<QSpinBox *>(QStringLiteral("udGroup")))
+                group->setValue(tab.toInt());
+            else if (auto *tabs = window->findChild<QTabWidget *>(QStringLiteral("strpMain")))
                 tabs->setCurrentIndex(tab.toInt());
         }
     }

@@ -93,8 +93,8 @@ BattleSpriteTable BattleSpriteTable::readStreamsAround(const ByteReader &rom, lo
     Reading what;
     what.palettes = false;
     what.pictures = false;
-    what.from = first - kLongestStream;
-    what.to = last;
+    what.first = first;
+    what.last = last;
     return read(rom, end, what);
 }
 
@@ -138,7 +138,7 @@ BattleSpriteTable BattleSpriteTable::read(const ByteReader &rom, long end, const
             table.m_sprites.push_back(sprite);
             continue;
         }
-        if (sprite.offset < what.from || sprite.offset > what.to) {
+        if (sprite.offset >= what.last || sprite.offset + longestStream(sprite.bytes()) <= what.first) {
             sprite.error = named(n) + ": not read";
             table.m_sprites.push_back(sprite);
             continue;

@@ -77,13 +77,13 @@ public:
     // The table and the streams' lengths alone, without the palettes or the pictures: for
     // what needs only where the streams lie.
     static BattleSpriteTable readStreams(const ByteReader &rom, long end);
-    // The same for the streams that may hold a byte of [first, last) alone: those whose
-    // pointers lie from kLongestStream before first up to last. The others are unusable
-    // ("not read").
+    // The same for the streams that may hold a byte of [first, last) alone: those that start
+    // before last and whose longest stream for their size would reach first. The others are
+    // unusable ("not read").
     static BattleSpriteTable readStreamsAround(const ByteReader &rom, long first, long last, long end);
-    // The most bytes a stream of the largest picture can take: a copy of one byte for
-    // every byte (three stream bytes each), and the end marker.
-    static constexpr long kLongestStream = 3L * kLargestBytes + 1;
+    // The most bytes a stream of `bytes` bytes can take: a copy of one byte for every byte
+    // (three stream bytes each), and the end marker.
+    static constexpr long longestStream(long bytes) { return 3 * bytes + 1; }
 
     // Sprite number (1-110); an unusable one for any other number.
     const BattleSprite &sprite(int number) const;
@@ -143,8 +143,9 @@ private:
     struct Reading {
         bool palettes = true;
         bool pictures = true; // keep each stream's bytes
-        long from = 0;        // streams are decoded for pointers in [from, to]
-        long to = 0x7FFFFFFF;
+        // Streams are decoded only where they may hold a byte of [first, last).
+        long first = 0;
+        long last = 0x7FFFFFFF;
     };
     static BattleSpriteTable read(const ByteReader &rom, long end, const Reading &what);
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
-#include <deque>
 #include <limits>
 
 namespace Compression
@@ -181,59 +180,96 @@ template <typename Get> Decoded run(const Get &get, long start, long end, std::s
 
 constexpr int kKinds = 3; // forward, bit-reversed, backward copies
 
-// The suffix array of s (values below alphabet) by prefix doubling with counting sorts.
-std::vector<int> suffixArray(const std::vector<int> &s, int alphabet)
+// The suffix array of s (values 0..upper) by induced sorting: the suffixes typed S (smaller
+// than the one after them) or L, the leftmost S of each run (LMS) sorted by a smaller
+// problem of their own, and every other suffix induced from them in two passes.
+std::vector<int> suffixArray(const std::vector<int> &s, int upper)
 {
     const int n = static_cast<int>(s.size());
-    std::vector<int> sa(static_cast<std::size_t>(n)), rank(s), tmp(static_cast<std::size_t>(n));
-    std::vector<int> count(static_cast<std::size_t>(std::max(alphabet, n) + 1), 0);
-    for (int i = 0; i < n; ++i)
-        ++count[static_cast<std::size_t>(s[static_cast<std::size_t>(i)])];
-    for (int c = 1; c <= alphabet; ++c)
-        count[static_cast<std::size_t>(c)] += count[static_cast<std::size_t>(c - 1)];
-    for (int i = n - 1; i >= 0; --i)
-        sa[static_cast<std::size_t>(--count[static_cast<std::size_t>(s[static_cast<std::size_t>(i)])])] = i;
-    int classes = 1;
-    rank[static_cast<std::size_t>(sa[0])] = 0;
-    for (int r = 1; r < n; ++r) {
-        const auto a = static_cast<std::size_t>(sa[static_cast<std::size_t>(r)]);
-        const auto b = static_cast<std::size_t>(sa[static_cast<std::size_t>(r - 1)]);
-        if (s[a] != s[b])
-            ++classes;
-        rank[a] = classes - 1;
+    if (n == 0)
+        return {};
+    if (n == 1)
+        return {0};
+    if (n == 2)
+        return s[0] < s[1] ? std::vector<int>{0, 1} : std::vector<int>{1, 0};
+    const auto at = [](int i) { return static_cast<std::size_t>(i); };
+    std::vector<int> sa(at(n));
+    // S-type (smaller than the suffix after it) or L-type, from the end.
+    std::vector<char> small(at(n), 0);
+    for (int i = n - 2; i >= 0; --i)
+        small[at(i)] = s[at(i)] == s[at(i + 1)] ? small[at(i + 1)] : s[at(i)] < s[at(i + 1)];
+    // Where each value's L-type and S-type suffixes start in the array.
+    std::vector<int> startL(at(upper + 1), 0), startS(at(upper + 1), 0);
+    for (int i = 0; i < n; ++i) {
+        if (!small[at(i)])
+            ++startS[at(s[at(i)])];
+        else
+            ++startL[at(s[at(i)] + 1)];
     }
-    std::vector<int> second(static_cast<std::size_t>(n));
-    for (int k = 1; classes < n; k <<= 1) {
-        // By the second half first: the suffixes without one, then the rest in order.
-        int p = 0;
-        for (int i = n - k; i < n; ++i)
-            second[static_cast<std::size_t>(p++)] = i;
-        for (int r = 0; r < n; ++r)
-            if (sa[static_cast<std::size_t>(r)] >= k)
-                second[static_cast<std::size_t>(p++)] = sa[static_cast<std::size_t>(r)] - k;
-        std::fill(count.begin(), count.begin() + classes + 1, 0);
-        for (int i = 0; i < n; ++i)
-            ++count[static_cast<std::size_t>(rank[static_cast<std::size_t>(i)])];
-        for (int c = 1; c < classes; ++c)
-            count[static_cast<std::size_t>(c)] += count[static_cast<std::size_t>(c - 1)];
-        for (int r = n - 1; r >= 0; --r) {
-            const int i = second[static_cast<std::size_t>(r)];
-            sa[static_cast<std::size_t>(
-                --count[static_cast<std::size_t>(rank[static_cast<std::size_t>(i)])])] = i;
+    for (int c = 0; c <= upper; ++c) {
+        startS[at(c)] += startL[at(c)];
+        if (c < upper)
+            startL[at(c + 1)] += startS[at(c)];
+    }
+    std::vector<int> next(at(upper + 1));
+    const auto induce = [&](const std::vector<int> &lms) {
+        std::fill(sa.begin(), sa.end(), -1);
+        std::copy(startS.begin(), startS.end(), next.begin());
+        for (const int d : lms)
+            if (d != n)
+                sa[at(next[at(s[at(d)])]++)] = d;
+        std::copy(startL.begin(), startL.end(), next.begin());
+        sa[at(next[at(s[at(n - 1)])]++)] = n - 1;
+        for (int i = 0; i < n; ++i) {
+            const int v = sa[at(i)];
+            if (v >= 1 && !small[at(v - 1)])
+                sa[at(next[at(s[at(v - 1)])]++)] = v - 1;
         }
-        const auto key = [&](int i, int half) {
-            return i + half < n ? rank[static_cast<std::size_t>(i + half)] : -1;
-        };
-        tmp[static_cast<std::size_t>(sa[0])] = 0;
-        classes = 1;
-        for (int r = 1; r < n; ++r) {
-            const int a = sa[static_cast<std::size_t>(r)], b = sa[static_cast<std::size_t>(r - 1)];
-            if (rank[static_cast<std::size_t>(a)] != rank[static_cast<std::size_t>(b)] ||
-                key(a, k) != key(b, k))
-                ++classes;
-            tmp[static_cast<std::size_t>(a)] = classes - 1;
+        std::copy(startL.begin(), startL.end(), next.begin());
+        for (int i = n - 1; i >= 0; --i) {
+            const int v = sa[at(i)];
+            if (v >= 1 && small[at(v - 1)])
+                sa[at(--next[at(s[at(v - 1)] + 1)])] = v - 1;
         }
-        rank.swap(tmp);
+    };
+    std::vector<int> lmsIndex(at(n + 1), -1), lms;
+    for (int i = 1; i < n; ++i)
+        if (!small[at(i - 1)] && small[at(i)]) {
+            lmsIndex[at(i)] = static_cast<int>(lms.size());
+            lms.push_back(i);
+        }
+    const int m = static_cast<int>(lms.size());
+    induce(lms);
+    if (m) {
+        std::vector<int> sorted;
+        sorted.reserve(at(m));
+        for (const int v : sa)
+            if (lmsIndex[at(v)] != -1)
+                sorted.push_back(v);
+        std::vector<int> reduced(at(m));
+        int names = 0;
+        reduced[at(lmsIndex[at(sorted[0])])] = 0;
+        for (int i = 1; i < m; ++i) {
+            int l = sorted[at(i - 1)], r = sorted[at(i)];
+            const int endL = lmsIndex[at(l)] + 1 < m ? lms[at(lmsIndex[at(l)] + 1)] : n;
+            const int endR = lmsIndex[at(r)] + 1 < m ? lms[at(lmsIndex[at(r)] + 1)] : n;
+            bool same = endL - l == endR - r;
+            if (same) {
+                while (l < endL && s[at(l)] == s[at(r)]) {
+                    ++l;
+                    ++r;
+                }
+                if (l == n || s[at(l)] != s[at(r)])
+                    same = false;
+            }
+            if (!same)
+                ++names;
+            reduced[at(lmsIndex[at(sorted[at(i)])])] = names;
+        }
+        const std::vector<int> order = suffixArray(reduced, names);
+        for (int i = 0; i < m; ++i)
+            sorted[at(i)] = lms[at(order[at(i)])];
+        induce(sorted);
     }
     return sa;
 }
@@ -324,7 +360,7 @@ std::array<std::vector<Copy>, kKinds> longestCopies(ByteSpan data)
         s.push_back(data[static_cast<std::size_t>(i)]);
     s.push_back(258);
     const int total = static_cast<int>(s.size());
-    const std::vector<int> sa = suffixArray(s, 259);
+    const std::vector<int> sa = suffixArray(s, 258);
     std::vector<int> rank(static_cast<std::size_t>(total));
     for (int r = 0; r < total; ++r)
         rank[static_cast<std::size_t>(sa[static_cast<std::size_t>(r)])] = r;
@@ -394,43 +430,45 @@ std::array<std::vector<Copy>, kKinds> longestCopies(ByteSpan data)
     return out;
 }
 
-// Range minimums of (weight, position) over positions, set once each from the end.
-class MinTree
+// Range minimums of (weight, position) over stretches of at most kLongMost positions, each
+// position set once, from the end: a sparse table whose level k at j holds the least of
+// [j, j + 2^k), which is known as soon as j is set (everything after j is), so a query is
+// two lookups.
+class MinTable
 {
 public:
-    explicit MinTree(int count)
+    explicit MinTable(int count) : m_count(count)
     {
-        while (m_size < count)
-            m_size *= 2;
-        m_nodes.assign(static_cast<std::size_t>(2 * m_size), kNone);
+        for (auto &level : m_levels)
+            level.assign(static_cast<std::size_t>(count), kNone);
     }
     void set(int at, std::int64_t value)
     {
-        auto p = static_cast<std::size_t>(at + m_size);
-        m_nodes[p] = value;
-        for (p /= 2; p >= 1; p /= 2)
-            m_nodes[p] = std::min(m_nodes[2 * p], m_nodes[2 * p + 1]);
+        const auto j = static_cast<std::size_t>(at);
+        m_levels[0][j] = value;
+        for (std::size_t k = 1; k < kLevels; ++k) {
+            const std::size_t half = std::size_t{1} << (k - 1);
+            const std::int64_t here = m_levels[k - 1][j];
+            m_levels[k][j] = j + half < static_cast<std::size_t>(m_count)
+                                 ? std::min(here, m_levels[k - 1][j + half])
+                                 : here;
+        }
     }
-    // The least over [from, to]; kNone when the range is empty.
+    // The least over [from, to] (to - from < kLongMost, all set); kNone when it is empty.
     std::int64_t least(int from, int to) const
     {
-        std::int64_t best = kNone;
         if (from > to)
-            return best;
-        auto l = static_cast<std::size_t>(from + m_size), r = static_cast<std::size_t>(to + m_size + 1);
-        for (; l < r; l /= 2, r /= 2) {
-            if (l & 1)
-                best = std::min(best, m_nodes[l++]);
-            if (r & 1)
-                best = std::min(best, m_nodes[--r]);
-        }
-        return best;
+            return kNone;
+        const auto k = static_cast<std::size_t>(31 - __builtin_clz(static_cast<unsigned>(to - from + 1)));
+        return std::min(m_levels[k][static_cast<std::size_t>(from)],
+                        m_levels[k][static_cast<std::size_t>(to - (1 << k) + 1)]);
     }
     static constexpr std::int64_t kNone = std::numeric_limits<std::int64_t>::max();
 
 private:
-    int m_size = 1;
-    std::vector<std::int64_t> m_nodes;
+    static constexpr std::size_t kLevels = 11; // stretches of up to 1024 = 2^10
+    int m_count;
+    std::array<std::vector<std::int64_t>, kLevels> m_levels;
 };
 
 // A weight and a position in one number: the least weight first, then the furthest
@@ -507,86 +545,51 @@ std::vector<std::uint8_t> shortest(ByteSpan data, bool copying)
         int next = 0;
     };
     std::vector<Choice> choice(static_cast<std::size_t>(n + 1));
-    // For each settled position j: best[j] and best[j] + j with j packed in. The short
-    // stretches (at most 32 positions) are scanned; the long ones of the fills, copies and
-    // pairs are range minimums of two trees; plain bytes' long stretch is a window of fixed
-    // width (i+33 .. i+1024) that moves one position a step, its minimum kept in a deque.
-    std::vector<std::int64_t> plainAt(static_cast<std::size_t>(n + 1)), lengthAt(plainAt);
-    MinTree plain(n + 1);
-    std::array<MinTree, 2> byParity = {MinTree(n / 2 + 1), MinTree(n / 2 + 1)};
-    std::deque<int> window; // positions, the least lengthAt at the back
+    // For each settled position j, best[j] and best[j] + j with j packed in, as range
+    // minimums; the repeated pairs' positions of each parity on their own.
+    MinTable plain(n + 1), withLength(n + 1);
+    std::array<MinTable, 2> byParity = {MinTable(n / 2 + 1), MinTable(n / 2 + 1)};
     const auto settle = [&](int j) {
-        const auto at = static_cast<std::size_t>(j);
-        plainAt[at] = packed(best[at], j);
-        lengthAt[at] = packed(best[at] + j, j);
-        plain.set(j, plainAt[at]);
-        byParity[static_cast<std::size_t>(j & 1)].set(j / 2, plainAt[at]);
+        const std::int64_t b = best[static_cast<std::size_t>(j)];
+        plain.set(j, packed(b, j));
+        withLength.set(j, packed(b + j, j));
+        byParity[static_cast<std::size_t>(j & 1)].set(j / 2, packed(b, j));
     };
     settle(n);
     for (int i = n - 1; i >= 0; --i) {
         const auto at = static_cast<std::size_t>(i);
         const int rest = n - i;
-        std::int64_t least = MinTree::kNone;
+        std::int64_t least = MinTable::kNone;
         Choice chosen;
         const auto consider = [&](std::int64_t found, std::int64_t extra, Edge edge) {
-            if (found == MinTree::kNone)
+            if (found == MinTable::kNone)
                 return;
             const std::int64_t weight = weightOf(found) + extra;
-            if (least == MinTree::kNone || weight < least) {
+            if (least == MinTable::kNone || weight < least) {
                 least = weight;
                 chosen = {edge, positionOf(found)};
             }
         };
-        // The least of positions i+1 .. i+m, for every m of a short header.
-        const int shortest = std::min(rest, kShortMost);
-        std::array<std::int64_t, kShortMost + 1> upTo{}, lengthUpTo{};
-        upTo[0] = lengthUpTo[0] = MinTree::kNone;
-        for (int m = 1; m <= shortest; ++m) {
-            const auto j = static_cast<std::size_t>(i + m);
-            upTo[static_cast<std::size_t>(m)] = std::min(upTo[static_cast<std::size_t>(m - 1)], plainAt[j]);
-            lengthUpTo[static_cast<std::size_t>(m)] =
-                std::min(lengthUpTo[static_cast<std::size_t>(m - 1)], lengthAt[j]);
-        }
-        // Plain bytes weigh their header and their length: best[j] + j - i.
-        consider(lengthUpTo[static_cast<std::size_t>(shortest)], 1 - i, Edge::Bytes);
-        if (i + kShortMost + 1 <= n) {
-            const int entering = i + kShortMost + 1;
-            while (!window.empty() && lengthAt[static_cast<std::size_t>(window.front())] >=
-                                          lengthAt[static_cast<std::size_t>(entering)])
-                window.pop_front();
-            window.push_front(entering);
-        }
-        while (!window.empty() && window.back() > i + kLongMost)
-            window.pop_back();
-        if (!window.empty())
-            consider(lengthAt[static_cast<std::size_t>(window.back())], 2 - i, Edge::Bytes);
-        // The fills and copies: stretches i+1 .. i+most of one weight for each header.
-        const auto stretches = [&](int most, int argument, Edge edge) {
+        // Stretches i+1 .. i+most of one weight for the short and the long header.
+        const auto stretches = [&](int most, int argument, Edge edge, const MinTable &table) {
             most = std::min({most, rest, kLongMost});
-            if (most < 1)
-                return;
-            consider(upTo[static_cast<std::size_t>(std::min(most, kShortMost))], 1 + argument, edge);
-            if (most > kShortMost)
-                consider(plain.least(i + kShortMost + 1, i + most), 2 + argument, edge);
+            consider(table.least(i + 1, i + std::min(most, kShortMost)), 1 + argument, edge);
+            consider(table.least(i + kShortMost + 1, i + most), 2 + argument, edge);
         };
-        stretches(std::max(same[at], counting[at]), 1, Edge::Fill);
+        // Plain bytes weigh their header and their length: best[j] + j - i.
+        stretches(rest, -i, Edge::Bytes, withLength);
+        stretches(std::max(same[at], counting[at]), 1, Edge::Fill, plain);
         int copy = 0;
         for (const auto &kind : copies)
             copy = std::max(copy, kind[at].length);
-        stretches(copy, 2, Edge::Copy);
+        stretches(copy, 2, Edge::Copy, plain);
         // A pair of bytes repeated: positions i+2, i+4, ... among those of i's parity.
         const int pairs = std::min(period[at] / 2, kLongMost);
         if (pairs >= 1) {
-            std::int64_t pairLeast = MinTree::kNone;
-            for (int k = 1; k <= std::min(pairs, kShortMost); ++k)
-                pairLeast = std::min(pairLeast, plainAt[static_cast<std::size_t>(i + 2 * k)]);
-            consider(pairLeast, 1 + 2, Edge::Pair);
-            if (pairs > kShortMost) {
-                const int first = (i + 2) / 2;
-                consider(
-                    byParity[static_cast<std::size_t>(i & 1)].least(first + kShortMost, first + pairs - 1),
-                    2 + 2, Edge::Pair);
-            }
+            const MinTable &table = byParity[static_cast<std::size_t>(i & 1)];
+            const int first = (i + 2) / 2;
+            consider(table.least(first, first + std::min(pairs, kShortMost) - 1), 1 + 2, Edge::Pair);
+            consider(table.least(first + kShortMost, first + pairs - 1), 2 + 2, Edge::Pair);
         }
         best[at] = least;
         choice[at] = chosen;

@@ -50,8 +50,6 @@ public:
     static constexpr int kSlotCount = static_cast<int>(kPsiSlots.size());
     static constexpr int kSlotSize = kPsiSlotList[0].width;
     static constexpr int kTableSize = kPsiSlots.extent();
-    static constexpr const char *kNumberId = "psi";
-    static constexpr const char *kNameId = "name";
 
     static long slotOffset(int slot) { return kTableOffset + static_cast<long>(kSlotSize) * slot; }
 

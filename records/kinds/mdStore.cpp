@@ -7,11 +7,6 @@
 namespace mdStore
 {
 
-namespace
-{
-constexpr const char *kSlotPrefix = "slot_";
-}
-
 Goods readStore(int store, const ByteReader &rom)
 {
     Goods goods{};
@@ -34,16 +29,13 @@ std::string slotId(int slot)
 {
     if (slot < 1 || slot > kSlotCount)
         return std::string();
-    return kSlotPrefix + std::to_string(slot);
+    return kSlotList[slot - 1].id;
 }
 
 std::optional<int> slotOfId(const std::string &id)
 {
-    for (int slot = 1; slot <= kSlotCount; ++slot) {
-        if (slotId(slot) == id)
-            return slot;
-    }
-    return std::nullopt;
+    const RecordField *field = kSlots.find(id);
+    return field ? std::optional<int>(field->offset + 1) : std::nullopt;
 }
 
 std::optional<Refusal> setSlot(Goods &goods, int slot, int item)

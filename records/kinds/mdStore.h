@@ -55,7 +55,8 @@ Goods readStore(int store, const ByteReader &rom);
 // that is no store.
 Patch patch(int store, const Goods &goods);
 
-// "slot_1" for slot 1, and back; nothing for an id or a number that is no slot.
+// "slot_1" for slot 1, its field's id, and back; nothing for a number or an id that is no
+// slot.
 std::string slotId(int slot);
 std::optional<int> slotOfId(const std::string &id);
 // Puts item number item (0-255) into slot 1-7. Any other number is refused, naming the

@@ -110,8 +110,7 @@ std::string paletteOf(int number, int given, int firstEnemy, const ByteReader &r
     palette = rom(EnemyRecord::offsetOf(firstEnemy) + EnemyRecord::Offset::Palette);
     if (palette >= BattleSpriteTable::kPaletteCount)
         return named(number) + " is drawn in the palette of its first enemy, " + std::to_string(firstEnemy) +
-               ", and palette " + std::to_string(palette) +
-               " lies past the 32 battle palettes; name one with --palette";
+               ", and palette " + std::to_string(palette) + " lies past the 32 battle palettes";
     return {};
 }
 

@@ -124,6 +124,24 @@ private:
     std::map<std::uint32_t, Claim> m_bytes;
 };
 
+// Whether a sheet's indexes are those of the frames.
+bool sameAs(const std::vector<clsSprite> &frames, const std::vector<std::uint8_t> &indexes)
+{
+    if (frames.empty())
+        return indexes.empty();
+    const int width = frames.front().pixelWidth(), height = frames.front().pixelHeight();
+    const auto sheetWidth = static_cast<std::size_t>(width) * frames.size();
+    if (indexes.size() != sheetWidth * static_cast<std::size_t>(height))
+        return false;
+    for (std::size_t k = 0; k < frames.size(); ++k)
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                if (frames[k].GetPix(x, y) !=
+                    indexes[static_cast<std::size_t>(y) * sheetWidth + k * width + x])
+                    return false;
+    return true;
+}
+
 // Claims the changed tiles of the frames of grouping, painted as they are to be.
 std::string claimFrames(FrameClaims &claims, const SpriteGrouping &grouping,
                         const std::vector<clsSprite> &frames, const ByteReader &rom)
@@ -159,7 +177,9 @@ Outcome importInto(int g, const SpriteGroupTable &table, const ByteReader &rom, 
     if (error.empty())
         error = indexes(picture, grouping, table.colours(grouping.palette), present, pixels, match,
                         &outcome.mapped);
-    if (error.empty())
+    // A sheet that shows the frames as they are (most of a folder exported and brought back)
+    // changes nothing and claims nothing.
+    if (error.empty() && !sameAs(present, pixels))
         error = claimFrames(claims, grouping, painted(present, pixels), rom);
     if (!error.empty())
         return refused(path, error);

@@ -316,19 +316,28 @@ std::string indexes(const QImage &image, const Fit &fit, std::vector<std::uint8_
     const bool indexed = image.format() == QImage::Format_Indexed8 || image.format() == QImage::Format_Mono ||
                          image.format() == QImage::Format_MonoLSB;
     const QImage rgba = indexed ? QImage() : image.convertToFormat(QImage::Format_ARGB32);
+    // The lines and the colour table taken once: a sheet is thousands of pixels, and a call
+    // for each (with its checks) was most of the time of reading one.
+    const bool bytes = image.format() == QImage::Format_Indexed8;
+    const QList<QRgb> table = indexed ? image.colorTable() : QList<QRgb>();
     out.assign(static_cast<std::size_t>(width * height), 0);
     for (int y = 0; y < height; ++y) {
+        const uchar *indexLine = bytes ? image.constScanLine(y) : nullptr;
+        const auto *rgbaLine = indexed ? nullptr : reinterpret_cast<const QRgb *>(rgba.constScanLine(y));
         for (int x = 0; x < width; ++x) {
             int own = -1; // the picture's palette index, when it has one
             QRgb colour;
             if (indexed) {
-                own = image.pixelIndex(x, y);
-                colour = image.color(own);
+                own = bytes ? indexLine[x] : image.pixelIndex(x, y);
+                // An index past the picture's own table is no colour (as QImage::color gives it).
+                colour = own < table.size() ? table[own] : 0u;
             } else {
-                colour = rgba.pixel(x, y);
+                colour = rgbaLine[x];
             }
-            const std::string where =
-                "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is " + colourOf(colour);
+            // Made only for a refusal: a picture that fits is thousands of pixels that need no words.
+            const auto where = [x, y, colour] {
+                return "pixel (" + std::to_string(x) + ", " + std::to_string(y) + ") is " + colourOf(colour);
+            };
             int alpha = qAlpha(colour);
             std::uint8_t index = 0;
             bool near = false; // Nearest gave the pixel a colour it did not have
@@ -337,7 +346,7 @@ std::string indexes(const QImage &image, const Fit &fit, std::vector<std::uint8_
                 alpha = alpha < 128 ? 0 : 255;
             }
             if (alpha != 0 && alpha != 255)
-                return where + kPartlyTransparent + "(colour 0) or opaque in one of the 16 colours of " +
+                return where() + kPartlyTransparent + "(colour 0) or opaque in one of the 16 colours of " +
                        fit.palette + " (" + fit.size + ")";
             if (alpha == 255) {
                 unsigned fits = 0; // the palette indexes with this colour, a bit each
@@ -349,7 +358,7 @@ std::string indexes(const QImage &image, const Fit &fit, std::vector<std::uint8_
                     near = true;
                 }
                 if (fits == 0)
-                    return where + kNotInPalette + fit.palette + " that " + fit.subject + " is drawn in (" +
+                    return where() + kNotInPalette + fit.palette + " that " + fit.subject + " is drawn in (" +
                            fit.size + ")";
                 const int present = fit.present(x, y);
                 if (own >= 0 && own < 16 && (fits & (1u << own)))

@@ -102,6 +102,17 @@ RecordTable::RecordTable(const RecordKind &kind) : m_kind(&kind)
         add(field.id, text ? TableColumn::Kind::Text : TableColumn::Kind::Number, column);
         if (hasLabel(field)) {
             column.role = Column::Role::Label;
+            // A list of fixed labels reads nothing of the image: its rows are found once here
+            // rather than for every record's cell.
+            if (field.list != FieldList::None && field.list != FieldList::Argument) {
+                static const ByteReader nothing = [](long) { return std::uint8_t{0}; };
+                const ListRows rows = FieldLists::rows(field.list, nothing);
+                if (rows.fixed && !rows.label) {
+                    column.fixed = rows.fixed;
+                    column.shift = rows.shift;
+                    column.count = rows.count;
+                }
+            }
             add(std::string(field.id) + "_label", TableColumn::Kind::Label, column);
         }
     }
@@ -182,11 +193,14 @@ void RecordTable::labelCell(const Column &column, int number, const std::uint8_t
             cell = "(value " + std::to_string(value) + ")";
         return;
     }
-    const ListRows rows = FieldLists::rows(field.list, rom);
-    if (rows.fixed && !rows.label && value >= 0 && value < rows.count)
-        cell = (*rows.fixed)[static_cast<std::size_t>(value + rows.shift)]; // copied in place
-    else
-        cell = rows.tableLabelOf(value);
+    if (column.fixed) {
+        if (value >= 0 && value < column.count)
+            cell = (*column.fixed)[static_cast<std::size_t>(value + column.shift)]; // copied in place
+        else
+            cell = "(value " + std::to_string(value) + ")";
+        return;
+    }
+    cell = FieldLists::rows(field.list, rom).tableLabelOf(value);
 }
 
 void RecordTable::exportRow(int number, const ByteReader &rom, long imageEnd, bool spreadsheet,

@@ -103,6 +103,11 @@ private:
         const RecordField *field = nullptr;
         // An argument's: the action field beside it, whose list it chooses from.
         const RecordField *partner = nullptr;
+        // A label of fixed rows (no names read from the image), found once: rows k is label
+        // k + shift of fixed, count of them.
+        const std::vector<std::string> *fixed = nullptr;
+        std::int64_t shift = 0;
+        std::int64_t count = 0;
     };
     const RecordKind *m_kind;
     std::vector<TableColumn> m_columns;

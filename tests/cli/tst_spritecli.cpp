@@ -651,6 +651,21 @@ void tst_SpriteCli::battleSpritesExportAndImport()
     QVERIFY2(run.err.contains(QStringLiteral("bytes too long for the")), qPrintable(run.err));
     QVERIFY2(run.err.contains(QStringLiteral("nothing was written")), qPrintable(run.err));
     QVERIFY(readAll(image) == after);
+    // A first enemy whose palette is none of the 32: refused, with the way out.
+    QByteArray odd = readAll(image);
+    for (int k = 0; k < 230; ++k)
+        if (quint8(odd[0x1597E7 + 94 * k + 28]) == 4) {
+            odd[0x1597E7 + 94 * k + 53] = char(40);
+            break;
+        }
+    const QString oddImage = dir.filePath(QStringLiteral("odd.smc"));
+    QVERIFY(putFile(oddImage, odd));
+    run = cli({"sprite", "battle", "export", oddImage, "4", one});
+    QCOMPARE(run.status, 1);
+    QVERIFY2(run.err.contains(QStringLiteral(
+                 "palette 40 lies past the 32 battle palettes (--palette P draws it in another)")),
+             qPrintable(run.err));
+    QCOMPARE(cli({"sprite", "battle", "export", oddImage, "4", one, "--palette", "2"}).status, 0);
     // A picture of another size names the six.
     QVERIFY(picture.copy(0, 0, 40, 40).save(one));
     run = cli({"sprite", "battle", "import", image, "4", one});

@@ -359,9 +359,10 @@ namespace
 // of 8); door areas 6 and 7, area 6 counting two doors though only one is its own, so that
 // its second is area 7's count and first door.
 struct Lists {
-    static constexpr long kGroup = 0x10D72D + 0x100;
-    static constexpr long kPlacement = 0x10C3AC + 0x80;
-    static constexpr long kDoors = 0xF284F + 0x40;
+    // Apart from the sample's own lists, so that no other list's bytes begin among them.
+    static constexpr long kGroup = 0x2F0000;
+    static constexpr long kPlacement = 0x2F0100;
+    static constexpr long kDoors = 0x2F0200;
     std::vector<std::uint8_t> image = SampleRom::make();
 
     static void pointTo(std::vector<std::uint8_t> &image, long at, long offset)

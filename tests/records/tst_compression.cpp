@@ -431,6 +431,15 @@ TEST(Compression, AsShortAsThePlainSearchOnLongerInputs)
     for (std::size_t i = 0; i < counting.size(); ++i)
         counting[i] = static_cast<std::uint8_t>(i);
     inputs.emplace_back("counting past FF", counting);
+    // Past one long header's 1024 bytes: noise (plain bytes in long stretches) and few
+    // values (short matches everywhere).
+    Bytes noise(1500), few(1500);
+    for (auto &b : noise)
+        b = static_cast<std::uint8_t>(random());
+    for (auto &b : few)
+        b = static_cast<std::uint8_t>(random() % 3);
+    inputs.emplace_back("1500 bytes of noise", noise);
+    inputs.emplace_back("1500 bytes of three values", few);
     for (const auto &[what, data] : inputs) {
         SCOPED_TRACE(what);
         const Bytes mine = Compression::encode(data);

@@ -13,16 +13,21 @@
 #include <QAbstractScrollArea>
 #include <QAction>
 #include <QCheckBox>
+#include <QFileDialog>
 #include <QFontMetricsF>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLayout>
+#include <QListView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollArea>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QStyleOptionGroupBox>
@@ -30,6 +35,7 @@
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QTimer>
+#include <QTreeView>
 #include <QtTest>
 #include <algorithm>
 #include <cmath>
@@ -174,6 +180,36 @@ QStringList frameFaults(QWidget *root)
     return faults;
 }
 
+// A file dialog's list shows its columns whole (size, type and date, as wide as what they
+// hold), and its places on the left their names whole.
+QStringList fileDialogFaults(QWidget *dialog)
+{
+    QStringList faults;
+    auto *view = dialog->findChild<QTreeView *>(QStringLiteral("treeView"));
+    if (!qobject_cast<QFileDialog *>(dialog) || !view)
+        return faults;
+    // The folder is read a moment after the dialog shows.
+    QTest::qWaitFor([view] { return view->model()->rowCount(view->rootIndex()) > 0; }, 2000);
+    QCoreApplication::processEvents();
+    const QHeaderView *header = view->header();
+    // What each column's cells want, as the view works it out (public in the base class).
+    const QAbstractItemView *cells = view;
+    for (int column = 1; column < header->count(); ++column) {
+        if (!header->isSectionHidden(column) &&
+            cells->sizeHintForColumn(column) > header->sectionSize(column))
+            faults << QStringLiteral("the file list's column %1 (%2 wide) cuts what it holds (%3 wide)")
+                          .arg(column)
+                          .arg(header->sectionSize(column))
+                          .arg(cells->sizeHintForColumn(column));
+    }
+    if (auto *places = dialog->findChild<QListView *>(QStringLiteral("sidebar"));
+        places && places->isVisible() && places->sizeHintForColumn(0) > places->viewport()->width())
+        faults << QStringLiteral("the file dialog's places (%1 wide) cut their names (%2 wide)")
+                      .arg(places->viewport()->width())
+                      .arg(places->sizeHintForColumn(0));
+    return faults;
+}
+
 QStringList faultsOf(QWidget *root)
 {
     QStringList faults;
@@ -298,6 +334,8 @@ private slots:
     void windows();
     void dialogs_data();
     void dialogs();
+    void largestSpriteFitsItsHolder_data();
+    void largestSpriteFitsItsHolder();
     void atScaleTwo();
     void atLargerDesktopFonts_data();
     void atLargerDesktopFonts();
@@ -398,12 +436,39 @@ void tst_FontSweep::dialogs()
         if (!dialog)
             return;
         seen = true;
-        faults << screenFaults(dialog) << faultsOf(dialog) << frameFaults(dialog);
+        faults << screenFaults(dialog) << faultsOf(dialog) << frameFaults(dialog) << fileDialogFaults(dialog);
         dialog->close();
     });
     sweep.desktop->findChild<QAction *>(entry)->trigger();
     QVERIFY(seen);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+void tst_FontSweep::largestSpriteFitsItsHolder_data()
+{
+    windows_data();
+}
+
+void tst_FontSweep::largestSpriteFitsItsHolder()
+{
+    // On a desktop with room, the sprite editor opens large enough to show sprite 18, the
+    // largest sprite (8 x 10 tiles), whole: no scroll bar over its picture.
+    QFETCH(int, points);
+    Sweep sweep(points);
+    frmDesktop &desktop = *sweep.desktop;
+    QVERIFY(desktop.openWindow(QStringLiteral("root|sprites")));
+    QWidget *editor = desktop.window(QStringLiteral("root|sprites"));
+    auto *number = editor->findChild<QSpinBox *>(QStringLiteral("udPicker"));
+    auto *holder = editor->findChild<QScrollArea *>(QStringLiteral("pctBorder"));
+    QVERIFY(number && holder);
+    number->setValue(18);
+    QCoreApplication::processEvents();
+    QCOMPARE(holder->widget()->size(), QSize(256, 320));
+    QVERIFY2(!holder->verticalScrollBar()->isVisible() && !holder->horizontalScrollBar()->isVisible(),
+             qPrintable(QStringLiteral("the holder's room is %1 x %2")
+                            .arg(holder->viewport()->width())
+                            .arg(holder->viewport()->height())));
+    QVERIFY(QRect(QPoint(0, 0), holder->viewport()->size()).contains(holder->widget()->geometry()));
 }
 
 void tst_FontSweep::atScaleTwo()

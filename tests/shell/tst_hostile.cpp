@@ -4,9 +4,12 @@
 // without a change. Nothing may crash, nothing may be refused, no byte outside the fields
 // of the chosen record may change, and the second Apply must leave the file exactly as the
 // first did.
+#include "editors/GameTableModel.h"
+#include "editors/frmGameTable.h"
 #include "records/kinds/EnemyRecord.h"
 #include "records/kinds/ItemRecord.h"
 #include "records/kinds/PsiNameTable.h"
+#include "records/kinds/game/GameKinds.h"
 #include "records/kinds/mdStore.h"
 #include "records/sprites/mdSprite.h"
 #include "shell/frmDesktop.h"
@@ -291,6 +294,32 @@ void tst_Hostile::applyWithoutChanges()
             QVERIFY2(rom.messages().texts.isEmpty(), qPrintable(where() + rom.messages().texts.join('\n')));
             shown = second;
         }
+    }
+
+    // Every game table's grid, every cell it lets the user edit typed over with what it
+    // shows, then applied twice: whatever the image's pointers lead to, nothing is written
+    // and nothing refused.
+    const QByteArray beforeGrids = disk.all();
+    for (const RecordKind *kind : GameKinds::all()) {
+        const QString key = QStringLiteral("tables|") + QLatin1String(kind->tableName);
+        QVERIFY2(desktop.openWindow(key), qPrintable(key));
+        auto *grid = qobject_cast<frmGameTable *>(desktop.window(key));
+        QVERIFY(grid);
+        GameTableModel &model = *grid->model();
+        for (int r = 0; r < model.rowCount(); ++r) {
+            for (int c = 0; c < model.columnCount(); ++c) {
+                const QModelIndex index = model.index(r, c);
+                (void)index.data(Qt::DisplayRole); // what the referred record is named
+                if (model.flags(index) & Qt::ItemIsEditable)
+                    QVERIFY2(model.setData(index, index.data(Qt::EditRole)),
+                             qPrintable(key + model.lastRefusal()));
+            }
+        }
+        auto *button = child<QPushButton>(grid, "cmdApply");
+        button->click();
+        button->click();
+        QVERIFY2(rom.messages().texts.isEmpty(), qPrintable(key + ": " + rom.messages().texts.join('\n')));
+        QVERIFY2(disk.all() == beforeGrids, qPrintable(key + QStringLiteral(" wrote bytes")));
     }
 
     // Across the whole file, only bytes that some chosen record may write have changed.

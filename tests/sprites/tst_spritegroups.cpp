@@ -5,7 +5,9 @@
 #include "records/sprites/clsSprite.h"
 #include "sprites/PictureBox.h"
 #include "sprites/frmSpriteGroups.h"
+#include "tests/fixtures/OverlapFrames.h"
 #include "tests/fixtures/TestRom.h"
+#include "tools/SampleRom.h"
 
 #include <QCheckBox>
 #include <QFileDialog>
@@ -231,6 +233,64 @@ private slots:
         QCOMPARE(rom.document().stepCount(), 0);
         QVERIFY(editor.saveGroup());
         QCOMPARE(rom.document().stepCount(), 1);
+    }
+
+    // Frames whose pointers lie 16 bytes apart share bytes: a sheet, or paint, that gives one
+    // of them two values is refused naming the frames, and nothing is written; paint on the
+    // bytes one frame has alone is saved.
+    void overlappingFramesGiveEachByteOneValue()
+    {
+        std::vector<std::uint8_t> image = SampleRom::make();
+        const int g = overlapFrames(image);
+        QVERIFY(g >= 0);
+        TestRom rom(image);
+        frmSpriteGroups editor(&rom.document());
+        editor.show();
+        QVERIFY(editor.showGroup(g));
+        const long first = editor.grouping().distinctFrames()[0];
+        const int columns = editor.grouping().columns;
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("one-colour.png"));
+        QImage sheet = GroupPng::sheet(
+            editor.frames(), DocumentGroupings::read(rom.document()).colours(editor.grouping().palette));
+        sheet.fill(3);
+        QVERIFY(sheet.save(path));
+        answerFileDialog(editor, path, false);
+        control<QPushButton>(editor, "cmdGroupImport")->click();
+        QCOMPARE(rom.messages().texts.size(), 1);
+        QVERIFY2(
+            rom.messages().texts.first().contains(QStringLiteral("frames 0 and 1 of grouping %1").arg(g)),
+            qPrintable(rom.messages().texts.first()));
+        QVERIFY(!editor.hasUnsavedPaint());
+
+        // Frame 0's pixel (0, 0): its planes 2 and 3 are frame 1's planes 0 and 1 there.
+        int slot = 0;
+        while (editor.grouping().frames[std::size_t(slot)].offset != first ||
+               editor.grouping().frames[std::size_t(slot)].mirrored())
+            ++slot;
+        const QPoint at = editor.slotRect(slot).topLeft() + QPoint(1, 1);
+        const int before = filePixel(rom, first, columns, 0, 0);
+        const QByteArray file = rom.bytes();
+        for (const int bits : {4, 1}) {
+            const int colour = before ^ bits;
+            QTest::mouseClick(control<PictureBox>(editor, "pctGroupColors"), Qt::LeftButton, {},
+                              QPoint(colour * 18 + 9, 9));
+            press(control<PictureBox>(editor, "pctGroup"), at);
+            QVERIFY(editor.hasUnsavedPaint());
+            rom.messages().texts.clear();
+            const bool saved = editor.saveGroup();
+            QCOMPARE(saved, bits == 1);
+            if (!saved) {
+                QCOMPARE(rom.messages().texts.size(), 1);
+                QVERIFY2(rom.messages().texts.first().contains(QStringLiteral("Nothing was written")),
+                         qPrintable(rom.messages().texts.first()));
+                QCOMPARE(rom.bytes(), file);
+                QVERIFY(editor.hasUnsavedPaint());
+                editor.discardPaint();
+            } else {
+                QCOMPARE(filePixel(rom, first, columns, 0, 0), colour);
+            }
+        }
     }
 
     // A grouping the image cannot hold is said so, and cannot be saved.

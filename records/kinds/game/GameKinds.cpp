@@ -73,35 +73,6 @@ constexpr RecordField kBattleActionFields[] = {
         .shownOnly(),
 };
 
-// NPC configuration: 1584 records of 17 bytes at CF:8985, numbered as the map's sprite
-// placements and the script's codes refer to them. Bytes 13-16 are read by the type: an
-// item box holds an item or money in bytes 13-14, a person or object has a second text
-// address in bytes 13-16.
-constexpr RecordField kNpcFields[] = {
-    {"type", "Type:", 0, 1, Kind::Number, 0,
-     "what talking to or checking it does: 1 person, 2 item box, 3 object; bytes 13-16 are read by it"},
-    RecordField{"sprite", "Sprite:", 1, 2, Kind::Number, 0, "its overworld sprite, a sprite grouping"}.from(
-        List::OverworldSprite),
-    {"direction", "Direction:", 3, 1, Kind::Number, 0,
-     "the way it faces at first: 0 up, 1 up-right, 2 right, 3 down-right, 4 down, 5 down-left, 6 left, 7 "
-     "up-left"},
-    {"event_script", "Event Script:", 4, 2, Kind::Number, 0, "the event script that moves it"},
-    {"event_flag", "Event Flag:", 6, 2, Kind::Number, 0, "the event flag Appearance Style tests (0 = none)"},
-    {"appearance_style", "Appearance Style:", 8, 1, Kind::Number, 0,
-     "when it is on the map: 0 always, 1 while Event Flag is off, 2 while it is on"},
-    {"text_pointer", "Text Pointer:", 9, 4, Kind::Address, 0,
-     "the text address of what it says or what checking it shows (000000 = none)"},
-    RecordField{"item", "Item:", 13, 2, Kind::Number, 0,
-                "an item box's contents (type 2 only): an item below 256, else money, the value less 256; "
-                "the same bytes as Text Pointer2 of a person or object"}
-        .from(List::BoxContents)
-        .reading(Rule::WhilePartnerIs, "type", 2),
-    RecordField{"text_pointer2", "Text Pointer2:", 13, 4, Kind::Address, 0,
-                "a person's or object's text when an item is used on it (types 1 and 3; 000000 = none); "
-                "the same bytes as an item box's Item"}
-        .reading(Rule::UnlessPartnerIs, "type", 2),
-};
-
 // Teleport destinations: 234 records of 8 bytes at D5:EBAB, numbered as the script's
 // teleport code and the doors refer to them.
 constexpr RecordField kTeleportFields[] = {
@@ -113,14 +84,6 @@ constexpr RecordField kTeleportFields[] = {
     {"screen_transition", "Screen Transition:", 5, 1, Kind::Number, 0,
      "the transition effect and its sound, a row of the screen transition table"},
     {"unknown6", "Unknown6:", 6, 2, Kind::Number, 0, "not read by the teleport routines"},
-};
-
-// The experience table: 400 records of 4 bytes at D5:8F49, character by character (Ness,
-// Paula, Jeff, Poo), levels 0-99 each: record (character - 1) * 100 + level.
-constexpr RecordField kExpFields[] = {
-    {"exp", "Exp:", 0, 4, Kind::Number, 0,
-     "the total experience at which the character reaches the level (record (character - 1) * 100 + level; "
-     "level 0 is not used)"},
 };
 
 // The initial stats: 4 records of 20 bytes at D5:F5F5 (Ness, Paula, Jeff, Poo).
@@ -231,13 +194,6 @@ constexpr RecordField kPlacementEntry[] = {
 constexpr ReachedList kPlacementGroupsReached{
     ReachedList::End::EightSlots, 0x10BA80, 4, 4, kPlacementEntry, 3, 32, 2, 3};
 
-// The map enemy placement: for each 64 x 64-pixel cell of the map, 128 across and 160 down,
-// the enemy placement group that spawns there; cell y * 128 + x at D0:1880.
-constexpr RecordField kMapCellFields[] = {
-    {"enemy_placement_group", "Enemy Placement Group:", 0, 2, Kind::Number, 0,
-     "the enemy placement group whose enemies can spawn in this 64 x 64-pixel cell of the map (0 = none)"},
-};
-
 // The door pointers: for each 256 x 256-pixel area of the map, 32 across and 40 down, the
 // address of its doors; area y * 32 + x at D0:0000.
 constexpr RecordField kDoorPointerFields[] = {
@@ -316,13 +272,14 @@ constexpr RecordKind kPsiAbilities = table("PSI ability", "psi-abilities", "PSI 
 constexpr RecordKind kBattleActions =
     table("Battle action", "battle-actions", "Battle Actions", "battle_action", "battle action table",
           0x157D68, 12, 318, kBattleActionFields);
-constexpr RecordKind kNpcConfig = table("NPC", "npc-config", "NPC Configuration", "npc",
-                                        "NPC configuration table", 0x0F8B85, 17, 1584, kNpcFields);
+constexpr RecordKind kNpcConfig =
+    table("NPC", "npc-config", "NPC Configuration", "npc", "NPC configuration table", 0x0F8B85, 17, 1584,
+          GameFields::kNpcFields);
 constexpr RecordKind kTeleports =
     table("Teleport destination", "teleports", "Teleport Destinations", "teleport",
           "teleport destination table", 0x15EDAB, 8, 234, kTeleportFields);
 constexpr RecordKind kExp = table("Experience", "exp", "Experience Table", "exp_record", "experience table",
-                                  0x159149, 4, 400, kExpFields);
+                                  0x159149, 4, 400, GameFields::kExpFields);
 constexpr RecordKind kInitialStats = table("Initial stats", "initial-stats", "Initial Stats", "character",
                                            "initial stats table", 0x15F7F5, 20, 4, kInitialStatsFields);
 constexpr RecordKind kCondiments = table("Condiment", "condiments", "Condiment Table", "condiment",
@@ -340,7 +297,7 @@ constexpr RecordKind kEnemyPlacementGroups =
            &kPlacementGroupsReached);
 constexpr RecordKind kMapEnemyPlacement =
     gridOf(table("Map cell", "map-enemy-placement", "Map Enemy Placement", "cell", "map enemy placement",
-                 0x101A80, 2, 128 * 160, kMapCellFields),
+                 0x101A80, 2, 128 * 160, GameFields::kMapCellFields),
            128);
 constexpr RecordKind kDoorPointers = table("Door pointer", "door-pointers", "Door Pointers", "area",
                                            "door pointer table", 0x100200, 4, 32 * 40, kDoorPointerFields);

@@ -2,6 +2,7 @@
 // image's bytes; round trips; frames that groupings share; sheets that do not fit.
 #include "records/png/GroupPng.h"
 #include "records/sprites/SpriteGroupTable.h"
+#include "tests/fixtures/OverlapFrames.h"
 #include "tools/SampleRom.h"
 
 #include <QDir>
@@ -59,32 +60,6 @@ Shared sharedFrame(const SpriteGroupTable &table)
         }
     }
     return {};
-}
-
-// The sample with the pointer of grouping g's second frame moved to 16 bytes past its first:
-// two frames that share all but 16 of their bytes. Its number, or -1.
-int overlapFrames(Bytes &image)
-{
-    const SpriteGroupTable table = tableOf(image);
-    for (const SpriteGrouping &g : table.groupings()) {
-        std::size_t k = 1;
-        while (k < g.frames.size() && g.frames[k].offset == g.frames[0].offset)
-            ++k;
-        if (!g.ok() || g.frameBytes() <= 32 || k >= g.frames.size())
-            continue;
-        const std::size_t at = std::size_t(g.offset + SpriteGroupTable::kHeadSize) + 2 * k;
-        const unsigned first = g.frames[0].pointer & 0xFFF0u, flags = g.frames[k].pointer & 0x000Fu;
-        if (first + 16 > 0xFFFFu)
-            continue;
-        image[at] = std::uint8_t((first + 16) | flags);
-        image[at + 1] = std::uint8_t((first + 16) >> 8);
-        const SpriteGroupTable after = tableOf(image);
-        const SpriteGrouping &moved = after.grouping(g.number);
-        if (moved.ok() && moved.distinctFrames().size() >= 2 &&
-            moved.distinctFrames()[1] == moved.distinctFrames()[0] + 16)
-            return g.number;
-    }
-    return -1;
 }
 
 } // namespace
