@@ -9,6 +9,8 @@
 #include "bench/WindowTwin.h"
 
 #include "document/DocumentGroupings.h"
+#include "editors/GameTableModel.h"
+#include "editors/frmGameTable.h"
 #include "records/battle/BattleSpriteTable.h"
 #include "records/kinds/EnemyRecord.h"
 #include "records/patches/ChangeList.h"
@@ -34,18 +36,22 @@
 #include "tests/fixtures/TestRom.h"
 #include "ui/EditorState.h"
 
+#include <QAbstractTableModel>
 #include <QBuffer>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTreeWidget>
 #include <QUndoStack>
 #include <QtTest>
@@ -175,6 +181,7 @@ private slots:
     void commandLineInfo();
     void exportEverySprite();
     void spriteGroups();
+    void gameTableGrid();
     void exportEveryTable();
     void importTheWholeEnemyTable();
     void importLargeTables();
@@ -1699,6 +1706,205 @@ void BenchOxwing::checksumAfterAChange()
     QVERIFY(text.startsWith(QLatin1String("Checksum")));
     (void)sink;
     addResult(QStringLiteral("Status bar checksum after a change (for comparison)"), m.measure, m.floor);
+}
+
+namespace
+{
+
+// The floor of a grid: the texts a grid showed, in hand, served by the plainest model.
+class BareGrid : public QAbstractTableModel
+{
+public:
+    BareGrid(std::vector<QStringList> rows, QStringList header)
+        : m_rows(std::move(rows)), m_header(std::move(header))
+    {
+    }
+    int rowCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(m_rows.size());
+    }
+    int columnCount(const QModelIndex &parent = QModelIndex()) const override
+    {
+        return parent.isValid() ? 0 : static_cast<int>(m_header.size());
+    }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return QVariant();
+        return m_rows[static_cast<std::size_t>(index.row())].value(index.column());
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (role != Qt::DisplayRole)
+            return QVariant();
+        return orientation == Qt::Horizontal ? QVariant(m_header.value(section)) : QVariant(section);
+    }
+    void setText(int row, int column, const QString &text)
+    {
+        m_rows[static_cast<std::size_t>(row)][column] = text;
+        emit dataChanged(index(row, column), index(row, column));
+    }
+
+private:
+    std::vector<QStringList> m_rows;
+    QStringList m_header;
+};
+
+} // namespace
+
+// The NPC table's grid (1584 records): opened from Tools > Game Tables and painted, scrolled
+// to its last record and painted, and one cell typed and applied. The floors read the bytes
+// the grid read and show a plain table view of the same size over the texts the grid showed,
+// in hand; the Apply's floor is the one every window's Apply has (the window's twin, the
+// bytes written as safely).
+void BenchOxwing::gameTableGrid()
+{
+    closeEditors();
+    const char *key = "tables|npc-config";
+    const auto open = [this, key] {
+        m_desktop->openWindow(QLatin1String(key));
+        settle();
+    };
+    // Once watched: what it reads, and the texts it shows.
+    Access access;
+    {
+        const AccessCount count;
+        open();
+        access = count.since();
+    }
+    auto *grid = qobject_cast<frmGameTable *>(window(key));
+    QVERIFY(grid);
+    GameTableModel &model = *grid->model();
+    QCOMPARE(model.rowCount(), 1584);
+    std::vector<QStringList> texts(static_cast<std::size_t>(model.rowCount()));
+    QStringList header;
+    for (int c = 0; c < model.columnCount(); ++c)
+        header << model.headerData(c, Qt::Horizontal).toString();
+    for (int r = 0; r < model.rowCount(); ++r) {
+        for (int c = 0; c < model.columnCount(); ++c)
+            texts[static_cast<std::size_t>(r)] << model.index(r, c).data().toString();
+    }
+    const QSize size = subOf(grid)->size();
+    closeWindow(key);
+    BareGrid bare(texts, header);
+    std::unique_ptr<QTableView> twin;
+    const auto showBare = [&] {
+        twin = std::make_unique<QTableView>();
+        twin->setModel(&bare);
+        QMdiSubWindow *sub = m_desktop->mdiArea()->addSubWindow(twin.get());
+        sub->resize(size);
+        sub->show();
+        settle();
+    };
+    const auto hideBare = [&] {
+        if (twin && twin->parentWidget())
+            delete twin->parentWidget(); // the sub-window, and the view with it
+        twin.release();
+        settle();
+    };
+    Medians m = measurePair(kOpenRuns, {{}, open, [&] { closeWindow(key); }},
+                            {{},
+                             [&] {
+                                 m_file->read(access.reads);
+                                 showBare();
+                             },
+                             hideBare});
+    checkNoMessages();
+    const QString opening = QStringLiteral("Open the NPC grid (1584 records)");
+    addResult(opening, m.measure, m.floor);
+    addNote(QStringLiteral("%1: %2 bytes read; slowest run %3 ms.")
+                .arg(opening)
+                .arg(access.reads)
+                .arg(m.worst, 0, 'f', 2));
+
+    // Scrolling to the last record and back, each painted.
+    open();
+    grid = qobject_cast<frmGameTable *>(window(key));
+    QVERIFY(grid);
+    showBare();
+    bool down = true;
+    m = measurePair(kOpenRuns,
+                    {{},
+                     [&] {
+                         if (down)
+                             grid->grid()->scrollToBottom();
+                         else
+                             grid->grid()->scrollToTop();
+                         down = !down;
+                         grid->grid()->viewport()->repaint();
+                     },
+                     {}},
+                    {{},
+                     [&] {
+                         if (down)
+                             twin->scrollToBottom();
+                         else
+                             twin->scrollToTop();
+                         twin->viewport()->repaint();
+                     },
+                     {}});
+    hideBare();
+    checkNoMessages();
+    addResult(QStringLiteral("Scroll the NPC grid to its last record"), m.measure, m.floor);
+
+    // One cell typed, then applied: the sprite of NPC 12, two values in turn. The floor reads
+    // and writes as much as safely and shows the cell's new text in the plain view.
+    open();
+    grid = qobject_cast<frmGameTable *>(window(key));
+    QVERIFY(grid);
+    auto *apply = grid->findChild<QPushButton *>(QStringLiteral("cmdApply"));
+    const QModelIndex cell = grid->model()->indexOf(12, 1);
+    const auto type = [&](int p) {
+        QVERIFY(grid->model()->setData(cell, QString::number(10 + p)));
+        settle();
+    };
+    type(1);
+    apply->click(); // the first write of a session makes the backup: not measured here
+    settle();
+    Access written;
+    CountingIo::Totals calls;
+    {
+        type(0);
+        const AccessCount count;
+        const CountingIo::Totals start = m_io->totals();
+        apply->click();
+        settle();
+        written = count.since();
+        calls = m_io->totals().since(start);
+    }
+    QVERIFY2(written.writes > 0, "the Apply wrote nothing");
+    const QString shownZero = cell.data().toString();
+    type(1);
+    apply->click();
+    settle();
+    const QString shownOther = cell.data().toString();
+    showBare();
+    int run = 0, floorRun = 0;
+    m = measurePair(kApplyRuns,
+                    {[&] { type(run % 2); },
+                     [&] {
+                         apply->click();
+                         settle();
+                     },
+                     [&] { ++run; }},
+                    {{},
+                     [&] {
+                         m_file->read(written.reads);
+                         m_file->safeWrite(calls.kind[CountingIo::Journal].writeBytes, written.writes);
+                         bare.setText(12, 1, floorRun % 2 ? shownOther : shownZero);
+                         settle();
+                     },
+                     [&] { ++floorRun; }});
+    hideBare();
+    checkNoMessages();
+    const QString applying = QStringLiteral("Apply of one cell, NPC grid");
+    addResult(applying, m.measure, m.floor);
+    addNote(QStringLiteral("%1: %2 bytes read, %3 written; slowest run %4 ms.")
+                .arg(applying)
+                .arg(written.reads)
+                .arg(written.writes)
+                .arg(m.worst, 0, 'f', 2));
+    closeWindow(key);
 }
 
 // File > Export of each table once the table and the file are chosen: every record read

@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QFont>
 #include <algorithm>
+#include <set>
 
 namespace
 {
@@ -280,6 +281,26 @@ void GameTableModel::dropEdits()
     m_typed.clear();
     m_readWhenTyped.clear();
     endResetModel();
+    emit editsChanged();
+}
+
+void GameTableModel::editsWritten()
+{
+    // An Apply changes no list's length, end or pointer, so the rows keep their places: only
+    // the records written are read again (and what they refer to named again).
+    std::set<int> written;
+    for (const auto &entry : m_typed)
+        written.insert(entry.first.first);
+    m_typed.clear();
+    m_readWhenTyped.clear();
+    for (const int number : written) {
+        m_cache.erase(number);
+        for (auto it = m_labels.lower_bound({number, 0}); it != m_labels.end() && it->first.first == number;)
+            it = m_labels.erase(it);
+        const QModelIndex first = indexOf(number, 0);
+        const QModelIndex last = m_kind->gridWidth > 0 ? first : indexOf(number, columnCount() - 1);
+        emit dataChanged(first, last);
+    }
     emit editsChanged();
 }
 

@@ -49,6 +49,9 @@ public:
     QStringList editedRecords() const;
     QString recordName(int number) const;
     void dropEdits();
+    // After an Apply wrote them: the typed cells are what the file holds, and the records
+    // written are read again, the view kept where it is.
+    void editsWritten();
     // Drops the typed text of records the file no longer holds as they were when it was
     // typed; their names.
     QStringList dropStaleEdits();

@@ -203,8 +203,7 @@ bool frmGameTable::applyChanges()
     m_applying = false;
     if (!written)
         return false;
-    m_model->dropEdits();
-    m_model->reload();
+    m_model->editsWritten();
     showProblems();
     return true;
 }

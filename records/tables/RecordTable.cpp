@@ -129,6 +129,20 @@ int RecordTable::columnNamed(std::string_view name) const
     return -2;
 }
 
+std::optional<Refusal> RecordTable::shownOnly(const RecordField &field, const std::uint8_t *record) const
+{
+    // A code address or a pointer is shown, never edited; of two readings of the same bytes
+    // only the one the record's type chooses is edited.
+    if (field.readOnly)
+        return Refusal{field.id, captioned(field) + " is shown, not edited: give it as exported"};
+    if (!FieldLayout::applies(field, m_kind->fields, record))
+        return Refusal{field.id,
+                       captioned(field) +
+                           " is not this record's reading of its bytes (its type chooses the other): "
+                           "give it as exported"};
+    return std::nullopt;
+}
+
 bool RecordTable::read(int number, const ByteReader &rom, std::vector<std::uint8_t> &bytes, long &at) const
 {
     bytes.assign(static_cast<std::size_t>(m_kind->recordSize), 0);
@@ -308,6 +322,8 @@ std::optional<Refusal> RecordTable::importRow(int number, const std::vector<cons
             if (field.kind == Kind::Name) {
                 if (auto refusal = gameCharacters(field, cell))
                     return refusal;
+                if (auto refusal = shownOnly(field, stored.data()))
+                    return refusal;
                 entries.push_back({&field, FieldInput::typed(cell)});
                 continue;
             }
@@ -340,14 +356,8 @@ std::optional<Refusal> RecordTable::importRow(int number, const std::vector<cons
             }
             if (value && *value == was)
                 continue;
-            // A code address or a pointer is shown, never edited; of two readings of the
-            // same bytes only the one the record's type chooses is edited.
-            if (field.readOnly)
-                return Refusal{field.id, captioned(field) + " is shown, not edited: give it as exported"};
-            if (!FieldLayout::applies(field, m_kind->fields, stored.data()))
-                return Refusal{field.id, captioned(field) +
-                                             " is not this record's reading of its bytes (its type chooses "
-                                             "the other): give it as exported"};
+            if (auto refusal = shownOnly(field, stored.data()))
+                return refusal;
             if (field.rule == Rule::ArgumentOf) {
                 const ListRows rows =
                     FieldLists::argumentRows(column.partner ? valueOf(*column.partner) : 0, rom);

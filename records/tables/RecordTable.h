@@ -117,6 +117,9 @@ private:
     // where it lies nowhere in the image.
     bool read(int number, const ByteReader &rom, std::vector<std::uint8_t> &bytes, long &at) const;
     void fieldCell(const Column &column, const std::uint8_t *record, std::string &cell) const;
+    // Why a changed cell of a field is refused whatever it holds: the field is shown only, or
+    // is not the reading of its bytes this record uses.
+    std::optional<Refusal> shownOnly(const RecordField &field, const std::uint8_t *record) const;
     void labelCell(const Column &column, int number, const std::uint8_t *record, long at,
                    const ByteReader &rom, long imageEnd, std::string &cell) const;
 };

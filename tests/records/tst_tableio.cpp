@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <fstream>
 #include <functional>
+#include <iterator>
 
 #include <string>
 #include <vector>
@@ -1177,4 +1179,112 @@ TEST(TableIo, ATableOfAnotherKindIsNamed)
                   "line 1, column 1: unknown column \"psi\"; the enemies table has the columns enemy, ", 0),
               0u)
         << error.message;
+}
+
+namespace
+{
+
+std::string realGameFile(const std::string &name)
+{
+    std::ifstream in(std::string(OXWING_REALGAME) + "/" + name, std::ios::binary);
+    return in ? std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>())
+              : std::string();
+}
+
+std::int64_t member(const JsonValue &object, const char *key)
+{
+    const JsonValue *value = object.find(key);
+    return value ? value->integer().value_or(0) : 0;
+}
+
+std::vector<std::uint8_t> bytesOf(const JsonValue &object, const char *key)
+{
+    std::vector<std::uint8_t> bytes;
+    if (const JsonValue *list = object.find(key)) {
+        for (const JsonValue &b : list->items())
+            bytes.push_back(static_cast<std::uint8_t>(b.integer().value_or(0)));
+    }
+    return bytes;
+}
+
+} // namespace
+
+// The game's own records, laid where the game keeps them in an image of zeros: every table goes
+// out and back in byte for byte, in either format, and no CSV cell starts a formula.
+TEST(TableIo, TheGamesRecordsGoOutAndBackUnchanged)
+{
+    const std::string items = realGameFile("realgame-items.json");
+    const std::string enemies = realGameFile("realgame-enemy-configuration.json");
+    const std::string stores = realGameFile("realgame-stores.json");
+    const std::string psi = realGameFile("realgame-psi-names.json");
+    if (items.empty() || enemies.empty() || stores.empty() || psi.empty())
+        GTEST_SKIP()
+            << "the game's tables (realgame-items.json and the others) do not lie beside the checkout";
+    Bytes bytes(kImageSize, 0);
+    const auto put = [&bytes](std::int64_t at, const std::vector<std::uint8_t> &run) {
+        ASSERT_LE(static_cast<std::size_t>(at) + run.size(), bytes.size());
+        std::copy(run.begin(), run.end(), bytes.begin() + at);
+    };
+    FormatError error;
+    const auto parsed = [&error](const std::string &text) {
+        auto value = JsonValue::parse(text, error);
+        EXPECT_TRUE(value) << error.message;
+        return value.value_or(JsonValue());
+    };
+    const JsonValue enemyRecords = parsed(enemies), storeRecords = parsed(stores), psiRecords = parsed(psi),
+                    itemRecords = parsed(items);
+    for (const JsonValue &enemy : enemyRecords.items())
+        put(member(enemy, "file_offset"), bytesOf(enemy, "bytes"));
+    for (const JsonValue &store : storeRecords.items())
+        put(member(store, "file_offset"), bytesOf(store, "items"));
+    for (const JsonValue &name : psiRecords.items())
+        put(member(name, "file_offset"), bytesOf(name, "name_bytes"));
+    // An item's record from its fields, as the item table lays them out.
+    for (const JsonValue &item : itemRecords.items()) {
+        std::vector<std::uint8_t> record = bytesOf(item, "name_bytes");
+        record.resize(39, 0);
+        const auto at = [&record](int offset, std::int64_t value, int width) {
+            for (int k = 0; k < width; ++k)
+                record[static_cast<std::size_t>(offset + k)] = static_cast<std::uint8_t>(value >> (8 * k));
+        };
+        at(25, member(item, "type"), 1);
+        at(26, member(item, "cost"), 2);
+        at(28, member(item, "flags"), 1);
+        at(29, member(item, "effect"), 2);
+        at(31, member(item, "strength"), 1);
+        at(32, member(item, "epi"), 1);
+        at(33, member(item, "ep"), 1);
+        at(34, member(item, "special"), 1);
+        at(35, member(item, "help_text"), 4);
+        put(member(item, "file_offset"), record);
+    }
+    // The names are the game's, as its own table decodes them.
+    const CsvTable itemTable = TableIo::exportCsv(Table::Items, readerOf(bytes), endOf(bytes));
+    ASSERT_EQ(itemTable.rows().size(), 253u);
+    for (const JsonValue &item : itemRecords.items()) {
+        const std::int64_t id = member(item, "id");
+        if (id >= 1 && id <= 253 && item.find("name")) {
+            EXPECT_EQ(itemTable.rows()[static_cast<std::size_t>(id - 1)].cells[1],
+                      item.find("name")->string());
+        }
+    }
+    for (const TableCase &t : kTables) {
+        for (const Format format : {Format::Csv, Format::Json}) {
+            SCOPED_TRACE(TableIo::name(t.table) + (format == Format::Csv ? " as CSV" : " as JSON"));
+            const std::string text = TableIo::exportText(t.table, format, readerOf(bytes), endOf(bytes));
+            TableIo::ImportNotes notes;
+            const auto patch =
+                TableIo::importText(t.table, format, text, readerOf(bytes), endOf(bytes), error, &notes);
+            ASSERT_TRUE(patch) << error.message;
+            EXPECT_TRUE(patch->empty()) << patch->byteCount() << " bytes would change";
+            EXPECT_TRUE(notes.changedLabels.empty()) << notes.text();
+        }
+        const CsvTable csv = TableIo::exportCsv(t.table, readerOf(bytes), endOf(bytes));
+        for (const CsvTable::Row &row : csv.rows()) {
+            for (const std::string &cell : row.cells)
+                EXPECT_TRUE(cell.empty() || std::string("=@+").find(cell[0]) == std::string::npos ||
+                            (cell[0] == '-' && cell.find_first_not_of("0123456789", 1) == std::string::npos))
+                    << cell;
+        }
+    }
 }

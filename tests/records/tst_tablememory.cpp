@@ -250,3 +250,76 @@ TEST(TableMemory, ExportedLabelsAreBounded)
     for (const CsvTable::Row &row : csv.rows())
         ASSERT_EQ(row.cells[static_cast<std::size_t>(column)], expected);
 }
+
+// The same hostile text behind every text address of every table, every name of stand-ins
+// only, every other field all ones (values no list has a row for): each table's export, in
+// either format, is still a file the import reads back unchanged, and costs a small multiple
+// of itself.
+TEST(TableMemory, EveryTableOfAHostileImageIsAFileTheImportReads)
+{
+    long end = 0x200000;
+    for (const Table table : TableIo::tables())
+        end = std::max(end, TableIo::kindOf(table).end());
+    std::vector<std::uint8_t> image(static_cast<std::size_t>(end), 0);
+    const auto put = [&image](long at, std::initializer_list<std::uint8_t> bytes) {
+        std::copy(bytes.begin(), bytes.end(), image.begin() + at);
+    };
+    // The dictionary's first word, and the text of 2047 of it, where no table lies.
+    for (const Table table : TableIo::tables()) {
+        const RecordKind &kind = TableIo::kindOf(table);
+        for (const long at : {0x8CFEDL, 0x10200L, 0x20200L})
+            ASSERT_TRUE(at + 0x1000 <= kind.begin() || at >= kind.end()) << kind.tableName;
+    }
+    put(0x8CFED, {0x00, 0x00, 0xC2, 0x00});
+    std::fill_n(image.begin() + 0x20200, 63, std::uint8_t{0x01});
+    for (long k = 0; k < 2047; ++k)
+        put(0x10200 + 2 * k, {0x15, 0x00});
+    put(0x10200 + 2 * 2047, {0x02});
+    const ByteReader rom = [&image](long offset) {
+        return offset >= 0 && static_cast<std::size_t>(offset) < image.size()
+                   ? image[static_cast<std::size_t>(offset)]
+                   : std::uint8_t{0};
+    };
+    for (const Table table : TableIo::tables()) {
+        const RecordKind &kind = TableIo::kindOf(table);
+        for (int n = kind.first; n <= kind.last; ++n) {
+            const long at = kind.placeIn(n, rom);
+            if (at < 0)
+                continue;
+            for (const bool addresses : {false, true}) {
+                for (const RecordField &field : kind.fields) {
+                    if ((field.kind == RecordField::Kind::Address) != addresses)
+                        continue;
+                    const auto from = image.begin() + at + field.offset;
+                    if (addresses)
+                        std::copy_n(std::begin({std::uint8_t{0x00}, std::uint8_t{0x00}, std::uint8_t{0xC1}}),
+                                    3, from);
+                    else
+                        std::fill_n(from, field.width,
+                                    field.kind == RecordField::Kind::Name ? std::uint8_t{0x01}
+                                                                          : std::uint8_t{0xFF});
+                }
+            }
+        }
+    }
+    for (const Table table : TableIo::tables()) {
+        for (const Format format : {Format::Csv, Format::Json}) {
+            SCOPED_TRACE(TableIo::name(table) + (format == Format::Csv ? " as CSV" : " as JSON"));
+            const std::size_t before = g_live;
+            g_peak = g_live;
+            const std::string text = TableIo::exportText(table, format, rom, end);
+            const std::size_t peak = g_peak - before;
+            EXPECT_LE(text.size(), TableIo::kLargestFile);
+#ifndef OXWING_OWN_ALLOCATOR
+            // Besides the text, what one record's cells take (a label read as far as it is cut,
+            // the decoder's codes): some kilobytes, whatever the table.
+            EXPECT_LE(peak, 3 * text.size() + 64 * 1024)
+                << peak << " bytes held for a file of " << text.size();
+#endif
+            FormatError error;
+            const auto patch = TableIo::importText(table, format, text, rom, error);
+            ASSERT_TRUE(patch) << error.message;
+            EXPECT_TRUE(patch->empty()) << patch->byteCount() << " bytes would change";
+        }
+    }
+}
