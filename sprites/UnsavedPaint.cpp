@@ -21,7 +21,12 @@ UnsavedPaint::UnsavedPaint(QWidget *window, RomDocument *document, QString title
     QObject::connect(&m_strokes, &QUndoStack::canUndoChanged, m_window, [this] { paintStateChanged(); });
 }
 
-UnsavedPaint::~UnsavedPaint() = default;
+UnsavedPaint::~UnsavedPaint()
+{
+    // The stack clears itself as it goes, after the window's own part is gone: nothing of the
+    // window may be called then.
+    m_strokes.blockSignals(true);
+}
 
 void UnsavedPaint::followStrokes()
 {

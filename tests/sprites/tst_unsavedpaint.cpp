@@ -202,6 +202,28 @@ private slots:
         QVERIFY(!w.paint->hasUnsavedPaint());
     }
 
+    // A window that goes with unsaved paint over a record changed in the file (the program
+    // quitting after Discard was not asked, a test tearing down) writes nothing and reads
+    // nothing as it goes.
+    void aWindowGoesWithItsPaint_data() { addWindows(); }
+    void aWindowGoesWithItsPaint()
+    {
+        QFETCH(MakeWindow, make);
+        TestRom rom;
+        PaintWindow w = make(rom);
+        w.window->show();
+        w.paintOther(rom, QPoint(2, 3));
+        QVERIFY(w.paint->applyChanges());
+        w.paintOther(rom, QPoint(5, 6));
+        QVERIFY(rom.document().undo().ok());
+        QVERIFY(w.paint->changedInFile());
+        const QByteArray file = rom.bytes();
+        const int steps = rom.document().stepCount();
+        w.window.reset();
+        QCOMPARE(rom.bytes(), file);
+        QCOMPARE(rom.document().stepCount(), steps);
+    }
+
     // The save undone under paint laid after it: the paint stays, the window says so, and Save
     // asks; Reload reads the file, Overwrite writes what the window shows, Cancel writes
     // nothing and keeps the paint, whose last stroke undone shows the file again. Without

@@ -117,6 +117,44 @@ private slots:
         }
     }
 
+    // In a 6 MiB image a grouping's frames in bank 0x51 are those at file 0x510200 on: the
+    // sheet shows them, and a changed sheet changes them there, not the numbered sprites at
+    // 0x110200 that bank 0xD1 would name.
+    void framesInABankPast4MiB()
+    {
+        Bytes image = SampleRom::make();
+        image.resize(0x600200, 0);
+        const SpriteGroupTable before = tableOf(image);
+        const int g = 40;
+        QVERIFY(before.grouping(g).ok());
+        const long head = before.grouping(g).offset;
+        const int bank = image[std::size_t(head + 8)];
+        QVERIFY(bank >= 0xC0);
+        // The same bank in the upper half, its frames copied there and then distinguished.
+        image[std::size_t(head + 8)] = std::uint8_t(bank - 0xC0 + 0x40);
+        const SpriteGroupTable table = tableOf(image);
+        const SpriteGrouping &moved = table.grouping(g);
+        QVERIFY2(moved.ok(), moved.error.c_str());
+        for (std::size_t k = 0; k < moved.frames.size(); ++k) {
+            QCOMPARE(moved.frames[k].offset, before.grouping(g).frames[k].offset + 0x400000);
+            for (long b = 0; b < moved.frameBytes(); ++b)
+                image[std::size_t(moved.frames[k].offset + b)] = std::uint8_t(b * 7 + 1);
+        }
+        const QImage sheet =
+            GroupPng::sheet(GroupPng::frames(moved, readerOf(image)), table.colours(moved.palette));
+        QCOMPARE(sheet.pixelIndex(0, 0), filePixel(image, moved.frames[0].offset, moved.columns, 0, 0));
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("moved.png"));
+        QImage changed = sheet;
+        changed.setPixel(0, 0, changed.pixelIndex(0, 0) == 3 ? 4 : 3);
+        QVERIFY(changed.save(path));
+        const GroupPng::Outcome in = GroupPng::importGroup(g, table, readerOf(image), path);
+        QVERIFY2(in.ok(), in.error.c_str());
+        QVERIFY(!in.patch.empty());
+        QVERIFY(in.patch.lowest() >= 0x400200u);
+        QVERIFY(in.patch.highest() <= std::uint32_t(moved.frames[0].offset + 32));
+    }
+
     // Exported and imported again, every grouping comes back byte for byte; a changed pixel
     // of a shared frame is one patch for every grouping that shows it.
     void roundTripsAndSharesFrames()
