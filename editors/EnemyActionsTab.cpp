@@ -16,10 +16,13 @@ namespace
 
 using Place = RecordForm::Place;
 constexpr auto kTwips = RecordForm::Units::Twips;
-constexpr const RecordField &kStartText = EnemyRecord::kFields["start_text"];
-constexpr const RecordField &kDeathText = EnemyRecord::kFields["death_text"];
-constexpr const char *kActions[] = {"action_1", "action_2", "action_3", "action_4"};
-constexpr const char *kArguments[] = {"argument_1", "argument_2", "argument_3", "argument_4"};
+constexpr const FieldTable &kFields = EnemyRecord::kFields;
+constexpr const RecordField &kStartText = kFields["start_text"];
+constexpr const RecordField &kDeathText = kFields["death_text"];
+constexpr const RecordField *kActions[] = {&kFields["action_1"], &kFields["action_2"], &kFields["action_3"],
+                                           &kFields["action_4"]};
+constexpr const RecordField *kArguments[] = {&kFields["argument_1"], &kFields["argument_2"],
+                                             &kFields["argument_3"], &kFields["argument_4"]};
 
 const QStringList &actionRows()
 {
@@ -57,15 +60,15 @@ EnemyActionsTab::EnemyActionsTab(QGroupBox *frame, int &labelIndex, RomDocument 
         places.push_back({kActions[n], actionNames[n], 1440, 1200 + 360 * n, 3135, 315, 480});
     for (int n = 0; n < 4; ++n)
         places.push_back({kArguments[n], argumentNames[n], 5880, 1200 + 360 * n, 3135, 315, 4920});
-    places.push_back({"order", "cbOrder", 1440, 3120, 3135, 315, 360});
-    places.push_back({"final_action", "cbFinalAct", 1440, 3480, 3135, 315, 360});
-    places.push_back({kStartText.id, "txtStartText", 1440, 3840, 1935, 315, 360});
-    places.push_back({kDeathText.id, "txtDeathText", 1440, 4200, 1935, 315, 360});
-    places.push_back({"max_call", "txtMaxCall", 1440, 4560, 1935, 315, 360});
+    places.push_back({&kFields["order"], "cbOrder", 1440, 3120, 3135, 315, 360});
+    places.push_back({&kFields["final_action"], "cbFinalAct", 1440, 3480, 3135, 315, 360});
+    places.push_back({&kStartText, "txtStartText", 1440, 3840, 1935, 315, 360});
+    places.push_back({&kDeathText, "txtDeathText", 1440, 4200, 1935, 315, 360});
+    places.push_back({&kFields["max_call"], "txtMaxCall", 1440, 4560, 1935, 315, 360});
     m_form.add(frame, places);
     for (std::size_t n = 0; n < 4; ++n) {
-        m_cbAct[n] = m_form.list(kActions[n]);
-        m_cbArg[n] = m_form.list(kArguments[n]);
+        m_cbAct[n] = m_form.list(kActions[n]->id);
+        m_cbArg[n] = m_form.list(kArguments[n]->id);
     }
 
     // The texts the two addresses lead to, side by side right of their rows and the max

@@ -54,7 +54,7 @@ EnemyDataTab::EnemyDataTab(QGroupBox *frame, int &labelIndex)
     for (std::size_t i = 0; i < shown.size(); ++i) {
         const int column = static_cast<int>(i) < perColumn ? 0 : 1;
         const int row = static_cast<int>(i) - column * perColumn;
-        places.push_back({shown[i]->id, names[i].constData(), kBoxLeft[column], kTop + row * kStep, kBoxWidth,
+        places.push_back({shown[i], names[i].constData(), kBoxLeft[column], kTop + row * kStep, kBoxWidth,
                           315, kCaptionLeft[column]});
     }
     m_form.add(frame, places);

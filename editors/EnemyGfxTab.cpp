@@ -20,6 +20,7 @@ namespace
 {
 using Place = RecordForm::Place;
 constexpr auto kTwips = RecordForm::Units::Twips;
+constexpr const FieldTable &kFields = EnemyRecord::kFields;
 } // namespace
 
 EnemyGfxTab::EnemyGfxTab(QGroupBox *frame, int &labelIndex)
@@ -29,7 +30,7 @@ EnemyGfxTab::EnemyGfxTab(QGroupBox *frame, int &labelIndex)
 {
     RecordForm::caption(frame, labelIndex, QStringLiteral("Enemy:"), 360, m_cbGfxEnemies);
     m_form.setListRows(EnemyControls::kListRows);
-    m_form.add(frame, {{"outside_pic", "cbOutSide", 1440, 960, 3855, 315, 360}});
+    m_form.add(frame, {{&kFields["outside_pic"], "cbOutSide", 1440, 960, 3855, 315, 360}});
     m_cbOutSide = m_form.list("outside_pic");
     // The overworld labels are padded so their numbers stand in a column: that needs a
     // font whose characters are all one width.
@@ -55,11 +56,11 @@ EnemyGfxTab::EnemyGfxTab(QGroupBox *frame, int &labelIndex)
     m_lblOutSidePic->setFont(small);
     QObject::connect(m_cbOutSide, &QComboBox::currentIndexChanged, m_pctOutSide, [this] { drawPicture(); });
     m_form.add(frame, {
-                          {"movement", "txtMovement", 1440, 1560, 1935, 315, 360},
-                          {"battle_sprite", "cbInside", 6240, 2760, 2415, 315, 5160},
-                          {"palette", "txtPal", 6240, 3120, 2415, 315, 5160},
-                          {"death_sound", "cbDeathSound", 6240, 3480, 2415, 315, 5160},
-                          {"music", "cbMusic", 6240, 3840, 2415, 315, 5160},
+                          {&kFields["movement"], "txtMovement", 1440, 1560, 1935, 315, 360},
+                          {&kFields["battle_sprite"], "cbInside", 6240, 2760, 2415, 315, 5160},
+                          {&kFields["palette"], "txtPal", 6240, 3120, 2415, 315, 5160},
+                          {&kFields["death_sound"], "cbDeathSound", 6240, 3480, 2415, 315, 5160},
+                          {&kFields["music"], "cbMusic", 6240, 3840, 2415, 315, 5160},
                       });
 }
 

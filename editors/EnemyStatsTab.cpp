@@ -10,6 +10,7 @@ namespace
 {
 using Place = RecordForm::Place;
 constexpr auto kTwips = RecordForm::Units::Twips;
+constexpr const FieldTable &kFields = EnemyRecord::kFields;
 } // namespace
 
 EnemyStatsTab::EnemyStatsTab(QGroupBox *frame, int &labelIndex)
@@ -21,22 +22,26 @@ EnemyStatsTab::EnemyStatsTab(QGroupBox *frame, int &labelIndex)
     m_form.setListRows(EnemyControls::kListRows);
 
     // The left column top down, then the right one.
-    std::vector<Place> places{{"name", "txtName", 1080, 840, 3135, 315, 240}};
-    const std::pair<const char *, const char *> column[] = {
-        {"hp", "txtHP"},       {"pp", "txtPP"},           {"exp", "txtExp"},         {"money", "txtMoney"},
-        {"speed", "txtSpeed"}, {"offense", "txtOffense"}, {"defense", "txtDefense"}, {"status", "txtStatus"},
-        {"level", "txtLevel"}, {"guts", "txtGuts"},       {"luck", "txtIQ"},
+    std::vector<Place> places{{&kFields["name"], "txtName", 1080, 840, 3135, 315, 240}};
+    const std::pair<const RecordField *, const char *> column[] = {
+        {&kFields["hp"], "txtHP"},           {&kFields["pp"], "txtPP"},
+        {&kFields["exp"], "txtExp"},         {&kFields["money"], "txtMoney"},
+        {&kFields["speed"], "txtSpeed"},     {&kFields["offense"], "txtOffense"},
+        {&kFields["defense"], "txtDefense"}, {&kFields["status"], "txtStatus"},
+        {&kFields["level"], "txtLevel"},     {&kFields["guts"], "txtGuts"},
+        {&kFields["luck"], "txtIQ"},
     };
     int top = 1200;
     for (const auto &[field, name] : column) {
         places.push_back({field, name, 1080, top, 1935, 315, 240});
         top += 360;
     }
-    places.push_back({"the", "chkThe", 5160, 840, 1095, 255, 0, 0, nullptr, RecordForm::Caption::OnControl});
-    places.push_back({"item", "cbItem", 5520, 1800, 2655, 315, 4920});
-    places.push_back({"item_freq", "cbItemFreq", 5520, 2160, 2655, 315, 4680});
-    places.push_back({"miss_rate", "txtMiss", 5520, 2640, 1935, 315, 4680});
-    places.push_back({"type", "cbType", 5520, 3000, 1935, 315, 5040});
+    places.push_back(
+        {&kFields["the"], "chkThe", 5160, 840, 1095, 255, 0, 0, nullptr, RecordForm::Caption::OnControl});
+    places.push_back({&kFields["item"], "cbItem", 5520, 1800, 2655, 315, 4920});
+    places.push_back({&kFields["item_freq"], "cbItemFreq", 5520, 2160, 2655, 315, 4680});
+    places.push_back({&kFields["miss_rate"], "txtMiss", 5520, 2640, 1935, 315, 4680});
+    places.push_back({&kFields["type"], "cbType", 5520, 3000, 1935, 315, 5040});
     m_form.add(frame, places);
 
     m_form.list("item_freq")->setCurrentIndex(0);

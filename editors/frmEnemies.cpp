@@ -104,15 +104,8 @@ frmEnemies::frmEnemies(RomDocument *document, QWidget *parent)
         connect(m_document, &RomDocument::changed, this, &frmEnemies::documentChanged);
 
     // Each tab keeps its edits as a page of its own, over the fields its form made.
-    for (int tab = 0; tab < kTabs; ++tab) {
-        const RecordForm &form = formOf(tab);
-        edits(tab) =
-            RecordEdits(m_frameMain[tab], form.bindings(),
-                        [&form](const std::vector<std::uint8_t> &base, std::optional<Refusal> &refusal) {
-                            return form.build(base, refusal);
-                        });
-        watchEdits(tab, m_frameMain[tab], selectorOf(tab));
-    }
+    for (int tab = 0; tab < kTabs; ++tab)
+        trackEdits(tab, m_frameMain[tab], formOf(tab), selectorOf(tab));
 
     m_argKinds = ArgumentKinds::BuildArgKinds();
     if (isOpen())
@@ -302,11 +295,6 @@ void frmEnemies::listsReopened()
     const long items = ItemRecord::offset(ItemRecord::kFirstItem);
     documentChanged(static_cast<quint32>(items),
                     static_cast<quint32>(ItemRecord::offset(ItemRecord::kLastItem + 1) - items));
-}
-
-void frmEnemies::closeEvent(QCloseEvent *event)
-{
-    settleClose(this, *this, m_document, event);
 }
 
 void frmEnemies::ApplyChanges()

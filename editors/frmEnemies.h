@@ -38,9 +38,6 @@ public:
     explicit frmEnemies(RomDocument *document, QWidget *parent = nullptr);
     ~frmEnemies() override;
 
-protected:
-    void closeEvent(QCloseEvent *event) override;
-
 private:
     enum Tab { StatsTab = 0, ActionsTab = 1, GfxTab = 2, DataTab = 3 };
     static constexpr int kTabs = 4;

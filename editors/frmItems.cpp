@@ -41,7 +41,8 @@ void addLabel(QWidget *parent, const char *name, const QString &text, int x, int
     label->setBuddy(buddy);
 }
 
-constexpr const RecordField &kHelp = ItemFields::kAll["help_text_address"];
+constexpr const FieldTable &kFields = ItemFields::kAll;
+constexpr const RecordField &kHelp = kFields["help_text_address"];
 // The byte after the help text's address, which the game reads as its fourth.
 constexpr int kHelpFourth = kHelp.offset + kHelp.width;
 
@@ -51,20 +52,14 @@ frmItems::frmItems(RomDocument *document, QWidget *parent)
     : QWidget(parent), RecordWindow(this, document, QStringLiteral("the item window")),
       m_form(RecordKinds::items, RecordForm::Units::Pixels)
 {
-    setObjectName(QStringLiteral("frmItems"));
-    setWindowTitle(QStringLiteral("Item Editing"));
-    setFixedSize(Twips::pixelSize(this, kWidth, kHeight));
-
-    m_strpMain = new QTabWidget(this);
-    m_strpMain->setObjectName(QStringLiteral("strpMain"));
-    placePixels(m_strpMain, 0, 0, kWidth, kHeight);
-    auto *page = new QWidget;
-    m_strpMain->addTab(page, QStringLiteral("Stats"));
-
     constexpr int frameWidth = kWidth - 20;
-    m_frameItem = new QGroupBox(QStringLiteral("Item Stats: "), page);
-    m_frameItem->setObjectName(QStringLiteral("frameItem"));
-    placePixels(m_frameItem, 8, 6, frameWidth, 338);
+    const Frame frame =
+        frameWindow(this, QStringLiteral("frmItems"), QStringLiteral("Item Editing"), QSize(kWidth, kHeight),
+                    QStringLiteral("Stats"), QStringLiteral("frameItem"), QStringLiteral("Item Stats: "),
+                    QRect(8, 6, frameWidth, 338));
+    m_strpMain = frame.tabs;
+    m_frameItem = frame.frame;
+    QWidget *page = frame.page;
 
     // A column of labels with their fields to the right; the three wide fields first, then
     // after a gap the numbers, beside which stand the two frames of check boxes.
@@ -83,26 +78,27 @@ frmItems::frmItems(RomDocument *document, QWidget *parent)
     // Each field's control with its caption to the left, top to bottom.
     constexpr int numbersTop = 130;
     constexpr int step = 28;
-    const auto row = [&](const char *field, const char *name, const char *label, int y, int width) {
-        return RecordForm::Place{field, name, fieldX, y, width, 24, labelX, labelWidth, label};
+    const auto row = [&](const RecordField &field, const char *name, const char *label, int y, int width) {
+        return RecordForm::Place{&field, name, fieldX, y, width, 24, labelX, labelWidth, label};
     };
-    m_form.add(m_frameItem,
-               {
-                   row("name", "txtName", "lblName", 56, wideWidth),
-                   row("effect", "cbEffect", "lblEffect", 86, wideWidth),
-                   row("cost", "txtCost", "lblCost", numbersTop, numberWidth),
-                   row("type", "txtType", "lblType", numbersTop + step, numberWidth),
-                   row("strength", "txtStrength", "lblStrength", numbersTop + 2 * step, numberWidth),
-                   row("extra_power", "txtPower", "lblPower", numbersTop + 3 * step, numberWidth),
-                   row("ep_increase", "txtEP", "lblEP", numbersTop + 4 * step, numberWidth),
-                   row("special", "txtSpecial", "lblSpecial", numbersTop + 5 * step, numberWidth),
-                   row("help_text_address", "txtHelp", "lblHelp", numbersTop + 6 * step, numberWidth),
-               });
+    m_form.add(
+        m_frameItem,
+        {
+            row(kFields["name"], "txtName", "lblName", 56, wideWidth),
+            row(kFields["effect"], "cbEffect", "lblEffect", 86, wideWidth),
+            row(kFields["cost"], "txtCost", "lblCost", numbersTop, numberWidth),
+            row(kFields["type"], "txtType", "lblType", numbersTop + step, numberWidth),
+            row(kFields["strength"], "txtStrength", "lblStrength", numbersTop + 2 * step, numberWidth),
+            row(kFields["extra_power"], "txtPower", "lblPower", numbersTop + 3 * step, numberWidth),
+            row(kFields["ep_increase"], "txtEP", "lblEP", numbersTop + 4 * step, numberWidth),
+            row(kFields["special"], "txtSpecial", "lblSpecial", numbersTop + 5 * step, numberWidth),
+            row(kFields["help_text_address"], "txtHelp", "lblHelp", numbersTop + 6 * step, numberWidth),
+        });
 
     // frameWidth: the frame's width at the design font.
-    const auto check = [](const char *field, const char *name, int frameWidth, int y) {
-        return RecordForm::Place{field, name, 12, y,       frameWidth - 20,
-                                 22,    0,    0,  nullptr, RecordForm::Caption::OnControl};
+    const auto check = [](const RecordField &field, const char *name, int frameWidth, int y) {
+        return RecordForm::Place{&field, name, 12, y,       frameWidth - 20,
+                                 22,     0,    0,  nullptr, RecordForm::Caption::OnControl};
     };
     constexpr int whoX = fieldX + numberWidth + 20;
     m_frameWho = new QGroupBox(QStringLiteral(" Who can use?"), m_frameItem);
@@ -110,10 +106,10 @@ frmItems::frmItems(RomDocument *document, QWidget *parent)
     constexpr int whoWidth = 130;
     placePixels(m_frameWho, whoX, numbersTop - 4, whoWidth, 128);
     m_form.add(m_frameWho, {
-                               check("ness", "chkNess", whoWidth, 24),
-                               check("paula", "chkPaula", whoWidth, 48),
-                               check("jeff", "chkJeff", whoWidth, 72),
-                               check("poo", "chkPoo", whoWidth, 96),
+                               check(kFields["ness"], "chkNess", whoWidth, 24),
+                               check(kFields["paula"], "chkPaula", whoWidth, 48),
+                               check(kFields["jeff"], "chkJeff", whoWidth, 72),
+                               check(kFields["poo"], "chkPoo", whoWidth, 96),
                            });
 
     m_frameMisc = new QGroupBox(QStringLiteral("Misc. Options"), m_frameItem);
@@ -121,15 +117,12 @@ frmItems::frmItems(RomDocument *document, QWidget *parent)
     constexpr int miscWidth = frameWidth - (whoX + whoWidth + 12) - 16;
     placePixels(m_frameMisc, whoX + whoWidth + 12, numbersTop - 4, miscWidth, 104);
     m_form.add(m_frameMisc, {
-                                check("permanent", "chkPerm", miscWidth, 24),
-                                check("chicken", "chkChicken", miscWidth, 48),
-                                check("infinite_use", "chkInfinate", miscWidth, 72),
+                                check(kFields["permanent"], "chkPerm", miscWidth, 24),
+                                check(kFields["chicken"], "chkChicken", miscWidth, 48),
+                                check(kFields["infinite_use"], "chkInfinate", miscWidth, 72),
                             });
 
-    m_cmdApply = new QPushButton(QStringLiteral("Apply Changes"), page);
-    m_cmdApply->setObjectName(QStringLiteral("cmdApply"));
-    placePixels(m_cmdApply, 8 + frameWidth - 120, 352, 120, 28);
-    fitCaptionHeight(m_cmdApply);
+    m_cmdApply = applyButton(page, 8 + frameWidth - 120, 352);
 
     // The help text the address leads to, below the frame beside its Apply button.
     m_helpText = new ScriptView(m_document, page);
@@ -144,11 +137,7 @@ frmItems::frmItems(RomDocument *document, QWidget *parent)
     if (m_document)
         connect(m_document, &RomDocument::changed, this, &frmItems::documentChanged);
 
-    edits() = RecordEdits(m_frameItem, m_form.bindings(),
-                          [this](const std::vector<std::uint8_t> &base, std::optional<Refusal> &refusal) {
-                              return m_form.build(base, refusal);
-                          });
-    watchEdits(0, m_frameItem, m_cbItem);
+    trackEdits(0, m_frameItem, m_form, m_cbItem);
 
     fillList();
 }
@@ -226,7 +215,7 @@ QString frmItems::itemName(const std::vector<std::uint8_t> &bytes) const
 {
     if (bytes.size() < static_cast<std::size_t>(ItemRecord::kEditedSize))
         return QString();
-    return QString::fromStdString(RecordRules::shown(ItemFields::kAll["name"], bytes.data())).trimmed();
+    return QString::fromStdString(RecordRules::shown(kFields["name"], bytes.data())).trimmed();
 }
 
 QString frmItems::recordName(int) const
@@ -239,11 +228,6 @@ void frmItems::listsReopened()
     for (int item = ItemRecord::kFirstItem; item <= ItemRecord::kLastItem && item - 1 < m_cbItem->count();
          ++item)
         m_cbItem->setItemText(item - 1, itemRow(item, m_document->reader()));
-}
-
-void frmItems::closeEvent(QCloseEvent *event)
-{
-    settleClose(this, *this, m_document, event);
 }
 
 void frmItems::cmdApply_Click()

@@ -35,9 +35,6 @@ public slots:
     void cbItem_Click(int index);
     void cmdApply_Click();
 
-protected:
-    void closeEvent(QCloseEvent *event) override;
-
 private:
     // Writes the controls into the item they show: false when refused, failed or called off.
     bool applyShown(int page) override;

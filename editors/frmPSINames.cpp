@@ -27,21 +27,13 @@ frmPSINames::frmPSINames(RomDocument *document, QWidget *parent)
     : QWidget(parent), RecordWindow(this, document, QStringLiteral("the PSI window")),
       m_form(kPsiSlots, QStringLiteral("PSI name table"), RecordForm::Units::Pixels)
 {
-    setObjectName(QStringLiteral("frmPSINames"));
-    setWindowTitle(QStringLiteral("PSI Names"));
-    setFixedSize(Twips::pixelSize(this, kWidth, kHeight));
-
-    // The tab strip only frames the contents; it has the one tab.
-    m_strpMain = new QTabWidget(this);
-    m_strpMain->setObjectName(QStringLiteral("strpMain"));
-    placePixels(m_strpMain, 0, 0, kWidth, kHeight);
-    auto *page = new QWidget;
-    m_strpMain->addTab(page, QStringLiteral("PSI Names"));
-
     constexpr int frameWidth = kWidth - 20;
-    m_frameMain = new QGroupBox(QStringLiteral("PSI"), page);
-    m_frameMain->setObjectName(QStringLiteral("frameMain"));
-    placePixels(m_frameMain, 8, 8, frameWidth, 332);
+    const Frame frame =
+        frameWindow(this, QStringLiteral("frmPSINames"), QStringLiteral("PSI Names"), QSize(kWidth, kHeight),
+                    QStringLiteral("PSI Names"), QStringLiteral("frameMain"), QStringLiteral("PSI"),
+                    QRect(8, 8, frameWidth, 332));
+    m_strpMain = frame.tabs;
+    m_frameMain = frame.frame;
 
     m_label1 =
         new QLabel(QString(26, QLatin1Char(' ')) + QStringLiteral("PSI Name") + QString(26, QLatin1Char(' ')),
@@ -68,24 +60,17 @@ frmPSINames::frmPSINames(RomDocument *document, QWidget *parent)
         const int column = p < kColumnRows ? 0 : 1;
         const int row = p < kColumnRows ? p : p - kColumnRows;
         names.push_back(QStringLiteral("txtNames(%1)").arg(p).toLatin1());
-        places.push_back({slot.id, names.back().constData(), 12 + column * (boxWidth + 12), top + row * step,
+        places.push_back({&slot, names.back().constData(), 12 + column * (boxWidth + 12), top + row * step,
                           boxWidth, 24, 0, 0, nullptr, RecordForm::Caption::None});
     }
     m_form.add(m_frameMain, places);
 
-    m_cmdApply = new QPushButton(QStringLiteral("Apply Changes"), page);
-    m_cmdApply->setObjectName(QStringLiteral("cmdApply"));
-    placePixels(m_cmdApply, 8 + frameWidth - 120, 350, 120, 28);
-    fitCaptionHeight(m_cmdApply);
+    m_cmdApply = applyButton(frame.page, 8 + frameWidth - 120, 350);
     connect(m_cmdApply, &QPushButton::clicked, this, &frmPSINames::cmdApply_Click);
     if (m_document)
         connect(m_document, &RomDocument::changed, this, &frmPSINames::documentChanged);
 
-    edits() = RecordEdits(m_frameMain, m_form.bindings(),
-                          [this](const std::vector<std::uint8_t> &base, std::optional<Refusal> &refusal) {
-                              return m_form.build(base, refusal);
-                          });
-    watchEdits(0, m_frameMain);
+    trackEdits(0, m_frameMain, m_form);
 
     if (m_document && requireOpenRom(this, m_document))
         loadNames();
@@ -114,11 +99,6 @@ QString frmPSINames::droppedMessage(const QString &) const
 {
     return QStringLiteral("The PSI names in the ROM just opened are not what the PSI window read: they were "
                           "read again, and the changes made to them there were dropped.");
-}
-
-void frmPSINames::closeEvent(QCloseEvent *event)
-{
-    settleClose(this, *this, m_document, event);
 }
 
 void frmPSINames::cmdApply_Click()

@@ -30,9 +30,6 @@ public:
 public slots:
     void cmdApply_Click();
 
-protected:
-    void closeEvent(QCloseEvent *event) override;
-
 private:
     void documentChanged(quint32 offset, quint32 length);
     void loadNames();

@@ -41,22 +41,15 @@ frmStore::frmStore(RomDocument *document, QWidget *parent)
     : QWidget(parent), RecordWindow(this, document, QStringLiteral("the store window")),
       m_form(RecordKinds::stores, RecordForm::Units::Pixels)
 {
-    setObjectName(QStringLiteral("frmStore"));
-    setWindowTitle(QStringLiteral("Stores"));
     // A fixed dialog: the desktop gives it neither a minimise nor a maximise button.
     setProperty("dialogFrame", true);
-    setFixedSize(Twips::pixelSize(this, kWidth, kHeight));
-
-    m_strpMain = new QTabWidget(this);
-    m_strpMain->setObjectName(QStringLiteral("strpMain"));
-    placePixels(m_strpMain, 0, 0, kWidth, kHeight);
-    auto *page = new QWidget;
-    m_strpMain->addTab(page, QStringLiteral("Stores"));
-
     constexpr int frameWidth = kWidth - 20;
-    m_frameMain = new QGroupBox(QStringLiteral("Stores"), page);
-    m_frameMain->setObjectName(QStringLiteral("frameMain"));
-    placePixels(m_frameMain, 8, 6, frameWidth, 318);
+    const Frame frame =
+        frameWindow(this, QStringLiteral("frmStore"), QStringLiteral("Stores"), QSize(kWidth, kHeight),
+                    QStringLiteral("Stores"), QStringLiteral("frameMain"), QStringLiteral("Stores"),
+                    QRect(8, 6, frameWidth, 318));
+    m_strpMain = frame.tabs;
+    m_frameMain = frame.frame;
 
     constexpr int listWidth = frameWidth - 28;
     m_cmbstores = new QComboBox(m_frameMain);
@@ -69,8 +62,8 @@ frmStore::frmStore(RomDocument *document, QWidget *parent)
     // captions: the tooltips name the slots.
     std::vector<RecordForm::Place> places;
     for (const RecordField &field : RecordKinds::stores.fields)
-        places.push_back({field.id, nullptr, 14, 74 + static_cast<int>(places.size()) * 32, listWidth, 24, 0,
-                          0, nullptr, RecordForm::Caption::InTip});
+        places.push_back({&field, nullptr, 14, 74 + static_cast<int>(places.size()) * 32, listWidth, 24, 0, 0,
+                          nullptr, RecordForm::Caption::InTip});
     std::vector<QByteArray> names;
     for (std::size_t j = 0; j < places.size(); ++j) {
         names.push_back("cmbitem" + QByteArray::number(static_cast<int>(j) + 1));
@@ -85,10 +78,7 @@ frmStore::frmStore(RomDocument *document, QWidget *parent)
         TypeToFind::install(list);
     }
 
-    m_cmdApply = new QPushButton(QStringLiteral("Apply Changes"), page);
-    m_cmdApply->setObjectName(QStringLiteral("cmdApply"));
-    placePixels(m_cmdApply, 8 + frameWidth - 120, 332, 120, 28);
-    fitCaptionHeight(m_cmdApply);
+    m_cmdApply = applyButton(frame.page, 8 + frameWidth - 120, 332);
 
     {
         const QSignalBlocker quiet(m_cmbstores);
@@ -106,11 +96,7 @@ frmStore::frmStore(RomDocument *document, QWidget *parent)
     if (m_document)
         connect(m_document, &RomDocument::changed, this, &frmStore::documentChanged);
 
-    edits() = RecordEdits(m_frameMain, m_form.bindings(),
-                          [this](const std::vector<std::uint8_t> &base, std::optional<Refusal> &refusal) {
-                              return m_form.build(base, refusal);
-                          });
-    watchEdits(0, m_frameMain, m_cmbstores);
+    trackEdits(0, m_frameMain, m_form, m_cmbstores);
 
     if (m_document && requireOpenRom(this, m_document)) {
         nameGoods(0, 256);
@@ -173,11 +159,6 @@ QString frmStore::recordName(int) const
     return QStringLiteral("Store %1 (%2)")
         .arg(m_shownStore)
         .arg(QString::fromStdString(mdStore::storeList()[static_cast<std::size_t>(m_shownStore)]));
-}
-
-void frmStore::closeEvent(QCloseEvent *event)
-{
-    settleClose(this, *this, m_document, event);
 }
 
 void frmStore::cmdApply_Click()

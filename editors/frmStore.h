@@ -30,9 +30,6 @@ public slots:
     void cmbstores_Click(int index);
     void cmdApply_Click();
 
-protected:
-    void closeEvent(QCloseEvent *event) override;
-
 private:
     bool applyShown(int page) override;
     QString recordName(int page) const override;

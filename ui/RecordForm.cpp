@@ -162,9 +162,7 @@ QWidget *RecordForm::makeControl(QWidget *parent, const RecordField &field, cons
 void RecordForm::add(QWidget *parent, const std::vector<Place> &places)
 {
     for (const Place &at : places) {
-        const RecordField *field = m_fields.find(at.field);
-        if (!field)
-            continue;
+        const RecordField *field = at.field;
         QWidget *control = makeControl(parent, *field, at);
         QString where = QString::fromStdString(FieldLayout::where(m_record.toStdString(), *field));
         switch (at.caption) {
@@ -192,6 +190,8 @@ void RecordForm::add(QWidget *parent, const std::vector<Place> &places)
             break;
         }
         FieldTips::setWhere(control, where);
+        // The field it shows, for tools and tests that look a field's control up by its id.
+        control->setProperty(kFieldProperty, QString::fromLatin1(field->id));
         m_bindings.push_back({field, control});
     }
 }

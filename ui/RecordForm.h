@@ -40,8 +40,10 @@ public:
     };
     // Where a field's control stands, in the form's units, and its caption.
     struct Place {
-        const char *field; // the field's id in the rows
-        const char *name;  // the control's objectName
+        // The field's row, named in code through its table's lookup (kFields["hp"]), so
+        // that an id typed wrong fails to build.
+        const RecordField *field;
+        const char *name; // the control's objectName
         int left, top, width, height;
         int captionLeft = 0;
         // 0: as wide as its text, moved left where it would reach the control.
@@ -50,6 +52,9 @@ public:
         const char *captionName = nullptr;
         Caption caption = Caption::Label;
     };
+
+    // Each control made carries its field's id in this property.
+    static constexpr const char *kFieldProperty = "fieldId";
 
     // A form over a kind's fields; tooltips name the record as "<kind> record".
     RecordForm(const RecordKind &kind, Units units, int *labelIndex = nullptr);

@@ -1,17 +1,83 @@
 #include "ui/RecordWindow.h"
 
+#include "ui/ButtonHeight.h"
+#include "ui/RecordForm.h"
+#include "ui/Twips.h"
 #include "ui/UserMessages.h"
 
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QPushButton>
 #include <QSignalBlocker>
+#include <QTabWidget>
 #include <QWidget>
 #include <algorithm>
+
+namespace
+{
+
+// Asks about the window's unapplied edits as it closes, and keeps it open when the user
+// says Cancel.
+class CloseGuard : public QObject
+{
+public:
+    CloseGuard(QWidget *window, UnappliedEdits *editor, const QPointer<RomDocument> &document)
+        : QObject(window), m_window(window), m_editor(editor), m_document(document)
+    {
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_window || event->type() != QEvent::Close)
+            return false;
+        auto *close = static_cast<QCloseEvent *>(event);
+        RecordWindow::settleClose(m_window, *m_editor, m_document, close);
+        // Taken, the window's own handling closes it; refused, it stays.
+        return !close->isAccepted();
+    }
+
+private:
+    QWidget *m_window;
+    UnappliedEdits *m_editor;
+    QPointer<RomDocument> m_document;
+};
+
+} // namespace
 
 RecordWindow::RecordWindow(QWidget *window, RomDocument *document, const QString &windowName, int pages)
     : m_document(document), m_window(window), m_windowName(windowName),
       m_pages(static_cast<std::size_t>(std::max(pages, 1)))
 {
+    window->installEventFilter(new CloseGuard(window, this, m_document));
+}
+
+RecordWindow::Frame RecordWindow::frameWindow(QWidget *window, const QString &name, const QString &title,
+                                              const QSize &size, const QString &tab, const QString &frameName,
+                                              const QString &frameTitle, const QRect &frame)
+{
+    window->setObjectName(name);
+    window->setWindowTitle(title);
+    window->setFixedSize(Twips::pixelSize(window, size.width(), size.height()));
+    // The tab strip only frames the contents; it has the one tab.
+    Frame made{new QTabWidget(window), new QWidget, nullptr};
+    made.tabs->setObjectName(QStringLiteral("strpMain"));
+    placePixels(made.tabs, 0, 0, size.width(), size.height());
+    made.tabs->addTab(made.page, tab);
+    made.frame = new QGroupBox(frameTitle, made.page);
+    made.frame->setObjectName(frameName);
+    placePixels(made.frame, frame.x(), frame.y(), frame.width(), frame.height());
+    return made;
+}
+
+QPushButton *RecordWindow::applyButton(QWidget *parent, int left, int top)
+{
+    auto *button = new QPushButton(QStringLiteral("Apply Changes"), parent);
+    button->setObjectName(QStringLiteral("cmdApply"));
+    placePixels(button, left, top, 120, 28);
+    fitCaptionHeight(button);
+    return button;
 }
 
 QStringList RecordWindow::unappliedRecords() const
@@ -99,6 +165,14 @@ void RecordWindow::watchEdits(int page, QWidget *frame, const QWidget *skip)
 {
     EditorState::showModifiedMark(m_window);
     EditorState::watchControls(frame, skip, m_window, [this, page] { updateMarks(page); });
+}
+
+void RecordWindow::trackEdits(int page, QGroupBox *frame, const RecordForm &form, const QWidget *skip)
+{
+    edits(page) = RecordEdits(frame, form.bindings(),
+                              [&form](const std::vector<std::uint8_t> &base,
+                                      std::optional<Refusal> &refusal) { return form.build(base, refusal); });
+    watchEdits(page, frame, skip);
 }
 
 void RecordWindow::updateMarks(int page)

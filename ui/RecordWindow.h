@@ -4,12 +4,18 @@
 #include "ui/EditorState.h"
 
 #include <QPointer>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <vector>
 
 class QCloseEvent;
 class QComboBox;
+class QGroupBox;
+class QPushButton;
+class RecordForm;
+class QTabWidget;
 class QWidget;
 
 // What an editor window that shows records shares in keeping its edits: the marks, the
@@ -33,9 +39,24 @@ public:
     QString describeWrite(const QString &said) const override;
 
     // Asks about unapplied edits as a window closes: the event is taken or ignored as the
-    // user says.
+    // user says. A record window asks so of itself.
     static void settleClose(QWidget *window, UnappliedEdits &editor, const RomDocument *document,
                             QCloseEvent *event);
+
+    // What a window of one record stands in: its tab strip strpMain with the one tab,
+    // filling the window, and on it the frame that holds the record's controls. Sizes in
+    // design pixels, the frame's place on the tab's page.
+    struct Frame {
+        QTabWidget *tabs;
+        QWidget *page;
+        QGroupBox *frame;
+    };
+    static Frame frameWindow(QWidget *window, const QString &name, const QString &title, const QSize &size,
+                             const QString &tab, const QString &frameName, const QString &frameTitle,
+                             const QRect &frame);
+    // The window's "Apply Changes" button, cmdApply, in design pixels; it grows as tall as
+    // its caption needs.
+    static QPushButton *applyButton(QWidget *parent, int left, int top);
 
 protected:
     int pageCount() const { return static_cast<int>(m_pages.size()); }
@@ -78,6 +99,9 @@ protected:
     bool hasEdits(int page = 0) const { return edits(page).edited(); }
     // The marks follow the page's controls inside frame but skip (the record selector).
     void watchEdits(int page, QWidget *frame, const QWidget *skip = nullptr);
+    // The page keeps the edits of the fields form made inside frame, built into a record by
+    // the form; the marks follow them (but not skip, the record selector).
+    void trackEdits(int page, QGroupBox *frame, const RecordForm &form, const QWidget *skip = nullptr);
     // The page's controls now show a record read at offset.
     void takeAsShown(int page, long offset, std::vector<std::uint8_t> read);
     // Whether a change of a page's record in the file is shown at once: not while the page
