@@ -46,6 +46,8 @@ public:
     // image or for another number.
     bool showSprite(int number);
     int shown() const { return m_shown; }
+    // The table's entry of the shown sprite: where its stream lies and how long it is.
+    const BattleSprite &shownSprite() const { return m_table.sprite(m_shown); }
     // The palette the picture is drawn in.
     int shownPalette() const { return m_palette; }
     void setShownPalette(int palette);
