@@ -2,6 +2,7 @@
 
 #include "records/battle/BattleSpriteTable.h"
 #include "records/kinds/FieldLayout.h"
+#include "records/kinds/FieldLists.h"
 #include "records/kinds/RecordKinds.h"
 #include "records/kinds/RecordRules.h"
 #include "records/kinds/game/TableRows.h"
@@ -80,9 +81,12 @@ public:
     // either image, bytes its changed bytes.
     // A kind whose groups are tabs of their own names each tab before its fields, tab by tab
     // ("Stats tab: HP; Data tab: Gender"). With values, each field's value as the windows show
-    // it follows its name, before and after ("HP 120 → 135", "Name \"Crow\" → \"Big Crow\"").
+    // it follows its name, before and after ("HP 120 → 135", "Name \"Crow\" → \"Big Crow\""),
+    // a list's value with its row ("Type 0 (Normal) → 2 (Metal)"), the rows named as the
+    // image before and after reads them.
     std::string changed(const std::uint8_t *a, const std::uint8_t *b, const std::set<int> &bytes,
-                        bool withValues = false) const
+                        bool withValues = false, const ByteReader *was = nullptr,
+                        const ByteReader *now = nullptr) const
     {
         std::vector<std::string> parts;
         const int groups = m_kind.groupNames ? m_kind.groupCount : 1;
@@ -93,7 +97,7 @@ public:
                 if ((!m_kind.groupNames || named.field->group == group) &&
                     FieldLayout::differs(*named.field, a, b) &&
                     FieldLayout::applies(*named.field, m_fields, b))
-                    names.push_back(withValues ? withValuesOf(named, a, b) : named.name);
+                    names.push_back(withValues ? withValuesOf(named, a, b, was, now) : named.name);
             }
             if (names.empty())
                 continue;
@@ -118,14 +122,31 @@ private:
         const RecordField *field;
         std::string name;
     };
-    static std::string withValuesOf(const Named &named, const std::uint8_t *a, const std::uint8_t *b)
+    std::string withValuesOf(const Named &named, const std::uint8_t *a, const std::uint8_t *b,
+                             const ByteReader *was, const ByteReader *now) const
     {
         const RecordField &field = *named.field;
-        const auto shown = [&field](const std::uint8_t *record) {
+        const auto shown = [&](const std::uint8_t *record, const ByteReader *image) {
             const std::string text = RecordRules::shown(field, record);
-            return field.kind == RecordField::Kind::Name ? "\"" + text + "\"" : text;
+            if (field.kind == RecordField::Kind::Name)
+                return "\"" + text + "\"";
+            if (!image || field.list == FieldList::None)
+                return text;
+            const std::int64_t value = RecordRules::value(field, record);
+            if (field.list != FieldList::Argument) {
+                const ListRows rows = FieldLists::rows(field.list, *image);
+                return value >= 0 && value < rows.count ? text + " (" + rows.at(value) + ")" : text;
+            }
+            const RecordField *action = field.partner ? m_fields.find(field.partner) : nullptr;
+            if (!action)
+                return text;
+            // An argument is its row + 1, 0 for none, of the list its action chooses.
+            const ListRows rows = FieldLists::argumentRows(RecordRules::value(*action, record), *image);
+            if (value > rows.count)
+                return text;
+            return text + " (" + (value == 0 ? std::string("none") : rows.at(value - 1)) + ")";
         };
-        return named.name + " " + shown(a) + " \xE2\x86\x92 " + shown(b);
+        return named.name + " " + shown(a, was) + " \xE2\x86\x92 " + shown(b, now);
     }
     const RecordKind &m_kind;
     FieldTable m_fields;
@@ -285,6 +306,7 @@ void Changes::add(long offset)
 ChangeList Changes::list(const RecordBytes &record, const ByteReader &names, const ByteReader &before,
                          long imageEnd, bool withValues) const
 {
+    const ByteReader &imageBefore = before; // the records' bytes below are named before and after
     ChangeList list;
     list.bytesChanged = m_changed;
     // Bytes in no fixed table may lie in a list that a pointer reaches, as the image is
@@ -376,8 +398,9 @@ ChangeList Changes::list(const RecordBytes &record, const ByteReader &names, con
         for (const auto &[number, bytes] : m_records[k]) {
             record(kind.offsetOf(number), kind.recordSize, before.data(), after.data());
             const std::string name = kind.recordName ? kind.recordName(number, names) : std::string();
-            list.lines.push_back(named(kind.name, number, name) + ": " +
-                                 fields.changed(before.data(), after.data(), bytes, withValues));
+            list.lines.push_back(
+                named(kind.name, number, name) + ": " +
+                fields.changed(before.data(), after.data(), bytes, withValues, &imageBefore, &names));
         }
     }
     if (!m_sprites.empty()) {

@@ -253,6 +253,11 @@ TEST(ChangeList, AFieldsValueBeforeAndAfter)
          {{static_cast<std::uint32_t>(item + 28), {0x81}},
           {static_cast<std::uint32_t>(item + 35), {0x0A, 0x00, 0xC5}}},
          {"Item 5 (Cracked Bat): Ness 0 → 1, Infinite Use 1 → 0, Help Text Address 000000 → C5000A"}},
+        // A list's value with its row, an item named as the image names it.
+        {"a list's rows",
+         {{static_cast<std::uint32_t>(enemy + 27), {2}}, {static_cast<std::uint32_t>(enemy + 88), {5}}},
+         {"Enemy 12 (Spiteful Crow): Stats tab: Type 0 (Normal) → 2 (Metal), Item 0 (Nothing) → 5 (Cracked "
+          "Bat)"}},
         {"a PSI name has its own line",
          {{0x158F7A + 25 * 2, {'A' + 0x30}}},
          {"PSI name 2: Name \"\" → \"A\""}},
