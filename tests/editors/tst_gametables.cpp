@@ -21,6 +21,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
 #include <memory>
@@ -182,6 +183,7 @@ private slots:
     void typedCellsStayAndAreAskedAbout();
     void copyAndPasteCells();
     void filesRefuseWhatIsShownOnly();
+    void typingFindsARow();
 
 private:
     std::unique_ptr<Game> m_game;
@@ -235,6 +237,10 @@ void tst_GameTables::everyTable()
             const QJsonArray entries = record[QLatin1String("entries")].toArray();
             for (int c = 0; c < rows.columnCount(); ++c) {
                 const RecordField &column = rows.columns()[std::size_t(c)];
+                // The column is the caption in snake case ("PP Cost:" -> pp_cost).
+                QString snake = QString::fromUtf8(column.caption).chopped(1).toLower();
+                snake.replace(' ', '_');
+                QCOMPARE(snake, QString::fromUtf8(column.id));
                 const QModelIndex index = model.indexOf(number, c);
                 const QString shown = index.data(Qt::EditRole).toString();
                 const int entry = rows.entryOf(c);
@@ -623,6 +629,30 @@ void tst_GameTables::filesRefuseWhatIsShownOnly()
         QVERIFY2(QString::fromStdString(error.message).contains(QLatin1String(c.refusal)),
                  error.message.c_str());
     }
+}
+
+void tst_GameTables::typingFindsARow()
+{
+    TestRom rom;
+    frmGameTable window(GameKinds::psiAbilities, &rom.document());
+    window.show();
+    GameTableView &grid = *static_cast<GameTableView *>(window.grid());
+    grid.setFocus();
+    // Digits alone: the record of that number.
+    QTest::keyClicks(&grid, QStringLiteral("12"));
+    QCOMPARE(grid.currentIndex().row(), 12);
+    QCOMPARE(grid.currentIndex().column(), 0);
+    // Letters, after a pause: the next row whose first column holds them, whatever the case.
+    QTest::qWait(GameTableView::kPauseMs + 50);
+    QTest::keyClicks(&grid, QStringLiteral("drIZ"));
+    const int found = grid.currentIndex().row();
+    QVERIFY2(grid.model()->index(found, 0).data().toString().contains(QLatin1String("Drizzle")),
+             qPrintable(grid.model()->index(found, 0).data().toString()));
+    QVERIFY(found > 12);
+    // Enter edits the cell.
+    QVERIFY(!grid.findChild<QLineEdit *>());
+    QTest::keyClick(&grid, Qt::Key_Return);
+    QVERIFY(grid.findChild<QLineEdit *>());
 }
 
 QTEST_MAIN(tst_GameTables)
