@@ -81,7 +81,7 @@ Cli::Status info(const std::vector<std::string> &args, Cli::Io &io)
     // A file of another size is no image of the game (a script, a picture): its "title" and
     // "checksum" would be made up of whatever bytes lie there. A title that is not the
     // game's is shown: that is how a user sees it.
-    if (const std::string refusal = RomFile::sizeRefusal(image->file().size()); !refusal.empty())
+    if (const std::string refusal = RomFile::checkSize(image->file().size()).error; !refusal.empty())
         return Cli::fail(io, args[0], refusal);
     io.out << "file: " << args[0] << '\n';
     io.out << "layout: " << (image->headered() ? "headered (a 512-byte copier header)" : "headerless")
@@ -145,7 +145,7 @@ Cli::Status checksum(const std::vector<std::string> &args, Cli::Io &io)
         const auto image = Cli::readImage(names[0], io, error);
         if (!image)
             return trouble(names[0], error);
-        if (const std::string refusal = RomFile::sizeRefusal(image->file().size()); !refusal.empty())
+        if (const std::string refusal = RomFile::checkSize(image->file().size()).error; !refusal.empty())
             return trouble(names[0], refusal);
         const std::vector<std::uint8_t> game = image->gameData();
         if (!Checksum::stored(game))

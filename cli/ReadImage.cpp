@@ -50,7 +50,7 @@ std::optional<ImageBuffer> readGameImage(const std::string &path, Io &io)
         failWroteNothing(io, path, error);
         return image;
     }
-    std::string refusal = RomFile::sizeRefusal(image->file().size());
+    std::string refusal = RomFile::checkSize(image->file().size()).error;
     if (refusal.empty()) {
         const std::string title =
             RomFile::titleIn(image->reader(), image->file().size() - image->headerSize());

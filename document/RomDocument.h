@@ -2,6 +2,7 @@
 
 #include "rom/ByteReader.h"
 #include "rom/ByteSpan.h"
+#include "rom/Outcome.h"
 #include "rom/Patch.h"
 
 #include <QObject>
@@ -80,13 +81,7 @@ public:
         EditedTables, // the tables the windows edit, and nothing else
         WholeImage,   // an applied patch file may change any byte the image has
     };
-    struct Outcome {
-        enum Status { Written, NoChange, Refused, Failed };
-        Status status = NoChange;
-        std::string error;    // why it was refused or failed
-        bool restored = true; // after a failure: every byte already written was put back
-        bool ok() const { return status == Written || status == NoChange; }
-    };
+    using Outcome = ::Outcome;
 
     // Writes the patch as one undo step named label ("Apply to Item 12 (Candle 1)"). A patch
     // that changes no byte writes nothing and makes no step.

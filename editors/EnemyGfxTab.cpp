@@ -3,7 +3,9 @@
 #include "document/DocumentGroupings.h"
 #include "document/RomDocument.h"
 #include "editors/EnemyControls.h"
+#include "records/battle/BattleSpriteTable.h"
 #include "records/kinds/RecordKinds.h"
+#include "records/png/BattlePng.h"
 #include "records/png/GroupPng.h"
 #include "records/sprites/SpriteGroupTable.h"
 #include "records/sprites/clsSprite.h"
@@ -14,7 +16,9 @@
 #include <QFontDatabase>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPixmap>
+#include <algorithm>
 
 namespace
 {
@@ -62,14 +66,41 @@ EnemyGfxTab::EnemyGfxTab(QGroupBox *frame, int &labelIndex)
                           {&kFields["death_sound"], "cbDeathSound", 6240, 3480, 2415, 315, 5160},
                           {&kFields["music"], "cbMusic", 6240, 3840, 2415, 315, 5160},
                       });
+    // The enemy's battle picture stands in the room below Movement, the line under it.
+    m_pctBattleSprite = new QLabel(frame);
+    m_pctBattleSprite->setObjectName(QStringLiteral("pctBattleSprite"));
+    placeTwips(m_pctBattleSprite, 360, 2040, 2175, 2175);
+    m_pctBattleSprite->setFrameShape(QFrame::StyledPanel);
+    m_pctBattleSprite->setFrameShadow(QFrame::Sunken);
+    m_pctBattleSprite->setAlignment(Qt::AlignCenter);
+    m_pctBattleSprite->setAutoFillBackground(true);
+    m_pctBattleSprite->setBackgroundRole(QPalette::Dark);
+    m_lblBattleSprite = new QLabel(frame);
+    m_lblBattleSprite->setObjectName(QStringLiteral("lblBattleSprite"));
+    // Two lines for a reason why there is no picture; the room right of it is free below the
+    // fields' column.
+    placeTwips(m_lblBattleSprite, 360, 4260, 4680, 510);
+    m_lblBattleSprite->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_lblBattleSprite->setWordWrap(true);
+    m_lblBattleSprite->setFont(small);
+    QObject::connect(m_form.list("battle_sprite"), &QComboBox::currentIndexChanged, m_pctBattleSprite,
+                     [this] { drawBattlePicture(); });
+    if (auto *palette = qobject_cast<QLineEdit *>(m_form.control("palette")))
+        QObject::connect(palette, &QLineEdit::textChanged, m_pctBattleSprite,
+                         [this] { drawBattlePicture(); });
 }
 
 EnemyGfxTab::~EnemyGfxTab()
 {
     // The picture's connections call into this tab, which goes before the window's controls.
     QObject::disconnect(m_cbOutSide, nullptr, m_pctOutSide, nullptr);
-    if (m_document)
+    QObject::disconnect(m_form.list("battle_sprite"), nullptr, m_pctBattleSprite, nullptr);
+    if (QWidget *palette = m_form.control("palette"))
+        QObject::disconnect(palette, nullptr, m_pctBattleSprite, nullptr);
+    if (m_document) {
         QObject::disconnect(m_document, nullptr, m_pctOutSide, nullptr);
+        QObject::disconnect(m_document, nullptr, m_pctBattleSprite, nullptr);
+    }
 }
 
 void EnemyGfxTab::followDocument(RomDocument *document)
@@ -85,8 +116,118 @@ void EnemyGfxTab::followDocument(RomDocument *document)
                     SpriteGroupTable::touchesTable(offset, length))
                     drawPicture();
             });
+        QObject::connect(document, &RomDocument::changed, m_pctBattleSprite,
+                         [this](quint32 offset, quint32 length) {
+                             if (battlePictureTouched(offset, length))
+                                 drawBattlePicture();
+                         });
     }
     drawPicture();
+    drawBattlePicture();
+}
+
+bool EnemyGfxTab::battlePictureTouched(long offset, long length) const
+{
+    // The table's entries and the palettes after them, and the stream the picture comes from.
+    if (offset < BattleSpriteTable::kPalettesEnd && BattleSpriteTable::kTable < offset + length)
+        return true;
+    return m_battleStream >= 0 && offset < m_battleStream + m_battleBytes && m_battleStream < offset + length;
+}
+
+void EnemyGfxTab::drawBattlePicture()
+{
+    m_battleStream = -1;
+    const auto noPicture = [this](const QString &why) {
+        m_pctBattleSprite->setPixmap(QPixmap());
+        m_pctBattleSprite->setText(why.isEmpty() ? QString() : QStringLiteral("No picture"));
+        m_pctBattleSprite->setToolTip(why);
+        m_lblBattleSprite->setText(why);
+        m_lblBattleSprite->setToolTip(why);
+    };
+    const ValueComboBox *sprites = m_form.list("battle_sprite");
+    const int number = sprites->choice();
+    if (number == ValueComboBox::kKeepStored) {
+        noPicture(QStringLiteral("Value %1 is no battle sprite (0 to %2)")
+                      .arg(sprites->unlistedValue().value_or(0))
+                      .arg(BattleSpriteTable::kCount));
+        return;
+    }
+    if (number < 0 || !m_document || !m_document->isOpen()) {
+        noPicture(QString());
+        return;
+    }
+    if (number == 0) {
+        noPicture(QStringLiteral("Battle sprite 0: the enemy has no battle picture"));
+        return;
+    }
+    const auto *field = qobject_cast<const QLineEdit *>(m_form.control("palette"));
+    bool isNumber = false;
+    const int palette = field ? field->text().trimmed().toInt(&isNumber) : 0;
+    if (!isNumber || palette < 0) {
+        noPicture(QStringLiteral("The palette is no number"));
+        return;
+    }
+    if (palette >= BattleSpriteTable::kPaletteCount) {
+        noPicture(QStringLiteral("palette %1 lies past the %2 battle palettes")
+                      .arg(palette)
+                      .arg(BattleSpriteTable::kPaletteCount));
+        return;
+    }
+    const RomDocument::Reading look(*m_document);
+    const ByteReader rom = m_document->reader();
+    const long end = m_document->endOffset();
+    if (end < BattleSpriteTable::kPalettesEnd) {
+        noPicture(QStringLiteral("the image ends at 0x%1, before the battle palettes' end (0x%2)")
+                      .arg(end, 6, 16, QLatin1Char('0'))
+                      .arg(BattleSpriteTable::kPalettesEnd, 6, 16, QLatin1Char('0')));
+        return;
+    }
+    // The entries alone first (where the stream lies), then the streams about that one: the
+    // picture is decoded from its own stream without decoding all 110.
+    const BattleSpriteTable entries = BattleSpriteTable::readStreamsAround(rom, 0, 0, end);
+    const BattleSprite &entry = entries.sprite(number);
+    if (entry.offset < 0 || entry.width() == 0) {
+        noPicture(QString::fromStdString(entry.error));
+        return;
+    }
+    m_battleStream = entry.offset;
+    m_battleBytes = BattleSpriteTable::longestStream(entry.bytes());
+    const BattleSpriteTable table =
+        BattleSpriteTable::readStreamsAround(rom, entry.offset, entry.offset + 1, end);
+    const BattlePicture picture = table.picture(number, rom, end);
+    if (!picture.ok()) {
+        noPicture(QString::fromStdString(picture.error));
+        return;
+    }
+    m_battleBytes = table.sprite(number).streamLength;
+    BattlePng::Colours colours{};
+    for (int i = 0; i < BattleSpriteTable::kPaletteColours; ++i) {
+        const long at =
+            BattleSpriteTable::kPalettes + 2L * (palette * BattleSpriteTable::kPaletteColours + i);
+        colours[static_cast<std::size_t>(i)] =
+            SpriteGroupTable::rgbOf(static_cast<std::uint16_t>(rom(at) | rom(at + 1) << 8));
+    }
+    // The largest whole enlargement that fits, each pixel a block of its colour.
+    const QSize room = m_pctBattleSprite->contentsRect().size();
+    const int scale = std::max(1, std::min(room.width() / picture.width, room.height() / picture.height));
+    const QImage image = BattlePng::picture(picture, colours);
+    m_pctBattleSprite->setText(QString());
+    m_pctBattleSprite->setPixmap(QPixmap::fromImage(
+        image.scaled(image.size() * scale, Qt::IgnoreAspectRatio, Qt::FastTransformation)));
+    m_pctBattleSprite->setProperty("scale", scale);
+    const QString line = QStringLiteral("Battle sprite %1, %2\u00D7%3, palette %4")
+                             .arg(number)
+                             .arg(picture.width)
+                             .arg(picture.height)
+                             .arg(palette);
+    m_lblBattleSprite->setText(line);
+    m_lblBattleSprite->setToolTip(line);
+    m_pctBattleSprite->setToolTip(QStringLiteral("Battle sprite %1 (stream at 0x%2, %3 bytes), in battle "
+                                                 "palette %4 of the image")
+                                      .arg(number)
+                                      .arg(entry.offset, 6, 16, QLatin1Char('0'))
+                                      .arg(m_battleBytes)
+                                      .arg(palette));
 }
 
 void EnemyGfxTab::drawPicture()

@@ -26,10 +26,15 @@ public:
     // The picture beside the overworld sprite's list draws the grouping chosen there as the
     // game finds it in the document's image, and draws it again when what it is drawn from
     // changes (the frame, the palettes, the grouping table).
+    // The battle picture below Movement does the same for the battle sprite and palette
+    // chosen in their fields: the sprite's stream decoded from the image, in that battle
+    // palette.
     void followDocument(RomDocument *document);
 
 private:
     void drawPicture();
+    void drawBattlePicture();
+    bool battlePictureTouched(long offset, long length) const;
 
     QPointer<RomDocument> m_document;
     QLabel *m_pctOutSide;
@@ -39,4 +44,8 @@ private:
     ValueComboBox *m_cbGfxEnemies;
     RecordForm m_form;
     ValueComboBox *m_cbOutSide;
+    QLabel *m_pctBattleSprite;
+    QLabel *m_lblBattleSprite;
+    long m_battleStream = -1; // the file offset of the stream the battle picture shows
+    long m_battleBytes = 0;   // its length, or the most it may take when it did not decode
 };

@@ -79,8 +79,8 @@ bool RomFile::open(const std::string &path, std::string &error)
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     const auto size = static_cast<std::uint64_t>(info.st_size);
     const Layout layout = size % 0x8000 == 0 ? Layout::Headerless : Layout::Headered;
-    if (const std::string refusal = sizeRefusal(size); !refusal.empty())
-        return refuse(refusal);
+    if (const Outcome fits = checkSize(size); !fits.ok())
+        return refuse(fits.error);
 
     std::shared_ptr<SessionLock> lock;
     std::string reason;
@@ -239,15 +239,15 @@ std::string RomFile::journalPathOf(const std::string &path)
     return ImageSiblings(path, info).named(kJournalSuffix);
 }
 
-std::string RomFile::sizeRefusal(std::uint64_t size)
+Outcome RomFile::checkSize(std::uint64_t size)
 {
     const std::uint64_t needed = kEditedEnd - (size % 0x8000 == 0 ? kHeaderSize : 0);
     if (size < needed)
-        return "it is too short to be an Earthbound ROM (" + byteCount(size) +
-               "; the edited tables need at least " + byteCount(needed) + ")";
+        return Outcome::refused("it is too short to be an Earthbound ROM (" + byteCount(size) +
+                                "; the edited tables need at least " + byteCount(needed) + ")");
     if (size > kLargestImage)
-        return "it is too large to be an Earthbound ROM (" + byteCount(size) + ")";
-    return {};
+        return Outcome::refused("it is too large to be an Earthbound ROM (" + byteCount(size) + ")");
+    return Outcome::done();
 }
 
 std::string RomFile::titleRefusal(const std::string &title)

@@ -6,6 +6,7 @@
 #include "rom/FileIo.h"
 #include "rom/ImageCopy.h"
 #include "rom/ImageSiblings.h"
+#include "rom/Outcome.h"
 #include "rom/Patch.h"
 #include "rom/RollbackJournal.h"
 #include "rom/SessionLock.h"
@@ -102,9 +103,9 @@ public:
     // another program has saved a new file over it, renamed or deleted it.
     bool pathStillNamesFile() const;
 
-    // Why a file of size bytes cannot be an image the program edits (too short to hold the
-    // edited tables, or too large to be a cartridge image), or empty. open() refuses those.
-    static std::string sizeRefusal(std::uint64_t size);
+    // Whether a file of size bytes can be an image the program edits: refused when too short
+    // to hold the edited tables or too large to be a cartridge image. open() refuses those.
+    static Outcome checkSize(std::uint64_t size);
     // title (as internalTitle gives it) as a refusal: "it does not look like an Earthbound ROM
     // (its internal title reads "...")".
     static std::string titleRefusal(const std::string &title);

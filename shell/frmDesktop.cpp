@@ -621,8 +621,8 @@ void frmDesktop::createWindowMenu()
             showNavigator();
     });
     m_mnuWindow->addSeparator();
-    add("mnuTile", QStringLiteral("&Tile"), [this] { m_mdi->tileSubWindows(); });
-    add("mnuCascade", QStringLiteral("&Cascade"), [this] { m_mdi->cascadeSubWindows(); });
+    add("mnuTile", QStringLiteral("&Tile"), [this] { arrangeWindows(true); });
+    add("mnuCascade", QStringLiteral("&Cascade"), [this] { arrangeWindows(false); });
     // The platform's keys for them (Ctrl+Tab and Ctrl+Shift+Tab among them), which work
     // whether the menu was opened or not.
     add("mnuNextWindow", QStringLiteral("Ne&xt Window"), [this] {
@@ -632,6 +632,41 @@ void frmDesktop::createWindowMenu()
         m_mdi->activatePreviousSubWindow();
     })->setShortcuts(QKeySequence::PreviousChild);
     connect(m_mnuWindow, &QMenu::aboutToShow, this, &frmDesktop::fillWindowMenu);
+}
+
+void frmDesktop::arrangeWindows(bool tile)
+{
+    // Qt's own Tile makes every window the size of a cell, which a window of a fixed size
+    // (every editor but the sprite editor) cannot be: they came out cut, or on one another.
+    // Here each keeps its size: Tile puts as many side by side as fit, whole, and cascades
+    // the rest; Cascade never makes one smaller than it is.
+    QList<QMdiSubWindow *> windows;
+    for (QMdiSubWindow *sub : m_mdi->subWindowList(QMdiArea::CreationOrder)) {
+        if (sub->isVisible() && !sub->isMinimized())
+            windows << sub;
+    }
+    const QRect room = m_mdi->viewport()->rect();
+    QList<QSize> sizes;
+    for (QMdiSubWindow *sub : windows) {
+        if (sub->isMaximized())
+            sub->showNormal();
+        // A window that can be made smaller is no larger than the desktop's area.
+        QSize size = sub->size();
+        if (sub->minimumSize() != sub->maximumSize())
+            size = size.boundedTo(room.size()).expandedTo(sub->minimumSize());
+        sizes << size;
+    }
+    const int step = std::max(16, style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, windows.value(0)));
+    QList<bool> cascaded(windows.size(), !tile);
+    const QList<QRect> places = tile ? WindowPlacement::tile(sizes, room, step, &cascaded)
+                                     : WindowPlacement::cascade(sizes, room, step);
+    for (int i = 0; i < windows.size(); ++i)
+        windows[i]->setGeometry(places[i]);
+    // A cascaded window lies in front of what it covers, each over the one before.
+    for (int i = 0; i < windows.size(); ++i) {
+        if (cascaded[i])
+            windows[i]->raise();
+    }
 }
 
 void frmDesktop::fillWindowMenu()

@@ -108,6 +108,8 @@ private:
     void createWindowMenu();
     // The Window menu as the windows are now (built again each time it opens).
     void fillWindowMenu();
+    // Window > Tile (true) and Cascade (false), every window at its own size.
+    void arrangeWindows(bool tile);
     void createHelpMenu();
     // Shows the navigator, made anew when it was closed.
     void showNavigator();

@@ -180,7 +180,7 @@ ByteResult make(ByteSpan source, ByteSpan target)
     put32(out, Crc32::of(source.data, source.size));
     put32(out, Crc32::of(target.data, target.size));
     put32(out, Crc32::of(out));
-    return ByteResult{std::move(out), {}};
+    return ByteResult::made(std::move(out));
 }
 
 ByteResult apply(const Bytes &patch, const Bytes &source)
@@ -279,7 +279,7 @@ ByteResult apply(const Bytes &patch, const Bytes &source)
         return ByteResult::refused(format("The patched image does not come out as the patch expects: target "
                                           "CRC32 %08X expected, %08X made.",
                                           info.targetCrc, targetCrc));
-    return ByteResult{std::move(target), {}};
+    return ByteResult::made(std::move(target));
 }
 
 Info sourceInfo(const Bytes &patch)

@@ -242,7 +242,7 @@ ByteResult make(ByteSpan original, ByteSpan edited)
         writer.write(first, end);
     }
     out.insert(out.end(), {'E', 'O', 'F'});
-    return ByteResult{std::move(out), {}};
+    return ByteResult::made(std::move(out));
 }
 
 ByteResult apply(const Bytes &patch, Bytes image, std::size_t from)
@@ -259,16 +259,17 @@ ByteResult apply(const Bytes &patch, Bytes image, std::size_t from)
             std::copy_n(patch.begin() + static_cast<std::ptrdiff_t>(record.dataAt), record.length,
                         base + record.offset);
     }
-    return ByteResult{std::move(image), {}};
+    return ByteResult::made(std::move(image));
 }
 
 Listing changes(const Bytes &patch, std::size_t imageSize)
 {
     std::vector<Record> records;
     Listing listing;
-    listing.error = read(patch, imageSize, records);
-    if (!listing.ok())
+    if (std::string why = read(patch, imageSize, records); !why.empty()) {
+        listing.refuse(std::move(why));
         return listing;
+    }
     std::sort(records.begin(), records.end(),
               [](const Record &a, const Record &b) { return a.offset < b.offset; });
     for (const Record &record : records) {

@@ -48,12 +48,9 @@ struct Range {
     bool operator==(const Range &other) const { return offset == other.offset && length == other.length; }
 };
 
-struct Listing {
+struct Listing : Outcome {
     // The bytes the patch writes, ascending, with overlapping and touching records joined.
     std::vector<Range> ranges;
-    std::string error;
-
-    bool ok() const { return error.empty(); }
 };
 
 // What apply would write into an image of imageSize bytes, without applying it; refused

@@ -2,6 +2,7 @@
 
 #include "records/sprites/clsSprite.h"
 #include "rom/ByteReader.h"
+#include "rom/Outcome.h"
 #include "rom/Patch.h"
 
 #include <QByteArray>
@@ -39,14 +40,12 @@ namespace SpritePng
 
 // What an export or an import hands back. A refusal names the file it is about; nothing is
 // to be written then.
-struct Outcome {
+// A transfer's outcome (the program's one shape for a file operation), with what it did.
+struct Outcome : ::Outcome {
     Patch patch;      // import: the tiles the pictures change (empty when they match the image)
     int sprites = 0;  // sprites written (export) or read (import)
     int mapped = 0;   // import with Match::Nearest: pixels given the nearest palette colour
     std::string file; // the file a refusal is about
-    std::string error;
-
-    bool ok() const { return error.empty(); }
 };
 
 // The largest picture file that is read. The largest sprite's PNG is a few kilobytes and a

@@ -102,7 +102,8 @@ RecordTable::RecordTable(const RecordKind &kind) : m_kind(&kind)
             column.partner = kind.fields.find(field.partner);
         const bool text = field.kind == Kind::Name || field.kind == Kind::Address;
         add(field.id, text ? TableColumn::Kind::Text : TableColumn::Kind::Number, column);
-        if (hasLabel(field)) {
+        // A code address or a pointer to a list, shown only, leads to no text to read.
+        if (hasLabel(field) && !(field.readOnly && field.kind == Kind::Address)) {
             column.role = Column::Role::Label;
             // A list of fixed labels reads nothing of the image: its rows are found once here
             // rather than for every record's cell.

@@ -4,6 +4,7 @@
 #include "editors/frmItems.h"
 #include "editors/frmPSINames.h"
 #include "editors/frmStore.h"
+#include "records/battle/BattleSpriteTable.h"
 #include "records/sprites/clsTile.h"
 #include "records/sprites/mdSprite.h"
 #include "tests/fixtures/DesignFont.h"
@@ -62,6 +63,7 @@ private slots:
     void typingANumberFindsIt_data();
     void typingANumberFindsIt();
     void gfxPictureFollowsTheChoice();
+    void gfxBattlePictureFollowsItsFields();
 };
 
 void tst_Conventions::tooltipsSayWhereFieldsLie_data()
@@ -464,6 +466,126 @@ void tst_Conventions::gfxPictureFollowsTheChoice()
     QCOMPARE(outside->choice(), ValueComboBox::kKeepStored);
     QVERIFY(picture->pixmap().isNull());
     QVERIFY(!picture->text().isEmpty());
+}
+
+void tst_Conventions::gfxBattlePictureFollowsItsFields()
+{
+    TestRom rom;
+    frmEnemies w(&rom.document());
+    w.show();
+    control<QTabWidget>(w, QStringLiteral("strpMain"))->setCurrentIndex(2);
+    auto *sprites = control<ValueComboBox>(w, QStringLiteral("cbInside"));
+    auto *palette = control<QLineEdit>(w, QStringLiteral("txtPal"));
+    auto *picture = control<QLabel>(w, QStringLiteral("pctBattleSprite"));
+    auto *line = control<QLabel>(w, QStringLiteral("lblBattleSprite"));
+    // Both stand below Movement, clear of every other control of the tab.
+    QVERIFY(picture->geometry().top() >
+            control<QLineEdit>(w, QStringLiteral("txtMovement"))->geometry().bottom());
+    for (QWidget *mine : {static_cast<QWidget *>(picture), static_cast<QWidget *>(line)}) {
+        for (QWidget *other : mine->parentWidget()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly)) {
+            if (other != mine && other->isVisible())
+                QVERIFY2(!other->geometry().intersects(mine->geometry()), qPrintable(other->objectName()));
+        }
+    }
+
+    const ByteReader image = rom.document().reader();
+    const long end = rom.document().endOffset();
+    // The colour the console shows for palette p's index i, from the image's bytes.
+    const auto colour = [&rom](int p, int i) {
+        const std::uint32_t at = static_cast<std::uint32_t>(BattleSpriteTable::kPalettes + 2 * (p * 16 + i));
+        const unsigned bgr = rom.byte(at) | rom.byte(at + 1) << 8;
+        const auto part = [bgr](int shift) {
+            return static_cast<int>((bgr >> shift & 31) << 3 | (bgr >> shift & 31) >> 2);
+        };
+        return qRgb(part(0), part(5), part(10));
+    };
+    const auto compareShown = [&](int number, int p) {
+        const BattlePicture want = BattleSpriteTable::read(image, end).pictureAsRead(number);
+        QVERIFY2(want.ok(), want.error.c_str());
+        const QImage shown = picture->pixmap().toImage().convertToFormat(QImage::Format_ARGB32);
+        const int scale = shown.width() / want.width;
+        const QSize room = picture->contentsRect().size();
+        // The largest whole enlargement that fits.
+        QVERIFY(scale >= 1);
+        QCOMPARE(shown.size(), QSize(want.width, want.height) * scale);
+        QVERIFY(shown.width() <= room.width() && shown.height() <= room.height());
+        QVERIFY(want.width * (scale + 1) > room.width() || want.height * (scale + 1) > room.height());
+        for (int y = 0; y < want.height; ++y) {
+            for (int x = 0; x < want.width; ++x) {
+                const int index = want.pixels[static_cast<std::size_t>(y * want.width + x)];
+                // Nearest neighbour: every screen pixel of the block is the pixel's colour.
+                for (const QPoint at :
+                     {QPoint(x * scale, y * scale), QPoint(x * scale + scale - 1, y * scale + scale - 1)}) {
+                    const QRgb got = shown.pixel(at);
+                    if (index == 0)
+                        QCOMPARE(qAlpha(got), 0);
+                    else
+                        QCOMPARE(got, colour(p, index));
+                }
+            }
+        }
+        QCOMPARE(line->text(), QStringLiteral("Battle sprite %1, %2\u00D7%3, palette %4")
+                                   .arg(number)
+                                   .arg(want.width)
+                                   .arg(want.height)
+                                   .arg(p));
+    };
+
+    // A sprite of the smallest size and one of the largest, in two palettes.
+    const BattleSpriteTable table = BattleSpriteTable::read(image, end);
+    int smallest = 0, largest = 0;
+    for (const BattleSprite &s : table.sprites()) {
+        if (s.ok() && s.sizeCode == 1 && !smallest)
+            smallest = s.number;
+        if (s.ok() && s.sizeCode == 6 && !largest)
+            largest = s.number;
+    }
+    QVERIFY(smallest && largest);
+    for (const auto &[number, p] : {std::pair{smallest, 3}, std::pair{largest, 31}, std::pair{smallest, 0}}) {
+        sprites->setCurrentIndex(number);
+        palette->setText(QString::number(p));
+        compareShown(number, p);
+        if (QTest::currentTestFailed())
+            return;
+    }
+
+    // A palette past the 32 and the sprite 0 have no picture, and say why.
+    palette->setText(QStringLiteral("40"));
+    QVERIFY(picture->pixmap().isNull());
+    QCOMPARE(picture->text(), QStringLiteral("No picture"));
+    QCOMPARE(line->text(), QStringLiteral("palette 40 lies past the 32 battle palettes"));
+    palette->setText(QStringLiteral("3"));
+    sprites->setCurrentIndex(0);
+    QVERIFY(picture->pixmap().isNull());
+    QCOMPARE(picture->text(), QStringLiteral("No picture"));
+
+    // A change of the palette's colours or of the picture in the document shows at once.
+    sprites->setCurrentIndex(smallest);
+    compareShown(smallest, 3);
+    QVERIFY(rom.document()
+                .apply(BattleSpriteTable::colourPatch(3, 5, 0x001F), QStringLiteral("Colour"),
+                       RomDocument::Scope::WholeImage)
+                .ok());
+    QCOMPARE(colour(3, 5), qRgb(255, 0, 0));
+    compareShown(smallest, 3);
+    std::vector<std::uint8_t> pixels(32 * 32, 0);
+    pixels[0] = 5; // one pixel in the corner, the rest see-through: the shortest stream there is
+    const BattleSpriteTable::Save save = table.save(smallest, pixels, image, end);
+    QVERIFY2(save.ok(), save.error.c_str());
+    QVERIFY(rom.document().apply(save.patch, QStringLiteral("Paint"), RomDocument::Scope::WholeImage).ok());
+    compareShown(smallest, 3);
+    const QImage shown = picture->pixmap().toImage();
+    QCOMPARE(shown.pixel(0, 0), qRgb(255, 0, 0));
+    QCOMPARE(qAlpha(shown.pixel(shown.width() - 1, shown.height() - 1)), 0);
+
+    // A stream that no longer decodes has no picture, and names the sprite.
+    const long at = table.sprite(smallest).offset;
+    Patch broken;
+    broken.add(static_cast<std::uint32_t>(at), {0xFF});
+    QVERIFY(rom.document().apply(broken, QStringLiteral("Break"), RomDocument::Scope::WholeImage).ok());
+    QVERIFY(picture->pixmap().isNull());
+    QVERIFY2(line->text().contains(QStringLiteral("battle sprite %1").arg(smallest)),
+             qPrintable(line->text()));
 }
 
 QTEST_DESIGN_FONT_MAIN(tst_Conventions)

@@ -28,6 +28,7 @@
 #include <QTabWidget>
 #include <QTimer>
 #include <QtTest>
+#include <bitset>
 
 namespace
 {
@@ -114,6 +115,10 @@ private slots:
     void freePlace_data();
     void freePlace();
     void newWindowsCoverNoOther();
+    void tileKeepsEachWindowWhole_data();
+    void tileKeepsEachWindowWhole();
+    void cascadeStartsAgainAtTheCorner();
+    void tileAndCascadeOnTheDesktop();
     void buttonsShowTheirCaptions_data();
     void buttonsShowTheirCaptions();
 
@@ -379,6 +384,97 @@ void tst_Conventions::freePlace()
     const auto at = WindowPlacement::freePlace(size, taken, QRect(0, 0, 1000, 600),
                                                wanted == none ? std::nullopt : std::optional<QPoint>(wanted));
     QCOMPARE(at.value_or(none), placed);
+}
+
+void tst_Conventions::tileKeepsEachWindowWhole_data()
+{
+    // On a desktop of 1000 x 600, cascading by 30.
+    QTest::addColumn<QList<QSize>>("sizes");
+    QTest::addColumn<QList<QRect>>("places");
+    QTest::addColumn<QList<bool>>("cascaded");
+    QTest::newRow("three side by side")
+        << QList<QSize>{{300, 200}, {300, 200}, {300, 200}}
+        << QList<QRect>{{0, 0, 300, 200}, {300, 0, 300, 200}, {600, 0, 300, 200}}
+        << QList<bool>{false, false, false};
+    QTest::newRow("a second row below the tallest")
+        << QList<QSize>{{400, 300}, {400, 200}, {400, 250}}
+        << QList<QRect>{{0, 0, 400, 300}, {0, 300, 400, 200}, {400, 0, 400, 250}}
+        << QList<bool>{false, false, false};
+    QTest::newRow("the rest cascaded over them")
+        << QList<QSize>{{600, 400}, {600, 400}, {600, 400}}
+        << QList<QRect>{{0, 0, 600, 400}, {0, 0, 600, 400}, {30, 30, 600, 400}}
+        << QList<bool>{false, true, true};
+    QTest::newRow("a smaller one still in the row")
+        << QList<QSize>{{600, 400}, {600, 300}, {300, 200}}
+        << QList<QRect>{{0, 0, 600, 400}, {0, 0, 600, 300}, {600, 0, 300, 200}}
+        << QList<bool>{false, true, false};
+    QTest::newRow("larger than the desktop")
+        << QList<QSize>{{1200, 300}, {200, 100}} << QList<QRect>{{0, 0, 1200, 300}, {0, 0, 200, 100}}
+        << QList<bool>{true, false};
+}
+
+void tst_Conventions::tileKeepsEachWindowWhole()
+{
+    QFETCH(QList<QSize>, sizes);
+    QFETCH(QList<QRect>, places);
+    QFETCH(QList<bool>, cascaded);
+    QList<bool> said;
+    QCOMPARE(WindowPlacement::tile(sizes, QRect(0, 0, 1000, 600), 30, &said), places);
+    QCOMPARE(said, cascaded);
+}
+
+void tst_Conventions::cascadeStartsAgainAtTheCorner()
+{
+    // 600 x 400 windows by 30 on 1000 x 600: the eighth would reach 610 down, so it starts
+    // again at the corner. None is made smaller.
+    const QList<QRect> places =
+        WindowPlacement::cascade(QList<QSize>(9, QSize(600, 400)), QRect(0, 0, 1000, 600), 30);
+    QCOMPARE(places.size(), 9);
+    for (int k = 0; k < 7; ++k)
+        QCOMPARE(places[k], QRect(30 * k, 30 * k, 600, 400));
+    QCOMPARE(places[7], QRect(0, 0, 600, 400));
+    QCOMPARE(places[8], QRect(30, 30, 600, 400));
+}
+
+void tst_Conventions::tileAndCascadeOnTheDesktop()
+{
+    // Seven windows: Tile keeps every one its size and whole on the desktop, and those it
+    // does not cascade lie on no other; Cascade keeps every one its size.
+    Desktop d;
+    for (const char *key :
+         {"root|enemies", "root|items", "root|stores", "root|psi", "root|sprites", "tools|spritegroups"})
+        d.open(key);
+    const QList<QMdiSubWindow *> windows = d.desktop.mdiArea()->subWindowList();
+    QCOMPARE(windows.size(), 7);
+    QMap<QMdiSubWindow *, QSize> before;
+    for (QMdiSubWindow *sub : windows)
+        before.insert(sub, sub->size());
+    const QRect area = d.desktop.mdiArea()->viewport()->rect();
+    for (const char *entry : {"mnuTile", "mnuCascade"}) {
+        d.desktop.findChild<QAction *>(QLatin1String(entry))->trigger();
+        QCoreApplication::processEvents();
+        for (QMdiSubWindow *one : windows) {
+            QCOMPARE(one->size(), before.value(one));
+            QVERIFY2(area.contains(one->geometry()),
+                     qPrintable(QStringLiteral("%1 after %2").arg(one->widget()->objectName(), entry)));
+        }
+        if (QLatin1String(entry) != QLatin1String("mnuTile"))
+            continue;
+        // The most windows that lie on no other one: on 1600 x 1000 at the design font, six
+        // fit in two rows (the sprite groups window, the tallest, is cascaded over them).
+        int whole = 0;
+        for (unsigned mask = 1; mask < (1u << windows.size()); ++mask) {
+            bool apart = true;
+            for (int i = 0; i < windows.size(); ++i)
+                for (int j = i + 1; j < windows.size(); ++j)
+                    if ((mask >> i & 1u) && (mask >> j & 1u) &&
+                        windows[i]->geometry().intersects(windows[j]->geometry()))
+                        apart = false;
+            if (apart)
+                whole = std::max(whole, int(std::bitset<32>(mask).count()));
+        }
+        QCOMPARE(whole, 6);
+    }
 }
 
 void tst_Conventions::newWindowsCoverNoOther()

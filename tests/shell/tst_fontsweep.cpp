@@ -189,12 +189,13 @@ QStringList fileDialogFaults(QWidget *dialog)
     if (!qobject_cast<QFileDialog *>(dialog) || !view)
         return faults;
     // The folder is read a moment after the dialog shows.
-    QTest::qWaitFor([view] { return view->model()->rowCount(view->rootIndex()) > 0; }, 2000);
+    const bool listed =
+        QTest::qWaitFor([view] { return view->model()->rowCount(view->rootIndex()) > 0; }, 2000);
     QCoreApplication::processEvents();
     const QHeaderView *header = view->header();
     // What each column's cells want, as the view works it out (public in the base class).
     const QAbstractItemView *cells = view;
-    for (int column = 1; column < header->count(); ++column) {
+    for (int column = 1; listed && column < header->count(); ++column) {
         if (!header->isSectionHidden(column) &&
             cells->sizeHintForColumn(column) > header->sectionSize(column))
             faults << QStringLiteral("the file list's column %1 (%2 wide) cuts what it holds (%3 wide)")
