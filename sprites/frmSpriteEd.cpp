@@ -136,6 +136,7 @@ frmSpriteEd::frmSpriteEd(RomDocument *document, QWidget *parent)
     udPicker->setRange(0, kMaxSprite);
     udPicker->setSingleStep(1);
     udPicker->setValue(0);
+    udPicker->setPrefix(QStringLiteral("Sprite ")); // its caption: the number says nothing alone
     udPicker->setToolTip(QStringLiteral("Sprite number (0 to 1143). Arrow keys: Left and Right step by 1, "
                                         "Up and Down by 25."));
 

@@ -1,7 +1,9 @@
-// The item record's readers on arbitrary bytes and its typed-text checks on arbitrary text.
+// The item record's readers on arbitrary bytes, and its typed fields put by the record rules
+// with arbitrary text.
 #include "records/kinds/FieldText.h"
 #include "records/kinds/ItemRecord.h"
 #include "records/kinds/PsiNameTable.h"
+#include "records/kinds/RecordRules.h"
 #include "rom/mdMain.h"
 #include "tests/fuzz/FuzzInput.h"
 
@@ -19,29 +21,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FUZZ_CHECK(ItemRecord::joinFlags(ItemRecord::splitFlags(flags)) ==
                ((flags & 0x9F) | ((flags & 0x60) ? 0x60 : 0)));
 
-    ItemRecord::Typed typed;
-    typed.name = input.text();
-    typed.cost = input.number(65535);
-    typed.type = input.number(255);
-    typed.strength = input.number(255);
-    typed.extraPower = input.number(255);
-    typed.epIncrease = input.number(255);
-    typed.special = input.number(255);
-    typed.help = input.address();
-    const ItemRecord before = record;
-    if (const auto refusal = record.setTyped(typed)) {
-        FUZZ_CHECK(record.bytes() == before.bytes()); // a refused field changes nothing
-        const auto field = ItemRecord::fieldOfId(refusal->field);
-        FUZZ_CHECK(field && refusal->message.rfind(ItemRecord::label(*field), 0) == 0);
+    // The window's typed fields, put by the record rules.
+    const FieldTable &f = ItemFields::kAll;
+    const std::vector<RecordRules::Entry> entries = {
+        {&f["name"], FieldInput::typed(input.text())},
+        {&f["cost"], FieldInput::typed(input.number(65535))},
+        {&f["type"], FieldInput::typed(input.number(255))},
+        {&f["strength"], FieldInput::typed(input.number(255))},
+        {&f["extra_power"], FieldInput::typed(input.number(255))},
+        {&f["ep_increase"], FieldInput::typed(input.number(255))},
+        {&f["special"], FieldInput::typed(input.number(255))},
+        {&f["help_text_address"], FieldInput::typed(input.address())},
+    };
+    ItemRecord::Bytes after = bytes;
+    if (const auto refusal = RecordRules::put(entries, after.data())) {
+        FUZZ_CHECK(after == bytes); // a refused field changes nothing
+        const RecordField *field = f.find(refusal->field);
+        FUZZ_CHECK(field && refusal->message.rfind(FieldLayout::shortCaption(*field), 0) == 0);
     } else {
         // What was typed is what the record holds, and the same texts again change nothing.
-        FUZZ_CHECK(record.price() == FieldText::parseNumber(typed.cost, 0, 65535));
-        FUZZ_CHECK(record.strength() == FieldText::parseNumber(typed.strength, 0, 255));
-        FUZZ_CHECK(FieldText::parseAddress(record.helpAddress()) == FieldText::parseAddress(typed.help));
-        FUZZ_CHECK(record.name() == FilterGameText(typed.name).substr(0, record.name().size()));
-        FUZZ_CHECK(record.flags() == before.flags() && record.effect() == before.effect());
-        ItemRecord again = record;
-        FUZZ_CHECK(!again.setTyped(typed) && again.bytes() == record.bytes());
+        const ItemRecord written(after);
+        FUZZ_CHECK(written.price() == FieldText::parseNumber(entries[1].input.text, 0, 65535));
+        FUZZ_CHECK(written.strength() == FieldText::parseNumber(entries[3].input.text, 0, 255));
+        FUZZ_CHECK(FieldText::parseAddress(written.helpAddress()) ==
+                   FieldText::parseAddress(entries[7].input.text));
+        FUZZ_CHECK(written.name() == FilterGameText(entries[0].input.text).substr(0, written.name().size()));
+        FUZZ_CHECK(written.flags() == record.flags() && written.effect() == record.effect());
+        ItemRecord::Bytes again = after;
+        FUZZ_CHECK(!RecordRules::put(entries, again.data()) && again == after);
     }
 
     const std::vector<std::uint8_t> slot = input.bytes(PsiNameTable::kSlotSize);

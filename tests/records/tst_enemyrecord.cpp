@@ -4,6 +4,7 @@
 #include "lists/LabelLists.h"
 #include "records/kinds/ArgumentKinds.h"
 #include "records/kinds/EnemyRecord.h"
+#include "records/kinds/RecordRules.h"
 #include "records/patches/EditRegions.h"
 
 #include <gtest/gtest.h>
@@ -62,52 +63,69 @@ std::vector<std::uint8_t> slice(const Bytes &record, int offset, int count)
     return std::vector<std::uint8_t>(record.begin() + offset, record.begin() + offset + count);
 }
 
-EnemyRecord::StatsInput statsInput()
+// What a tab's controls hand the record rules, field by field: a typed text, a value chosen
+// (a list's stored value, a check box's 0 or 1) or the stored value kept.
+using Inputs = std::vector<std::pair<std::string, FieldInput>>;
+
+Inputs statsInput()
 {
-    EnemyRecord::StatsInput in;
-    in.the = 1;
-    in.name = "Abcdefghijklmnopqrstuvwxy";
-    in.hp = "4660";        // 0x1234
-    in.pp = "22136";       // 0x5678
-    in.exp = "2596069104"; // 0x9ABCDEF0
-    in.money = "258";      // 0x0102
-    in.speed = "1";
-    in.offense = "2";
-    in.defense = "3";
-    in.status = "4";
-    in.level = "5";
-    in.guts = "6";
-    in.luck = "7";
-    in.miss = "8";
-    in.item = 5;
-    in.itemFreq = 3;
-    in.type = 2;
-    return in;
+    return {
+        {"the", FieldInput::chosen(1)},           {"name", FieldInput::typed("Abcdefghijklmnopqrstuvwxy")},
+        {"hp", FieldInput::typed("4660")},        // 0x1234
+        {"pp", FieldInput::typed("22136")},       // 0x5678
+        {"exp", FieldInput::typed("2596069104")}, // 0x9ABCDEF0
+        {"money", FieldInput::typed("258")},      // 0x0102
+        {"speed", FieldInput::typed("1")},        {"offense", FieldInput::typed("2")},
+        {"defense", FieldInput::typed("3")},      {"status", FieldInput::typed("4")},
+        {"level", FieldInput::typed("5")},        {"guts", FieldInput::typed("6")},
+        {"luck", FieldInput::typed("7")},         {"miss_rate", FieldInput::typed("8")},
+        {"item", FieldInput::chosen(5)},          {"item_freq", FieldInput::chosen(3)},
+        {"type", FieldInput::chosen(2)}};
 }
 
-EnemyRecord::ActionsInput actionsInput()
+// An argument is the byte it stores: its row + 1, 0 for none.
+Inputs actionsInput()
 {
-    EnemyRecord::ActionsInput in;
-    in.actions = {1, 2, 3, 4};
-    in.finalAction = 300;
-    in.arguments = {0, 1, 2, 3};
-    in.order = 2;
-    in.startText = "123456";
-    in.deathText = "ABCDEF";
-    in.maxCall = "9";
-    return in;
+    return {{"action_1", FieldInput::chosen(1)},         {"action_2", FieldInput::chosen(2)},
+            {"action_3", FieldInput::chosen(3)},         {"action_4", FieldInput::chosen(4)},
+            {"final_action", FieldInput::chosen(300)},   {"argument_1", FieldInput::chosen(1)},
+            {"argument_2", FieldInput::chosen(2)},       {"argument_3", FieldInput::chosen(3)},
+            {"argument_4", FieldInput::chosen(4)},       {"order", FieldInput::chosen(2)},
+            {"start_text", FieldInput::typed("123456")}, {"death_text", FieldInput::typed("ABCDEF")},
+            {"max_call", FieldInput::typed("9")}};
 }
 
-EnemyRecord::GfxInput gfxInput()
+Inputs gfxInput()
 {
-    EnemyRecord::GfxInput in;
-    in.overworld = 0x0105;
-    in.battleSprite = 7;
-    in.movement = "8";
-    in.palette = "9";
-    in.deathSound = 1;
-    in.music = 10;
-    return in;
+    return {{"outside_pic", FieldInput::chosen(0x0105)}, {"battle_sprite", FieldInput::chosen(7)},
+            {"movement", FieldInput::typed("8")},        {"palette", FieldInput::typed("9")},
+            {"death_sound", FieldInput::chosen(1)},      {"music", FieldInput::chosen(10)}};
+}
+
+Inputs dataInput()
+{
+    Inputs inputs;
+    for (const RecordField *field : EnemyRecord::fieldsOf(EnemyRecord::Tab::Data))
+        inputs.emplace_back(field->id, FieldInput::typed("1"));
+    return inputs;
+}
+
+// One input replaced.
+Inputs with(Inputs inputs, const std::string &id, FieldInput input)
+{
+    for (auto &[field, value] : inputs) {
+        if (field == id)
+            value = input;
+    }
+    return inputs;
+}
+
+std::optional<Refusal> put(Bytes &record, const Inputs &inputs)
+{
+    std::vector<RecordRules::Entry> entries;
+    for (const auto &[id, input] : inputs)
+        entries.push_back({EnemyRecord::fieldOf(id), input});
+    return RecordRules::put(entries, record.data());
 }
 
 std::set<int> span(int first, int last)
@@ -146,15 +164,15 @@ std::optional<Refusal> patchTab(EnemyRecord::Tab tab, Bytes &record)
 {
     switch (tab) {
     case EnemyRecord::Tab::Stats:
-        return EnemyRecord::patchStats(record, statsInput());
+        return put(record, statsInput());
     case EnemyRecord::Tab::Actions:
-        return EnemyRecord::patchActions(record, actionsInput());
+        return put(record, actionsInput());
     case EnemyRecord::Tab::Gfx:
-        return EnemyRecord::patchGfx(record, gfxInput());
+        return put(record, gfxInput());
     case EnemyRecord::Tab::Data:
         break;
     }
-    return EnemyRecord::patchData(record, std::vector<std::string>(12, "1"));
+    return put(record, dataInput());
 }
 
 } // namespace
@@ -212,7 +230,7 @@ TEST(ArgumentKinds, AnUnlistedActionTakesTheWholeList)
     EXPECT_EQ(ArgumentKinds::kindOf(table, 62), ArgumentKinds::Enemies);
     EXPECT_EQ(ArgumentKinds::kindOf(table, 319), ArgumentKinds::Actions);
     EXPECT_EQ(ArgumentKinds::kindOf(table, 65535), ArgumentKinds::Actions);
-    EXPECT_EQ(ArgumentKinds::kindOf(table, EnemyRecord::kNoRow), ArgumentKinds::Actions);
+    EXPECT_EQ(ArgumentKinds::kindOf(table, -1), ArgumentKinds::Actions);
 }
 
 TEST(EnemyRecord, RecordsAreReadFromTheirOffsets)
@@ -291,42 +309,32 @@ TEST(EnemyRecord, TypedTypeNamesARow)
 
 TEST(EnemyRecord, NumbersAreStoredLowByteFirst)
 {
-    using Set = std::function<void(EnemyRecord::StatsInput &, const std::string &)>;
-    const Set hp = [](auto &in, const std::string &t) { in.hp = t; };
-    const Set pp = [](auto &in, const std::string &t) { in.pp = t; };
-    const Set money = [](auto &in, const std::string &t) { in.money = t; };
-    const Set exp = [](auto &in, const std::string &t) { in.exp = t; };
-    const Set level = [](auto &in, const std::string &t) { in.level = t; };
-    const Set offense = [](auto &in, const std::string &t) { in.offense = t; };
-    const Set defense = [](auto &in, const std::string &t) { in.defense = t; };
     const struct {
         const char *name;
-        Set set;
+        const char *id;
         const char *text;
         int offset;
         std::vector<std::uint8_t> stored;
     } cases[] = {
-        {"HP 10000", hp, "10000", 33, {0x10, 0x27}},
-        {"HP 65535", hp, "65535", 33, {0xFF, 0xFF}},
-        {"PP 261", pp, "261", 35, {0x05, 0x01}},
-        {"Money 0", money, "0", 41, {0x00, 0x00}},
-        {"Exp 4660", exp, "4660", 37, {0x34, 0x12, 0x00, 0x00}},
-        {"Exp 70000", exp, "70000", 37, {0x70, 0x11, 0x01, 0x00}},
+        {"HP 10000", "hp", "10000", 33, {0x10, 0x27}},
+        {"HP 65535", "hp", "65535", 33, {0xFF, 0xFF}},
+        {"PP 261", "pp", "261", 35, {0x05, 0x01}},
+        {"Money 0", "money", "0", 41, {0x00, 0x00}},
+        {"Exp 4660", "exp", "4660", 37, {0x34, 0x12, 0x00, 0x00}},
+        {"Exp 70000", "exp", "70000", 37, {0x70, 0x11, 0x01, 0x00}},
         // From 2^31 on, a signed path would lose the value.
-        {"Exp 2^31", exp, "2147483648", 37, {0x00, 0x00, 0x00, 0x80}},
-        {"Exp max", exp, "4294967295", 37, {0xFF, 0xFF, 0xFF, 0xFF}},
-        {"Level 255", level, "255", 54, {0xFF}},
+        {"Exp 2^31", "exp", "2147483648", 37, {0x00, 0x00, 0x00, 0x80}},
+        {"Exp max", "exp", "4294967295", 37, {0xFF, 0xFF, 0xFF, 0xFF}},
+        {"Level 255", "level", "255", 54, {0xFF}},
         // Offense and defense are words: the high byte is written too, so 100 is 100.
-        {"Offense 300", offense, "300", 56, {0x2C, 0x01}},
-        {"Offense 65535", offense, "65535", 56, {0xFF, 0xFF}},
-        {"Defense 100", defense, "100", 58, {0x64, 0x00}},
-        {"Defense 274", defense, "274", 58, {0x12, 0x01}},
+        {"Offense 300", "offense", "300", 56, {0x2C, 0x01}},
+        {"Offense 65535", "offense", "65535", 56, {0xFF, 0xFF}},
+        {"Defense 100", "defense", "100", 58, {0x64, 0x00}},
+        {"Defense 274", "defense", "274", 58, {0x12, 0x01}},
     };
     for (const auto &c : cases) {
-        EnemyRecord::StatsInput in = statsInput();
-        c.set(in, c.text);
         Bytes record = marked();
-        ASSERT_FALSE(EnemyRecord::patchStats(record, in)) << c.name;
+        ASSERT_FALSE(put(record, with(statsInput(), c.id, FieldInput::typed(c.text)))) << c.name;
         EXPECT_EQ(slice(record, c.offset, int(c.stored.size())), c.stored) << c.name;
     }
 }
@@ -342,13 +350,12 @@ TEST(EnemyRecord, OffenseAndDefenseReadAsWords)
     EXPECT_EQ(EnemyRecord::word(record, Offset::Defense), 300);
     // A defense of 300 applied as shown stays 300; with a high byte of 0 the low byte alone
     // is the value, as before.
-    EnemyRecord::StatsInput in = statsInput();
-    in.offense = "261";
-    in.defense = "300";
-    ASSERT_FALSE(EnemyRecord::patchStats(record, in));
+    Inputs in =
+        with(with(statsInput(), "offense", FieldInput::typed("261")), "defense", FieldInput::typed("300"));
+    ASSERT_FALSE(put(record, in));
     EXPECT_EQ(slice(record, 56, 4), (std::vector<std::uint8_t>{0x05, 0x01, 0x2C, 0x01}));
-    in.defense = "44";
-    ASSERT_FALSE(EnemyRecord::patchStats(record, in));
+    in = with(in, "defense", FieldInput::typed("44"));
+    ASSERT_FALSE(put(record, in));
     EXPECT_EQ(slice(record, 58, 2), (std::vector<std::uint8_t>{0x2C, 0x00}));
 }
 
@@ -374,13 +381,13 @@ TEST(EnemyRecord, EachTabWritesOnlyItsOwnBytes)
     }
 
     Bytes record = marked();
-    ASSERT_FALSE(EnemyRecord::patchActions(record, actionsInput()));
+    ASSERT_FALSE(put(record, actionsInput()));
     EXPECT_EQ(slice(record, 70, 14),
               (std::vector<std::uint8_t>{1, 0, 2, 0, 3, 0, 4, 0, 0x2C, 1, 1, 2, 3, 4}));
     EXPECT_EQ(record[Offset::Order], 2);
     EXPECT_EQ(record[Offset::MaxCall], 9);
     record = marked();
-    ASSERT_FALSE(EnemyRecord::patchGfx(record, gfxInput()));
+    ASSERT_FALSE(put(record, gfxInput()));
     EXPECT_EQ(slice(record, 30, 2), (std::vector<std::uint8_t>{0x05, 0x01}));
     EXPECT_EQ(record[Offset::BattleSprite], 7);
     EXPECT_EQ(record[Offset::Movement], 8);
@@ -388,7 +395,7 @@ TEST(EnemyRecord, EachTabWritesOnlyItsOwnBytes)
     EXPECT_EQ(record[Offset::DeathSound], 1);
     EXPECT_EQ(record[Offset::Music], 10);
     record = marked();
-    ASSERT_FALSE(EnemyRecord::patchStats(record, statsInput()));
+    ASSERT_FALSE(put(record, statsInput()));
     const std::vector<std::uint8_t> stats = {record[Offset::Speed],
                                              record[Offset::Offense],
                                              record[57],
@@ -438,37 +445,41 @@ TEST(EnemyRecord, NameFillsTheFieldWithZeros)
         {"A!b", {0x71, 0x51, 0x92}},
         {"A\u00e9b", {0x71, 0x92}}, // no game byte for "é": left out
         {"A\\x00b\\xff", {0x71, 0x00, 0x92, 0xFF}},
-        {std::string(30, 'z'), std::vector<std::uint8_t>(25, 0xAA)},
         {"", {}},
     };
     for (const auto &c : cases) {
-        EnemyRecord::StatsInput in = statsInput();
-        in.name = c.name;
         Bytes record = marked();
-        ASSERT_FALSE(EnemyRecord::patchStats(record, in));
+        ASSERT_FALSE(put(record, with(statsInput(), "name", FieldInput::typed(c.name))));
         std::vector<std::uint8_t> field = c.field;
         field.resize(25, 0);
         EXPECT_EQ(slice(record, 1, 25), field) << c.name;
         EXPECT_EQ(record[26], kMarker);
     }
+    // A name longer than the field is refused, not cut.
+    Bytes record = marked();
+    const auto refusal = put(record, with(statsInput(), "name", FieldInput::typed(std::string(30, 'z'))));
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(refusal->field, "name");
+    EXPECT_EQ(record, marked());
 }
 
 TEST(EnemyRecord, KeptValuesAreLeftAsStored)
 {
-    const int keep = EnemyRecord::kKeepStored;
-    EnemyRecord::StatsInput stats = statsInput();
-    stats.the = stats.item = stats.itemFreq = stats.type = keep;
-    EnemyRecord::ActionsInput actions = actionsInput();
-    actions.actions = {keep, keep, keep, keep};
-    actions.arguments = {keep, keep, keep, keep};
-    actions.finalAction = actions.order = keep;
-    EnemyRecord::GfxInput gfx = gfxInput();
-    gfx.overworld = gfx.battleSprite = gfx.deathSound = gfx.music = keep;
+    Inputs stats = statsInput();
+    for (const char *id : {"the", "item", "item_freq", "type"})
+        stats = with(stats, id, FieldInput::kept());
+    Inputs actions = actionsInput();
+    for (const char *id : {"action_1", "action_2", "action_3", "action_4", "argument_1", "argument_2",
+                           "argument_3", "argument_4", "final_action", "order"})
+        actions = with(actions, id, FieldInput::kept());
+    Inputs gfx = gfxInput();
+    for (const char *id : {"outside_pic", "battle_sprite", "death_sound", "music"})
+        gfx = with(gfx, id, FieldInput::kept());
 
     Bytes record = marked();
-    ASSERT_FALSE(EnemyRecord::patchStats(record, stats));
-    ASSERT_FALSE(EnemyRecord::patchActions(record, actions));
-    ASSERT_FALSE(EnemyRecord::patchGfx(record, gfx));
+    ASSERT_FALSE(put(record, stats));
+    ASSERT_FALSE(put(record, actions));
+    ASSERT_FALSE(put(record, gfx));
     for (int k :
          {0, 27, 87, 88, 28, 30, 31, 55, 90, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 81, 82, 83})
         EXPECT_EQ(record[std::size_t(k)], kMarker) << "byte " << k;
@@ -476,15 +487,6 @@ TEST(EnemyRecord, KeptValuesAreLeftAsStored)
     EXPECT_EQ(record[Offset::HP], 0x34);
     EXPECT_EQ(record[Offset::MaxCall], 9);
     EXPECT_EQ(record[Offset::Movement], 8);
-}
-
-TEST(EnemyRecord, ArgumentBytesAreRowPlusOne)
-{
-    EnemyRecord::ActionsInput in = actionsInput();
-    in.arguments = {EnemyRecord::kNoRow, 0, 229, 254};
-    Bytes record = marked();
-    ASSERT_FALSE(EnemyRecord::patchActions(record, in));
-    EXPECT_EQ(slice(record, 80, 4), (std::vector<std::uint8_t>{0x00, 0x01, 0xE6, 0xFF}));
 }
 
 TEST(EnemyRecord, AddressesAreSixHexDigits)
@@ -495,103 +497,77 @@ TEST(EnemyRecord, AddressesAreSixHexDigits)
     record[47] = 0xC7;
     EXPECT_EQ(EnemyRecord::address(record, Offset::StartText), "C70A05");
 
-    EnemyRecord::ActionsInput in = actionsInput();
-    in.startText = "EF1234";
-    in.deathText = "c70a05"; // either case
-    ASSERT_FALSE(EnemyRecord::patchActions(record, in));
+    const Inputs in = with(with(actionsInput(), "start_text", FieldInput::typed("EF1234")), "death_text",
+                           FieldInput::typed("c70a05")); // either case
+    ASSERT_FALSE(put(record, in));
     EXPECT_EQ(slice(record, 45, 3), (std::vector<std::uint8_t>{0x34, 0x12, 0xEF}));
     EXPECT_EQ(slice(record, 49, 3), (std::vector<std::uint8_t>{0x05, 0x0A, 0xC7}));
 }
 
-// Every field a tab refuses, with the first field of the tab's check order refused last
-// where it can be, so the fields before it all fit: the refusal names the field's id and
-// the buffer stays as it was.
+// Every field a tab refuses, in the record rules' words: the refusal names the field's id,
+// which lies on the tab, and the buffer stays as it was.
 TEST(EnemyRecord, RefusalsNameTheFieldAndLeaveTheRecord)
 {
-    using Stats = EnemyRecord::StatsInput;
-    using Actions = EnemyRecord::ActionsInput;
-    using Gfx = EnemyRecord::GfxInput;
     const std::string to65535 = "enter a whole number from 0 to 65535";
     const std::string to255 = "enter a whole number from 0 to 255";
     const std::string rows = "choose one of the rows of the list";
     const std::string hex = "enter six hexadecimal digits, such as C70A05";
     struct Case {
         const char *id;
-        std::function<void(Stats &)> stats;
-        std::function<void(Actions &)> actions;
-        std::function<void(Gfx &)> gfx;
+        EnemyRecord::Tab tab;
+        FieldInput input;
         std::string message;
     };
+    using Tab = EnemyRecord::Tab;
+    const auto typed = [](const char *text) { return FieldInput::typed(text); };
+    const auto chosen = [](std::int64_t value) { return FieldInput::chosen(value); };
     const Case cases[] = {
-        {"hp", [](Stats &in) { in.hp = "65536"; }, {}, {}, "HP: " + to65535},
-        {"hp", [](Stats &in) { in.hp = ""; }, {}, {}, "HP: " + to65535},
-        {"pp", [](Stats &in) { in.pp = "12a"; }, {}, {}, "PP: " + to65535},
-        {"exp",
-         [](Stats &in) { in.exp = "4294967296"; },
-         {},
-         {},
-         "Exp: enter a whole number from 0 to 4294967295"},
-        {"money", [](Stats &in) { in.money = "-1"; }, {}, {}, "Money: " + to65535},
-        {"speed", [](Stats &in) { in.speed = "256"; }, {}, {}, "Speed: " + to255},
-        {"offense", [](Stats &in) { in.offense = "65536"; }, {}, {}, "Offense: " + to65535},
-        {"defense", [](Stats &in) { in.defense = "x"; }, {}, {}, "Defense: " + to65535},
-        {"status", [](Stats &in) { in.status = "256"; }, {}, {}, "Status: " + to255},
-        {"level", [](Stats &in) { in.level = "2.5"; }, {}, {}, "Level: " + to255},
-        {"guts", [](Stats &in) { in.guts = "-5"; }, {}, {}, "Guts: " + to255},
-        {"luck", [](Stats &in) { in.luck = "256"; }, {}, {}, "IQ: " + to255},
-        {"item", [](Stats &in) { in.item = 256; }, {}, {}, "Item: " + rows},
-        {"item_freq", [](Stats &in) { in.itemFreq = EnemyRecord::kNoRow; }, {}, {}, "Item Freq: " + rows},
-        {"miss_rate", [](Stats &in) { in.miss = "300"; }, {}, {}, "Miss Rate: " + to255},
-        {"type",
-         [](Stats &in) { in.type = EnemyRecord::kNoRow; },
-         {},
-         {},
-         "Type: choose Normal, Insect or Metal"},
-        {"the", [](Stats &in) { in.the = 2; }, {}, {}, "'The' Flag: tick or clear the box"},
-        {"action_3", {}, [](Actions &in) { in.actions[2] = 65536; }, {}, "Action 3: " + rows},
-        {"argument_2",
-         {},
-         [](Actions &in) { in.arguments[1] = 255; }, // the 256th row, as long lists offer
-         {},
+        {"hp", Tab::Stats, typed("65536"), "HP: " + to65535},
+        {"hp", Tab::Stats, typed(""), "HP: " + to65535},
+        {"pp", Tab::Stats, typed("12a"), "PP: " + to65535},
+        {"exp", Tab::Stats, typed("4294967296"), "Exp: enter a whole number from 0 to 4294967295"},
+        {"money", Tab::Stats, typed("-1"), "Money: " + to65535},
+        {"speed", Tab::Stats, typed("256"), "Speed: " + to255},
+        {"offense", Tab::Stats, typed("65536"), "Offense: " + to65535},
+        {"defense", Tab::Stats, typed("x"), "Defense: " + to65535},
+        {"status", Tab::Stats, typed("256"), "Status: " + to255},
+        {"level", Tab::Stats, typed("2.5"), "Level: " + to255},
+        {"guts", Tab::Stats, typed("-5"), "Guts: " + to255},
+        {"luck", Tab::Stats, typed("256"), "IQ: " + to255},
+        {"item", Tab::Stats, chosen(256), "Item: " + rows},
+        {"item_freq", Tab::Stats, chosen(-1), "Item Freq: " + rows},
+        {"miss_rate", Tab::Stats, typed("300"), "Miss Rate: " + to255},
+        {"type", Tab::Stats, chosen(-1), "Type: choose Normal, Insect or Metal"},
+        {"the", Tab::Stats, chosen(2), "'The' Flag: tick or clear the box"},
+        {"action_3", Tab::Actions, chosen(65536), "Action 3: " + rows},
+        // The 256th row of a long list: the argument is one byte.
+        {"argument_2", Tab::Actions, chosen(256),
          "Argument 2: choose one of the first 255 rows; the argument is one byte and cannot hold row 256"},
-        {"order", {}, [](Actions &in) { in.order = EnemyRecord::kNoRow; }, {}, "Order: " + rows},
-        {"final_action", {}, [](Actions &in) { in.finalAction = -3; }, {}, "Final Action: " + rows},
-        {"start_text", {}, [](Actions &in) { in.startText = "C70A0"; }, {}, "Start Text: " + hex},
-        {"death_text", {}, [](Actions &in) { in.deathText = "C70A0G"; }, {}, "Death Text: " + hex},
-        {"max_call", {}, [](Actions &in) { in.maxCall = "256"; }, {}, "Max Call: " + to255},
-        {"outside_pic", {}, {}, [](Gfx &in) { in.overworld = 65536; }, "Outside Pic: " + rows},
-        {"movement", {}, {}, [](Gfx &in) { in.movement = "65536"; }, "Movement: " + to65535},
-        {"battle_sprite", {}, {}, [](Gfx &in) { in.battleSprite = 65536; }, "Battle Sprite: " + rows},
-        {"palette", {}, {}, [](Gfx &in) { in.palette = "abc"; }, "Palette: " + to255},
-        {"death_sound", {}, {}, [](Gfx &in) { in.deathSound = EnemyRecord::kNoRow; }, "Death Sound: " + rows},
-        {"music", {}, {}, [](Gfx &in) { in.music = 300; }, "Music: " + rows},
+        {"order", Tab::Actions, chosen(-1), "Order: " + rows},
+        {"final_action", Tab::Actions, chosen(-3), "Final Action: " + rows},
+        {"start_text", Tab::Actions, typed("C70A0"), "Start Text: " + hex},
+        {"death_text", Tab::Actions, typed("C70A0G"), "Death Text: " + hex},
+        {"max_call", Tab::Actions, typed("256"), "Max Call: " + to255},
+        {"outside_pic", Tab::Gfx, chosen(65536), "Outside Pic: " + rows},
+        {"movement", Tab::Gfx, typed("65536"), "Movement: " + to65535},
+        {"battle_sprite", Tab::Gfx, chosen(65536), "Battle Sprite: " + rows},
+        {"palette", Tab::Gfx, typed("abc"), "Palette: " + to255},
+        {"death_sound", Tab::Gfx, chosen(-1), "Death Sound: " + rows},
+        {"music", Tab::Gfx, chosen(300), "Music: " + rows},
     };
     for (const Case &c : cases) {
         Bytes record = marked();
-        std::optional<Refusal> refusal;
-        EnemyRecord::Tab tab = EnemyRecord::Tab::Gfx;
-        if (c.stats) {
-            Stats in = statsInput();
-            c.stats(in);
-            refusal = EnemyRecord::patchStats(record, in);
-            tab = EnemyRecord::Tab::Stats;
-        } else if (c.actions) {
-            Actions in = actionsInput();
-            c.actions(in);
-            refusal = EnemyRecord::patchActions(record, in);
-            tab = EnemyRecord::Tab::Actions;
-        } else {
-            Gfx in = gfxInput();
-            c.gfx(in);
-            refusal = EnemyRecord::patchGfx(record, in);
-        }
+        const Inputs inputs = c.tab == Tab::Stats     ? statsInput()
+                              : c.tab == Tab::Actions ? actionsInput()
+                                                      : gfxInput();
+        const auto refusal = put(record, with(inputs, c.id, c.input));
         ASSERT_TRUE(refusal) << c.id;
         EXPECT_EQ(refusal->field, c.id);
         EXPECT_EQ(refusal->message, c.message);
         EXPECT_EQ(record, marked()) << c.id;
         const RecordField *field = EnemyRecord::fieldOf(refusal->field);
         ASSERT_NE(field, nullptr) << c.id;
-        EXPECT_EQ(field->group, int(tab)) << c.id;
+        EXPECT_EQ(field->group, int(c.tab)) << c.id;
     }
 }
 

@@ -543,7 +543,8 @@ void TestSpriteEditor::steppingAwayFromPaintAsks()
     const bool stays = answer == 2 || saveFails;
     const int shownNumber = stays ? 20 : next;
     QCOMPARE(picker()->value(), shownNumber);
-    QCOMPARE(picker()->text(), QString::number(shownNumber));
+    // The box's text is its caption and the number shown.
+    QCOMPARE(picker()->text(), QStringLiteral("Sprite %1").arg(shownNumber));
     QCOMPARE(m_window->sprite().address(), Sprites[std::size_t(shownNumber)].address);
     if (stays) {
         // Still on sprite 20 with its paint, nothing written.
