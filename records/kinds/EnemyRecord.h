@@ -200,51 +200,6 @@ std::uint32_t dword(const Bytes &record, int offset);
 // A text address as its six hexadecimal digits, highest byte first.
 std::string address(const Bytes &record, int offset);
 
-// What a drop-down holds when Apply reads it: a row of its list, no row at all, or a
-// stored value the list has no row for, which Apply leaves as it is.
-constexpr int kNoRow = -1;
-constexpr int kKeepStored = -2;
-
-// The Stats tab. The check box is 0, 1 or kKeepStored (shown partly checked because the
-// stored byte is neither); the drop-downs are rows or kKeepStored; the type is kNoRow when
-// the text typed into it names no row.
-struct StatsInput {
-    int the = 0;
-    std::string name;
-    std::string hp, pp, exp, money;
-    std::string speed, offense, defense, status, level, guts, luck, miss;
-    int item = 0;
-    int itemFreq = 0;
-    int type = 0;
-};
-
-// The Actions tab: action rows (or kKeepStored), argument rows (kNoRow stores 0,
-// kKeepStored leaves the byte), the order row and the typed texts.
-struct ActionsInput {
-    std::array<int, 4> actions{};
-    int finalAction = 0;
-    std::array<int, 4> arguments{};
-    int order = 0;
-    std::string startText, deathText, maxCall;
-};
-
-// The Gfx / Sound tab.
-struct GfxInput {
-    int overworld = 0;
-    int battleSprite = 0;
-    int deathSound = 0;
-    int music = 0;
-    std::string movement, palette;
-};
-
-// Each patch first checks every field of its tab, in the order the tab shows them. When
-// one does not fit, the buffer is left exactly as it was and the refusal names that
-// field by its id; otherwise only the tab's own bytes are replaced.
-std::optional<Refusal> patchStats(Bytes &record, const StatsInput &input);
-std::optional<Refusal> patchActions(Bytes &record, const ActionsInput &input);
-std::optional<Refusal> patchGfx(Bytes &record, const GfxInput &input);
-// The Data tab: one decimal text per field of the tab, in the table's order.
-std::optional<Refusal> patchData(Bytes &record, const std::vector<std::string> &texts);
 // The fields of one tab, in the table's order.
 std::vector<const RecordField *> fieldsOf(Tab tab);
 

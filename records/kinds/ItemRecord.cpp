@@ -8,8 +8,6 @@
 namespace
 {
 
-using Field = ItemRecord::Field;
-
 // The check boxes of the flags byte, each with its member of Flags.
 struct FlagField {
     const RecordField &field;
@@ -24,34 +22,6 @@ constexpr FlagField kFlagFields[] = {
     {ItemFields::kAll["paula"], &ItemRecord::Flags::paula},
     {ItemFields::kAll["ness"], &ItemRecord::Flags::ness},
 };
-
-std::optional<std::uint8_t> parseByte(const std::string &text)
-{
-    const auto value = FieldText::parseNumber(text, 0, 255);
-    if (!value)
-        return std::nullopt;
-    return static_cast<std::uint8_t>(*value);
-}
-
-// The type box is read by its first three characters only, so "1234" stores 123.
-std::optional<std::uint8_t> parseType(const std::string &text)
-{
-    const std::vector<std::string> characters = SplitCharacters(text);
-    std::string head;
-    for (std::size_t k = 0; k < characters.size() && k < 3; ++k)
-        head += characters[k];
-    return parseByte(head);
-}
-
-Refusal refusal(Field field, const std::string &message)
-{
-    return Refusal{ItemRecord::id(field), message};
-}
-
-Refusal byteRefusal(Field field)
-{
-    return refusal(field, FieldText::numberMessage(ItemRecord::label(field), 0, 255));
-}
 
 } // namespace
 
@@ -119,80 +89,6 @@ std::uint8_t ItemRecord::joinFlags(const Flags &flags)
     for (const FlagField &f : kFlagFields)
         record.setValue(f.field, flags.*f.member ? 1 : 0);
     return record.flags();
-}
-
-std::string ItemRecord::label(Field field)
-{
-    return ItemFields::kAll.find(id(field))->caption;
-}
-
-std::string ItemRecord::id(Field field)
-{
-    switch (field) {
-    case Field::Cost:
-        return "cost";
-    case Field::Type:
-        return "type";
-    case Field::Strength:
-        return "strength";
-    case Field::ExtraPower:
-        return "extra_power";
-    case Field::EPIncrease:
-        return "ep_increase";
-    case Field::Special:
-        return "special";
-    case Field::Help:
-        return "help_text_address";
-    }
-    return std::string();
-}
-
-std::optional<ItemRecord::Field> ItemRecord::fieldOfId(const std::string &text)
-{
-    for (const Field field : {Field::Cost, Field::Type, Field::Strength, Field::ExtraPower, Field::EPIncrease,
-                              Field::Special, Field::Help}) {
-        if (id(field) == text)
-            return field;
-    }
-    return std::nullopt;
-}
-
-std::optional<Refusal> ItemRecord::setTyped(const Typed &typed)
-{
-    const auto cost = FieldText::parseNumber(typed.cost, 0, 65535);
-    if (!cost)
-        return refusal(Field::Cost, FieldText::numberMessage(label(Field::Cost), 0, 65535));
-    const auto type = parseType(typed.type);
-    if (!type)
-        return refusal(Field::Type, FieldText::numberMessage(label(Field::Type), 0, 255) +
-                                        " (only its first three characters are read)");
-    const auto strength = parseByte(typed.strength);
-    if (!strength)
-        return byteRefusal(Field::Strength);
-    const auto extraPower = parseByte(typed.extraPower);
-    if (!extraPower)
-        return byteRefusal(Field::ExtraPower);
-    const auto epIncrease = parseByte(typed.epIncrease);
-    if (!epIncrease)
-        return byteRefusal(Field::EPIncrease);
-    const auto special = parseByte(typed.special);
-    if (!special)
-        return byteRefusal(Field::Special);
-    const auto help = FieldText::parseAddress(typed.help);
-    if (!help)
-        return refusal(Field::Help, label(Field::Help) +
-                                        " enter six hexadecimal digits (0-9, A-F), most significant byte "
-                                        "first, such as C5000A");
-
-    setName(typed.name);
-    setType(*type);
-    setPrice(static_cast<std::uint16_t>(*cost));
-    setStrength(*strength);
-    setExtraPower(*extraPower);
-    setEpIncrease(*epIncrease);
-    setSpecial(*special);
-    setHelpAddress(*help);
-    return std::nullopt;
 }
 
 Patch ItemRecord::patch(int item) const

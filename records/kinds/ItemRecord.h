@@ -133,26 +133,6 @@ public:
     static Flags splitFlags(std::uint8_t byte);
     static std::uint8_t joinFlags(const Flags &flags);
 
-    // The fields a user types, in the window's order from the top.
-    enum class Field { Cost, Type, Strength, ExtraPower, EPIncrease, Special, Help };
-    struct Typed {
-        std::string name;
-        std::string cost;
-        std::string type;
-        std::string strength;
-        std::string extraPower;
-        std::string epIncrease;
-        std::string special;
-        std::string help;
-    };
-    // The field's label in the window ("Cost:"), and its id in refusals and tables ("cost").
-    static std::string label(Field field);
-    static std::string id(Field field);
-    static std::optional<Field> fieldOfId(const std::string &id);
-    // Checks every typed field and, when all are acceptable, puts them into the record. The
-    // first refused field in window order is reported, and then the record is unchanged.
-    std::optional<Refusal> setTyped(const Typed &typed);
-
     // Bytes 0-37 as a patch at an editable item's record; empty for any other number.
     Patch patch(int item) const;
 

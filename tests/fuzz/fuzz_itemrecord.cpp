@@ -1,7 +1,9 @@
-// The item record's readers on arbitrary bytes and its typed-text checks on arbitrary text.
+// The item record's readers on arbitrary bytes, and its typed fields checked and put by the
+// record rules on arbitrary text.
 #include "records/kinds/FieldText.h"
 #include "records/kinds/ItemRecord.h"
 #include "records/kinds/PsiNameTable.h"
+#include "records/kinds/RecordRules.h"
 #include "rom/mdMain.h"
 #include "tests/fuzz/FuzzInput.h"
 
@@ -19,29 +21,42 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FUZZ_CHECK(ItemRecord::joinFlags(ItemRecord::splitFlags(flags)) ==
                ((flags & 0x9F) | ((flags & 0x60) ? 0x60 : 0)));
 
-    ItemRecord::Typed typed;
-    typed.name = input.text();
-    typed.cost = input.number(65535);
-    typed.type = input.number(255);
-    typed.strength = input.number(255);
-    typed.extraPower = input.number(255);
-    typed.epIncrease = input.number(255);
-    typed.special = input.number(255);
-    typed.help = input.address();
+    // The typed fields as the item window's Apply checks and puts them, by the record rules.
+    const char *const ids[] = {"name",        "cost",        "type",    "strength",
+                               "extra_power", "ep_increase", "special", "help_text_address"};
+    std::vector<RecordRules::Entry> entries;
+    for (const char *id : ids) {
+        const RecordField &field = *ItemFields::kAll.find(id);
+        std::string text = field.kind == RecordField::Kind::Name ? input.text()
+                           : field.kind == RecordField::Kind::Address
+                               ? input.address()
+                               : input.number(field.width == 2 ? 65535 : 255);
+        entries.push_back({&field, FieldInput::typed(std::move(text))});
+    }
+    const auto textOf = [&entries](const char *id) {
+        for (const RecordRules::Entry &entry : entries) {
+            if (std::string(entry.field->id) == id)
+                return entry.input.text;
+        }
+        return std::string();
+    };
     const ItemRecord before = record;
-    if (const auto refusal = record.setTyped(typed)) {
-        FUZZ_CHECK(record.bytes() == before.bytes()); // a refused field changes nothing
-        const auto field = ItemRecord::fieldOfId(refusal->field);
-        FUZZ_CHECK(field && refusal->message.rfind(ItemRecord::label(*field), 0) == 0);
+    ItemRecord::Bytes put = record.bytes();
+    if (const auto refusal = RecordRules::put(entries, put.data())) {
+        FUZZ_CHECK(put == before.bytes()); // a refused field changes nothing
+        const RecordField *field = ItemFields::kAll.find(refusal->field);
+        FUZZ_CHECK(field && refusal->message.rfind(field->caption, 0) == 0);
     } else {
         // What was typed is what the record holds, and the same texts again change nothing.
-        FUZZ_CHECK(record.price() == FieldText::parseNumber(typed.cost, 0, 65535));
-        FUZZ_CHECK(record.strength() == FieldText::parseNumber(typed.strength, 0, 255));
-        FUZZ_CHECK(FieldText::parseAddress(record.helpAddress()) == FieldText::parseAddress(typed.help));
-        FUZZ_CHECK(record.name() == FilterGameText(typed.name).substr(0, record.name().size()));
+        record = ItemRecord(put);
+        FUZZ_CHECK(record.price() == FieldText::parseNumber(textOf("cost"), 0, 65535));
+        FUZZ_CHECK(record.strength() == FieldText::parseNumber(textOf("strength"), 0, 255));
+        FUZZ_CHECK(FieldText::parseAddress(record.helpAddress()) ==
+                   FieldText::parseAddress(textOf("help_text_address")));
+        FUZZ_CHECK(record.name() == FilterGameText(textOf("name")).substr(0, record.name().size()));
         FUZZ_CHECK(record.flags() == before.flags() && record.effect() == before.effect());
-        ItemRecord again = record;
-        FUZZ_CHECK(!again.setTyped(typed) && again.bytes() == record.bytes());
+        ItemRecord::Bytes again = put;
+        FUZZ_CHECK(!RecordRules::put(entries, again.data()) && again == put);
     }
 
     const std::vector<std::uint8_t> slot = input.bytes(PsiNameTable::kSlotSize);

@@ -1,14 +1,17 @@
 // The enemy record's rules without a window or a file: bytes in from an image in memory,
-// fields and patches out, typed text refused with the field's id, and the argument-kind
+// fields and patches out, what each tab's controls hold checked and put by the record rules
+// over the tab's field rows (typed text refused with the field's id), and the argument-kind
 // table.
 #include "lists/LabelLists.h"
 #include "records/kinds/ArgumentKinds.h"
 #include "records/kinds/EnemyRecord.h"
+#include "records/kinds/RecordRules.h"
 #include "records/patches/EditRegions.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -62,52 +65,93 @@ std::vector<std::uint8_t> slice(const Bytes &record, int offset, int count)
     return std::vector<std::uint8_t>(record.begin() + offset, record.begin() + offset + count);
 }
 
-EnemyRecord::StatsInput statsInput()
+// What a tab's controls hold, field by field, as the window's form hands it to the record
+// rules: a field left out is kept as stored.
+struct TabInput {
+    EnemyRecord::Tab tab;
+    std::map<std::string, FieldInput> fields;
+    FieldInput &operator[](const std::string &id) { return fields[id]; }
+};
+
+FieldInput typed(const char *text)
 {
-    EnemyRecord::StatsInput in;
-    in.the = 1;
-    in.name = "Abcdefghijklmnopqrstuvwxy";
-    in.hp = "4660";        // 0x1234
-    in.pp = "22136";       // 0x5678
-    in.exp = "2596069104"; // 0x9ABCDEF0
-    in.money = "258";      // 0x0102
-    in.speed = "1";
-    in.offense = "2";
-    in.defense = "3";
-    in.status = "4";
-    in.level = "5";
-    in.guts = "6";
-    in.luck = "7";
-    in.miss = "8";
-    in.item = 5;
-    in.itemFreq = 3;
-    in.type = 2;
-    return in;
+    return FieldInput::typed(text);
 }
 
-EnemyRecord::ActionsInput actionsInput()
+FieldInput chosen(std::int64_t value)
 {
-    EnemyRecord::ActionsInput in;
-    in.actions = {1, 2, 3, 4};
-    in.finalAction = 300;
-    in.arguments = {0, 1, 2, 3};
-    in.order = 2;
-    in.startText = "123456";
-    in.deathText = "ABCDEF";
-    in.maxCall = "9";
-    return in;
+    return FieldInput::chosen(value);
 }
 
-EnemyRecord::GfxInput gfxInput()
+// Checks and puts the tab's fields in the tab's order, as its Apply does.
+std::optional<Refusal> put(Bytes &record, const TabInput &input)
 {
-    EnemyRecord::GfxInput in;
-    in.overworld = 0x0105;
-    in.battleSprite = 7;
-    in.movement = "8";
-    in.palette = "9";
-    in.deathSound = 1;
-    in.music = 10;
-    return in;
+    std::vector<RecordRules::Entry> entries;
+    for (const RecordField *field : EnemyRecord::fieldsOf(input.tab)) {
+        const auto given = input.fields.find(field->id);
+        entries.push_back({field, given == input.fields.end() ? FieldInput::kept() : given->second});
+    }
+    return RecordRules::put(entries, record.data());
+}
+
+TabInput statsInput()
+{
+    return {EnemyRecord::Tab::Stats,
+            {{"the", chosen(1)},
+             {"name", typed("Abcdefghijklmnopqrstuvwxy")},
+             {"hp", typed("4660")},        // 0x1234
+             {"pp", typed("22136")},       // 0x5678
+             {"exp", typed("2596069104")}, // 0x9ABCDEF0
+             {"money", typed("258")},      // 0x0102
+             {"speed", typed("1")},
+             {"offense", typed("2")},
+             {"defense", typed("3")},
+             {"status", typed("4")},
+             {"level", typed("5")},
+             {"guts", typed("6")},
+             {"luck", typed("7")},
+             {"miss_rate", typed("8")},
+             {"item", chosen(5)},
+             {"item_freq", chosen(3)},
+             {"type", chosen(2)}}};
+}
+
+// An argument's value is its byte: its row + 1, 0 for none.
+TabInput actionsInput()
+{
+    return {EnemyRecord::Tab::Actions,
+            {{"action_1", chosen(1)},
+             {"action_2", chosen(2)},
+             {"action_3", chosen(3)},
+             {"action_4", chosen(4)},
+             {"final_action", chosen(300)},
+             {"argument_1", chosen(1)},
+             {"argument_2", chosen(2)},
+             {"argument_3", chosen(3)},
+             {"argument_4", chosen(4)},
+             {"order", chosen(2)},
+             {"start_text", typed("123456")},
+             {"death_text", typed("ABCDEF")},
+             {"max_call", typed("9")}}};
+}
+
+TabInput gfxInput()
+{
+    return {EnemyRecord::Tab::Gfx,
+            {{"outside_pic", chosen(0x0105)},
+             {"battle_sprite", chosen(7)},
+             {"movement", typed("8")},
+             {"palette", typed("9")},
+             {"death_sound", chosen(1)},
+             {"music", chosen(10)}}};
+}
+
+TabInput dataInput()
+{
+    TabInput input{EnemyRecord::Tab::Data, {}};
+    for (const RecordField *field : EnemyRecord::fieldsOf(EnemyRecord::Tab::Data))
+        input[field->id] = typed("1");
+    return input;
 }
 
 std::set<int> span(int first, int last)
@@ -142,19 +186,19 @@ std::set<int> ownBytes(EnemyRecord::Tab tab)
     return span(26, 26) + span(32, 32) + span(63, 67) + span(84, 86) + span(91, 91) + span(93, 93);
 }
 
-std::optional<Refusal> patchTab(EnemyRecord::Tab tab, Bytes &record)
+TabInput inputOf(EnemyRecord::Tab tab)
 {
     switch (tab) {
     case EnemyRecord::Tab::Stats:
-        return EnemyRecord::patchStats(record, statsInput());
+        return statsInput();
     case EnemyRecord::Tab::Actions:
-        return EnemyRecord::patchActions(record, actionsInput());
+        return actionsInput();
     case EnemyRecord::Tab::Gfx:
-        return EnemyRecord::patchGfx(record, gfxInput());
+        return gfxInput();
     case EnemyRecord::Tab::Data:
         break;
     }
-    return EnemyRecord::patchData(record, std::vector<std::string>(12, "1"));
+    return dataInput();
 }
 
 } // namespace
@@ -212,7 +256,9 @@ TEST(ArgumentKinds, AnUnlistedActionTakesTheWholeList)
     EXPECT_EQ(ArgumentKinds::kindOf(table, 62), ArgumentKinds::Enemies);
     EXPECT_EQ(ArgumentKinds::kindOf(table, 319), ArgumentKinds::Actions);
     EXPECT_EQ(ArgumentKinds::kindOf(table, 65535), ArgumentKinds::Actions);
-    EXPECT_EQ(ArgumentKinds::kindOf(table, EnemyRecord::kNoRow), ArgumentKinds::Actions);
+    // A list with no row chosen (-1) or a value without a row (-2) offers every action.
+    EXPECT_EQ(ArgumentKinds::kindOf(table, -1), ArgumentKinds::Actions);
+    EXPECT_EQ(ArgumentKinds::kindOf(table, -2), ArgumentKinds::Actions);
 }
 
 TEST(EnemyRecord, RecordsAreReadFromTheirOffsets)
@@ -291,17 +337,11 @@ TEST(EnemyRecord, TypedTypeNamesARow)
 
 TEST(EnemyRecord, NumbersAreStoredLowByteFirst)
 {
-    using Set = std::function<void(EnemyRecord::StatsInput &, const std::string &)>;
-    const Set hp = [](auto &in, const std::string &t) { in.hp = t; };
-    const Set pp = [](auto &in, const std::string &t) { in.pp = t; };
-    const Set money = [](auto &in, const std::string &t) { in.money = t; };
-    const Set exp = [](auto &in, const std::string &t) { in.exp = t; };
-    const Set level = [](auto &in, const std::string &t) { in.level = t; };
-    const Set offense = [](auto &in, const std::string &t) { in.offense = t; };
-    const Set defense = [](auto &in, const std::string &t) { in.defense = t; };
+    const char *const hp = "hp", *const pp = "pp", *const money = "money", *const exp = "exp",
+                      *const level = "level", *const offense = "offense", *const defense = "defense";
     const struct {
         const char *name;
-        Set set;
+        const char *set;
         const char *text;
         int offset;
         std::vector<std::uint8_t> stored;
@@ -323,10 +363,10 @@ TEST(EnemyRecord, NumbersAreStoredLowByteFirst)
         {"Defense 274", defense, "274", 58, {0x12, 0x01}},
     };
     for (const auto &c : cases) {
-        EnemyRecord::StatsInput in = statsInput();
-        c.set(in, c.text);
+        TabInput in = statsInput();
+        in[c.set] = typed(c.text);
         Bytes record = marked();
-        ASSERT_FALSE(EnemyRecord::patchStats(record, in)) << c.name;
+        ASSERT_FALSE(put(record, in)) << c.name;
         EXPECT_EQ(slice(record, c.offset, int(c.stored.size())), c.stored) << c.name;
     }
 }
@@ -342,13 +382,13 @@ TEST(EnemyRecord, OffenseAndDefenseReadAsWords)
     EXPECT_EQ(EnemyRecord::word(record, Offset::Defense), 300);
     // A defense of 300 applied as shown stays 300; with a high byte of 0 the low byte alone
     // is the value, as before.
-    EnemyRecord::StatsInput in = statsInput();
-    in.offense = "261";
-    in.defense = "300";
-    ASSERT_FALSE(EnemyRecord::patchStats(record, in));
+    TabInput in = statsInput();
+    in["offense"] = typed("261");
+    in["defense"] = typed("300");
+    ASSERT_FALSE(put(record, in));
     EXPECT_EQ(slice(record, 56, 4), (std::vector<std::uint8_t>{0x05, 0x01, 0x2C, 0x01}));
-    in.defense = "44";
-    ASSERT_FALSE(EnemyRecord::patchStats(record, in));
+    in["defense"] = typed("44");
+    ASSERT_FALSE(put(record, in));
     EXPECT_EQ(slice(record, 58, 2), (std::vector<std::uint8_t>{0x2C, 0x00}));
 }
 
@@ -358,7 +398,7 @@ TEST(EnemyRecord, EachTabWritesOnlyItsOwnBytes)
                            EnemyRecord::Tab::Data}) {
         const std::set<int> own = ownBytes(tab);
         Bytes record = marked();
-        ASSERT_FALSE(patchTab(tab, record));
+        ASSERT_FALSE(put(record, inputOf(tab)));
         std::set<int> written;
         for (int k = 0; k < EnemyRecord::kSize; ++k) {
             if (record[std::size_t(k)] != kMarker)
@@ -374,13 +414,13 @@ TEST(EnemyRecord, EachTabWritesOnlyItsOwnBytes)
     }
 
     Bytes record = marked();
-    ASSERT_FALSE(EnemyRecord::patchActions(record, actionsInput()));
+    ASSERT_FALSE(put(record, actionsInput()));
     EXPECT_EQ(slice(record, 70, 14),
               (std::vector<std::uint8_t>{1, 0, 2, 0, 3, 0, 4, 0, 0x2C, 1, 1, 2, 3, 4}));
     EXPECT_EQ(record[Offset::Order], 2);
     EXPECT_EQ(record[Offset::MaxCall], 9);
     record = marked();
-    ASSERT_FALSE(EnemyRecord::patchGfx(record, gfxInput()));
+    ASSERT_FALSE(put(record, gfxInput()));
     EXPECT_EQ(slice(record, 30, 2), (std::vector<std::uint8_t>{0x05, 0x01}));
     EXPECT_EQ(record[Offset::BattleSprite], 7);
     EXPECT_EQ(record[Offset::Movement], 8);
@@ -388,7 +428,7 @@ TEST(EnemyRecord, EachTabWritesOnlyItsOwnBytes)
     EXPECT_EQ(record[Offset::DeathSound], 1);
     EXPECT_EQ(record[Offset::Music], 10);
     record = marked();
-    ASSERT_FALSE(EnemyRecord::patchStats(record, statsInput()));
+    ASSERT_FALSE(put(record, statsInput()));
     const std::vector<std::uint8_t> stats = {record[Offset::Speed],
                                              record[Offset::Offense],
                                              record[57],
@@ -438,37 +478,47 @@ TEST(EnemyRecord, NameFillsTheFieldWithZeros)
         {"A!b", {0x71, 0x51, 0x92}},
         {"A\u00e9b", {0x71, 0x92}}, // no game byte for "é": left out
         {"A\\x00b\\xff", {0x71, 0x00, 0x92, 0xFF}},
-        {std::string(30, 'z'), std::vector<std::uint8_t>(25, 0xAA)},
+        {std::string(25, 'z'), std::vector<std::uint8_t>(25, 0xAA)},
         {"", {}},
     };
     for (const auto &c : cases) {
-        EnemyRecord::StatsInput in = statsInput();
-        in.name = c.name;
+        TabInput in = statsInput();
+        in["name"] = FieldInput::typed(c.name);
         Bytes record = marked();
-        ASSERT_FALSE(EnemyRecord::patchStats(record, in));
+        ASSERT_FALSE(put(record, in));
         std::vector<std::uint8_t> field = c.field;
         field.resize(25, 0);
         EXPECT_EQ(slice(record, 1, 25), field) << c.name;
         EXPECT_EQ(record[26], kMarker);
     }
+    // A name longer than its field is refused, never cut, and nothing is written.
+    TabInput in = statsInput();
+    in["name"] = FieldInput::typed(std::string(30, 'z'));
+    Bytes record = marked();
+    const auto refusal = put(record, in);
+    ASSERT_TRUE(refusal);
+    EXPECT_EQ(refusal->field, "name");
+    EXPECT_EQ(refusal->message.rfind("Name: enter at most 25 characters", 0), 0u) << refusal->message;
+    EXPECT_EQ(record, marked());
 }
 
 TEST(EnemyRecord, KeptValuesAreLeftAsStored)
 {
-    const int keep = EnemyRecord::kKeepStored;
-    EnemyRecord::StatsInput stats = statsInput();
-    stats.the = stats.item = stats.itemFreq = stats.type = keep;
-    EnemyRecord::ActionsInput actions = actionsInput();
-    actions.actions = {keep, keep, keep, keep};
-    actions.arguments = {keep, keep, keep, keep};
-    actions.finalAction = actions.order = keep;
-    EnemyRecord::GfxInput gfx = gfxInput();
-    gfx.overworld = gfx.battleSprite = gfx.deathSound = gfx.music = keep;
+    TabInput stats = statsInput();
+    for (const char *id : {"the", "item", "item_freq", "type"})
+        stats[id] = FieldInput::kept();
+    TabInput actions = actionsInput();
+    for (const char *id : {"action_1", "action_2", "action_3", "action_4", "argument_1", "argument_2",
+                           "argument_3", "argument_4", "final_action", "order"})
+        actions[id] = FieldInput::kept();
+    TabInput gfx = gfxInput();
+    for (const char *id : {"outside_pic", "battle_sprite", "death_sound", "music"})
+        gfx[id] = FieldInput::kept();
 
     Bytes record = marked();
-    ASSERT_FALSE(EnemyRecord::patchStats(record, stats));
-    ASSERT_FALSE(EnemyRecord::patchActions(record, actions));
-    ASSERT_FALSE(EnemyRecord::patchGfx(record, gfx));
+    ASSERT_FALSE(put(record, stats));
+    ASSERT_FALSE(put(record, actions));
+    ASSERT_FALSE(put(record, gfx));
     for (int k :
          {0, 27, 87, 88, 28, 30, 31, 55, 90, 69, 70, 71, 72, 73, 74, 75, 76, 77, 78, 79, 80, 81, 82, 83})
         EXPECT_EQ(record[std::size_t(k)], kMarker) << "byte " << k;
@@ -480,10 +530,14 @@ TEST(EnemyRecord, KeptValuesAreLeftAsStored)
 
 TEST(EnemyRecord, ArgumentBytesAreRowPlusOne)
 {
-    EnemyRecord::ActionsInput in = actionsInput();
-    in.arguments = {EnemyRecord::kNoRow, 0, 229, 254};
+    // No row is 0; rows 0, 229 and 254 are 1, 230 and 255, the last a byte holds.
+    TabInput in = actionsInput();
+    in["argument_1"] = chosen(0);
+    in["argument_2"] = chosen(0 + 1);
+    in["argument_3"] = chosen(229 + 1);
+    in["argument_4"] = chosen(254 + 1);
     Bytes record = marked();
-    ASSERT_FALSE(EnemyRecord::patchActions(record, in));
+    ASSERT_FALSE(put(record, in));
     EXPECT_EQ(slice(record, 80, 4), (std::vector<std::uint8_t>{0x00, 0x01, 0xE6, 0xFF}));
 }
 
@@ -495,10 +549,10 @@ TEST(EnemyRecord, AddressesAreSixHexDigits)
     record[47] = 0xC7;
     EXPECT_EQ(EnemyRecord::address(record, Offset::StartText), "C70A05");
 
-    EnemyRecord::ActionsInput in = actionsInput();
-    in.startText = "EF1234";
-    in.deathText = "c70a05"; // either case
-    ASSERT_FALSE(EnemyRecord::patchActions(record, in));
+    TabInput in = actionsInput();
+    in["start_text"] = typed("EF1234");
+    in["death_text"] = typed("c70a05"); // either case
+    ASSERT_FALSE(put(record, in));
     EXPECT_EQ(slice(record, 45, 3), (std::vector<std::uint8_t>{0x34, 0x12, 0xEF}));
     EXPECT_EQ(slice(record, 49, 3), (std::vector<std::uint8_t>{0x05, 0x0A, 0xC7}));
 }
@@ -508,90 +562,60 @@ TEST(EnemyRecord, AddressesAreSixHexDigits)
 // the buffer stays as it was.
 TEST(EnemyRecord, RefusalsNameTheFieldAndLeaveTheRecord)
 {
-    using Stats = EnemyRecord::StatsInput;
-    using Actions = EnemyRecord::ActionsInput;
-    using Gfx = EnemyRecord::GfxInput;
     const std::string to65535 = "enter a whole number from 0 to 65535";
     const std::string to255 = "enter a whole number from 0 to 255";
     const std::string rows = "choose one of the rows of the list";
     const std::string hex = "enter six hexadecimal digits, such as C70A05";
     struct Case {
         const char *id;
-        std::function<void(Stats &)> stats;
-        std::function<void(Actions &)> actions;
-        std::function<void(Gfx &)> gfx;
+        FieldInput input;
         std::string message;
     };
     const Case cases[] = {
-        {"hp", [](Stats &in) { in.hp = "65536"; }, {}, {}, "HP: " + to65535},
-        {"hp", [](Stats &in) { in.hp = ""; }, {}, {}, "HP: " + to65535},
-        {"pp", [](Stats &in) { in.pp = "12a"; }, {}, {}, "PP: " + to65535},
-        {"exp",
-         [](Stats &in) { in.exp = "4294967296"; },
-         {},
-         {},
-         "Exp: enter a whole number from 0 to 4294967295"},
-        {"money", [](Stats &in) { in.money = "-1"; }, {}, {}, "Money: " + to65535},
-        {"speed", [](Stats &in) { in.speed = "256"; }, {}, {}, "Speed: " + to255},
-        {"offense", [](Stats &in) { in.offense = "65536"; }, {}, {}, "Offense: " + to65535},
-        {"defense", [](Stats &in) { in.defense = "x"; }, {}, {}, "Defense: " + to65535},
-        {"status", [](Stats &in) { in.status = "256"; }, {}, {}, "Status: " + to255},
-        {"level", [](Stats &in) { in.level = "2.5"; }, {}, {}, "Level: " + to255},
-        {"guts", [](Stats &in) { in.guts = "-5"; }, {}, {}, "Guts: " + to255},
-        {"luck", [](Stats &in) { in.luck = "256"; }, {}, {}, "IQ: " + to255},
-        {"item", [](Stats &in) { in.item = 256; }, {}, {}, "Item: " + rows},
-        {"item_freq", [](Stats &in) { in.itemFreq = EnemyRecord::kNoRow; }, {}, {}, "Item Freq: " + rows},
-        {"miss_rate", [](Stats &in) { in.miss = "300"; }, {}, {}, "Miss Rate: " + to255},
-        {"type",
-         [](Stats &in) { in.type = EnemyRecord::kNoRow; },
-         {},
-         {},
-         "Type: choose Normal, Insect or Metal"},
-        {"the", [](Stats &in) { in.the = 2; }, {}, {}, "'The' Flag: tick or clear the box"},
-        {"action_3", {}, [](Actions &in) { in.actions[2] = 65536; }, {}, "Action 3: " + rows},
+        {"hp", typed("65536"), "HP: " + to65535},
+        {"hp", typed(""), "HP: " + to65535},
+        {"pp", typed("12a"), "PP: " + to65535},
+        {"exp", typed("4294967296"), "Exp: enter a whole number from 0 to 4294967295"},
+        {"money", typed("-1"), "Money: " + to65535},
+        {"speed", typed("256"), "Speed: " + to255},
+        {"offense", typed("65536"), "Offense: " + to65535},
+        {"defense", typed("x"), "Defense: " + to65535},
+        {"status", typed("256"), "Status: " + to255},
+        {"level", typed("2.5"), "Level: " + to255},
+        {"guts", typed("-5"), "Guts: " + to255},
+        {"luck", typed("256"), "IQ: " + to255},
+        {"item", chosen(256), "Item: " + rows},
+        {"item_freq", chosen(-1), "Item Freq: " + rows},
+        {"miss_rate", typed("300"), "Miss Rate: " + to255},
+        {"type", chosen(-1), "Type: choose Normal, Insect or Metal"},
+        {"the", chosen(2), "'The' Flag: tick or clear the box"},
+        {"action_3", chosen(65536), "Action 3: " + rows},
         {"argument_2",
-         {},
-         [](Actions &in) { in.arguments[1] = 255; }, // the 256th row, as long lists offer
-         {},
+         chosen(255 + 1), // the 256th row, as long lists offer
          "Argument 2: choose one of the first 255 rows; the argument is one byte and cannot hold row 256"},
-        {"order", {}, [](Actions &in) { in.order = EnemyRecord::kNoRow; }, {}, "Order: " + rows},
-        {"final_action", {}, [](Actions &in) { in.finalAction = -3; }, {}, "Final Action: " + rows},
-        {"start_text", {}, [](Actions &in) { in.startText = "C70A0"; }, {}, "Start Text: " + hex},
-        {"death_text", {}, [](Actions &in) { in.deathText = "C70A0G"; }, {}, "Death Text: " + hex},
-        {"max_call", {}, [](Actions &in) { in.maxCall = "256"; }, {}, "Max Call: " + to255},
-        {"outside_pic", {}, {}, [](Gfx &in) { in.overworld = 65536; }, "Outside Pic: " + rows},
-        {"movement", {}, {}, [](Gfx &in) { in.movement = "65536"; }, "Movement: " + to65535},
-        {"battle_sprite", {}, {}, [](Gfx &in) { in.battleSprite = 65536; }, "Battle Sprite: " + rows},
-        {"palette", {}, {}, [](Gfx &in) { in.palette = "abc"; }, "Palette: " + to255},
-        {"death_sound", {}, {}, [](Gfx &in) { in.deathSound = EnemyRecord::kNoRow; }, "Death Sound: " + rows},
-        {"music", {}, {}, [](Gfx &in) { in.music = 300; }, "Music: " + rows},
+        {"order", chosen(-1), "Order: " + rows},
+        {"final_action", chosen(-3), "Final Action: " + rows},
+        {"start_text", typed("C70A0"), "Start Text: " + hex},
+        {"death_text", typed("C70A0G"), "Death Text: " + hex},
+        {"max_call", typed("256"), "Max Call: " + to255},
+        {"outside_pic", chosen(65536), "Outside Pic: " + rows},
+        {"movement", typed("65536"), "Movement: " + to65535},
+        {"battle_sprite", chosen(65536), "Battle Sprite: " + rows},
+        {"palette", typed("abc"), "Palette: " + to255},
+        {"death_sound", chosen(-1), "Death Sound: " + rows},
+        {"music", chosen(300), "Music: " + rows},
     };
     for (const Case &c : cases) {
+        const RecordField *field = EnemyRecord::fieldOf(c.id);
+        ASSERT_NE(field, nullptr) << c.id;
+        TabInput in = inputOf(static_cast<EnemyRecord::Tab>(field->group));
+        in[c.id] = c.input;
         Bytes record = marked();
-        std::optional<Refusal> refusal;
-        EnemyRecord::Tab tab = EnemyRecord::Tab::Gfx;
-        if (c.stats) {
-            Stats in = statsInput();
-            c.stats(in);
-            refusal = EnemyRecord::patchStats(record, in);
-            tab = EnemyRecord::Tab::Stats;
-        } else if (c.actions) {
-            Actions in = actionsInput();
-            c.actions(in);
-            refusal = EnemyRecord::patchActions(record, in);
-            tab = EnemyRecord::Tab::Actions;
-        } else {
-            Gfx in = gfxInput();
-            c.gfx(in);
-            refusal = EnemyRecord::patchGfx(record, in);
-        }
+        const std::optional<Refusal> refusal = put(record, in);
         ASSERT_TRUE(refusal) << c.id;
         EXPECT_EQ(refusal->field, c.id);
         EXPECT_EQ(refusal->message, c.message);
         EXPECT_EQ(record, marked()) << c.id;
-        const RecordField *field = EnemyRecord::fieldOf(refusal->field);
-        ASSERT_NE(field, nullptr) << c.id;
-        EXPECT_EQ(field->group, int(tab)) << c.id;
     }
 }
 

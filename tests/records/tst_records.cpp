@@ -2,10 +2,13 @@
 // out, on an image held in memory.
 #include "records/kinds/ItemRecord.h"
 #include "records/kinds/PsiNameTable.h"
+#include "records/kinds/RecordRules.h"
 #include "records/kinds/mdStore.h"
 #include "rom/ASCIIControl.h"
 
 #include <gtest/gtest.h>
+
+#include <map>
 
 #include <cstdint>
 #include <string>
@@ -14,7 +17,6 @@
 namespace
 {
 
-using Field = ItemRecord::Field;
 using Bytes = std::vector<std::uint8_t>;
 
 // An image large enough for every table, every byte distinct from its neighbours, so that
@@ -72,39 +74,29 @@ ItemRecord markedRecord()
     return ItemRecord(bytes);
 }
 
-ItemRecord::Typed acceptableTexts()
+// The texts of the item window's typed fields, by id.
+using Texts = std::map<std::string, std::string>;
+
+Texts acceptableTexts()
 {
-    ItemRecord::Typed typed;
-    typed.name = "Cookie";
-    typed.cost = "400";
-    typed.type = "17";
-    typed.strength = "1";
-    typed.extraPower = "2";
-    typed.epIncrease = "3";
-    typed.special = "4";
-    typed.help = "C5000A";
-    return typed;
+    return {{"name", "Cookie"},   {"cost", "400"},      {"type", "17"},   {"strength", "1"},
+            {"extra_power", "2"}, {"ep_increase", "3"}, {"special", "4"}, {"help_text_address", "C5000A"}};
 }
 
-std::string &textOf(ItemRecord::Typed &typed, Field field)
+// Checks and puts typed texts into the record as the item window's Apply does, by the record
+// rules over the item's rows, in the window's order from the top; the record is left as it
+// was when one is refused.
+std::optional<Refusal> putTyped(ItemRecord &record, const Texts &texts)
 {
-    switch (field) {
-    case Field::Cost:
-        return typed.cost;
-    case Field::Type:
-        return typed.type;
-    case Field::Strength:
-        return typed.strength;
-    case Field::ExtraPower:
-        return typed.extraPower;
-    case Field::EPIncrease:
-        return typed.epIncrease;
-    case Field::Special:
-        return typed.special;
-    case Field::Help:
-        return typed.help;
-    }
-    return typed.name;
+    std::vector<RecordRules::Entry> entries;
+    for (const char *id :
+         {"name", "cost", "type", "strength", "extra_power", "ep_increase", "special", "help_text_address"})
+        entries.push_back({ItemFields::kAll.find(id), FieldInput::typed(texts.at(id))});
+    ItemRecord::Bytes bytes = record.bytes();
+    const std::optional<Refusal> refusal = RecordRules::put(entries, bytes.data());
+    if (!refusal)
+        record = ItemRecord(bytes);
+    return refusal;
 }
 
 } // namespace
@@ -199,16 +191,10 @@ TEST(ItemRecord, FieldsAreLittleEndian)
 TEST(ItemRecord, TypedFieldsLandInTheirBytes)
 {
     ItemRecord record = markedRecord();
-    ItemRecord::Typed typed;
-    typed.name = "Ab";
-    typed.cost = "4660"; // 0x1234
-    typed.type = "9";
-    typed.strength = "31";
-    typed.extraPower = "33";
-    typed.epIncrease = "32";
-    typed.special = "34";
-    typed.help = "ef1234";
-    ASSERT_FALSE(record.setTyped(typed));
+    const Texts typed = {{"name", "Ab"},        {"cost", "4660"}, // 0x1234
+                         {"type", "9"},         {"strength", "31"}, {"extra_power", "33"},
+                         {"ep_increase", "32"}, {"special", "34"},  {"help_text_address", "ef1234"}};
+    ASSERT_FALSE(putTyped(record, typed));
 
     ItemRecord::Bytes expected = markedRecord().bytes();
     expected[0] = 0x71;
@@ -247,10 +233,10 @@ TEST(ItemRecord, TypedEdgeValues)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         ItemRecord record = markedRecord();
-        ItemRecord::Typed typed = acceptableTexts();
-        typed.type = c.type;
-        typed.cost = c.cost;
-        ASSERT_FALSE(record.setTyped(typed));
+        Texts typed = acceptableTexts();
+        typed["type"] = c.type;
+        typed["cost"] = c.cost;
+        ASSERT_FALSE(putTyped(record, typed));
         EXPECT_EQ(record.type(), c.typeByte);
         EXPECT_EQ(record.price(), c.price);
     }
@@ -259,71 +245,80 @@ TEST(ItemRecord, TypedEdgeValues)
 TEST(ItemRecord, RefusedTextsNameTheFieldAndChangeNothing)
 {
     struct Case {
-        Field field;
+        const char *field; // its id
         const char *text;
         const char *message; // how the message begins
     };
     const char *const cost = "Cost: enter a whole number from 0 to 65535";
     const char *const type = "Type: enter a whole number from 0 to 255";
     const Case cases[] = {
-        {Field::Cost, "65536", cost},
-        {Field::Cost, "-1", cost},
-        {Field::Cost, "", cost},
-        {Field::Cost, "12ab", cost},
-        {Field::Cost, "1.5", cost},
-        {Field::Type, "256", type},
-        {Field::Type, "a12", type},
-        {Field::Type, "1x4", "Type:"}, // "1x" is no number
-        {Field::Type, "12x", "Type:"},
-        {Field::Type, "", "Type:"},
-        {Field::Strength, "256", "Strength: enter a whole number from 0 to 255"},
-        {Field::ExtraPower, "-1", "Extra Power: enter a whole number from 0 to 255"},
-        {Field::EPIncrease, "x", "E.P. Increase: enter a whole number from 0 to 255"},
-        {Field::Special, "1000", "Special: enter a whole number from 0 to 255"},
-        {Field::Special, "", "Special:"},
-        {Field::Help, "", "Help Text Address $: enter six hexadecimal digits"},
-        {Field::Help, "C5000", "Help Text Address $:"},   // five digits
-        {Field::Help, "C5000AB", "Help Text Address $:"}, // seven digits
-        {Field::Help, "C5G00A", "Help Text Address $:"},  // not hexadecimal
-        {Field::Help, "C5 00A", "Help Text Address $:"},  // a blank inside
-        {Field::Help, "$C5000", "Help Text Address $:"},
+        {"cost", "65536", cost},
+        {"cost", "-1", cost},
+        {"cost", "", cost},
+        {"cost", "12ab", cost},
+        {"cost", "1.5", cost},
+        {"type", "256", type},
+        {"type", "a12", type},
+        {"type", "1x4", "Type:"}, // "1x" is no number
+        {"type", "12x", "Type:"},
+        {"type", "", "Type:"},
+        {"strength", "256", "Strength: enter a whole number from 0 to 255"},
+        {"extra_power", "-1", "Extra Power: enter a whole number from 0 to 255"},
+        {"ep_increase", "x", "E.P. Increase: enter a whole number from 0 to 255"},
+        {"special", "1000", "Special: enter a whole number from 0 to 255"},
+        {"special", "", "Special:"},
+        {"help_text_address", "", "Help Text Address $: enter six hexadecimal digits"},
+        {"help_text_address", "C5000", "Help Text Address $:"},   // five digits
+        {"help_text_address", "C5000AB", "Help Text Address $:"}, // seven digits
+        {"help_text_address", "C5G00A", "Help Text Address $:"},  // not hexadecimal
+        {"help_text_address", "C5 00A", "Help Text Address $:"},  // a blank inside
+        {"help_text_address", "$C5000", "Help Text Address $:"},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(std::string(ItemRecord::label(c.field)) + " \"" + c.text + "\"");
+        SCOPED_TRACE(std::string(c.field) + " \"" + c.text + "\"");
         ItemRecord record = markedRecord();
-        ItemRecord::Typed typed = acceptableTexts();
-        textOf(typed, c.field) = c.text;
-        const auto refusal = record.setTyped(typed);
+        Texts typed = acceptableTexts();
+        typed[c.field] = c.text;
+        const auto refusal = putTyped(record, typed);
         ASSERT_TRUE(refusal);
-        EXPECT_EQ(refusal->field, ItemRecord::id(c.field));
-        EXPECT_EQ(ItemRecord::fieldOfId(refusal->field), std::optional<Field>(c.field));
+        EXPECT_EQ(refusal->field, c.field);
         EXPECT_EQ(refusal->message.rfind(c.message, 0), 0u) << refusal->message;
         EXPECT_EQ(record.bytes(), markedRecord().bytes());
     }
 }
 
-// Item names and PSI names are the same 25-byte game text.
-TEST(Records, NamesAreCutAndFilteredAlike)
+// Item names and PSI names are the same 25-byte game text; a name longer than its field is
+// refused by the record rules, where the PSI table's own slot bytes cut it.
+TEST(Records, NamesAreFilteredAlike)
 {
     struct Case {
         const char *typed;
-        const char *stored;
+        const char *stored; // nullptr: refused
     };
     const Case cases[] = {
         {"Cookie", "Cookie"},
         {"", ""},
         {"ABCDEFGHIJKLMNOPQRSTUVWXY", "ABCDEFGHIJKLMNOPQRSTUVWXY"},
-        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcd", "ABCDEFGHIJKLMNOPQRSTUVWXY"}, // 30 characters cut to 25
-        {"Bob's #1!", "Bob's #1!"},                                      // punctuation of the game's table
-        {"Caf\u00e9 au lait", "Caf au lait"},                            // a character the game cannot show
-        {"A\\x5b\\x00", "A\\x5B"},                                       // a trailing zero is padding
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcd", nullptr}, // 30 characters: refused, never cut
+        {"Bob's #1!", "Bob's #1!"},                  // punctuation of the game's table
+        {"Caf\u00e9 au lait", "Caf au lait"},        // a character the game cannot show
+        {"A\\x5b\\x00", "A\\x5B"},                   // a trailing zero is padding
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);
         ItemRecord record = markedRecord();
-        ItemRecord::Typed texts = acceptableTexts();
-        texts.name = c.typed;
-        ASSERT_FALSE(record.setTyped(texts));
+        Texts texts = acceptableTexts();
+        texts["name"] = c.typed;
+        const auto refusal = putTyped(record, texts);
+        if (!c.stored) {
+            ASSERT_TRUE(refusal);
+            EXPECT_EQ(refusal->field, "name");
+            EXPECT_EQ(record.bytes(), markedRecord().bytes());
+            EXPECT_EQ(PsiNameTable::nameFromBytes(PsiNameTable::slotBytes(c.typed)),
+                      "ABCDEFGHIJKLMNOPQRSTUVWXY");
+            continue;
+        }
+        ASSERT_FALSE(refusal);
         EXPECT_EQ(record.name(), c.stored);
         // The name field ends where the type byte begins, whatever the length typed.
         EXPECT_EQ(record.type(), 17);
