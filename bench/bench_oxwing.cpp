@@ -11,6 +11,7 @@
 #include "document/DocumentGroupings.h"
 #include "editors/GameTableModel.h"
 #include "editors/frmGameTable.h"
+#include "editors/frmItems.h"
 #include "records/battle/BattleSpriteTable.h"
 #include "records/kinds/EnemyRecord.h"
 #include "records/patches/ChangeList.h"
@@ -52,6 +53,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTextBrowser>
 #include <QTreeWidget>
 #include <QUndoStack>
 #include <QtTest>
@@ -188,6 +190,8 @@ private slots:
     void checksumAfterAChange();
     void saveALargestBattleSprite();
     void exportEveryBattleSprite();
+    void scriptBoxFollowsATypedAddress();
+    void commandLineTextOfALongBlock();
 
 private:
     QWidget *window(const char *key) const { return m_desktop->window(QLatin1String(key)); }
@@ -2317,6 +2321,150 @@ void BenchOxwing::exportEveryBattleSprite()
     addNote(QStringLiteral("Export every battle sprite: %1 bytes read; slowest run %2 ms.")
                 .arg(access.reads)
                 .arg(m.worst, 0, 'f', 1));
+}
+
+namespace
+{
+
+// A long block of the script, near the decoder's cap of 4096 bytes: 64 lines of 62 letters
+// with a pause in each, each line ended by a line break, then the end code.
+std::vector<std::uint8_t> longBlock()
+{
+    std::vector<std::uint8_t> block;
+    for (int line = 0; line < 64; ++line) {
+        for (int k = 0; k < 60; ++k)
+            block.push_back(std::uint8_t(0x91 + (line + k) % 26));
+        block.insert(block.end(), {0x10, 0x05, 0x00}); // [pause 5], a line break
+    }
+    block.push_back(0x02);
+    return block;
+}
+
+// The file offset of $C10000 in a headered image, where the long block is put.
+constexpr std::uint32_t kLongBlockAt = 0x10200;
+
+} // namespace
+
+// The item window's help text box following its address field as the user types: one
+// keystroke (the field's last digit, 0 and 1 in turn, over $C10000 and $C10001, where a long
+// block lies) decodes the block again and shows it, painted. The floor is a twin of the field
+// and the box, beside each other as in the window, whose keystroke gives the box the same
+// text ready made: what is left is the typing, the box's new text and the paint.
+void BenchOxwing::scriptBoxFollowsATypedAddress()
+{
+    RomDocument *document = m_desktop->document();
+    Patch block;
+    block.add(kLongBlockAt, longBlock());
+    // Item 1's help text address with its fourth byte (record byte 38) 0, so that its field
+    // leads to text.
+    block.add(0x155200 + 39 * 1 + 38, {0x00});
+    QVERIFY(document->apply(block, QStringLiteral("a long block"), RomDocument::Scope::WholeImage).ok());
+    QWidget *items = ensureOpen(kItems);
+    auto *field = items->findChild<QLineEdit *>(QStringLiteral("txtHelp"));
+    auto *box = items->findChild<QTextBrowser *>(QStringLiteral("txtHelpDecoded"));
+    auto *chooser = items->findChild<QComboBox *>(QStringLiteral("cbItem"));
+    QVERIFY(field && box && chooser);
+    chooser->setCurrentIndex(1);
+    settle();
+    chooser->setCurrentIndex(0);
+    settle();
+    field->setText(QStringLiteral("C10000"));
+    settle();
+    QVERIFY2(box->toPlainText().startsWith(QLatin1String("abcdef")),
+             qPrintable(box->toPlainText().left(100)));
+    QString shown[2];
+    for (int p = 0; p < 2; ++p) {
+        field->setText(p ? QStringLiteral("C10001") : QStringLiteral("C10000"));
+        settle();
+        shown[p] = box->toHtml();
+    }
+    QVERIFY(shown[0] != shown[1]);
+
+    // The twin: the field and the box as large as the window's, in a window of their own.
+    auto *twin = new QWidget;
+    twin->setObjectName(QStringLiteral("twinScript"));
+    auto *twinField = new QLineEdit(twin);
+    twinField->setGeometry(field->geometry());
+    auto *twinBox = new QTextBrowser(twin);
+    twinBox->setGeometry(QRect(box->mapTo(items, QPoint(0, 0)), box->size()));
+    twin->resize(items->size());
+    twinField->setGeometry(QRect(field->mapTo(items, QPoint(0, 0)), field->size()));
+    QObject::connect(twinField, &QLineEdit::textChanged, twinBox, [twinBox, &shown](const QString &text) {
+        twinBox->setHtml(shown[text.endsWith(QLatin1Char('1')) ? 1 : 0]);
+    });
+    QMdiSubWindow *twinSub = m_desktop->mdiArea()->addSubWindow(twin);
+    twinSub->show();
+    twinField->setText(QStringLiteral("C10000"));
+    settle();
+
+    // One keystroke over the last digit, 1 and 0 in turn.
+    int run = 0;
+    const auto lastDigitSelected = [](QLineEdit *edit) {
+        edit->setFocus(Qt::OtherFocusReason);
+        edit->setSelection(5, 1);
+    };
+    const Medians m = measurePair(kChoiceRuns,
+                                  {[&] {
+                                       front(items);
+                                       lastDigitSelected(field);
+                                   },
+                                   [&] {
+                                       QTest::keyClick(field, run % 2 ? Qt::Key_0 : Qt::Key_1);
+                                       settle();
+                                   },
+                                   [&] { ++run; }},
+                                  {[&] {
+                                       m_desktop->mdiArea()->setActiveSubWindow(twinSub);
+                                       settle();
+                                       lastDigitSelected(twinField);
+                                   },
+                                   [&] {
+                                       QTest::keyClick(twinField, run % 2 ? Qt::Key_0 : Qt::Key_1);
+                                       settle();
+                                   },
+                                   {}});
+    QVERIFY(box->toPlainText().startsWith(QLatin1String("abcdef")) ||
+            box->toPlainText().startsWith(QLatin1String("bcdefg")));
+    checkNoMessages();
+    addResult(QStringLiteral("Script box following a typed address (one keystroke, a block of 4033 bytes)"),
+              m.measure, m.floor);
+    addNote(
+        QStringLiteral("Script box following a typed address: slowest run %1 ms.").arg(m.worst, 0, 'f', 2));
+    delete twinSub;
+    // The item's typed edit is dropped, and the image is as it was for what comes after.
+    static_cast<frmItems *>(items)->discardEdits();
+    closeWindow(kItems);
+    QVERIFY(document->undo().ok());
+}
+
+// oxwing-cli text IMAGE $C10000 of the long block, from its start to its exit, against the
+// bare Qt program that reads the same image in one call and exits (as for info).
+void BenchOxwing::commandLineTextOfALongBlock()
+{
+    const QString copy = m_rom->folder() + QStringLiteral("/long-text.smc");
+    QFile::remove(copy);
+    QVERIFY(QFile::copy(m_rom->path(), copy));
+    {
+        QFile file(copy);
+        QVERIFY(file.open(QIODevice::ReadWrite) && file.seek(kLongBlockAt));
+        const std::vector<std::uint8_t> block = longBlock();
+        QCOMPARE(file.write(reinterpret_cast<const char *>(block.data()), qint64(block.size())),
+                 qint64(block.size()));
+    }
+    const std::vector<std::string> text{OXWING_CLI, "text", copy.toStdString(), "$C10000"};
+    const std::vector<std::string> bare{BARE_START, copy.toStdString()};
+    QProcess check;
+    check.start(QString::fromLatin1(OXWING_CLI), {QStringLiteral("text"), copy, QStringLiteral("$C10000")});
+    QVERIFY(check.waitForFinished());
+    QCOMPARE(check.exitCode(), 0);
+    const QByteArray out = check.readAllStandardOutput();
+    QCOMPARE(out.count('\n'), 65); // 64 lines, and the one the end leaves
+    QVERIFY(out.startsWith("abcdef"));
+    int failures = 0;
+    const Medians m = measurePair(kStartRuns, {{}, [&] { failures += runProgram(text) != 0; }, {}},
+                                  {{}, [&] { failures += runProgram(bare) != 0; }, {}});
+    QCOMPARE(failures, 0);
+    addResult(QStringLiteral("oxwing-cli text of a block of 4033 bytes, start to exit"), m.measure, m.floor);
 }
 
 QTEST_MAIN(BenchOxwing)

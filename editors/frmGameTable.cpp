@@ -135,6 +135,12 @@ frmGameTable::frmGameTable(const RecordKind &kind, RomDocument *document, QWidge
     setMinimumSize(760, 440);
 }
 
+frmGameTable::~frmGameTable()
+{
+    // An editor open as the window goes closes after this is no longer a whole frmGameTable.
+    disconnect(m_grid->itemDelegate(), nullptr, this, nullptr);
+}
+
 QString frmGameTable::windowName(const RecordKind &kind)
 {
     return QStringLiteral("frmGameTable_") +

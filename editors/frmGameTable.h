@@ -43,6 +43,7 @@ class frmGameTable : public QWidget, public UnappliedEdits
 
 public:
     frmGameTable(const RecordKind &kind, RomDocument *document, QWidget *parent = nullptr);
+    ~frmGameTable() override;
 
     // "frmGameTable_npc_config" for the table the command line calls "npc-config".
     static QString windowName(const RecordKind &kind);

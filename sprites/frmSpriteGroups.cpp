@@ -570,9 +570,9 @@ std::optional<Patch> frmSpriteGroups::savedPatch()
     const std::string error = GroupPng::framesPatch(m_group, m_frames, m_document->reader(), patch);
     if (error.empty())
         return patch;
-    UserMessages::refuse(this, QStringLiteral("Sprite group %1 cannot be saved: %2. Nothing was written.")
+    UserMessages::refuse(this, QStringLiteral("Sprite group %1 cannot be saved: %2. %3")
                                    .arg(m_shown)
-                                   .arg(QString::fromStdString(error)));
+                                   .arg(QString::fromStdString(error), nothingWritten()));
     return std::nullopt;
 }
 

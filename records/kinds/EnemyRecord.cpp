@@ -6,7 +6,6 @@
 #include "rom/mdMain.h"
 
 #include <cctype>
-#include <iterator>
 
 namespace EnemyRecord
 {

@@ -49,11 +49,13 @@ std::string heldNow(std::int64_t stored, const char *what)
     return ", or " + std::to_string(stored) + ", the value it holds now, which " + what;
 }
 
-Refusal rowRefusal(const RecordField &field, const std::string &rows, std::int64_t stored, bool storedListed)
+// The record rules' words for a value not in the field's list ("Type: choose Normal, Insect or
+// Metal"), then which rows there are: a file's reader has no list to look at.
+Refusal rowRefusal(const RecordField &field, std::optional<std::int64_t> value, const std::string &rows,
+                   std::int64_t stored, bool storedListed)
 {
-    // The record rules' words for a row not in the list, the caption with its colon (a goods
-    // slot's caption has none), and which rows there are: a file's reader has no list to look at.
-    return {field.id, captioned(field) + " choose one of the rows of the list (" + rows +
+    const Refusal words = value ? RecordRules::outOfRange(field, *value) : RecordRules::outOfRange(field);
+    return {field.id, words.message + " (" + rows +
                           (storedListed ? std::string() : heldNow(stored, "the list has no row for")) + ")"};
 }
 
@@ -100,7 +102,8 @@ RecordTable::RecordTable(const RecordKind &kind) : m_kind(&kind)
             column.partner = kind.fields.find(field.partner);
         const bool text = field.kind == Kind::Name || field.kind == Kind::Address;
         add(field.id, text ? TableColumn::Kind::Text : TableColumn::Kind::Number, column);
-        if (hasLabel(field)) {
+        // A code address or a pointer to a list, shown only, leads to no text to read.
+        if (hasLabel(field) && !(field.readOnly && field.kind == Kind::Address)) {
             column.role = Column::Role::Label;
             // A list of fixed labels reads nothing of the image: its rows are found once here
             // rather than for every record's cell.
@@ -344,10 +347,12 @@ std::optional<Refusal> RecordTable::importRow(int number, const std::vector<cons
                 if (value && *value == shown)
                     continue;
                 if (!value || *value > 1)
-                    return Refusal{field.id, captioned(field) + " enter 0 or 1 (FALSE or TRUE)" +
+                    return Refusal{field.id, RecordRules::outOfRange(field).message +
+                                                 " (0 or 1, FALSE or TRUE" +
                                                  (field.kind != Kind::Check && was > 1
                                                       ? heldNow(was, "the box cannot show")
-                                                      : std::string())};
+                                                      : std::string()) +
+                                                 ")"};
             } else {
                 value = TableCells::parseWhole(cell, RecordRules::smallest(field),
                                                RecordRules::largest(field), why);
@@ -363,14 +368,14 @@ std::optional<Refusal> RecordTable::importRow(int number, const std::vector<cons
                     FieldLists::argumentRows(column.partner ? valueOf(*column.partner) : 0, rom);
                 const std::int64_t last = lastArgument(rows);
                 if (!value || *value > last)
-                    return rowRefusal(field,
+                    return rowRefusal(field, value,
                                       "0 for none, or a row of the " + std::string(rows.name) +
                                           " list plus one, 1 to " + std::to_string(last),
                                       was, was <= last);
             } else if (field.list != FieldList::None) {
                 const ListRows rows = FieldLists::rows(field.list, rom);
                 if (!value || *value < 0 || *value >= rows.count)
-                    return rowRefusal(field,
+                    return rowRefusal(field, value,
                                       "the " + std::string(rows.name) + " list, 0 to " +
                                           std::to_string(rows.count - 1),
                                       was, was >= 0 && was < rows.count);

@@ -6,6 +6,7 @@
 #include "rom/Patch.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -103,7 +104,7 @@ private:
         const RecordField *field = nullptr;
         // An argument's: the action field beside it, whose list it chooses from.
         const RecordField *partner = nullptr;
-        // A label of fixed rows (no names read from the image), found once: rows k is label
+        // A label of fixed rows (no names read from the image), found once: row k is label
         // k + shift of fixed, count of them.
         const std::vector<std::string> *fixed = nullptr;
         std::int64_t shift = 0;

@@ -1,5 +1,5 @@
-// The item record's readers on arbitrary bytes, and its typed fields checked and put by the
-// record rules on arbitrary text.
+// The item record's readers on arbitrary bytes, and its typed fields put by the record rules
+// with arbitrary text.
 #include "records/kinds/FieldText.h"
 #include "records/kinds/ItemRecord.h"
 #include "records/kinds/PsiNameTable.h"
@@ -21,42 +21,34 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     FUZZ_CHECK(ItemRecord::joinFlags(ItemRecord::splitFlags(flags)) ==
                ((flags & 0x9F) | ((flags & 0x60) ? 0x60 : 0)));
 
-    // The typed fields as the item window's Apply checks and puts them, by the record rules.
-    const char *const ids[] = {"name",        "cost",        "type",    "strength",
-                               "extra_power", "ep_increase", "special", "help_text_address"};
-    std::vector<RecordRules::Entry> entries;
-    for (const char *id : ids) {
-        const RecordField &field = *ItemFields::kAll.find(id);
-        std::string text = field.kind == RecordField::Kind::Name ? input.text()
-                           : field.kind == RecordField::Kind::Address
-                               ? input.address()
-                               : input.number(field.width == 2 ? 65535 : 255);
-        entries.push_back({&field, FieldInput::typed(std::move(text))});
-    }
-    const auto textOf = [&entries](const char *id) {
-        for (const RecordRules::Entry &entry : entries) {
-            if (std::string(entry.field->id) == id)
-                return entry.input.text;
-        }
-        return std::string();
+    // The window's typed fields, put by the record rules.
+    const FieldTable &f = ItemFields::kAll;
+    const std::vector<RecordRules::Entry> entries = {
+        {&f["name"], FieldInput::typed(input.text())},
+        {&f["cost"], FieldInput::typed(input.number(65535))},
+        {&f["type"], FieldInput::typed(input.number(255))},
+        {&f["strength"], FieldInput::typed(input.number(255))},
+        {&f["extra_power"], FieldInput::typed(input.number(255))},
+        {&f["ep_increase"], FieldInput::typed(input.number(255))},
+        {&f["special"], FieldInput::typed(input.number(255))},
+        {&f["help_text_address"], FieldInput::typed(input.address())},
     };
-    const ItemRecord before = record;
-    ItemRecord::Bytes put = record.bytes();
-    if (const auto refusal = RecordRules::put(entries, put.data())) {
-        FUZZ_CHECK(put == before.bytes()); // a refused field changes nothing
-        const RecordField *field = ItemFields::kAll.find(refusal->field);
-        FUZZ_CHECK(field && refusal->message.rfind(field->caption, 0) == 0);
+    ItemRecord::Bytes after = bytes;
+    if (const auto refusal = RecordRules::put(entries, after.data())) {
+        FUZZ_CHECK(after == bytes); // a refused field changes nothing
+        const RecordField *field = f.find(refusal->field);
+        FUZZ_CHECK(field && refusal->message.rfind(FieldLayout::shortCaption(*field), 0) == 0);
     } else {
         // What was typed is what the record holds, and the same texts again change nothing.
-        record = ItemRecord(put);
-        FUZZ_CHECK(record.price() == FieldText::parseNumber(textOf("cost"), 0, 65535));
-        FUZZ_CHECK(record.strength() == FieldText::parseNumber(textOf("strength"), 0, 255));
-        FUZZ_CHECK(FieldText::parseAddress(record.helpAddress()) ==
-                   FieldText::parseAddress(textOf("help_text_address")));
-        FUZZ_CHECK(record.name() == FilterGameText(textOf("name")).substr(0, record.name().size()));
-        FUZZ_CHECK(record.flags() == before.flags() && record.effect() == before.effect());
-        ItemRecord::Bytes again = put;
-        FUZZ_CHECK(!RecordRules::put(entries, again.data()) && again == put);
+        const ItemRecord written(after);
+        FUZZ_CHECK(written.price() == FieldText::parseNumber(entries[1].input.text, 0, 65535));
+        FUZZ_CHECK(written.strength() == FieldText::parseNumber(entries[3].input.text, 0, 255));
+        FUZZ_CHECK(FieldText::parseAddress(written.helpAddress()) ==
+                   FieldText::parseAddress(entries[7].input.text));
+        FUZZ_CHECK(written.name() == FilterGameText(entries[0].input.text).substr(0, written.name().size()));
+        FUZZ_CHECK(written.flags() == record.flags() && written.effect() == record.effect());
+        ItemRecord::Bytes again = after;
+        FUZZ_CHECK(!RecordRules::put(entries, again.data()) && again == after);
     }
 
     const std::vector<std::uint8_t> slot = input.bytes(PsiNameTable::kSlotSize);

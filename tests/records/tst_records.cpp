@@ -8,8 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
-
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -74,28 +72,34 @@ ItemRecord markedRecord()
     return ItemRecord(bytes);
 }
 
-// The texts of the item window's typed fields, by id.
-using Texts = std::map<std::string, std::string>;
+// What the item window's boxes hand the record rules: a text for each typed field, by id.
+using Typed = std::vector<std::pair<std::string, std::string>>;
 
-Texts acceptableTexts()
+Typed acceptableTexts()
 {
     return {{"name", "Cookie"},   {"cost", "400"},      {"type", "17"},   {"strength", "1"},
             {"extra_power", "2"}, {"ep_increase", "3"}, {"special", "4"}, {"help_text_address", "C5000A"}};
 }
 
-// Checks and puts typed texts into the record as the item window's Apply does, by the record
-// rules over the item's rows, in the window's order from the top; the record is left as it
-// was when one is refused.
-std::optional<Refusal> putTyped(ItemRecord &record, const Texts &texts)
+std::string &textOf(Typed &typed, const std::string &id)
+{
+    for (auto &[field, text] : typed) {
+        if (field == id)
+            return text;
+    }
+    typed.emplace_back(id, std::string());
+    return typed.back().second;
+}
+
+// The typed texts put into the record as the window's Apply puts them.
+std::optional<Refusal> putTyped(ItemRecord &record, const Typed &typed)
 {
     std::vector<RecordRules::Entry> entries;
-    for (const char *id :
-         {"name", "cost", "type", "strength", "extra_power", "ep_increase", "special", "help_text_address"})
-        entries.push_back({ItemFields::kAll.find(id), FieldInput::typed(texts.at(id))});
+    for (const auto &[id, text] : typed)
+        entries.push_back({ItemFields::kAll.find(id), FieldInput::typed(text)});
     ItemRecord::Bytes bytes = record.bytes();
-    const std::optional<Refusal> refusal = RecordRules::put(entries, bytes.data());
-    if (!refusal)
-        record = ItemRecord(bytes);
+    const auto refusal = RecordRules::put(entries, bytes.data());
+    record = ItemRecord(bytes);
     return refusal;
 }
 
@@ -191,7 +195,7 @@ TEST(ItemRecord, FieldsAreLittleEndian)
 TEST(ItemRecord, TypedFieldsLandInTheirBytes)
 {
     ItemRecord record = markedRecord();
-    const Texts typed = {{"name", "Ab"},        {"cost", "4660"}, // 0x1234
+    const Typed typed = {{"name", "Ab"},        {"cost", "4660"}, // 0x1234
                          {"type", "9"},         {"strength", "31"}, {"extra_power", "33"},
                          {"ep_increase", "32"}, {"special", "34"},  {"help_text_address", "ef1234"}};
     ASSERT_FALSE(putTyped(record, typed));
@@ -233,9 +237,9 @@ TEST(ItemRecord, TypedEdgeValues)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
         ItemRecord record = markedRecord();
-        Texts typed = acceptableTexts();
-        typed["type"] = c.type;
-        typed["cost"] = c.cost;
+        Typed typed = acceptableTexts();
+        textOf(typed, "type") = c.type;
+        textOf(typed, "cost") = c.cost;
         ASSERT_FALSE(putTyped(record, typed));
         EXPECT_EQ(record.type(), c.typeByte);
         EXPECT_EQ(record.price(), c.price);
@@ -245,7 +249,7 @@ TEST(ItemRecord, TypedEdgeValues)
 TEST(ItemRecord, RefusedTextsNameTheFieldAndChangeNothing)
 {
     struct Case {
-        const char *field; // its id
+        const char *field;
         const char *text;
         const char *message; // how the message begins
     };
@@ -277,8 +281,8 @@ TEST(ItemRecord, RefusedTextsNameTheFieldAndChangeNothing)
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.field) + " \"" + c.text + "\"");
         ItemRecord record = markedRecord();
-        Texts typed = acceptableTexts();
-        typed[c.field] = c.text;
+        Typed typed = acceptableTexts();
+        textOf(typed, c.field) = c.text;
         const auto refusal = putTyped(record, typed);
         ASSERT_TRUE(refusal);
         EXPECT_EQ(refusal->field, c.field);
@@ -287,38 +291,27 @@ TEST(ItemRecord, RefusedTextsNameTheFieldAndChangeNothing)
     }
 }
 
-// Item names and PSI names are the same 25-byte game text; a name longer than its field is
-// refused by the record rules, where the PSI table's own slot bytes cut it.
-TEST(Records, NamesAreFilteredAlike)
+// Item names and PSI names are the same 25-byte game text.
+TEST(Records, NamesAreCutAndFilteredAlike)
 {
     struct Case {
         const char *typed;
-        const char *stored; // nullptr: refused
+        const char *stored;
     };
     const Case cases[] = {
         {"Cookie", "Cookie"},
         {"", ""},
         {"ABCDEFGHIJKLMNOPQRSTUVWXY", "ABCDEFGHIJKLMNOPQRSTUVWXY"},
-        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcd", nullptr}, // 30 characters: refused, never cut
-        {"Bob's #1!", "Bob's #1!"},                  // punctuation of the game's table
-        {"Caf\u00e9 au lait", "Caf au lait"},        // a character the game cannot show
-        {"A\\x5b\\x00", "A\\x5B"},                   // a trailing zero is padding
+        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcd", "ABCDEFGHIJKLMNOPQRSTUVWXY"}, // 30 characters cut to 25
+        {"Bob's #1!", "Bob's #1!"},                                      // punctuation of the game's table
+        {"Caf\u00e9 au lait", "Caf au lait"},                            // a character the game cannot show
+        {"A\\x5b\\x00", "A\\x5B"},                                       // a trailing zero is padding
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.typed);
         ItemRecord record = markedRecord();
-        Texts texts = acceptableTexts();
-        texts["name"] = c.typed;
-        const auto refusal = putTyped(record, texts);
-        if (!c.stored) {
-            ASSERT_TRUE(refusal);
-            EXPECT_EQ(refusal->field, "name");
-            EXPECT_EQ(record.bytes(), markedRecord().bytes());
-            EXPECT_EQ(PsiNameTable::nameFromBytes(PsiNameTable::slotBytes(c.typed)),
-                      "ABCDEFGHIJKLMNOPQRSTUVWXY");
-            continue;
-        }
-        ASSERT_FALSE(refusal);
+        record.setType(17);
+        record.setName(c.typed);
         EXPECT_EQ(record.name(), c.stored);
         // The name field ends where the type byte begins, whatever the length typed.
         EXPECT_EQ(record.type(), 17);

@@ -653,7 +653,7 @@ TEST(TableIo, RefusedFilesNameTheirPlace)
         {Format::Csv, "item,help_text_address\n12,$C5000G\n", 2, 2,
          "line 2, column 2 (item 12, help_text_address): Help Text Address $: enter six hexadecimal digits"},
         {Format::Csv, "item,ness\n12,2\n", 2, 2,
-         "line 2, column 2 (item 12, ness): Ness: enter 0 or 1 (FALSE or TRUE)"},
+         "line 2, column 2 (item 12, ness): Ness: enter a whole number from 0 to 1 (0 or 1, FALSE or TRUE)"},
         {Format::Csv, "item,effect\n12,319\n", 2, 2,
          "line 2, column 2 (item 12, effect): Effect: choose one of the rows of the list (the effect list, 0 "
          "to "
@@ -748,15 +748,15 @@ TEST(TableIo, RefusedCellsOfEveryTable)
         {Table::Enemies, "enemy,exp\n7,4294967296\n",
          "line 2, column 2 (enemy 7, exp): Exp: enter a whole number from 0 to 4294967295"},
         {Table::Enemies, "enemy,the\n5,2\n",
-         "line 2, column 2 (enemy 5, the): 'The' Flag: enter 0 or 1 (FALSE or TRUE)"},
+         "line 2, column 2 (enemy 5, the): 'The' Flag: tick or clear the box (0 or 1, FALSE or TRUE)"},
         {Table::Enemies, "enemy,the\n6,8\n",
-         "line 2, column 2 (enemy 6, the): 'The' Flag: enter 0 or 1 (FALSE or TRUE), or 7, the value it "
-         "holds now, "
-         "which the box cannot show"},
+         "line 2, column 2 (enemy 6, the): 'The' Flag: tick or clear the box (0 or 1, FALSE or TRUE, or 7, "
+         "the "
+         "value it holds now, which the box cannot show)"},
         {Table::Enemies, "enemy,type\n5,3\n",
-         "line 2, column 2 (enemy 5, type): Type: choose one of the rows of the list (the type list, 0 to 2"},
+         "line 2, column 2 (enemy 5, type): Type: choose Normal, Insect or Metal (the type list, 0 to 2"},
         {Table::Enemies, "enemy,type\n5,Insect\n",
-         "line 2, column 2 (enemy 5, type): Type: choose one of the rows of the list (the type list"},
+         "line 2, column 2 (enemy 5, type): Type: choose Normal, Insect or Metal (the type list"},
         {Table::Enemies, "enemy,item\n5,254\n",
          "line 2, column 2 (enemy 5, item): Item: choose one of the rows of the list (the item list, 0 to "
          "253"},

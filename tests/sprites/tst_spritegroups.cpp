@@ -307,6 +307,37 @@ private slots:
         QVERIFY(!view->saveGroup());
     }
 
+    // A grouping whose frames the bank byte puts in the game's code, outside the tables the
+    // program edits: its Save is refused before a byte is written, and says so in the words
+    // every refusal that wrote nothing uses; the paint stays.
+    void refusedSaveSaysNothingWasWritten()
+    {
+        TestRom rom;
+        const SpriteGrouping first = DocumentGroupings::read(rom.document()).grouping(0);
+        QVERIFY(first.ok());
+        Patch bank;
+        bank.add(static_cast<std::uint32_t>(first.offset + 8), {0xC0});
+        QVERIFY(rom.document().apply(bank, QStringLiteral("Bank"), RomDocument::Scope::WholeImage).ok());
+        frmSpriteGroups editor(&rom.document());
+        editor.show();
+        QVERIFY(editor.showGroup(0));
+        QVERIFY(editor.grouping().ok());
+        auto *picture = control<PictureBox>(editor, "pctGroup");
+        const QPoint point = editor.slotRect(0).topLeft() + QPoint(1, 1);
+        press(picture, point, Qt::LeftButton);
+        press(picture, point, Qt::RightButton);
+        QVERIFY(editor.hasUnsavedPaint());
+        const QByteArray before = rom.bytes();
+        rom.messages().texts.clear();
+        QVERIFY(!editor.saveGroup());
+        QCOMPARE(rom.messages().texts.size(), 1);
+        QVERIFY2(rom.messages().texts.first().contains(
+                     QStringLiteral("Nothing was written; your changes are still in the window.")),
+                 qPrintable(rom.messages().texts.first()));
+        QCOMPARE(rom.bytes(), before);
+        QVERIFY(editor.hasUnsavedPaint());
+    }
+
 private:
     template <class T> static T *control(QWidget &window, const char *name)
     {

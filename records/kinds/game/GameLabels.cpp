@@ -66,8 +66,9 @@ std::string textLine(std::uint32_t address, const ByteReader &image, long imageE
 
 std::string referred(const RecordField &field, std::int64_t value, const ByteReader &image, long imageEnd)
 {
+    // A code address or a pointer to a list, shown only, leads to no text.
     if (field.kind == RecordField::Kind::Address)
-        return textLine(static_cast<std::uint32_t>(value), image, imageEnd);
+        return field.readOnly ? std::string() : textLine(static_cast<std::uint32_t>(value), image, imageEnd);
     switch (field.list) {
     case FieldList::Item:
         return itemLabel(value, image, imageEnd);

@@ -13,7 +13,8 @@
 namespace GameLabels
 {
 
-// Empty for a field that refers to nothing. imageEnd: the file offset just past the image.
+// Empty for a field that refers to nothing (a code address or a list's pointer among them).
+// imageEnd: the file offset just past the image.
 std::string referred(const RecordField &field, std::int64_t value, const ByteReader &image, long imageEnd);
 
 // The first line of the text at a text address, as the script boxes decode it; "none" for

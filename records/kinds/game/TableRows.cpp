@@ -312,6 +312,15 @@ std::optional<Refusal> TableRows::check(int number, const std::vector<std::uint8
         const int to = sub == 0 ? (r.altFrom >= 0 ? r.altFrom : r.entries) : r.entries;
         if (from < 0 || from >= to)
             continue;
+        // A sub-list none of whose slots is typed stays as the image holds it, whatever its
+        // slots add up to.
+        bool typed = false;
+        for (int k = from; k < to; ++k) {
+            const auto at = static_cast<std::size_t>(list.headerSize + k * list.entrySize);
+            typed = typed || read[at] != now[at];
+        }
+        if (!typed)
+            continue;
         int slots = 0;
         int total = 0;
         int early = -1; // an entry before the last at which the slots reach 8
