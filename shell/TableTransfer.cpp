@@ -186,9 +186,9 @@ bool TableTransfer::exportTable(TableIo::Table table, const QString &file)
     }
     std::string error;
     if (!OutputFiles::write(file.toStdString(), text.data(), text.size(), error)) {
-        UserMessages::failure(
-            m_desktop, heading,
-            QStringLiteral("%1 could not be written: %2.").arg(native(file), QString::fromStdString(error)));
+        UserMessages::failure(m_desktop, heading,
+                              QStringLiteral("%1 could not be written: %2.\n\n%3")
+                                  .arg(native(file), QString::fromStdString(error), nothingWritten()));
         return false;
     }
     rememberFolder(file);

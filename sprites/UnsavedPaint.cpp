@@ -247,9 +247,9 @@ void UnsavedPaint::sayExported(const QString &path, const SpritePng::Outcome &ou
             QStringLiteral("%1 exported to %2").arg(paintedRecord(), QDir::toNativeSeparators(path)));
     else
         UserMessages::failure(m_window, action,
-                              QStringLiteral("%1 could not be exported: %2 %3")
+                              QStringLiteral("%1 could not be exported: %2 %3\n\n%4")
                                   .arg(paintedRecord(), QString::fromStdString(outcome.file),
-                                       QString::fromStdString(outcome.error)));
+                                       QString::fromStdString(outcome.error), nothingWritten()));
 }
 
 void UnsavedPaint::sayImported(const QString &path, bool changed, int mapped, const QString &saveCaption)

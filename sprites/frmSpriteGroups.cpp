@@ -745,9 +745,10 @@ void frmSpriteGroups::importSheet()
     if (const std::string clash =
             GroupPng::framesPatch(m_group, GroupPng::painted(m_frames, pixels), m_document->reader(), unused);
         !clash.empty()) {
-        UserMessages::refuse(this, QStringLiteral("%1: %2.\n\nSprite group %3 is left as it was.")
+        UserMessages::refuse(this, QStringLiteral("%1: %2.\n\nSprite group %3 is left as it was. %4")
                                        .arg(QDir::toNativeSeparators(path), QString::fromStdString(clash))
-                                       .arg(m_shown));
+                                       .arg(m_shown)
+                                       .arg(nothingWritten()));
         return;
     }
     // One stroke of its own, kept by Save Group.
