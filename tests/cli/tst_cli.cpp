@@ -810,7 +810,7 @@ void tst_Cli::tableImportRefused_data()
         << QStringList{"items", "bad.csv"} << "item,name\n12," + QByteArray(2000000, 'N') + "\n"
         << 1
         << "oxwing-cli: %1: line 2, column 2 (item 12, name): Name: enter at most 25 "
-           "characters of game text (a stand-in such as \\x4 is one); this name has "
+           "characters of game text (a stand-in such as \\x04 is one); this name has "
            "2000000; nothing was written";
     QTest::newRow("a pipe") << QStringList{"items", "in.csv"} << QByteArray("<pipe>") << 1
                             << "oxwing-cli: %1: it is not a regular file";
