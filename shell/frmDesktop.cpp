@@ -17,6 +17,7 @@
 #include "shell/WindowPlacement.h"
 #include "shell/WrittenText.h"
 #include "shell/frmMain.h"
+#include "sprites/frmBattleSprites.h"
 #include "sprites/frmSpriteEd.h"
 #include "sprites/frmSpriteGroups.h"
 #include "ui/DialogScreenFit.h"
@@ -53,6 +54,7 @@ namespace
 const QString kApplyCaption = QStringLiteral("&Apply Changes");
 // The window of Tools > Sprite Groups; no navigator node opens it.
 const QString kSpriteGroupsKey = QStringLiteral("tools|spritegroups");
+const QString kBattleSpritesKey = QStringLiteral("tools|battlesprites");
 // The windows of Tools > Game Tables, one per table: "tables|npc-config".
 QString gameTableKey(const RecordKind &kind)
 {
@@ -217,6 +219,7 @@ frmDesktop::frmDesktop(QWidget *parent)
     setWindowFactory(QStringLiteral("root|psi"), [this] { return new frmPSINames(m_document.get()); });
     setWindowFactory(QStringLiteral("root|sprites"), [this] { return new frmSpriteEd(m_document.get()); });
     setWindowFactory(kSpriteGroupsKey, [this] { return new frmSpriteGroups(m_document.get()); });
+    setWindowFactory(kBattleSpritesKey, [this] { return new frmBattleSprites(m_document.get()); });
 
     // The one piece of start-up work: the table of every sprite's place, size and palette.
     FillSprites();
@@ -231,6 +234,12 @@ frmDesktop::frmDesktop(QWidget *parent)
             QStringLiteral("Paint the game's frames by sprite grouping, and edit the image's "
                            "sprite palettes"));
         connect(groups, &QAction::triggered, this, [this] { openWindow(kSpriteGroupsKey); });
+        // The enemies' battle pictures and the battle palettes.
+        QAction *battle = tools->addAction(QStringLiteral("&Battle Sprites"));
+        battle->setObjectName(QStringLiteral("mnuBattleSprites"));
+        battle->setStatusTip(QStringLiteral("Paint the enemies' battle pictures, and edit the image's "
+                                            "battle palettes"));
+        connect(battle, &QAction::triggered, this, [this] { openWindow(kBattleSpritesKey); });
         // The game's other tables, each in a grid of its own.
         QMenu *tables = tools->addMenu(QStringLiteral("Game &Tables"));
         tables->setObjectName(QStringLiteral("mnuGameTables"));
@@ -750,7 +759,7 @@ QPushButton *frmDesktop::frontWriteButton() const
     QMdiSubWindow *sub = m_mdi->currentSubWindow();
     if (!sub || !sub->widget())
         return nullptr;
-    for (const char *name : {"cmdApply", "cmdSave", "cmdGroupSave"}) {
+    for (const char *name : {"cmdApply", "cmdSave", "cmdGroupSave", "cmdBattleSave"}) {
         if (auto *button = sub->widget()->findChild<QPushButton *>(QLatin1String(name)))
             return button;
     }

@@ -391,8 +391,8 @@ void tst_FontSweep::windows()
     Sweep sweep(points);
     frmDesktop &desktop = *sweep.desktop;
     QStringList faults = screenFaults(&desktop) + faultsOf(&desktop);
-    for (const char *key :
-         {"root|enemies", "root|items", "root|stores", "root|psi", "root|sprites", "tools|spritegroups"}) {
+    for (const char *key : {"root|enemies", "root|items", "root|stores", "root|psi", "root|sprites",
+                            "tools|spritegroups", "tools|battlesprites"}) {
         QVERIFY2(desktop.openWindow(QLatin1String(key)), key);
         QWidget *window = desktop.window(QLatin1String(key));
         auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget());

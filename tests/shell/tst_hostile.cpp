@@ -6,6 +6,7 @@
 // first did.
 #include "editors/GameTableModel.h"
 #include "editors/frmGameTable.h"
+#include "records/battle/BattleSpriteTable.h"
 #include "records/kinds/EnemyRecord.h"
 #include "records/kinds/ItemRecord.h"
 #include "records/kinds/PsiNameTable.h"
@@ -13,6 +14,7 @@
 #include "records/kinds/mdStore.h"
 #include "records/sprites/mdSprite.h"
 #include "shell/frmDesktop.h"
+#include "sprites/frmBattleSprites.h"
 #include "tests/fixtures/DesignFont.h"
 #include "tests/fixtures/TestRom.h"
 #include "tests/fuzz/EnemyTabBytes.h"
@@ -25,6 +27,7 @@
 #include <QtTest>
 
 #include <functional>
+#include <memory>
 #include <random>
 
 namespace
@@ -87,6 +90,27 @@ Range spriteTiles(int n)
     return {static_cast<std::uint32_t>(s.address), static_cast<std::uint32_t>(s.width * s.height * 32)};
 }
 
+// The battle sprites: a stream may lie anywhere in the image, and Save may write only the
+// bytes of the shown sprite's own stream (none when it does not decode).
+Walk battleWalk()
+{
+    auto stream = std::make_shared<std::vector<Range>>();
+    return {"battle sprites",
+            "tools|battlesprites",
+            BattleSpriteTable::kCount,
+            "cmdBattleSave",
+            {0, static_cast<std::uint32_t>(SampleRom::kSize)},
+            [stream](QWidget *w, int record) {
+                child<QComboBox>(w, "cbBattleSprite")->setCurrentIndex(record);
+                auto *battle = qobject_cast<frmBattleSprites *>(w);
+                stream->clear();
+                if (battle && battle->shownSprite().ok())
+                    stream->push_back({static_cast<std::uint32_t>(battle->shownSprite().offset),
+                                       static_cast<std::uint32_t>(battle->shownSprite().streamLength)});
+            },
+            [stream](int) { return *stream; }};
+}
+
 std::vector<Walk> walks()
 {
     return {
@@ -134,6 +158,7 @@ std::vector<Walk> walks()
           static_cast<std::uint32_t>(kSpriteGraphicsEnd - kFirstSpriteAddress)},
          [](QWidget *w, int n) { child<QSpinBox>(w, "udPicker")->setValue(n); },
          [](int n) { return std::vector<Range>{spriteTiles(n)}; }},
+        battleWalk(),
     };
 }
 

@@ -7,6 +7,7 @@
 #include "records/kinds/PsiNameTable.h"
 #include "records/kinds/mdStore.h"
 #include "shell/frmDesktop.h"
+#include "sprites/frmBattleSprites.h"
 #include "sprites/frmSpriteEd.h"
 #include "sprites/frmSpriteGroups.h"
 #include "tests/fixtures/Captions.h"
@@ -148,7 +149,8 @@ class tst_UnappliedDesktop : public QObject
 private slots:
     void closeRomAsks_data();
     void closeRomAsks();
-    void spriteGroupsSavesAsTheSpriteEditorDoes();
+    void paintWindowSavesAsTheSpriteEditorDoes_data();
+    void paintWindowSavesAsTheSpriteEditorDoes();
     void quittingAsksAboutUnsavedPaint_data();
     void quittingAsksAboutUnsavedPaint();
     void quittingAsks_data();
@@ -301,58 +303,90 @@ void tst_UnappliedDesktop::quittingAsksAboutUnsavedPaint()
         QCOMPARE(s.rom().bytes(), before);
 }
 
-void tst_UnappliedDesktop::spriteGroupsSavesAsTheSpriteEditorDoes()
+void tst_UnappliedDesktop::paintWindowSavesAsTheSpriteEditorDoes_data()
 {
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("entry"); // of the Tools menu
+    QTest::addColumn<QString>("save");  // the window's save button's caption
+    QTest::addColumn<QString>("record");
+    QTest::newRow("sprite groups") << QStringLiteral("tools|spritegroups")
+                                   << QStringLiteral("mnuSpriteGroups") << QStringLiteral("Save Group")
+                                   << QStringLiteral("Sprite group 0");
+    QTest::newRow("battle sprites") << QStringLiteral("tools|battlesprites")
+                                    << QStringLiteral("mnuBattleSprites") << QStringLiteral("Save Sprite")
+                                    << QStringLiteral("Battle sprite 1");
+}
+
+void tst_UnappliedDesktop::paintWindowSavesAsTheSpriteEditorDoes()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, entry);
+    QFETCH(QString, save);
+    QFETCH(QString, record);
     Session s;
     QVERIFY(s.ok());
-    s.desktop().findChild<QAction *>(QStringLiteral("mnuSpriteGroups"))->trigger();
-    auto *groups = qobject_cast<frmSpriteGroups *>(s.desktop().window(QStringLiteral("tools|spritegroups")));
-    QVERIFY(groups);
-    auto *sub = qobject_cast<QMdiSubWindow *>(groups->parentWidget());
+    s.desktop().findChild<QAction *>(entry)->trigger();
+    QWidget *window = s.desktop().window(key);
+    QVERIFY(window);
+    auto *unsaved = dynamic_cast<UnsavedPaint *>(window);
+    QVERIFY(unsaved);
+    auto *sub = qobject_cast<QMdiSubWindow *>(window->parentWidget());
     QVERIFY(sub);
-    // Frame pixel (0, 0) of the first slot painted with a colour it does not have.
-    const int colour =
-        groups->frames().front().GetPix(
-            groups->grouping().frames.front().mirrored() ? groups->grouping().columns * 8 - 1 : 0, 0) == 1
-            ? 2
-            : 1;
-    auto *swatches = control<QWidget>(groups, "pctGroupColors");
-    auto *picture = control<QWidget>(groups, "pctGroup");
+    // The picture's first pixel (frame pixel (0, 0) of the first slot) painted with a colour
+    // it does not have.
+    QWidget *swatches = nullptr;
+    QWidget *picture = nullptr;
+    QPoint point;
+    int first = 0;
+    if (auto *groups = qobject_cast<frmSpriteGroups *>(window)) {
+        first = groups->frames().front().GetPix(
+            groups->grouping().frames.front().mirrored() ? groups->grouping().columns * 8 - 1 : 0, 0);
+        swatches = control<QWidget>(groups, "pctGroupColors");
+        picture = control<QWidget>(groups, "pctGroup");
+        point = groups->slotRect(0).topLeft() + QPoint(1, 1);
+    } else {
+        auto *battle = qobject_cast<frmBattleSprites *>(window);
+        QVERIFY(battle && !battle->pixels().empty());
+        first = battle->pixels().front();
+        swatches = control<QWidget>(battle, "pctBattleColors");
+        picture = control<QWidget>(battle, "pctBattle");
+        point = QPoint(1, 1);
+    }
+    const int colour = first == 1 ? 2 : 1;
     const auto paint = [&] {
         QTest::mouseClick(swatches, Qt::LeftButton, {}, QPoint(colour * 18 + 9, 9));
-        QTest::mouseClick(picture, Qt::LeftButton, {}, groups->slotRect(0).topLeft() + QPoint(1, 1));
+        QTest::mouseClick(picture, Qt::LeftButton, {}, point);
     };
     paint();
-    QVERIFY(groups->hasUnsavedPaint());
+    QVERIFY(unsaved->hasUnsavedPaint());
     QVERIFY(sub->isWindowModified());
 
-    // Edit > Apply Changes is the window's Save Group, by menu and by Ctrl+Return.
+    // Edit > Apply Changes is the window's save button, by menu and by Ctrl+Return.
     auto *apply = s.desktop().findChild<QAction *>(QStringLiteral("mnuApplyChanges"));
     QVERIFY(apply->isEnabled());
-    QCOMPARE(withoutAccessKey(apply->text()), QStringLiteral("Save Group"));
+    QCOMPARE(withoutAccessKey(apply->text()), save);
     QVERIFY(apply->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_Return)));
     apply->trigger();
-    QVERIFY(!groups->hasUnsavedPaint());
+    QVERIFY(!unsaved->hasUnsavedPaint());
     QVERIFY(!sub->isWindowModified());
-    QCOMPARE(s.desktop().document()->undoText(), QStringLiteral("Save Sprite group 0"));
+    QCOMPARE(s.desktop().document()->undoText(), QStringLiteral("Save ") + record);
 
     // Paint kept across Close ROM is asked about on quitting, in the window's own words: with
     // no image to save it to, only Discard and Cancel.
     QTest::mouseClick(swatches, Qt::LeftButton, {}, QPoint((colour == 1 ? 3 : 4) * 18 + 9, 9));
-    QTest::mouseClick(picture, Qt::LeftButton, {}, groups->slotRect(0).topLeft() + QPoint(1, 1));
-    QVERIFY(groups->hasUnsavedPaint());
+    QTest::mouseClick(picture, Qt::LeftButton, {}, point);
+    QVERIFY(unsaved->hasUnsavedPaint());
     s.desktop().findChild<QAction *>(QStringLiteral("mnuClose"))->trigger();
     QVERIFY(!s.desktop().isRomOpen());
     QCOMPARE(s.messages(), QStringList());
-    QVERIFY(groups->hasUnsavedPaint());
+    QVERIFY(unsaved->hasUnsavedPaint());
     s.answer(QStringLiteral("Cancel"));
     s.desktop().findChild<QAction *>(QStringLiteral("mnuQuit"))->trigger();
-    QCOMPARE(s.messages(),
-             QStringList{QStringLiteral("Sprite group 0 has unsaved paint.\n\nNo ROM is open to "
-                                        "save it to. Discard it before quitting?")});
+    QCOMPARE(s.messages(), QStringList{record + QStringLiteral(" has unsaved paint.\n\nNo ROM is open to "
+                                                               "save it to. Discard it before quitting?")});
     QCOMPARE(withoutAccessKeys(s.rom().messages().buttons), (QStringList{"Discard", "Cancel"}));
     QVERIFY(s.desktop().isVisible());
-    QVERIFY(groups->hasUnsavedPaint());
+    QVERIFY(unsaved->hasUnsavedPaint());
 }
 
 void tst_UnappliedDesktop::nothingAskedWithoutEdits()
