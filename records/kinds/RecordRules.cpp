@@ -71,7 +71,7 @@ std::optional<std::vector<std::uint8_t>> nameBytes(const RecordField &field, con
     }
     if (units > static_cast<std::size_t>(field.width)) {
         refusal = {field.id, opening(field) + " enter at most " + std::to_string(field.width) +
-                                 " characters of game text (a stand-in such as \\x4 is one); this name has " +
+                                 " characters of game text (a stand-in such as \\x04 is one); this name has " +
                                  std::to_string(units)};
         return std::nullopt;
     }

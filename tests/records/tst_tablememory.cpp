@@ -176,11 +176,11 @@ TEST(TableMemory, RefusalsQuoteAFewDozenCharacters)
         {Format::Csv, "item,name\n1," + huge + "\n",
          "line 2, column 2 (item 1, name): Name: enter at most 25 characters of game text (a stand-in such "
          "as "
-         "\\x4 is one); this name has 1000000"},
+         "\\x04 is one); this name has 1000000"},
         {Format::Json, "[{\"item\": 1, \"name\": \"" + huge + "\"}]",
          "line 1, column 22 (item 1, name): Name: enter at most 25 characters of game text (a stand-in such "
          "as "
-         "\\x4 is one); this name has 1000000"},
+         "\\x04 is one); this name has 1000000"},
         {Format::Json, "[{\"item\": 1, \"cost\": 1" + std::string(1000000, '0') + "}]",
          "line 1, column 22 (item 1, cost): Cost: enter a whole number from 0 to 65535"},
         // The record number is no field: its cell is quoted, cut to a few dozen characters.
