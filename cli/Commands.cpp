@@ -127,8 +127,9 @@ const std::vector<Command> &commands()
          "read up to its end or a jump: characters, the dictionary's words, and a bracketed token for\n"
          "every other control code ([pause 30], [call $EF1234]); line breaks are lines. Where the\n"
          "bytes stop making sense first (a byte that begins no code, the image's end, 4096 bytes\n"
-         "without an end), a last line says why. --raw prints each code's address and its bytes in\n"
-         "hexadecimal, a run of characters as one code.",
+         "without an end), a last line says why. A block read over its bank's end goes on at the\n"
+         "bank's start, as the game reads it, marked [bank ends: on at $C50000]. --raw prints each\n"
+         "code's address and its bytes in hexadecimal, a run of characters as one code.",
          Commands::text,
          {"--raw"}},
     };

@@ -70,9 +70,10 @@ std::optional<std::vector<std::uint8_t>> nameBytes(const RecordField &field, con
             ++units;
     }
     if (units > static_cast<std::size_t>(field.width)) {
-        refusal = {field.id, opening(field) + " enter at most " + std::to_string(field.width) +
-                                 " characters of game text (a stand-in such as \\x4 is one); this name has " +
-                                 std::to_string(units)};
+        refusal = {field.id,
+                   opening(field) + " enter at most " + std::to_string(field.width) +
+                       " characters of game text (a stand-in such as \\x04 is one); this name has " +
+                       std::to_string(units)};
         return std::nullopt;
     }
     return EncodeROMString(static_cast<std::int16_t>(field.width - 1), text);

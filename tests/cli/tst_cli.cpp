@@ -74,6 +74,7 @@ private slots:
     void refusedBeforeWritingSaysNothingWasWritten();
     void textDecodesABlock_data();
     void textDecodesABlock();
+    void textWrapsAtItsBanksEnd();
     void outputsNeverReplaceAHeldImage_data();
     void outputsNeverReplaceAHeldImage();
 };
@@ -810,7 +811,7 @@ void tst_Cli::tableImportRefused_data()
         << QStringList{"items", "bad.csv"} << "item,name\n12," + QByteArray(2000000, 'N') + "\n"
         << 1
         << "oxwing-cli: %1: line 2, column 2 (item 12, name): Name: enter at most 25 "
-           "characters of game text (a stand-in such as \\x4 is one); this name has "
+           "characters of game text (a stand-in such as \\x04 is one); this name has "
            "2000000; nothing was written";
     QTest::newRow("a pipe") << QStringList{"items", "in.csv"} << QByteArray("<pipe>") << 1
                             << "oxwing-cli: %1: it is not a regular file";
@@ -989,6 +990,26 @@ void tst_Cli::textDecodesABlock()
         QCOMPARE(run.status, 2);
         QVERIFY(run.out.isEmpty());
     }
+}
+
+void tst_Cli::textWrapsAtItsBanksEnd()
+{
+    // At $FFFFFF of a 6 MiB image the block goes on at $FF0000, as the game reads it, never
+    // at $01000000 or in bank 40 (the file's next bytes).
+    QTemporaryDir dir;
+    QByteArray bytes = readFile(writeSample(dir, QStringLiteral("game.smc")));
+    bytes.append(QByteArray((6 << 20) + 0x200 - bytes.size(), '\x7F'));
+    bytes[0x200 + 0x3FFFFF] = '\x71';
+    bytes[0x200 + 0x3F0000] = '\x72';
+    bytes[0x200 + 0x3F0001] = '\x02';
+    const QString image = dir.filePath(QStringLiteral("expanded.smc"));
+    QVERIFY(writeFile(image, bytes));
+    Run run = cli({QStringLiteral("text"), image, QStringLiteral("$FFFFFF")});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, QStringLiteral("A[bank ends: on at $FF0000]B\n"));
+    run = cli({QStringLiteral("text"), image, QStringLiteral("FFFFFF"), QStringLiteral("--raw")});
+    QCOMPARE(run.status, 0);
+    QCOMPARE(run.out, QStringLiteral("$FFFFFF  71\n$FF0000  72\n$FF0001  02\n"));
 }
 
 void tst_Cli::outputsNeverReplaceAHeldImage_data()

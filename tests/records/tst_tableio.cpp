@@ -667,7 +667,7 @@ TEST(TableIo, RefusedFilesNameTheirPlace)
         {Format::Csv, "item,name\n12,ABCDEFGHIJKLMNOPQRSTUVWXYZ\n", 2, 2,
          "line 2, column 2 (item 12, name): Name: enter at most 25 characters of game text (a stand-in such "
          "as "
-         "\\x4 is one); this name has 26"},
+         "\\x04 is one); this name has 26"},
         // Malformed files, as the codecs name them.
         {Format::Csv, "item,name\n12,\"Cookie\n", 2, 2, "line 2, column 2"},
         {Format::Csv, "item,name\n12,Cookie,3\n", 2, 0, "line 2"},
@@ -813,7 +813,7 @@ TEST(TableIo, RefusedCellsOfEveryTable)
          "line 2, column 2 (psi 3, name): Name: the game text has no character '\xE2\x80\x99' (U+2019)"},
         {Table::Psi, "psi,name\n3,ABCDEFGHIJKLMNOPQRSTUVWXYZ\n",
          "line 2, column 2 (psi 3, name): Name: enter at most 25 characters of game text (a stand-in such as "
-         "\\x4 is one); this name has 26"},
+         "\\x04 is one); this name has 26"},
     };
     const Bytes bytes = image();
     for (const Case &c : cases) {

@@ -176,11 +176,11 @@ TEST(TableMemory, RefusalsQuoteAFewDozenCharacters)
         {Format::Csv, "item,name\n1," + huge + "\n",
          "line 2, column 2 (item 1, name): Name: enter at most 25 characters of game text (a stand-in such "
          "as "
-         "\\x4 is one); this name has 1000000"},
+         "\\x04 is one); this name has 1000000"},
         {Format::Json, "[{\"item\": 1, \"name\": \"" + huge + "\"}]",
          "line 1, column 22 (item 1, name): Name: enter at most 25 characters of game text (a stand-in such "
          "as "
-         "\\x4 is one); this name has 1000000"},
+         "\\x04 is one); this name has 1000000"},
         {Format::Json, "[{\"item\": 1, \"cost\": 1" + std::string(1000000, '0') + "}]",
          "line 1, column 22 (item 1, cost): Cost: enter a whole number from 0 to 65535"},
         // The record number is no field: its cell is quoted, cut to a few dozen characters.
@@ -226,12 +226,12 @@ TEST(TableMemory, ExportedLabelsAreBounded)
     const long end = static_cast<long>(image.size());
     for (const Format format : {Format::Csv, Format::Json}) {
         SCOPED_TRACE(format == Format::Csv ? "CSV" : "JSON");
-        const std::size_t before = g_live;
+        [[maybe_unused]] const std::size_t before = g_live;
         g_peak = g_live;
         const std::string text = TableIo::exportText(Table::Enemies, format, rom, end);
-        const std::size_t peak = g_peak - before;
         EXPECT_LT(text.size(), TableIo::kLargestFile);
 #ifndef OXWING_OWN_ALLOCATOR
+        const std::size_t peak = g_peak - before;
         EXPECT_LE(peak, 3 * text.size()) << peak << " bytes held for a file of " << text.size();
 #endif
         FormatError error;
@@ -305,12 +305,12 @@ TEST(TableMemory, EveryTableOfAHostileImageIsAFileTheImportReads)
     for (const Table table : TableIo::tables()) {
         for (const Format format : {Format::Csv, Format::Json}) {
             SCOPED_TRACE(TableIo::name(table) + (format == Format::Csv ? " as CSV" : " as JSON"));
-            const std::size_t before = g_live;
+            [[maybe_unused]] const std::size_t before = g_live;
             g_peak = g_live;
             const std::string text = TableIo::exportText(table, format, rom, end);
-            const std::size_t peak = g_peak - before;
             EXPECT_LE(text.size(), TableIo::kLargestFile);
 #ifndef OXWING_OWN_ALLOCATOR
+            const std::size_t peak = g_peak - before;
             // Besides the text, what one record's cells take (a label read as far as it is cut,
             // the decoder's codes): some kilobytes, whatever the table.
             EXPECT_LE(peak, 3 * text.size() + 64 * 1024)

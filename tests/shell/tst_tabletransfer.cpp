@@ -251,7 +251,7 @@ void tst_TableTransfer::refusedImportWritesNothing_data()
     QTest::newRow("a huge name")
         << "[{\"item\": 12, \"name\": \"" + QByteArray(3000000, 'N') + "\"}]"
         << "bad.json: line 1, column 23 (item 12, name): Name: enter at most 25 characters of game text (a "
-           "stand-in such as \\x4 is one); this name has 3000000.";
+           "stand-in such as \\x04 is one); this name has 3000000.";
 }
 
 void tst_TableTransfer::refusedImportWritesNothing()
