@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPen>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QSignalBlocker>
@@ -162,8 +163,10 @@ frmBattleSprites::frmBattleSprites(RomDocument *document, QWidget *parent)
     pctBattleColors->setObjectName(QStringLiteral("pctBattleColors"));
     pctBattleColors->setCursor(Qt::PointingHandCursor);
     pctBattleColors->setToolTip(QStringLiteral("The shown palette's colours: left click for the left "
-                                               "button, right click for the right button"));
+                                               "button, right click for the right button (or, with "
+                                               "the focus here, the arrows and Space, Shift+Space)"));
     pctBattleColors->resizeSurface(kSwatch * Table::kPaletteColours, kSwatch);
+    pctBattleColors->setFocusPolicy(Qt::TabFocus);
     shpBattleLClick = new ShapeSquare(this);
     shpBattleLClick->setObjectName(QStringLiteral("shpBattleLClick"));
     shpBattleLClick->setToolTip(QStringLiteral("Left-button colour"));
@@ -460,6 +463,12 @@ void frmBattleSprites::drawSwatches()
         swatches.setPen(Qt::black);
         swatches.drawRect(i * kSwatch, 0, kSwatch - 1, kSwatch - 1);
     }
+    // The swatch the keys move among, while the row has the focus.
+    if (pctBattleColors->hasFocus()) {
+        const QColor under = QColor::fromRgb(palette[static_cast<std::size_t>(m_keySwatch)]);
+        swatches.setPen(QPen(under.lightness() > 128 ? Qt::black : Qt::white, 1, Qt::DotLine));
+        swatches.drawRect(m_keySwatch * kSwatch + 2, 2, kSwatch - 5, kSwatch - 5);
+    }
     swatches.end();
     pctBattleColors->update();
     shpBattleLClick->setFillColor(QColor::fromRgb(palette[static_cast<std::size_t>(m_left)]));
@@ -749,11 +758,49 @@ bool frmBattleSprites::stepKey(int key)
     return true;
 }
 
+bool frmBattleSprites::swatchKey(const QKeyEvent &key)
+{
+    // As the sprite editor's swatches: the arrows move among the sixteen (eight to a row),
+    // Space or Enter chooses one for the left button, with Shift for the right.
+    int next = m_keySwatch;
+    switch (key.key()) {
+    case Qt::Key_Left:
+        next = std::max(0, m_keySwatch - 1);
+        break;
+    case Qt::Key_Right:
+        next = std::min(Table::kPaletteColours - 1, m_keySwatch + 1);
+        break;
+    case Qt::Key_Up:
+        next = m_keySwatch >= 8 ? m_keySwatch - 8 : m_keySwatch;
+        break;
+    case Qt::Key_Down:
+        next = m_keySwatch < 8 ? m_keySwatch + 8 : m_keySwatch;
+        break;
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        chooseSwatch(m_keySwatch,
+                     key.modifiers() & Qt::ShiftModifier ? PictureBox::RightButton : PictureBox::LeftButton);
+        return true;
+    default:
+        return false;
+    }
+    m_keySwatch = next;
+    drawSwatches();
+    return true;
+}
+
 bool frmBattleSprites::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == pctBattleColors && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
+        drawSwatches();
     if (event->type() != QEvent::KeyPress)
         return QWidget::eventFilter(watched, event);
     auto *key = static_cast<QKeyEvent *>(event);
+    if (watched == pctBattleColors && (key->modifiers() & ~Qt::ShiftModifier) == 0 && swatchKey(*key)) {
+        event->accept();
+        return true;
+    }
     // The palette's number box and the open list keep their arrows; modifiers are shortcuts'.
     const bool own = watched == udBattlePalette || qobject_cast<QLineEdit *>(watched) ||
                      qobject_cast<QAbstractItemView *>(watched) || key->modifiers() != Qt::NoModifier;

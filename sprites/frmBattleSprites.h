@@ -16,6 +16,7 @@
 
 class PictureBox;
 class QComboBox;
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QScrollArea;
@@ -102,6 +103,7 @@ private:
     void paletteClicked(QPointF position);
     void documentChanged(quint32 offset, quint32 length);
     bool stepKey(int key);
+    bool swatchKey(const QKeyEvent &key);
     bool imageOpen();
     int columnWidth() const; // of a column of the palettes
     QString defaultPictureFile(bool save, bool *nearest);
@@ -125,6 +127,7 @@ private:
     int m_scale = 2;
     int m_left = 1; // colour index of each button
     int m_right = 0;
+    int m_keySwatch = 1;         // the swatch the arrow keys stand on
     int m_palettesDrawnFor = -1; // the palette marked on the palettes as drawn
     int m_cell = 13;             // side of a colour on the palettes
     int m_label = 24;            // room left of a palette's colours for its number

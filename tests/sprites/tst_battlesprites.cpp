@@ -6,6 +6,7 @@
 #include "records/kinds/EnemyRecord.h"
 #include "records/sprites/SpriteGroupTable.h"
 #include "sprites/PictureBox.h"
+#include "sprites/ShapeSquare.h"
 #include "sprites/frmBattleSprites.h"
 #include "tests/fixtures/TestRom.h"
 
@@ -191,6 +192,44 @@ private slots:
         control<QPushButton>(w, "cmdBattleUndo")->click();
         QCOMPARE(w.pixels(), read);
         QVERIFY(!w.hasUnsavedPaint());
+    }
+
+    // The sprite editor's keys: the arrows step through the sprites (one, or ten up and down),
+    // and on the colours' row they move among the swatches, Space choosing one for the left
+    // button and Shift+Space for the right.
+    void keysStepSpritesAndChooseColours()
+    {
+        TestRom rom;
+        frmBattleSprites w(&rom.document());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto *list = control<QComboBox>(w, "cbBattleSprite");
+        list->setFocus();
+        QCOMPARE(w.shown(), 1);
+        QTest::keyClick(list, Qt::Key_Right);
+        QCOMPARE(w.shown(), 2);
+        QTest::keyClick(list, Qt::Key_Up);
+        QCOMPARE(w.shown(), 12);
+        QTest::keyClick(list, Qt::Key_Down);
+        QTest::keyClick(list, Qt::Key_Left);
+        QCOMPARE(w.shown(), 1);
+        QTest::keyClick(list, Qt::Key_Left); // nowhere before the first
+        QCOMPARE(w.shown(), 1);
+
+        auto *swatches = control<PictureBox>(w, "pctBattleColors");
+        swatches->setFocus();
+        QTest::keyClick(swatches, Qt::Key_Right);
+        QTest::keyClick(swatches, Qt::Key_Right);
+        QTest::keyClick(swatches, Qt::Key_Space);
+        QCOMPARE(control<ShapeSquare>(w, "shpBattleLClick")->tag(), QStringLiteral("3"));
+        QTest::keyClick(swatches, Qt::Key_Down);
+        QTest::keyClick(swatches, Qt::Key_Space, Qt::ShiftModifier);
+        QCOMPARE(control<ShapeSquare>(w, "shpBattleRClick")->tag(), QStringLiteral("11"));
+        QCOMPARE(w.shown(), 1); // the arrows there chose no other sprite
+        press(w, QPoint(0, 0));
+        QCOMPARE(int(w.pixels()[0]), 3);
+        press(w, QPoint(0, 0), Qt::RightButton);
+        QCOMPARE(int(w.pixels()[0]), 11);
     }
 
     // Copy and Paste between two sprites of one size; another size is refused.
