@@ -196,33 +196,13 @@ Outcome importSprite(int number, const BattleSpriteTable &table, const ByteReade
 Outcome importFolder(const BattleSpriteTable &table, const ByteReader &rom, long end, const QString &folder,
                      int palette, SpritePng::Match match)
 {
-    const QFileInfo info(folder);
-    if (!info.isDir())
-        return refused(folder, info.exists() ? "is not a folder" : "does not exist");
-    const QDir dir(folder);
-    // "battle-sprite-" and anything up to ".png" is meant as a picture; other files are the
-    // user's.
-    static const QRegularExpression meant(QStringLiteral("^battle-sprite-(.*)\\.png$"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression digits(QStringLiteral("^[0-9]{3}$"));
+    static const SpritePng::FolderNames names{
+        "battle-sprite-",         3,    1, BattleSpriteTable::kCount, "battle sprite", "pictures",
+        "battle sprite pictures", named};
     std::map<int, QString> files;
-    for (const QString &name :
-         dir.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name)) {
-        const QRegularExpressionMatch match = meant.match(name);
-        if (!match.hasMatch())
-            continue;
-        const int n = match.captured(1).toInt();
-        if (!digits.match(match.captured(1)).hasMatch() || n < 1 || n > BattleSpriteTable::kCount)
-            return refused(dir.filePath(name), "is not the name of a battle sprite: pictures are named "
-                                               "battle-sprite-001.png to battle-sprite-110.png");
-        if (files.count(n))
-            return refused(dir.filePath(name),
-                           "is " + named(n) + " a second time (also " + text(files[n]) + ")");
-        files[n] = name;
-    }
-    if (files.empty())
-        return refused(folder,
-                       "holds no battle sprite pictures (battle-sprite-001.png to battle-sprite-110.png)");
+    if (Outcome refusal = SpritePng::picturesIn(folder, names, files); !refusal.ok())
+        return refusal;
+    const QDir dir(folder);
     // Sprites whose entries name one stream are one picture: two files that make it
     // otherwise are refused.
     std::map<std::uint32_t, std::pair<std::uint8_t, int>> changed; // offset: value, sprite

@@ -334,34 +334,18 @@ std::string framesPatch(const SpriteGrouping &grouping, const std::vector<clsSpr
 Outcome importFolder(const SpriteGroupTable &table, const ByteReader &rom, const QString &folder,
                      SpritePng::Match match)
 {
-    const QFileInfo info(folder);
-    if (!info.isDir())
-        return refused(folder, info.exists() ? "is not a folder" : "does not exist");
-    const QDir dir(folder);
-    // "group-" and anything up to ".png" is meant as a sheet; other files are the user's.
-    static const QRegularExpression meant(QStringLiteral("^group-(.*)\\.png$"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression number(QStringLiteral("^[0-9]{3}$"));
+    static const SpritePng::FolderNames names{"group-",
+                                              3,
+                                              0,
+                                              SpriteGroupTable::kCount - 1,
+                                              "sprite group",
+                                              "sheets",
+                                              "sprite group sheets",
+                                              [](int g) { return "grouping " + std::to_string(g); }};
     std::map<int, QString> files;
-    // Every entry, not only the files: a folder, a link to nothing or a pipe that has a
-    // sheet's name is refused when it is read, never skipped.
-    for (const QString &name :
-         dir.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name)) {
-        const QRegularExpressionMatch match = meant.match(name);
-        if (!match.hasMatch())
-            continue;
-        const QString digits = match.captured(1);
-        const int g = digits.toInt();
-        if (!number.match(digits).hasMatch() || g >= SpriteGroupTable::kCount)
-            return refused(dir.filePath(name), "is not the name of a sprite group: sheets are named "
-                                               "group-000.png to group-463.png");
-        if (files.count(g))
-            return refused(dir.filePath(name), "is grouping " + std::to_string(g) + " a second time (also " +
-                                                   text(files[g]) + ")");
-        files[g] = name;
-    }
-    if (files.empty())
-        return refused(folder, "holds no sprite group sheets (group-000.png to group-463.png)");
+    if (Outcome refusal = SpritePng::picturesIn(folder, names, files); !refusal.ok())
+        return refusal;
+    const QDir dir(folder);
     // A byte that one frame changes must not be changed otherwise by another, in this sheet
     // or another: a frame that groupings share is one frame, and frames that overlap share
     // bytes.

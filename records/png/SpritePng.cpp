@@ -547,19 +547,21 @@ Outcome importSprite(int n, const ByteReader &rom, const QString &path, Match co
     return importInto(n, rom, path, colours);
 }
 
-Outcome importFolder(const ByteReader &rom, const QString &folder, Match colours)
+Outcome picturesIn(const QString &folder, const FolderNames &names, std::map<int, QString> &files)
 {
     const QFileInfo info(folder);
     if (!info.isDir())
         return refused(folder, info.exists() ? "is not a folder" : "does not exist");
     const QDir dir(folder);
-    // "sprite-" and anything up to ".png" is meant as a sprite; other files are the user's.
-    static const QRegularExpression meant(QStringLiteral("^sprite-(.*)\\.png$"),
-                                          QRegularExpression::CaseInsensitiveOption);
-    static const QRegularExpression number(QStringLiteral("^[0-9]{4}$"));
-    std::map<int, QString> files;
-    // Every entry, not only the files: a folder, a link to nothing or a pipe that has a
-    // sprite's name is refused when it is read, never skipped.
+    const QRegularExpression meant(
+        QStringLiteral("^%1(.*)\\.png$").arg(QRegularExpression::escape(names.prefix)),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpression number(QStringLiteral("^[0-9]{%1}$").arg(names.digits));
+    const auto fileOf = [&names](int n) {
+        return names.prefix +
+               QStringLiteral("%1.png").arg(n, names.digits, 10, QLatin1Char('0')).toStdString();
+    };
+    const std::string range = fileOf(names.first) + " to " + fileOf(names.last);
     for (const QString &name :
          dir.entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name)) {
         const QRegularExpressionMatch match = meant.match(name);
@@ -567,16 +569,29 @@ Outcome importFolder(const ByteReader &rom, const QString &folder, Match colours
             continue;
         const QString digits = match.captured(1);
         const int n = digits.toInt();
-        if (!number.match(digits).hasMatch() || n >= kSpriteCount)
-            return refused(dir.filePath(name), "is not the name of a sprite: sprite pictures are named "
-                                               "sprite-0000.png to sprite-1143.png");
+        if (!number.match(digits).hasMatch() || n < names.first || n > names.last)
+            return refused(dir.filePath(name), std::string("is not the name of a ") + names.thing + ": " +
+                                                   names.namedAs + " are named " + range);
         if (files.count(n))
             return refused(dir.filePath(name),
-                           "is sprite " + std::to_string(n) + " a second time (also " + text(files[n]) + ")");
+                           "is " + names.one(n) + " a second time (also " + text(files[n]) + ")");
         files[n] = name;
     }
     if (files.empty())
-        return refused(folder, "holds no sprite pictures (sprite-0000.png to sprite-1143.png)");
+        return refused(folder, std::string("holds no ") + names.heldAs + " (" + range + ")");
+    return Outcome();
+}
+
+Outcome importFolder(const ByteReader &rom, const QString &folder, Match colours)
+{
+    static const FolderNames names{
+        "sprite-", 4, 0, kSpriteCount - 1, "sprite", "sprite pictures", "sprite pictures", [](int n) {
+            return "sprite " + std::to_string(n);
+        }};
+    std::map<int, QString> files;
+    if (Outcome refusal = picturesIn(folder, names, files); !refusal.ok())
+        return refusal;
+    const QDir dir(folder);
     Outcome outcome;
     for (const auto &[n, name] : files) {
         Outcome one = importInto(n, rom, dir.filePath(name), colours);

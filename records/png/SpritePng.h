@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -146,6 +147,25 @@ Outcome importSprite(int n, const ByteReader &rom, const QString &path, Match ma
 // Every sprite picture in folder checked first, then one patch for all of them; refused as a
 // whole, naming the file, when one does not fit (or the folder holds none).
 Outcome importFolder(const ByteReader &rom, const QString &folder, Match match = Match::Exact);
+
+// How the pictures of one kind are named in a folder: PREFIX, a number of `digits` digits
+// from first to last, ".png" (in any case).
+struct FolderNames {
+    const char *prefix;             // "sprite-"
+    int digits;                     // 4
+    int first;                      // 0
+    int last;                       // 1143
+    const char *thing;              // what one is: "sprite"
+    const char *namedAs;            // "sprite pictures" (are named ...)
+    const char *heldAs;             // "sprite pictures" (the folder holds no ...)
+    std::string (*one)(int number); // "sprite 18", as a refusal names one twice
+};
+// The pictures folder holds, by number. Every entry whose name the prefix begins and ".png"
+// ends is meant as one, not only the files: a folder, a link to nothing or a pipe with a
+// picture's name is refused when it is read, never skipped. A name with no number of the
+// kind, a number twice, and a folder that holds none are refused (the outcome, naming the
+// file); other files are the user's and are left alone.
+Outcome picturesIn(const QString &folder, const FolderNames &names, std::map<int, QString> &files);
 
 // The name of the document step an import is written as: "Import Sprite 18", "Import sprites
 // from FOLDER" (the folder's own name, without the path to it).
