@@ -32,6 +32,7 @@
 #include "shell/frmMain.h"
 #include "sprites/PictureBox.h"
 #include "sprites/SpriteDrawing.h"
+#include "sprites/frmBattleSprites.h"
 #include "sprites/frmSpriteEd.h"
 #include "sprites/frmSpriteGroups.h"
 #include "tests/fixtures/TestRom.h"
@@ -188,6 +189,7 @@ private slots:
     void importTheWholeEnemyTable();
     void importLargeTables();
     void checksumAfterAChange();
+    void chooseABattleSprite();
     void saveALargestBattleSprite();
     void exportEveryBattleSprite();
     void scriptBoxFollowsATypedAddress();
@@ -527,16 +529,42 @@ void BenchOxwing::chooseAnEntry()
         int index;
         const char *selector;
         const char *text;
+        int a, b; // the entries chosen in turn
     };
+    // On the Gfx / Sound tab, two enemies that both have an overworld and a battle picture to
+    // draw (a grouping the image holds, a battle sprite that decodes, a palette of the 32).
+    std::vector<int> pictured;
+    {
+        RomDocument *document = m_desktop->document();
+        const ByteReader rom = document->reader();
+        const SpriteGroupTable groupings = DocumentGroupings::read(*document);
+        const BattleSpriteTable battle = BattleSpriteTable::readStreams(rom, document->endOffset());
+        for (int k = 0; k < EnemyRecord::kCount && pictured.size() < 2; ++k) {
+            const long at = EnemyRecord::offsetOf(k);
+            const int outside =
+                rom(at + EnemyRecord::Offset::Overworld) | rom(at + EnemyRecord::Offset::Overworld + 1) << 8;
+            const int sprite = rom(at + EnemyRecord::Offset::BattleSprite) |
+                               rom(at + EnemyRecord::Offset::BattleSprite + 1) << 8;
+            if (outside < SpriteGroupTable::kCount && groupings.grouping(outside).ok() &&
+                battle.sprite(sprite).ok() &&
+                rom(at + EnemyRecord::Offset::Palette) < BattleSpriteTable::kPaletteCount)
+                pictured.push_back(k);
+        }
+    }
+    QVERIFY2(pictured.size() == 2, "the sample has no two enemies with both pictures");
+    const QByteArray gfxText = QStringLiteral("Choose an enemy, Gfx / Sound tab (%1, then %2: both pictures)")
+                                   .arg(pictured[0])
+                                   .arg(pictured[1])
+                                   .toLatin1();
     const Tab enemyTabs[] = {
-        {0, "cbEnemy", "Choose an enemy, Stats tab"},
-        {1, "cbActEnemy", "Choose an enemy, Actions tab (4 enemy-list arguments)"},
-        {2, "cbGfxEnemies", "Choose an enemy, Gfx / Sound tab"},
+        {0, "cbEnemy", "Choose an enemy, Stats tab", 1, 2},
+        {1, "cbActEnemy", "Choose an enemy, Actions tab (4 enemy-list arguments)", 1, 2},
+        {2, "cbGfxEnemies", gfxText.constData(), pictured[0], pictured[1]},
     };
     for (const Tab &t : enemyTabs) {
         tabs->setCurrentIndex(t.index);
         settle();
-        measureChoice(QString::fromLatin1(t.text), kEnemies, t.selector, 1, 2);
+        measureChoice(QString::fromLatin1(t.text), kEnemies, t.selector, t.a, t.b);
         if (QTest::currentTestFailed())
             return;
     }
@@ -2200,6 +2228,32 @@ void BenchOxwing::importLargeTables()
     addNote(QStringLiteral("Import of the enemies from JSON widened to size (HP of all 230 changed, the "
                            "question answered yes): %1.")
                 .arg(times.join(QStringLiteral("; "))));
+}
+
+// Tools > Battle Sprites: choosing a battle sprite in its list, a 64 x 64 one and then a
+// 128 x 128 one: the table's entry and the stream read, decoded and drawn enlarged, the users
+// named. The floor is the twin brought to the same state with the same bytes read in one call.
+void BenchOxwing::chooseABattleSprite()
+{
+    const char *const kBattle = "tools|battlesprites";
+    RomDocument *document = m_desktop->document();
+    const BattleSpriteTable table = BattleSpriteTable::readStreams(document->reader(), document->endOffset());
+    int middle = 0, largest = 0;
+    for (const BattleSprite &s : table.sprites()) {
+        if (s.ok() && s.sizeCode == 4 && !middle)
+            middle = s.number;
+        if (s.ok() && s.sizeCode == 6 && !largest)
+            largest = s.number;
+    }
+    QVERIFY2(middle && largest, "the sample has no 64 x 64 or no 128 x 128 battle sprite");
+    auto *entry = m_desktop->findChild<QAction *>(QStringLiteral("mnuBattleSprites"));
+    QVERIFY(entry);
+    entry->trigger();
+    settle();
+    measureChoice(
+        QStringLiteral("Choose a battle sprite (%1, 64 x 64, then %2, 128 x 128)").arg(middle).arg(largest),
+        kBattle, "cbBattleSprite", middle - 1, largest - 1);
+    closeWindow(kBattle);
 }
 
 // Save of a 128 x 128 battle sprite, as a window's Save would do it: the picture with one

@@ -4,6 +4,7 @@
 #include "document/RomDocument.h"
 #include "editors/EnemyControls.h"
 #include "records/battle/BattleSpriteTable.h"
+#include "records/battle/Compression.h"
 #include "records/kinds/RecordKinds.h"
 #include "records/png/BattlePng.h"
 #include "records/png/GroupPng.h"
@@ -106,14 +107,18 @@ EnemyGfxTab::~EnemyGfxTab()
 void EnemyGfxTab::followDocument(RomDocument *document)
 {
     m_document = document;
+    m_groupings.reset();
     if (document) {
         QObject::connect(
             document, &RomDocument::changed, m_pctOutSide, [this](quint32 offset, quint32 length) {
                 // The frame's tiles, the palettes and the grouping table decide what is drawn.
                 const bool frame = m_pictureFrame >= 0 && offset < m_pictureFrame + m_pictureBytes &&
                                    m_pictureFrame < static_cast<long>(offset) + static_cast<long>(length);
-                if (frame || SpriteGroupTable::touchesPalettes(offset, length) ||
-                    SpriteGroupTable::touchesTable(offset, length))
+                const bool table = SpriteGroupTable::touchesPalettes(offset, length) ||
+                                   SpriteGroupTable::touchesTable(offset, length);
+                if (table)
+                    m_groupings.reset();
+                if (frame || table)
                     drawPicture();
             });
         QObject::connect(document, &RomDocument::changed, m_pctBattleSprite,
@@ -123,6 +128,14 @@ void EnemyGfxTab::followDocument(RomDocument *document)
                          });
     }
     drawPicture();
+    drawBattlePicture();
+}
+
+void EnemyGfxTab::show(const EnemyRecord::Bytes &record)
+{
+    m_showing = true;
+    m_form.show(record.data());
+    m_showing = false;
     drawBattlePicture();
 }
 
@@ -136,6 +149,8 @@ bool EnemyGfxTab::battlePictureTouched(long offset, long length) const
 
 void EnemyGfxTab::drawBattlePicture()
 {
+    if (m_showing)
+        return;
     m_battleStream = -1;
     const auto noPicture = [this](const QString &why) {
         m_pctBattleSprite->setPixmap(QPixmap());
@@ -182,8 +197,8 @@ void EnemyGfxTab::drawBattlePicture()
                       .arg(BattleSpriteTable::kPalettesEnd, 6, 16, QLatin1Char('0')));
         return;
     }
-    // The entries alone first (where the stream lies), then the streams about that one: the
-    // picture is decoded from its own stream without decoding all 110.
+    // The table's entries alone (where the stream lies, its size), then that one stream: the
+    // picture is decoded without decoding the other 109.
     const BattleSpriteTable entries = BattleSpriteTable::readStreamsAround(rom, 0, 0, end);
     const BattleSprite &entry = entries.sprite(number);
     if (entry.offset < 0 || entry.width() == 0) {
@@ -192,14 +207,23 @@ void EnemyGfxTab::drawBattlePicture()
     }
     m_battleStream = entry.offset;
     m_battleBytes = BattleSpriteTable::longestStream(entry.bytes());
-    const BattleSpriteTable table =
-        BattleSpriteTable::readStreamsAround(rom, entry.offset, entry.offset + 1, end);
-    const BattlePicture picture = table.picture(number, rom, end);
-    if (!picture.ok()) {
-        noPicture(QString::fromStdString(picture.error));
+    // The one stream decoded, to its end marker.
+    const Compression::Decoded stream =
+        Compression::decode(rom, entry.offset, end, static_cast<std::size_t>(entry.bytes()));
+    if (!stream.ok()) {
+        noPicture(QStringLiteral("battle sprite %1 (%2, stream at 0x%3): %4")
+                      .arg(number)
+                      .arg(QString::fromStdString(BattleSpriteTable::sizeName(entry.sizeCode)))
+                      .arg(entry.offset, 6, 16, QLatin1Char('0'))
+                      .arg(QString::fromStdString(stream.error)));
         return;
     }
-    m_battleBytes = table.sprite(number).streamLength;
+    m_battleBytes = stream.length;
+    BattlePicture picture;
+    picture.number = number;
+    picture.width = entry.width();
+    picture.height = entry.height();
+    picture.pixels = BattleSpriteTable::pixelsOf(stream.bytes, picture.width, picture.height);
     BattlePng::Colours colours{};
     for (int i = 0; i < BattleSpriteTable::kPaletteColours; ++i) {
         const long at =
@@ -253,7 +277,9 @@ void EnemyGfxTab::drawPicture()
     }
     // The game finds an enemy's overworld picture by its grouping: the frame facing down, in
     // the grouping's palette, flipped where the pointer says so.
-    const SpriteGroupTable table = DocumentGroupings::read(*m_document);
+    if (!m_groupings)
+        m_groupings = DocumentGroupings::read(*m_document);
+    const SpriteGroupTable &table = *m_groupings;
     const SpriteGrouping &grouping = table.grouping(row);
     if (!grouping.ok()) {
         noPicture(QString::fromStdString(grouping.error));

@@ -1,5 +1,6 @@
 #include "sprites/frmBattleSprites.h"
 
+#include "records/battle/Compression.h"
 #include "records/kinds/EnemyRecord.h"
 #include "records/png/BattlePng.h"
 #include "records/sprites/SpriteGroupTable.h"
@@ -43,8 +44,6 @@ const QString kTitle = QStringLiteral("Battle Sprites");
 const QString kFolderKey = QStringLiteral("spriteFolder");
 const QString kPngFilter = QStringLiteral("PNG pictures (*.png)");
 constexpr int kSwatch = 18;        // side of a paint colour on the swatch row
-constexpr int m_cell = 13;         // side of a colour on the palettes
-constexpr int m_label = 24;        // room left of a palette's colours for its number
 constexpr int kPaletteColumns = 2; // the 32 palettes in two columns of 16
 constexpr int kColumnGap = 12;     // between the two columns
 constexpr int kBigStep = 10;       // sprites per Up/Down arrow press
@@ -304,13 +303,21 @@ std::array<std::uint32_t, BattleSpriteTable::kPaletteColours> frmBattleSprites::
 void frmBattleSprites::fillRows()
 {
     // Each row names its size and the enemies that use it, found in one pass over them.
-    std::array<QStringList, Table::kCount + 1> users;
+    // They are kept for the sprite shown: choosing one reads no enemy again.
+    std::array<QStringList, Table::kCount + 1> &users = m_userNames;
+    for (auto &each : m_usersOf)
+        each.clear();
+    for (auto &each : users)
+        each.clear();
+    const RomDocument::Reading look(*m_document);
     const ByteReader rom = m_document->reader();
     for (int k = 0; k < EnemyRecord::kCount; ++k) {
         const long at = EnemyRecord::offsetOf(k) + EnemyRecord::Offset::BattleSprite;
         const int number = rom(at) | rom(at + 1) << 8;
-        if (number >= 1 && number <= Table::kCount)
+        if (number >= 1 && number <= Table::kCount) {
             users[static_cast<std::size_t>(number)] << enemyName(k, rom);
+            m_usersOf[static_cast<std::size_t>(number)].push_back(k);
+        }
     }
     const QSignalBlocker blocker(cbBattleSprite);
     const int current = cbBattleSprite->currentIndex();
@@ -355,17 +362,30 @@ bool frmBattleSprites::showSprite(int number)
     std::vector<ReadBytes> read;
     const long at = Table::kTable + static_cast<long>(Table::kEntrySize) * (number - 1);
     read.push_back({at, m_document->read(at, Table::kEntrySize)});
-    const BattlePicture picture = m_table.picture(number, rom, end);
-    if (picture.ok()) {
-        m_width = picture.width;
-        m_height = picture.height;
-        m_pixels = picture.pixels;
-        read.push_back(
-            {entry.offset, m_document->read(entry.offset, static_cast<std::size_t>(entry.streamLength))});
+    if (entry.ok()) {
+        // The stream's bytes are read once: the picture is decoded from them, and they are
+        // what the paint is laid on. The table was read with the image as it is (it is read
+        // again after any change to a stream), so they decode to the end marker.
+        std::vector<std::uint8_t> bytes =
+            m_document->read(entry.offset, static_cast<std::size_t>(entry.streamLength));
+        const Compression::Decoded stream =
+            Compression::decode(ByteSpan(bytes), static_cast<std::size_t>(entry.bytes()));
+        if (stream.ok() && stream.length == entry.streamLength &&
+            stream.bytes.size() == static_cast<std::size_t>(entry.bytes())) {
+            m_width = entry.width();
+            m_height = entry.height();
+            m_pixels = Table::pixelsOf(stream.bytes, m_width, m_height);
+            read.push_back({entry.offset, std::move(bytes)});
+        } else {
+            const BattlePicture picture = m_table.picture(number, rom, end);
+            m_error = picture.ok() ? "battle sprite " + std::to_string(number) +
+                                         ": its stream changed since the table was read"
+                                   : picture.error;
+        }
     } else {
-        m_error = picture.error;
+        m_error = entry.error;
     }
-    m_users = Table::enemiesUsing(number, rom);
+    m_users = m_usersOf[static_cast<std::size_t>(number)];
     // The first enemy's palette, where it is one of the 32.
     int palette = 0;
     BattlePng::paletteOf(number, BattlePng::kEnemysPalette, m_users.empty() ? -1 : m_users.front(), rom,
@@ -382,7 +402,9 @@ bool frmBattleSprites::showSprite(int number)
     const int side = std::max(m_width, m_height);
     m_scale = side > 0 ? std::max(1, kPictureRoom / side) : 1;
     draw();
-    drawPalettes();
+    // The palettes are drawn again only where the mark of the one shown moves.
+    if (m_palettesDrawnFor != m_palette)
+        drawPalettes();
     readFrom(std::move(read));
     return true;
 }
@@ -463,6 +485,7 @@ void frmBattleSprites::drawPalettes()
     }
     painter.end();
     pctBattlePalettes->update();
+    m_palettesDrawnFor = m_palette;
 }
 
 void frmBattleSprites::updateTexts()
@@ -493,12 +516,7 @@ void frmBattleSprites::updateTexts()
         text +=
             QStringLiteral("This picture changed in the file since it was read (an undo, another window): "
                            "the paint stays, and Save Sprite asks whether to reload or overwrite. ");
-    QStringList names;
-    if (m_document && m_document->isOpen()) {
-        const ByteReader rom = m_document->reader();
-        for (const int k : m_users)
-            names << enemyName(k, rom);
-    }
+    const QStringList &names = m_userNames[static_cast<std::size_t>(m_shown)];
     if (names.isEmpty())
         text += QStringLiteral("No enemy uses it.");
     else if (names.size() == 1)
@@ -582,6 +600,8 @@ bool frmBattleSprites::saveSprite()
 
 std::optional<Patch> frmBattleSprites::savedPatch()
 {
+    if (!m_tableRead)
+        readTable();
     const RomDocument::Reading look(*m_document);
     const Table::Save save = m_table.save(m_shown, m_pixels, m_document->reader(), m_document->endOffset());
     if (save.ok())
@@ -642,10 +662,11 @@ void frmBattleSprites::documentChanged(quint32 offset, quint32 length)
     const bool palettes = Table::touchesPalettes(first, count);
     const bool enemies =
         first < EnemyRecord::offsetOf(EnemyRecord::kCount) && EnemyRecord::kTable < first + count;
-    // Another stream changed: its length, and so what may be written over this one, may be
-    // another.
-    const bool streams =
-        !table && !palettes && !enemies && !touchesRead(first, count) && !m_table.streamsAt(first).empty();
+    // A stream changed (this one or another): its length, and so what may be written over
+    // this one, may be another.
+    const bool streams = !table && !palettes && !enemies &&
+                         (touchesRead(first, count) || !m_table.streamsAt(first).empty() ||
+                          !m_table.streamsAt(first + count - 1).empty());
     if (table || streams)
         m_tableRead = false;
     if (!hasUnsavedPaint() && (table || touchesRead(first, count))) {
@@ -658,9 +679,11 @@ void frmBattleSprites::documentChanged(quint32 offset, quint32 length)
         recordChanged(first, count);
     }
     if (enemies) {
-        m_users = Table::enemiesUsing(m_shown, m_document->reader());
         if (m_tableRead)
             fillRows();
+        else
+            readTable();
+        m_users = m_usersOf[static_cast<std::size_t>(m_shown)];
         updateTexts();
     }
     if (palettes) {

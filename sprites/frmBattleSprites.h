@@ -6,6 +6,7 @@
 
 #include <QColor>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 #include <array>
 #include <cstdint>
@@ -117,11 +118,16 @@ private:
     std::vector<std::uint8_t> m_pixels;
     std::string m_error;      // why the shown sprite has no picture
     std::vector<int> m_users; // the enemies that use the shown sprite
+    // For each sprite number, the enemies that use it and their names ("012 Name"), found
+    // when the table is read and again when the enemies change.
+    std::array<std::vector<int>, BattleSpriteTable::kCount + 1> m_usersOf;
+    std::array<QStringList, BattleSpriteTable::kCount + 1> m_userNames;
     int m_scale = 2;
     int m_left = 1; // colour index of each button
     int m_right = 0;
-    int m_cell = 13;  // side of a colour on the palettes
-    int m_label = 24; // room left of a palette's colours for its number
+    int m_palettesDrawnFor = -1; // the palette marked on the palettes as drawn
+    int m_cell = 13;             // side of a colour on the palettes
+    int m_label = 24;            // room left of a palette's colours for its number
     std::optional<Copied> m_copied;
 
     QComboBox *cbBattleSprite = nullptr;
