@@ -1,5 +1,6 @@
 #include "editors/GameTableModel.h"
 
+#include "records/kinds/FieldLists.h"
 #include "records/kinds/RecordRules.h"
 #include "records/kinds/game/GameLabels.h"
 
@@ -219,6 +220,18 @@ bool GameTableModel::setData(const QModelIndex &index, const QVariant &value, in
     if (!parsed) {
         m_refusal = recordName(number) + QStringLiteral(", ") + QString::fromStdString(refusal.message);
         return false;
+    }
+    // A value that refers to another table's record names one it has, as a window's list
+    // does and a file's cell must.
+    if (field.list != FieldList::None && field.list != FieldList::Argument) {
+        const ListRows rows = FieldLists::rows(field.list, readerOf(m_document));
+        if (*parsed < 0 || *parsed >= rows.count) {
+            m_refusal =
+                recordName(number) + QStringLiteral(", %1 enter a number of the %2 list, 0 to %3")
+                                         .arg(QString::fromUtf8(field.caption), QString::fromUtf8(rows.name))
+                                         .arg(rows.count - 1);
+            return false;
+        }
     }
     // An address is shown and typed as its three bytes; a fourth that is not 0 is not shown.
     std::int64_t stored = RecordRules::value(field, bytes.data());

@@ -5,6 +5,7 @@
 // of the lists that pointers reach, on lists made here.
 #include "editors/GameTableModel.h"
 #include "editors/frmGameTable.h"
+#include "records/kinds/FieldLists.h"
 #include "records/kinds/ReachedList.h"
 #include "records/kinds/RecordRules.h"
 #include "records/kinds/game/GameKinds.h"
@@ -163,7 +164,10 @@ QString another(const RecordField &field, qint64 value)
     if (field.kind == RecordField::Kind::Address)
         return shownValue(field, value == 0xC50000 ? 0xC50001 : 0xC50000);
     const qint64 low = RecordRules::smallest(field);
-    const qint64 high = RecordRules::largest(field);
+    qint64 high = RecordRules::largest(field);
+    if (field.list != FieldList::None) // a record the list has
+        high = std::min<qint64>(high,
+                                FieldLists::rows(field.list, [](long) { return std::uint8_t{0}; }).count - 1);
     return QString::number(value < high ? value + 1 : low);
 }
 
@@ -544,6 +548,11 @@ void tst_GameTables::typedCellsStayAndAreAskedAbout()
     QVERIFY(!model.setData(model.indexOf(12, 3), QStringLiteral("70000")));
     QCOMPARE(model.lastRefusal(),
              QStringLiteral("NPC 12, Event Script: enter a whole number from 0 to 65535"));
+    // A referred record the table has: the sprite groupings are 0-463.
+    QVERIFY(!model.setData(model.indexOf(12, 1), QStringLiteral("464")));
+    QCOMPARE(model.lastRefusal(),
+             QStringLiteral("NPC 12, Sprite: enter a number of the overworld sprite list, 0 to 463"));
+    QCOMPARE(sprite.data(Qt::EditRole).toString(), QStringLiteral("77"));
     window.grid()->setCurrentIndex(model.indexOf(100, 0));
     QCOMPARE(sprite.data(Qt::EditRole).toString(), QStringLiteral("77"));
     QCOMPARE(window.unappliedRecords(), (QStringList{"NPC 12", "NPC 40"}));
