@@ -644,6 +644,16 @@ void frmBattleSprites::paintStateChanged()
     updateTexts();
 }
 
+void frmBattleSprites::imageReopened()
+{
+    if (m_shown < 1) {
+        if (m_document && m_document->isOpen())
+            showSprite(1);
+        return;
+    }
+    UnsavedPaint::imageReopened();
+}
+
 void frmBattleSprites::imageKept()
 {
     // The palettes, and the rows' enemies, may be others.

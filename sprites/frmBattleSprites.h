@@ -61,6 +61,8 @@ public:
     // Save; false (the paint kept, the user told why) when nothing was written.
     bool saveSprite();
     bool applyChanges() override { return saveSprite(); }
+    // An image opened while the window showed none: its first sprite is shown.
+    void imageReopened() override;
 
     QSize pictureSize() const override;
     std::uint8_t pixel(QPoint at) const override;

@@ -232,6 +232,25 @@ private slots:
         QCOMPARE(int(w.pixels()[0]), 11);
     }
 
+    // Opened with no image, the window shows nothing and refuses to save; the image opened
+    // again, it shows the first sprite.
+    void showsTheFirstSpriteWhenAnImageComes()
+    {
+        TestRom rom;
+        rom.rom().close();
+        frmBattleSprites w(&rom.document());
+        w.show();
+        QCOMPARE(w.shown(), -1);
+        QVERIFY(w.pixels().empty());
+        QVERIFY(!control<QPushButton>(w, "cmdBattleSave")->isEnabled());
+        std::string error;
+        QVERIFY(rom.rom().open(rom.path().toStdString(), error));
+        w.imageReopened();
+        QCOMPARE(w.shown(), 1);
+        QCOMPARE(w.pixels(), filePicture(rom, 1));
+        QCOMPARE(control<QComboBox>(w, "cbBattleSprite")->count(), BattleSpriteTable::kCount);
+    }
+
     // Copy and Paste between two sprites of one size; another size is refused.
     void copiesAndPastesThePicture()
     {
