@@ -1,5 +1,6 @@
 #include "editors/GameTableModel.h"
 
+#include "records/kinds/FieldLayout.h"
 #include "records/kinds/FieldLists.h"
 #include "records/kinds/RecordRules.h"
 #include "records/kinds/game/GameLabels.h"
@@ -264,8 +265,9 @@ QVariant GameTableModel::headerData(int section, Qt::Orientation orientation, in
         return section; // x across, y down
     if (orientation == Qt::Vertical)
         return m_kind->first + section;
+    // The field's caption in words ("Event Script"); its file column is the same in snake case.
     if (section < m_rows->columnCount())
-        return QString::fromUtf8(column(section).id);
+        return QString::fromStdString(FieldLayout::shortCaption(column(section)));
     return QVariant();
 }
 

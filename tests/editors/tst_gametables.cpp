@@ -245,6 +245,10 @@ void tst_GameTables::everyTable()
                 QString snake = QString::fromUtf8(column.caption).chopped(1).toLower();
                 snake.replace(' ', '_');
                 QCOMPARE(snake, QString::fromUtf8(column.id));
+                // The grid heads it with the caption in words (the map's grid its x instead).
+                if (kind->gridWidth == 0)
+                    QCOMPARE(model.headerData(c, Qt::Horizontal, Qt::DisplayRole).toString(),
+                             QString::fromUtf8(column.caption).chopped(1));
                 const QModelIndex index = model.indexOf(number, c);
                 const QString shown = index.data(Qt::EditRole).toString();
                 const int entry = rows.entryOf(c);
