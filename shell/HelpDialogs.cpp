@@ -60,6 +60,11 @@ constexpr Key kKeys[] = {
     {"Sprite editor", "PgUp|PgDown", "In the number box: 10 sprites on / back"},
     {"Sprite editor", "Space|Shift+Space",
      "On a swatch (Tab reaches them, arrows move among them): left / right button's colour"},
+    {"Battle sprites", "Ctrl+S", "Save Sprite"},
+    {"Battle sprites", "Right|Left", "Next / previous battle sprite"},
+    {"Battle sprites", "Up|Down", "10 battle sprites on / back"},
+    {"Battle sprites", "Space|Shift+Space",
+     "On the colours' row (Tab reaches it, arrows move along it): left / right button's colour"},
     {"Questions", "Return|Enter", "The answer shown as the default"},
     {"Questions", "Esc", "Cancel: nothing changes"},
 };

@@ -1,4 +1,5 @@
 #include "sprites/frmBattleSprites.h"
+#include "sprites/PictureFileDialog.h"
 
 #include "records/battle/Compression.h"
 #include "records/kinds/EnemyRecord.h"
@@ -7,7 +8,6 @@
 #include "sprites/PictureBox.h"
 #include "sprites/ShapeSquare.h"
 #include "ui/FileDialogOption.h"
-#include "ui/ProgramSettings.h"
 #include "ui/UserMessages.h"
 
 #include <QAbstractItemView>
@@ -42,8 +42,6 @@ namespace
 {
 
 const QString kTitle = QStringLiteral("Battle Sprites");
-const QString kFolderKey = QStringLiteral("spriteFolder");
-const QString kPngFilter = QStringLiteral("PNG pictures (*.png)");
 constexpr int kSwatch = 18;        // side of a paint colour on the swatch row
 constexpr int kPaletteColumns = 2; // the 32 palettes in two columns of 16
 constexpr int kColumnGap = 12;     // between the two columns
@@ -103,10 +101,15 @@ frmBattleSprites::frmBattleSprites(RomDocument *document, QWidget *parent)
     top->addWidget(paletteCaption);
     top->addWidget(udBattlePalette);
 
-    lblBattleInfo = new QLabel;
+    // The two lines above the picture lie in a room that places them itself (layOutLines): a
+    // new text lays out only its label, and the window only when the text needs another
+    // number of lines.
+    fraLines = new QWidget;
+    fraLines->setObjectName(QStringLiteral("fraLines"));
+    lblBattleInfo = new QLabel(fraLines);
     lblBattleInfo->setObjectName(QStringLiteral("lblBattleInfo"));
     lblBattleInfo->setWordWrap(true);
-    lblBattleUsers = new QLabel;
+    lblBattleUsers = new QLabel(fraLines);
     lblBattleUsers->setObjectName(QStringLiteral("lblBattleUsers"));
     lblBattleUsers->setWordWrap(true);
     lblBattleUsers->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -203,16 +206,16 @@ frmBattleSprites::frmBattleSprites(RomDocument *document, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 8);
     layout->addLayout(top);
-    layout->addWidget(lblBattleInfo);
-    layout->addWidget(lblBattleUsers);
+    layout->addWidget(fraLines);
     layout->addLayout(middle, 1);
     layout->addLayout(paintRow);
     layout->addWidget(palettesCaption);
     layout->addWidget(pctBattlePalettes);
-    // The lines above the picture take two lines of text each, so that what they say never
-    // pushes the picture under the colours; the window is never smaller than its controls.
+    // A line for the first and two for the second, more where their text needs them.
     for (QLabel *l : {lblBattleInfo, lblBattleUsers})
-        l->setMinimumHeight(2 * l->fontMetrics().lineSpacing());
+        l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    fraLines->setFixedHeight(3 * lblBattleInfo->fontMetrics().lineSpacing() + 4);
+    // The window is never smaller than its controls.
     layout->setSizeConstraint(QLayout::SetMinimumSize);
     resize(sizeHint().expandedTo(QSize(600, 0)));
 
@@ -434,7 +437,9 @@ void frmBattleSprites::draw()
         drawSwatches();
         return;
     }
-    pctBattle->resizeSurface(m_width * m_scale, m_height * m_scale);
+    // A surface of the same size is drawn over as it is (every pixel below is written).
+    if (pctBattle->image().size() != QSize(m_width * m_scale, m_height * m_scale))
+        pctBattle->resizeSurface(m_width * m_scale, m_height * m_scale);
     const auto palette = colours();
     // Each picture pixel a block of its colour, written straight into the surface's lines;
     // colour 0 opaque, as it is a colour one paints with.
@@ -512,14 +517,15 @@ void frmBattleSprites::updateTexts()
         lblBattleInfo->setText(QStringLiteral("No picture: ") + QString::fromStdString(m_error));
     } else {
         const BattleSprite &entry = m_table.sprite(m_shown);
-        lblBattleInfo->setText(QStringLiteral("%1 pixels, palette %2; its stream of %3 bytes at 0x%4 holds "
-                                              "what Save writes%5")
+        // The room Save has: the stream's bytes up to its end marker.
+        lblBattleInfo->setText(QStringLiteral("%1 pixels, palette %2, a stream of %3 bytes at 0x%4%5")
                                    .arg(sizeText(m_width, m_height))
                                    .arg(m_palette)
                                    .arg(entry.streamLength)
                                    .arg(entry.offset, 6, 16, QLatin1Char('0'))
                                    .arg(hasUnsavedPaint() ? QStringLiteral(" *") : QString()));
     }
+    lblBattleInfo->setToolTip(lblBattleInfo->text());
     QString text;
     if (changedInFile())
         text +=
@@ -535,6 +541,21 @@ void frmBattleSprites::updateTexts()
                     .arg(names.size())
                     .arg(names.join(QStringLiteral(", ")));
     lblBattleUsers->setText(text);
+    lblBattleUsers->setToolTip(text);
+    layOutLines();
+}
+
+void frmBattleSprites::layOutLines()
+{
+    // Each line as tall as its text at the room's width, the first at least one line and the
+    // second two: the window lays out again only when that height changes.
+    const int width = fraLines->width(), line = lblBattleInfo->fontMetrics().lineSpacing();
+    const int info = std::max(line, lblBattleInfo->heightForWidth(width));
+    const int users = std::max(2 * line, lblBattleUsers->heightForWidth(width));
+    lblBattleInfo->setGeometry(0, 0, width, info);
+    lblBattleUsers->setGeometry(0, info + 4, width, users);
+    if (fraLines->height() != info + 4 + users)
+        fraLines->setFixedHeight(info + 4 + users);
 }
 
 void frmBattleSprites::chooseSwatch(int index, int button)
@@ -802,6 +823,8 @@ bool frmBattleSprites::swatchKey(const QKeyEvent &key)
 
 bool frmBattleSprites::eventFilter(QObject *watched, QEvent *event)
 {
+    if (watched == fraLines && event->type() == QEvent::Resize)
+        layOutLines();
     if (watched == pctBattleColors && (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut))
         drawSwatches();
     if (event->type() != QEvent::KeyPress)
@@ -858,29 +881,11 @@ void frmBattleSprites::pasteSprite()
 
 QString frmBattleSprites::defaultPictureFile(bool save, bool *nearest)
 {
-    QFileDialog dialog(this, QStringLiteral("%1 Battle sprite %2")
-                                 .arg(save ? QStringLiteral("Export") : QStringLiteral("Import"))
-                                 .arg(m_shown));
-    dialog.setObjectName(QStringLiteral("cdMain"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setNameFilters(save ? QStringList{kPngFilter}
-                               : QStringList{kPngFilter, QStringLiteral("All files (*)")});
-    dialog.setDefaultSuffix(QStringLiteral("png"));
-    const QString folder = ProgramSettings().value(kFolderKey).toString();
-    if (!folder.isEmpty())
-        dialog.setDirectory(folder);
-    if (save)
-        dialog.selectFile(BattlePng::fileName(m_shown));
-    QCheckBox *option = nearest ? addNearestColourOption(&dialog) : nullptr;
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    if (nearest)
-        *nearest = option && option->isChecked();
-    const QString path = dialog.selectedFiles().first();
-    RememberSetting(kFolderKey, QFileInfo(path).absolutePath());
-    return path;
+    return PictureFileDialog::choose(this,
+                                     QStringLiteral("%1 Battle sprite %2")
+                                         .arg(save ? QStringLiteral("Export") : QStringLiteral("Import"))
+                                         .arg(m_shown),
+                                     save, BattlePng::fileName(m_shown), nearest);
 }
 
 void frmBattleSprites::exportPicture()

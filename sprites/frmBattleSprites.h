@@ -100,6 +100,7 @@ private:
     void drawPalettes();
     void drawSwatches();
     void updateTexts();
+    void layOutLines();
     void paintAt(int button, QPointF position, bool press);
     void chooseSwatch(int index, int button);
     void paletteClicked(QPointF position);
@@ -136,6 +137,7 @@ private:
     std::optional<Copied> m_copied;
 
     QComboBox *cbBattleSprite = nullptr;
+    QWidget *fraLines = nullptr;
     QLabel *lblBattleInfo = nullptr;
     QSpinBox *udBattlePalette = nullptr;
     QLabel *lblBattleUsers = nullptr;

@@ -187,13 +187,19 @@ std::vector<std::uint8_t> BattleSpriteTable::pixelsOf(const std::vector<std::uin
         const int top = (block / blocksWide) * kBlock + (within / 4) * 8;
         if (top >= height)
             break;
-        clsTile::Bytes bytes{};
-        std::copy(graphics.begin() + static_cast<long>(first),
-                  graphics.begin() + static_cast<long>(first) + clsTile::kSize, bytes.begin());
-        const clsTile decoded(bytes);
-        for (std::int16_t y = 0; y < 8; ++y)
-            for (std::int16_t x = 0; x < 8; ++x)
-                pixels[static_cast<std::size_t>((top + y) * width + left + x)] = decoded.GetPix(x, y);
+        // An ordinary 4-bit tile: the rows of planes 0 and 1 interleaved in its first 16
+        // bytes, those of planes 2 and 3 in the next 16, the left pixel in each byte's top bit.
+        const std::uint8_t *tileBytes = graphics.data() + first;
+        for (int y = 0; y < 8; ++y) {
+            const unsigned p0 = tileBytes[2 * y], p1 = tileBytes[2 * y + 1], p2 = tileBytes[16 + 2 * y],
+                           p3 = tileBytes[17 + 2 * y];
+            std::uint8_t *row = pixels.data() + static_cast<std::size_t>((top + y) * width + left);
+            for (int x = 0; x < 8; ++x) {
+                const int bit = 7 - x;
+                row[x] = static_cast<std::uint8_t>((p0 >> bit & 1) | (p1 >> bit & 1) << 1 |
+                                                   (p2 >> bit & 1) << 2 | (p3 >> bit & 1) << 3);
+            }
+        }
     }
     return pixels;
 }

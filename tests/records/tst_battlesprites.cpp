@@ -7,6 +7,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <random>
 
 namespace
 {
@@ -104,6 +105,26 @@ TEST(BattleSprites, LayoutOfBlocksAndTiles)
             EXPECT_EQ(pixels[static_cast<std::size_t>(y * w + x + 1)], 0) << "tile " << t;
         }
         EXPECT_EQ(Table::graphicsOf(pixels, w, h), graphics);
+    }
+    // Every bit of every tile: noise read as pixels and written back through the tile codec
+    // gives the same bytes, and a pixel is the four planes' bits of its place.
+    std::mt19937 noise(5);
+    for (int code = 1; code <= 6; ++code) {
+        SCOPED_TRACE(code);
+        const int w = Table::widthOf(code), h = Table::heightOf(code);
+        Bytes graphics(static_cast<std::size_t>(w * h / 2));
+        for (auto &b : graphics)
+            b = static_cast<std::uint8_t>(noise());
+        const Bytes pixels = Table::pixelsOf(graphics, w, h);
+        EXPECT_EQ(Table::graphicsOf(pixels, w, h), graphics);
+        // Tile 5's row 3, pixel 6 (the first block's second row of tiles, second column).
+        const unsigned bit = 7 - 6;
+        const auto plane = [&](int offset) {
+            return (graphics[static_cast<std::size_t>(32 * 5 + offset)] >> bit) & 1;
+        };
+        const unsigned want =
+            plane(2 * 3) | plane(2 * 3 + 1) << 1 | plane(16 + 2 * 3) << 2 | plane(17 + 2 * 3) << 3;
+        EXPECT_EQ(pixels[static_cast<std::size_t>((8 + 3) * w + 8 + 6)], want);
     }
     EXPECT_EQ(Table::sizeList(), "32 x 32, 64 x 32, 32 x 64, 64 x 64, 128 x 64 or 128 x 128");
     EXPECT_EQ(Table::widthOf(0), 0);
