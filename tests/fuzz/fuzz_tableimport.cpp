@@ -16,13 +16,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string_view file(reinterpret_cast<const char *>(data + 1), size - 1);
     // Every byte of the image reads as its offset's low byte, so that an unchanged cell is rare.
     const ByteReader rom = [](long offset) { return static_cast<std::uint8_t>(offset * 7); };
+    // The image's end, where a table of lists reads how far its lists go.
+    constexpr long kEnd = 0x300000;
     FormatError error;
-    const std::optional<Patch> patch = TableIo::importText(table, format, file, rom, error);
+    const std::optional<Patch> patch = TableIo::importText(table, format, file, rom, kEnd, error, nullptr);
     // Asked which label cells differ as well (the labels read the script through the same
     // image), it gives the same patch or the same refusal.
     FormatError noted;
     TableIo::ImportNotes notes;
-    const std::optional<Patch> again = TableIo::importText(table, format, file, rom, 0x300000, noted, &notes);
+    const std::optional<Patch> again = TableIo::importText(table, format, file, rom, kEnd, noted, &notes);
     FUZZ_CHECK(again.has_value() == patch.has_value());
     FUZZ_CHECK(!patch || *again == *patch);
     FUZZ_CHECK(patch || noted.message == error.message);
