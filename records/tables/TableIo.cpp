@@ -1,5 +1,6 @@
 #include "records/tables/TableIo.h"
 
+#include "records/kinds/ReachedList.h"
 #include "records/kinds/RecordKinds.h"
 #include "records/kinds/game/TableRows.h"
 #include "records/tables/JsonWriter.h"
@@ -100,10 +101,35 @@ bool refuse(FormatError &error, int line, int column, const std::string &name, c
 
 std::string columnList(Table table)
 {
-    std::string text;
-    for (const std::string &column : columns(table))
-        text += (text.empty() ? "" : ", ") + column;
-    return text;
+    const RecordTable &shape = tableOf(table);
+    const RecordKind &kind = shape.kind();
+    if (!kind.reached) {
+        std::string text;
+        for (const std::string &column : columns(table))
+            text += (text.empty() ? "" : ", ") + column;
+        return text;
+    }
+    // A table of lists: its own columns, then its first entry's as a pattern for every entry,
+    // rather than hundreds of numbered names.
+    const std::vector<RecordField> &fields = TableRows::columnsOf(kind);
+    const auto own = static_cast<std::ptrdiff_t>(kind.fields.size());
+    const auto perEntry = static_cast<std::ptrdiff_t>(kind.reached->entry.size());
+    std::string text = shape.numberColumn();
+    std::string entry;
+    for (const TableColumn &column : shape.columns()) {
+        const std::ptrdiff_t source = column.field ? column.field - fields.data() : -1;
+        if (source < own) {
+            text += ", " + column.name;
+        } else if (source < own + perEntry) {
+            std::string name = column.name;
+            const std::size_t at = name.rfind("_1");
+            if (at != std::string::npos && (at + 2 == name.size() || name[at + 2] == '_'))
+                name.replace(at, 2, "_N");
+            entry += (entry.empty() ? "" : ", ") + name;
+        }
+    }
+    return text + ", then for each entry N from 1 to " + std::to_string(kind.reached->mostEntries) + ": " +
+           entry;
 }
 
 std::string unknownColumn(Table table, const std::string &name)

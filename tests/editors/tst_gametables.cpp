@@ -753,6 +753,12 @@ void tst_GameTables::listFiles_data()
         << QList<int>();
     QTest::newRow("a door's place") << "door-config" << false << "area,y_1,x_1\n6,31,0\n"
                                     << "" << QList<int>{2, 3};
+    QTest::newRow("an unknown column, the entries' named once")
+        << "door-config" << false << "area,colour_1\n6,1\n"
+        << "line 1, column 2: unknown column \"colour_1\"; the door-config table has the columns area, "
+           "count, "
+           "then for each entry N from 1 to 64: y_N, x_N, type_N, pointer_N"
+        << QList<int>();
     QTest::newRow("a door's row within the area")
         << "door-config" << false << "area,y_1\n7,32\n"
         << "line 2, column 2 (area 7, y_1): Y 1: enter a whole number from 0 to 31" << QList<int>();
