@@ -1,4 +1,5 @@
 #include "sprites/frmBattleSprites.h"
+#include "sprites/PictureFileDialog.h"
 
 #include "records/battle/Compression.h"
 #include "records/kinds/EnemyRecord.h"
@@ -7,7 +8,6 @@
 #include "sprites/PictureBox.h"
 #include "sprites/ShapeSquare.h"
 #include "ui/FileDialogOption.h"
-#include "ui/ProgramSettings.h"
 #include "ui/UserMessages.h"
 
 #include <QAbstractItemView>
@@ -42,8 +42,6 @@ namespace
 {
 
 const QString kTitle = QStringLiteral("Battle Sprites");
-const QString kFolderKey = QStringLiteral("spriteFolder");
-const QString kPngFilter = QStringLiteral("PNG pictures (*.png)");
 constexpr int kSwatch = 18;        // side of a paint colour on the swatch row
 constexpr int kPaletteColumns = 2; // the 32 palettes in two columns of 16
 constexpr int kColumnGap = 12;     // between the two columns
@@ -883,29 +881,11 @@ void frmBattleSprites::pasteSprite()
 
 QString frmBattleSprites::defaultPictureFile(bool save, bool *nearest)
 {
-    QFileDialog dialog(this, QStringLiteral("%1 Battle sprite %2")
-                                 .arg(save ? QStringLiteral("Export") : QStringLiteral("Import"))
-                                 .arg(m_shown));
-    dialog.setObjectName(QStringLiteral("cdMain"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setNameFilters(save ? QStringList{kPngFilter}
-                               : QStringList{kPngFilter, QStringLiteral("All files (*)")});
-    dialog.setDefaultSuffix(QStringLiteral("png"));
-    const QString folder = ProgramSettings().value(kFolderKey).toString();
-    if (!folder.isEmpty())
-        dialog.setDirectory(folder);
-    if (save)
-        dialog.selectFile(BattlePng::fileName(m_shown));
-    QCheckBox *option = nearest ? addNearestColourOption(&dialog) : nullptr;
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    if (nearest)
-        *nearest = option && option->isChecked();
-    const QString path = dialog.selectedFiles().first();
-    RememberSetting(kFolderKey, QFileInfo(path).absolutePath());
-    return path;
+    return PictureFileDialog::choose(this,
+                                     QStringLiteral("%1 Battle sprite %2")
+                                         .arg(save ? QStringLiteral("Export") : QStringLiteral("Import"))
+                                         .arg(m_shown),
+                                     save, BattlePng::fileName(m_shown), nearest);
 }
 
 void frmBattleSprites::exportPicture()

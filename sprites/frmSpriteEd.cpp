@@ -1,4 +1,5 @@
 #include "sprites/frmSpriteEd.h"
+#include "sprites/PictureFileDialog.h"
 
 #include "sprites/PictureBox.h"
 #include "sprites/ShapeSquare.h"
@@ -7,7 +8,6 @@
 #include "records/sprites/mdSprite.h"
 #include "ui/EditorState.h"
 #include "ui/FileDialogOption.h"
-#include "ui/ProgramSettings.h"
 #include "ui/Twips.h"
 #include "ui/UserMessages.h"
 
@@ -44,8 +44,6 @@ namespace
 const QString kFrameCaption = QStringLiteral("Sprite Stats: ");
 const char *const kPenTool = "pen";
 const QString kPenPicture = QStringLiteral(":/assets/pen.xpm");
-const QString kFolderKey = QStringLiteral("spriteFolder");
-const QString kPngFilter = QStringLiteral("PNG pictures (*.png)");
 
 const QString kEditorTitle = QStringLiteral("Sprite Editor");
 constexpr std::size_t kPixelsDrawnAlone = 64;
@@ -637,26 +635,12 @@ QString frmSpriteEd::choosePicture(bool save)
     }
     if (chkNearest)
         chkNearest->setVisible(!save);
-    cdMain->setWindowTitle(QStringLiteral("%1 Sprite %2")
-                               .arg(save ? QStringLiteral("Export") : QStringLiteral("Import"))
-                               .arg(m_shown));
-    cdMain->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    cdMain->setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    cdMain->setNameFilters(save ? QStringList{kPngFilter}
-                                : QStringList{kPngFilter, QStringLiteral("All files (*)")});
-    cdMain->selectNameFilter(kPngFilter);
-    cdMain->setDefaultSuffix(QStringLiteral("png"));
-    const QString folder = ProgramSettings().value(kFolderKey).toString();
-    if (!folder.isEmpty())
-        cdMain->setDirectory(folder);
-    cdMain->selectFile(save ? SpritePng::fileName(m_shown) : QString());
-    if (cdMain->exec() != QDialog::Accepted)
-        return {};
-    const QStringList chosen = cdMain->selectedFiles();
-    if (chosen.isEmpty() || chosen.first().isEmpty())
-        return {};
-    RememberSetting(kFolderKey, QFileInfo(chosen.first()).absolutePath());
-    return chosen.first();
+    PictureFileDialog::prepare(*cdMain,
+                               QStringLiteral("%1 Sprite %2")
+                                   .arg(save ? QStringLiteral("Export") : QStringLiteral("Import"))
+                                   .arg(m_shown),
+                               save, SpritePng::fileName(m_shown));
+    return PictureFileDialog::run(*cdMain);
 }
 
 void frmSpriteEd::cmdExport_Click()

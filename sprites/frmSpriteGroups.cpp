@@ -1,4 +1,5 @@
 #include "sprites/frmSpriteGroups.h"
+#include "sprites/PictureFileDialog.h"
 
 #include "document/DocumentGroupings.h"
 #include "records/kinds/EnemyRecord.h"
@@ -6,7 +7,6 @@
 #include "sprites/PictureBox.h"
 #include "sprites/ShapeSquare.h"
 #include "ui/FileDialogOption.h"
-#include "ui/ProgramSettings.h"
 #include "ui/UserMessages.h"
 
 #include <QCheckBox>
@@ -35,8 +35,6 @@ namespace
 {
 
 const QString kTitle = QStringLiteral("Sprite Groups");
-const QString kFolderKey = QStringLiteral("spriteFolder");
-const QString kPngFilter = QStringLiteral("PNG pictures (*.png)");
 constexpr int kSwatch = 18;  // side of a paint colour on the swatch row
 constexpr int kCell = 13;    // side of a colour on the palettes
 constexpr int kCaption = 14; // room above each frame for its pointer number
@@ -675,29 +673,11 @@ bool frmSpriteGroups::editColour(int p, int index, const QColor &chosen)
 
 QString frmSpriteGroups::choosePicture(bool save, bool *nearest)
 {
-    QFileDialog dialog(this, QStringLiteral("%1 Sprite group %2")
-                                 .arg(save ? QStringLiteral("Export") : QStringLiteral("Import"))
-                                 .arg(m_shown));
-    dialog.setObjectName(QStringLiteral("cdMain"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
-    dialog.setNameFilters(save ? QStringList{kPngFilter}
-                               : QStringList{kPngFilter, QStringLiteral("All files (*)")});
-    dialog.setDefaultSuffix(QStringLiteral("png"));
-    const QString folder = ProgramSettings().value(kFolderKey).toString();
-    if (!folder.isEmpty())
-        dialog.setDirectory(folder);
-    if (save)
-        dialog.selectFile(GroupPng::fileName(m_shown));
-    QCheckBox *option = nearest ? addNearestColourOption(&dialog) : nullptr;
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
-        return {};
-    if (nearest)
-        *nearest = option && option->isChecked();
-    const QString path = dialog.selectedFiles().first();
-    RememberSetting(kFolderKey, QFileInfo(path).absolutePath());
-    return path;
+    return PictureFileDialog::choose(this,
+                                     QStringLiteral("%1 Sprite group %2")
+                                         .arg(save ? QStringLiteral("Export") : QStringLiteral("Import"))
+                                         .arg(m_shown),
+                                     save, GroupPng::fileName(m_shown), nearest);
 }
 
 void frmSpriteGroups::exportSheet()
