@@ -69,6 +69,9 @@ Cli::Status tableExport(const std::vector<std::string> &args, Cli::Io &io)
     if (!image)
         return Cli::Failed;
     const std::string text = TableIo::exportText(*table, *format, image->reader(), image->endOffset());
+    // A list not read is said, not passed over: its row's cells are empty.
+    for (const std::string &problem : TableIo::problems(*table, image->reader(), image->endOffset()))
+        io.err << "oxwing-cli: " << problem << "; its cells are left empty\n";
     if (toStdout) {
         io.out << text;
         return io.out.flush() ? Cli::Done : Cli::fail(io, std::string(), "standard output cannot be written");

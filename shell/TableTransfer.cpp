@@ -179,10 +179,12 @@ bool TableTransfer::exportTable(TableIo::Table table, const QString &file)
         return false;
     }
     std::string text;
+    std::vector<std::string> problems;
     {
         // One look at the file for the whole table, not one for each of its bytes.
         const RomDocument::Reading reading(*m_document);
         text = TableIo::exportText(table, *format, m_document->reader(), m_document->endOffset());
+        problems = TableIo::problems(table, m_document->reader(), m_document->endOffset());
     }
     std::string error;
     if (!OutputFiles::write(file.toStdString(), text.data(), text.size(), error)) {
@@ -192,8 +194,16 @@ bool TableTransfer::exportTable(TableIo::Table table, const QString &file)
         return false;
     }
     rememberFolder(file);
+    // A list not read is said, not passed over: its row's cells are empty.
+    QString notRead;
+    if (!problems.empty())
+        notRead = QStringLiteral(" (%1 not read, left empty: %2%3)")
+                      .arg(problems.size())
+                      .arg(QString::fromStdString(problems.front()),
+                           problems.size() > 1 ? QStringLiteral(", ...") : QString());
     m_desktop->statusBar()->showMessage(
-        QStringLiteral("%1 exported to %2").arg(tableTitle(table), QFileInfo(file).fileName()), 10000);
+        QStringLiteral("%1 exported to %2%3").arg(tableTitle(table), QFileInfo(file).fileName(), notRead),
+        10000);
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "records/kinds/FieldLists.h"
 #include "records/kinds/RecordRules.h"
+#include "records/kinds/game/TableRows.h"
 #include "records/tables/TableCells.h"
 #include "records/tables/Utf8.h"
 #include "records/text/ScriptDecoder.h"
@@ -96,8 +97,21 @@ RecordTable::RecordTable(const RecordKind &kind) : m_kind(&kind)
                                    [](const RecordField &field) { return field.kind == Kind::Name; });
     if (kind.recordName && !named)
         add(std::string(kind.numberColumn) + "_label", TableColumn::Kind::Label, {Column::Role::RecordName});
-    for (const RecordField &field : kind.fields) {
+    // A table of lists: its header's fields, then each entry's, numbered as its rows number
+    // them.
+    std::vector<const RecordField *> fields;
+    if (kind.reached) {
+        for (const RecordField &field : TableRows::columnsOf(kind))
+            fields.push_back(&field);
+    } else {
+        for (const RecordField &field : kind.fields)
+            fields.push_back(&field);
+    }
+    for (std::size_t s = 0; s < fields.size(); ++s) {
+        const RecordField &field = *fields[s];
         Column column{Column::Role::Field, &field};
+        if (kind.reached)
+            column.source = static_cast<int>(s);
         if (field.rule == Rule::ArgumentOf && field.partner)
             column.partner = kind.fields.find(field.partner);
         const bool text = field.kind == Kind::Name || field.kind == Kind::Address;
@@ -146,8 +160,15 @@ std::optional<Refusal> RecordTable::shownOnly(const RecordField &field, const st
     return std::nullopt;
 }
 
-bool RecordTable::read(int number, const ByteReader &rom, std::vector<std::uint8_t> &bytes, long &at) const
+bool RecordTable::read(int number, const ByteReader &rom, const TableRows *rows,
+                       std::vector<std::uint8_t> &bytes, long &at) const
 {
+    if (m_kind->reached) {
+        // As far as the game reads the list, or nothing where it is not read.
+        at = rows ? rows->row(number).offset : -1;
+        bytes = at >= 0 ? rows->bytes(number) : std::vector<std::uint8_t>();
+        return at >= 0;
+    }
     bytes.assign(static_cast<std::size_t>(m_kind->recordSize), 0);
     at = m_kind->placeIn(number, rom);
     if (at < 0)
@@ -155,6 +176,17 @@ bool RecordTable::read(int number, const ByteReader &rom, std::vector<std::uint8
     for (std::size_t k = 0; k < bytes.size(); ++k)
         bytes[k] = rom(at + static_cast<long>(k));
     return true;
+}
+
+bool RecordTable::present(const Column &column, int number, const TableRows *rows) const
+{
+    return column.source < 0 || (rows && rows->has(number, column.source));
+}
+
+bool RecordTable::shownIn(std::size_t column, const TableRows *rows) const
+{
+    const int source = m_cells[column].source;
+    return source < 0 || !rows || source < rows->columnCount();
 }
 
 void RecordTable::fieldCell(const Column &column, const std::uint8_t *record, std::string &cell) const
@@ -221,16 +253,16 @@ void RecordTable::labelCell(const Column &column, int number, const std::uint8_t
 }
 
 void RecordTable::exportRow(int number, const ByteReader &rom, long imageEnd, bool spreadsheet,
-                            std::vector<std::string> &cells) const
+                            std::vector<std::string> &cells, const TableRows *rows) const
 {
     std::vector<std::uint8_t> record;
     long at = 0;
-    const bool there = read(number, rom, record, at);
+    const bool there = read(number, rom, rows, record, at);
     cells.resize(m_columns.size());
     for (std::size_t k = 0; k < m_columns.size(); ++k) {
         const Column &column = m_cells[k];
         std::string &cell = cells[k];
-        if (!there && column.role != Column::Role::RecordName) {
+        if ((!there || !present(column, number, rows)) && column.role != Column::Role::RecordName) {
             cell.clear();
             continue;
         }
@@ -247,12 +279,12 @@ void RecordTable::exportRow(int number, const ByteReader &rom, long imageEnd, bo
 
 std::optional<Refusal> RecordTable::importRow(int number, const std::vector<const std::string *> &cells,
                                               const ByteReader &rom, bool spreadsheet, Patch &patch,
-                                              LabelCheck *labels) const
+                                              LabelCheck *labels, const TableRows *rows) const
 {
     patch = Patch();
     std::vector<std::uint8_t> stored;
     long at = 0;
-    const bool there = read(number, rom, stored, at);
+    const bool there = read(number, rom, rows, stored, at);
     if (labels) {
         labels->changed.assign(m_columns.size(), false);
         std::string label;
@@ -261,7 +293,7 @@ std::optional<Refusal> RecordTable::importRow(int number, const std::vector<cons
             const Column &column = m_cells[k];
             if (!cell || column.role == Column::Role::Field)
                 continue;
-            if (there || column.role == Column::Role::RecordName) {
+            if ((there && present(column, number, rows)) || column.role == Column::Role::RecordName) {
                 labelCell(column, number, stored.data(), at, rom, labels->imageEnd, label);
                 bound(label);
             } else {
@@ -287,7 +319,7 @@ std::optional<Refusal> RecordTable::importRow(int number, const std::vector<cons
             continue;
         // Where the record lies nowhere, the export left its cells empty.
         exported.clear();
-        if (there)
+        if (there && present(m_cells[k], number, rows))
             fieldCell(m_cells[k], stored.data(), exported);
         if (spreadsheet && m_columns[k].kind != TableColumn::Kind::Number)
             safeForSpreadsheet(exported);
@@ -297,10 +329,24 @@ std::optional<Refusal> RecordTable::importRow(int number, const std::vector<cons
     }
     if (changed.empty())
         return std::nullopt;
+    if (!there && m_kind->reached)
+        return Refusal{m_columns[changed.front()].name,
+                       std::string(m_kind->name) + " " + std::to_string(number) + " is not read: " +
+                           (rows ? rows->row(number).problem : std::string("its list is not followed"))};
     if (!there)
         return Refusal{m_columns[changed.front()].name, std::string(m_kind->name) + " " +
                                                             std::to_string(number) +
                                                             " lies nowhere in this image"};
+    // A list keeps its length: a cell past its end stays empty.
+    for (const std::size_t k : changed) {
+        if (!present(m_cells[k], number, rows))
+            return Refusal{m_columns[k].name,
+                           captioned(*m_cells[k].field) + " past the end of the list, which holds " +
+                               std::to_string(rows->row(number).entries) +
+                               (rows->row(number).entries == 1 ? " entry" : " entries") +
+                               "; a list's length is not changed here, so its cells past the end stay "
+                               "empty"};
+    }
 
     std::vector<RecordRules::Entry> entries;
     entries.reserve(changed.size());
@@ -363,6 +409,16 @@ std::optional<Refusal> RecordTable::importRow(int number, const std::vector<cons
                 continue;
             if (auto refusal = shownOnly(field, stored.data()))
                 return refusal;
+            if (column.source >= 0) {
+                // An entry the game reads on into another record's bytes is that record's to edit.
+                const int entry = rows->entryOf(column.source);
+                const std::string &borrowed =
+                    entry >= 0 ? rows->row(number).borrowed[static_cast<std::size_t>(entry)] : std::string();
+                if (!borrowed.empty())
+                    return Refusal{field.id, captioned(field) + " these are " + borrowed +
+                                                 ", as the game reads on into them: edit them there, "
+                                                 "and give this cell as exported"};
+            }
             if (field.rule == Rule::ArgumentOf) {
                 const ListRows rows =
                     FieldLists::argumentRows(column.partner ? valueOf(*column.partner) : 0, rom);
@@ -387,6 +443,11 @@ std::optional<Refusal> RecordTable::importRow(int number, const std::vector<cons
     std::vector<std::uint8_t> record = stored;
     if (auto refusal = RecordRules::put(entries, record.data()))
         return refusal;
+    // What a list keeps beyond its fields: an enemy placement group's slots and chances.
+    if (rows && m_kind->reached) {
+        if (auto refusal = rows->check(number, stored, record))
+            return refusal;
+    }
     // Only the bytes that differ from the stored record: the caller would compare each byte
     // of a whole record with the image again.
     for (std::size_t k = 0; k < record.size(); ++k) {

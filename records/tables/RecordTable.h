@@ -12,6 +12,8 @@
 #include <string_view>
 #include <vector>
 
+class TableRows;
+
 // A column of an exported table after the record number.
 struct TableColumn {
     enum class Kind {
@@ -38,6 +40,13 @@ struct TableColumn {
 // 0 to 65535"). A cell that reads as the export wrote it keeps the field's stored bytes
 // exactly, whatever reading it back would make of them, so a file just exported changes no
 // byte.
+//
+// A table of lists that pointers reach has a column for each field of the list's header,
+// then each entry's fields numbered as TableRows numbers them ("count_1", "enemy_1",
+// "count_2", ...) up to the most entries a list is read with; its rows are the lists an
+// image holds (TableRows, given to each call), a cell past a list's end is empty and stays
+// so, the cells of bytes that are another record's as the game reads them are not taken,
+// and the rules a list keeps beyond its fields (TableRows::check) hold.
 class RecordTable
 {
 public:
@@ -62,9 +71,13 @@ public:
     // offset just past the image, for what reads the script. The strings in cells are
     // written over, so an export that passes the same vector for every record keeps their
     // room. For a spreadsheet (CSV), a name or label that a spreadsheet would run as a
-    // formula ('=', '-', '@', '+' first) does not begin so: see safeForSpreadsheet.
+    // formula ('=', '-', '@', '+' first) does not begin so: see safeForSpreadsheet. rows:
+    // the image's lists, for a table of lists (without them its cells are all empty).
     void exportRow(int number, const ByteReader &rom, long imageEnd, bool spreadsheet,
-                   std::vector<std::string> &cells) const;
+                   std::vector<std::string> &cells, const TableRows *rows = nullptr) const;
+    // Whether a column is written for an image whose lists are rows: a table of lists' entry
+    // columns up to its longest list; every column of any other table.
+    bool shownIn(std::size_t column, const TableRows *rows) const;
 
     // The label columns whose cell differs from what an export of the record writes: a label
     // is for reading and is never imported, and a caller says so rather than that the file
@@ -79,10 +92,10 @@ public:
     // none (a label column's is never read). patch gets only the bytes that change. A
     // refusal names the column in field; its message is the record rules' ("Cost: enter a
     // whole number from 0 to 65535"). labels, where given, is filled in from the same
-    // reading of the record.
+    // reading of the record. rows: the image's lists, for a table of lists.
     std::optional<Refusal> importRow(int number, const std::vector<const std::string *> &cells,
                                      const ByteReader &rom, bool spreadsheet, Patch &patch,
-                                     LabelCheck *labels = nullptr) const;
+                                     LabelCheck *labels = nullptr, const TableRows *rows = nullptr) const;
 
     // Why a file with these columns is refused as a whole, or nothing: a column that once
     // held another field cannot be taken as it is today.
@@ -109,6 +122,9 @@ private:
         const std::vector<std::string> *fixed = nullptr;
         std::int64_t shift = 0;
         std::int64_t count = 0;
+        // A table of lists': the column of TableRows the field is (a label: the field it
+        // labels); -1 for a table of fixed records.
+        int source = -1;
     };
     const RecordKind *m_kind;
     std::vector<TableColumn> m_columns;
@@ -116,7 +132,12 @@ private:
 
     // The record's bytes, recordSize of them (zero where the record lies nowhere); false
     // where it lies nowhere in the image.
-    bool read(int number, const ByteReader &rom, std::vector<std::uint8_t> &bytes, long &at) const;
+    // A table of lists' record is its list as rows read it (its bytes as long as the list).
+    bool read(int number, const ByteReader &rom, const TableRows *rows, std::vector<std::uint8_t> &bytes,
+              long &at) const;
+    // Whether the record has the column's cell: every column of a fixed record, a list's
+    // fields up to its length.
+    bool present(const Column &column, int number, const TableRows *rows) const;
     void fieldCell(const Column &column, const std::uint8_t *record, std::string &cell) const;
     // Why a changed cell of a field is refused whatever it holds: the field is shown only, or
     // is not the reading of its bytes this record uses.

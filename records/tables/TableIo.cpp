@@ -1,11 +1,13 @@
 #include "records/tables/TableIo.h"
 
 #include "records/kinds/RecordKinds.h"
+#include "records/kinds/game/TableRows.h"
 #include "records/tables/JsonWriter.h"
 #include "records/tables/RecordTable.h"
 #include "records/tables/TableCells.h"
 
 #include <map>
+#include <memory>
 
 namespace TableIo
 {
@@ -167,6 +169,9 @@ public:
         : m_shape(tableOf(table)), m_rom(rom), m_spreadsheet(spreadsheet), m_error(error), m_notes(notes),
           m_imageEnd(imageEnd), m_labelChanged(m_shape.columns().size(), false)
     {
+        // A table of lists: where each lies and how long it is, read once for the file.
+        if (m_shape.kind().reached)
+            m_rows = std::make_unique<TableRows>(m_shape.kind(), rom, imageEnd);
     }
 
     const RecordTable &shape() const { return m_shape; }
@@ -210,7 +215,8 @@ public:
         check.cells = &labels;
         check.imageEnd = m_imageEnd;
         RecordTable::LabelCheck *const checked = m_notes && labelled ? &check : nullptr;
-        if (const auto refusal = m_shape.importRow(n, cells, m_rom, m_spreadsheet, whole, checked)) {
+        if (const auto refusal =
+                m_shape.importRow(n, cells, m_rom, m_spreadsheet, whole, checked, m_rows.get())) {
             const int k = m_shape.columnNamed(refusal->field);
             const std::string record = std::string(m_shape.numberColumn()) + " " + std::to_string(n);
             if (k >= 0 && row.cells[static_cast<std::size_t>(k)]) {
@@ -256,6 +262,7 @@ private:
     std::vector<const std::string *> m_labels; // its label cells
     RecordTable::LabelCheck m_check;           // which of its label cells differ from the export's
     std::vector<bool> m_labelChanged;          // the label columns a cell of any record changed
+    std::unique_ptr<TableRows> m_rows;         // a table of lists': the image's lists
 };
 
 // The columns of a CSV header: the shape's column of each cell (-1 the record number);
@@ -311,12 +318,8 @@ const std::vector<Table> &tables()
     // A table for each record kind, in the kinds' order.
     static const std::vector<Table> all = [] {
         std::vector<Table> tables;
-        // (The lists that pointers reach are not files yet: their columns and places come
-        // from the image.)
-        for (std::size_t k = 0; k < RecordKinds::all().size(); ++k) {
-            if (!RecordKinds::all()[k]->reached)
-                tables.push_back(static_cast<Table>(k));
-        }
+        for (std::size_t k = 0; k < RecordKinds::all().size(); ++k)
+            tables.push_back(static_cast<Table>(k));
         return tables;
     }();
     return all;
@@ -382,12 +385,39 @@ std::vector<std::string> columns(Table table)
     return header;
 }
 
+std::vector<std::string> problems(Table table, const ByteReader &rom, long imageEnd)
+{
+    const RecordKind &kind = kindOf(table);
+    std::vector<std::string> found;
+    if (!kind.reached)
+        return found;
+    const TableRows rows(kind, rom, imageEnd);
+    for (int n = kind.first; n <= kind.last; ++n) {
+        if (!rows.row(n).problem.empty())
+            found.push_back(std::string(kind.name) + " " + std::to_string(n) + ": " + rows.row(n).problem);
+    }
+    return found;
+}
+
 std::string exportText(Table table, Format format, const ByteReader &rom, long imageEnd)
 {
     // Each record's cells go straight into the text as they come: the export holds the
     // text and one row, never the table as cells or values first.
     const RecordTable &shape = tableOf(table);
     const std::vector<TableColumn> &columns = shape.columns();
+    // A table of lists: its lists as the image holds them, its entry columns up to the
+    // longest.
+    std::unique_ptr<TableRows> rows;
+    if (shape.kind().reached)
+        rows = std::make_unique<TableRows>(shape.kind(), rom, imageEnd);
+    std::vector<std::size_t> written;
+    std::vector<std::string> header = {shape.numberColumn()};
+    for (std::size_t k = 0; k < columns.size(); ++k) {
+        if (shape.shownIn(k, rows.get())) {
+            written.push_back(k);
+            header.push_back(columns[k].name);
+        }
+    }
     const auto records = static_cast<std::size_t>(shape.last() - shape.first() + 1);
     std::string text;
     // Room for the whole text once the first record is written, for as many records as long
@@ -397,17 +427,17 @@ std::string exportText(Table table, Format format, const ByteReader &rom, long i
         text.reserve(before + (text.size() - before) * records * 9 / 8 + 64);
     };
     if (format == Format::Csv) {
-        CsvTable::appendRow(text, TableIo::columns(table));
+        CsvTable::appendRow(text, header);
         std::vector<std::string> cells;
         for (int n = shape.first(); n <= shape.last(); ++n) {
             const std::size_t before = text.size();
-            shape.exportRow(n, rom, imageEnd, true, cells);
+            shape.exportRow(n, rom, imageEnd, true, cells, rows.get());
             // The number, then the record's cells, as appendRow writes a row (a row of two
             // cells or more).
             CsvTable::appendCell(text, std::to_string(n));
-            for (const std::string &cell : cells) {
+            for (const std::size_t k : written) {
                 text += ',';
-                CsvTable::appendCell(text, cell);
+                CsvTable::appendCell(text, cells[k]);
             }
             text += "\r\n";
             if (n == shape.first())
@@ -416,7 +446,7 @@ std::string exportText(Table table, Format format, const ByteReader &rom, long i
         return text;
     }
     std::vector<std::string> keys;
-    for (const std::string &column : TableIo::columns(table))
+    for (const std::string &column : header)
         keys.push_back(JsonWriter::nameText(column));
     JsonWriter json(text);
     json.beginArray();
@@ -424,14 +454,15 @@ std::string exportText(Table table, Format format, const ByteReader &rom, long i
     std::vector<std::string> lines;
     for (int n = shape.first(); n <= shape.last(); ++n) {
         const std::size_t before = text.size();
-        shape.exportRow(n, rom, imageEnd, false, cells);
+        shape.exportRow(n, rom, imageEnd, false, cells, rows.get());
         json.beginObject();
         if (lines.empty())
             lines = json.memberLines(keys);
         json.member(lines[0]);
         json.number(std::to_string(n));
-        for (std::size_t k = 0; k < columns.size(); ++k) {
-            json.member(lines[k + 1]);
+        for (std::size_t w = 0; w < written.size(); ++w) {
+            const std::size_t k = written[w];
+            json.member(lines[w + 1]);
             // A number column's cell that is not a number (a stand-in for a value no list
             // has) is written as the string it is.
             if (columns[k].kind == TableColumn::Kind::Number && JsonValue::isNumberText(cells[k]))

@@ -27,6 +27,12 @@
 // from 0 to 65535"). A cell that
 // reads as the export wrote it changes nothing, so importing a file just exported gives an
 // empty patch, whatever the records hold.
+//
+// A table of lists that pointers reach (the battle groups, the enemy placement groups, the
+// door areas) is a row per list, its entries' fields numbered ("count_1", "enemy_1",
+// "count_2", ...): the cells past a list's end are empty and stay so, for the list's length,
+// its end marker and the pointers are not changed; reading where each list lies needs the
+// image's end (the importText that takes imageEnd).
 namespace TableIo
 {
 
@@ -55,8 +61,15 @@ std::optional<Format> formatOf(std::string_view path);
 // and the file's name without its folder ("Import items.csv").
 std::string importLabel(std::string_view path);
 
-// The header: the number column, then every field and label column.
+// The header: the number column, then every field and label column (a table of lists' entry
+// columns up to the most entries a list is read with; its export writes them up to the
+// image's longest list).
 std::vector<std::string> columns(Table table);
+
+// A table of lists' records whose lists are not read, as the export leaves their cells
+// empty: "Battle group 40: its pointer C0FFFF leads outside the image". Empty for a table of
+// fixed records.
+std::vector<std::string> problems(Table table, const ByteReader &rom, long imageEnd);
 
 // The file's bytes: CSV as CsvTable writes it, JSON pretty-printed as JsonValue writes it.
 // imageEnd: the file offset just past the image's last byte, for the text columns.

@@ -822,7 +822,8 @@ void tst_Cli::tableImportRefused_data()
         << QStringList{"monsters", "t.csv"} << QByteArray("x\n") << 2
         << "oxwing-cli: unknown TABLE 'monsters'; choose enemies, items, stores, psi, psi-abilities, "
            "battle-actions, npc-config, teleports, exp, initial-stats, condiments, battle-entries, "
-           "map-enemy-placement, door-pointers, consolation-items, homesickness or item-usable-flags";
+           "battle-groups, enemy-placement-groups, map-enemy-placement, door-pointers, door-config, "
+           "consolation-items, homesickness or item-usable-flags";
     QTest::newRow("unknown format") << QStringList{"stores", "t.txt"} << QByteArray("x\n") << 2
                                     << "oxwing-cli: IN must end in .csv or .json";
 }

@@ -187,6 +187,8 @@ private slots:
     void typedCellsStayAndAreAskedAbout();
     void copyAndPasteCells();
     void filesRefuseWhatIsShownOnly();
+    void listFiles_data();
+    void listFiles();
     void typingFindsARow();
 
 private:
@@ -308,22 +310,63 @@ void tst_GameTables::everyTable()
                 csv.rows()[std::size_t(record[QLatin1String("id")].toInt() - kind->first)];
             QCOMPARE(QString::fromStdString(row.cells[0]),
                      QString::number(record[QLatin1String("id")].toInt()));
-            for (const RecordField &field : kind->fields) {
+            // A list's entries too, numbered as the grid numbers them, empty past its end.
+            const TableRows rows(*kind, image, end);
+            for (int c = 0; c < rows.columnCount(); ++c) {
+                const RecordField &field = rows.columns()[std::size_t(c)];
                 const int at = csv.column(field.id);
                 QVERIFY2(at > 0, field.id);
-                const qint64 game = *gameValue(record, *kind, field, -1);
+                const auto game = gameValue(record, *kind, field, rows.entryOf(c));
                 const QString cell = QString::fromStdString(row.cells[std::size_t(at)]);
-                QCOMPARE(cell, field.kind == RecordField::Kind::Address
-                                   ? QLatin1Char('$') + shownValue(field, game)
-                                   : QString::number(game));
+                QCOMPARE(cell, !game ? QString()
+                               : field.kind == RecordField::Kind::Address
+                                   ? QLatin1Char('$') + shownValue(field, *game)
+                                   : QString::number(*game));
             }
+            // No entry columns past the longest list.
+            if (kind->reached && std::size_t(rows.columnCount()) < rows.columns().size())
+                QVERIFY(csv.column(rows.columns()[std::size_t(rows.columnCount())].id) < 0);
         }
         for (const TableIo::Format format : {TableIo::Format::Csv, TableIo::Format::Json}) {
             const std::string text = TableIo::exportText(*asFile, format, image, end);
             FormatError error;
-            const auto patch = TableIo::importText(*asFile, format, text, image, error);
+            const auto patch = TableIo::importText(*asFile, format, text, image, end, error, nullptr);
             QVERIFY2(patch, error.message.c_str());
             QVERIFY(patch->empty());
+        }
+        QVERIFY(TableIo::problems(*asFile, image, end).empty());
+
+        // One cell of the file changed: that field's bytes alone.
+        const TableRows rows(*kind, image, end);
+        const int number = kind->first + kind->count() / 2;
+        const std::vector<std::uint8_t> bytes = rows.bytes(number);
+        for (int c = 0; c < rows.columnCount(); ++c) {
+            const RecordField &field = rows.columns()[std::size_t(c)];
+            if (!rows.editable(number, c, bytes.data()) || field.kind != RecordField::Kind::Number ||
+                field.list != FieldList::None)
+                continue;
+            CsvTable::Row row = csv.rows()[std::size_t(number - kind->first)];
+            const int at = csv.column(field.id);
+            QVERIFY2(at > 0, field.id);
+            const QString typed = another(field, RecordRules::value(field, bytes.data()));
+            row.cells[std::size_t(at)] = typed.toStdString();
+            std::string text;
+            CsvTable::appendRow(text, csv.header());
+            CsvTable::appendRow(text, row.cells);
+            FormatError error;
+            const auto patch =
+                TableIo::importText(*asFile, TableIo::Format::Csv, text, image, end, error, nullptr);
+            if (!patch && kind->reached && kind->reached->end == ReachedList::End::EightSlots)
+                continue; // a slot alone changed no longer adds up to 8
+            QVERIFY2(patch, error.message.c_str());
+            QVERIFY(!patch->empty());
+            const long from = rows.row(number).offset + field.offset;
+            for (const PatchRun &run : patch->runs()) {
+                QVERIFY2(long(run.offset) >= from &&
+                             long(run.offset + run.bytes.size()) <= from + field.width,
+                         field.id);
+            }
+            break;
         }
     }
 
@@ -642,6 +685,128 @@ void tst_GameTables::filesRefuseWhatIsShownOnly()
         QVERIFY2(QString::fromStdString(error.message).contains(QLatin1String(c.refusal)),
                  error.message.c_str());
     }
+}
+
+void tst_GameTables::listFiles_data()
+{
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<bool>("json");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("refusal");    // "" for none
+    QTest::addColumn<QList<int>>("changed"); // the bytes written, from the list's start
+
+    QTest::newRow("count 255 is the end marker")
+        << "battle-groups" << false << "battle_group,count_1\n3,255\n"
+        << "line 2, column 2 (battle_group 3, count_1): Count 1: enter a whole number from 0 to 254"
+        << QList<int>();
+    QTest::newRow("an enemy") << "battle-groups" << false << "battle_group,count_2,enemy_2\n3,1,9\n"
+                              << "" << QList<int>{4};
+    QTest::newRow("a cell past the list's end")
+        << "battle-groups" << false << "battle_group,count_1,count_3\n3,2,1\n"
+        << "line 2, column 3 (battle_group 3, count_3): Count 3: past the end of the list, which holds 2 "
+           "entries; a list's length is not changed here, so its cells past the end stay empty"
+        << QList<int>();
+    QTest::newRow("a cell past the list's end, in JSON")
+        << "battle-groups" << true << "[{\"battle_group\": 3, \"enemy_3\": 4}]"
+        << "(battle_group 3, enemy_3): Enemy 3: past the end of the list" << QList<int>();
+    QTest::newRow("empty cells past the end")
+        << "battle-groups" << false << "battle_group,count_3,enemy_3\n3,,\n"
+        << "" << QList<int>();
+    QTest::newRow("empty in JSON too")
+        << "battle-groups" << true << "[{\"battle_group\": 3, \"count_3\": \"\"}]"
+        << "" << QList<int>();
+    QTest::newRow("a list not followed")
+        << "battle-groups" << false << "battle_group,count_1\n5,1\n"
+        << "line 2, column 2 (battle_group 5, count_1): Battle group 5 is not read: its pointer 120000 leads "
+           "outside the image"
+        << QList<int>();
+    QTest::newRow("a list not followed, given empty")
+        << "battle-groups" << false << "battle_group,count_1\n5,\n"
+        << "" << QList<int>();
+    QTest::newRow("slots still adding up to 8")
+        << "enemy-placement-groups" << false << "enemy_placement_group,slots_1,slots_2\n4,1,4\n"
+        << "" << QList<int>{4, 7};
+    QTest::newRow("slots adding up to 9")
+        << "enemy-placement-groups" << false << "enemy_placement_group,slots_1\n4,3\n"
+        << "line 2, column 2 (enemy_placement_group 4, slots_1): Slots 1: the slots of the first list add up "
+           "to 9; they must add up to 8"
+        << QList<int>();
+    QTest::newRow("a slot of the second list")
+        << "enemy-placement-groups" << true << "[{\"enemy_placement_group\": 4, \"slots_4\": 7}]"
+        << "(enemy_placement_group 4, slots_4): Slots 4: the slots of the second list add up to 7"
+        << QList<int>();
+    QTest::newRow("a chance to 0")
+        << "enemy-placement-groups" << false << "enemy_placement_group,spawn_chance\n4,0\n"
+        << "line 2, column 2 (enemy_placement_group 4, spawn_chance): Spawn Chance: cannot go to or from 0 "
+           "here"
+        << QList<int>();
+    QTest::newRow("a chance changed")
+        << "enemy-placement-groups" << false << "enemy_placement_group,spawn_chance_alt\n4,55\n"
+        << "" << QList<int>{3};
+    QTest::newRow("a door's count") << "door-config" << false << "area,count\n6,1\n"
+                                    << "line 2, column 2 (area 6, count): Count: is shown, not edited"
+                                    << QList<int>();
+    QTest::newRow("a door in the next area's bytes")
+        << "door-config" << false << "area,y_2\n6,3\n"
+        << "line 2, column 2 (area 6, y_2): Y 2: these are the bytes of door area 7, as the game reads on "
+           "into them: edit them there"
+        << QList<int>();
+    QTest::newRow("a door's place") << "door-config" << false << "area,y_1,x_1\n6,31,0\n"
+                                    << "" << QList<int>{2, 3};
+    QTest::newRow("a door's row within the area")
+        << "door-config" << false << "area,y_1\n7,32\n"
+        << "line 2, column 2 (area 7, y_1): Y 1: enter a whole number from 0 to 31" << QList<int>();
+}
+
+void tst_GameTables::listFiles()
+{
+    QFETCH(QString, table);
+    QFETCH(bool, json);
+    QFETCH(QString, file);
+    QFETCH(QString, refusal);
+    QFETCH(QList<int>, changed);
+    Lists lists;
+    // Battle entry 5 points into bank 0x12, which maps nowhere.
+    Lists::pointTo(lists.image, 0x10C80D + 8 * 5, 0x200);
+    lists.image[std::size_t(0x10C80D + 8 * 5 + 2)] = 0x12;
+    TestRom rom(lists.image);
+    const ByteReader image = rom.document().reader();
+    const long end = rom.document().endOffset();
+    const TableIo::Table asFile = *TableIo::tableNamed(table.toStdString());
+    const TableIo::Format format = json ? TableIo::Format::Json : TableIo::Format::Csv;
+
+    // The file as exported imports as nothing, the lists read on into others' bytes included;
+    // a list not followed is named and its cells are empty.
+    const std::string exported = TableIo::exportText(asFile, format, image, end);
+    FormatError error;
+    const auto unchanged = TableIo::importText(asFile, format, exported, image, end, error, nullptr);
+    QVERIFY2(unchanged, error.message.c_str());
+    QVERIFY(unchanged->empty());
+    if (table == QLatin1String("battle-groups")) {
+        const std::vector<std::string> problems = TableIo::problems(asFile, image, end);
+        QVERIFY(std::find(problems.begin(), problems.end(),
+                          "Battle group 5: its pointer 120000 leads outside the image") != problems.end());
+        const CsvTable csv = TableIo::exportCsv(asFile, image, end);
+        for (std::size_t k = 1; k < csv.rows()[5].cells.size(); ++k)
+            QCOMPARE(csv.rows()[5].cells[k], std::string());
+    }
+
+    const std::string text = file.toStdString();
+    const auto patch = TableIo::importText(asFile, format, text, image, end, error, nullptr);
+    if (!refusal.isEmpty()) {
+        QVERIFY(!patch);
+        QVERIFY2(QString::fromStdString(error.message).contains(refusal), error.message.c_str());
+        return;
+    }
+    QVERIFY2(patch, error.message.c_str());
+    const TableRows rows(TableIo::kindOf(asFile), image, end);
+    const int number = std::stoi(text.substr(text.find_first_of("0123456789", text.find(json ? ':' : '\n'))));
+    QList<int> written;
+    for (const PatchRun &run : patch->runs()) {
+        for (std::size_t k = 0; k < run.bytes.size(); ++k)
+            written << int(long(run.offset + k) - rows.row(number).offset);
+    }
+    QCOMPARE(written, changed);
 }
 
 void tst_GameTables::typingFindsARow()

@@ -1,6 +1,7 @@
 // What a table import costs in memory and in words, for files built to make it cost much:
 // every allocation of this program is counted (operator new replaced below), and the peak
 // while a file is imported is held against the file's size.
+#include "records/kinds/game/TableRows.h"
 #include "records/tables/TableIo.h"
 
 #include <gtest/gtest.h>
@@ -312,12 +313,18 @@ TEST(TableMemory, EveryTableOfAHostileImageIsAFileTheImportReads)
 #ifndef OXWING_OWN_ALLOCATOR
             const std::size_t peak = g_peak - before;
             // Besides the text, what one record's cells take (a label read as far as it is cut,
-            // the decoder's codes): some kilobytes, whatever the table.
-            EXPECT_LE(peak, 3 * text.size() + 64 * 1024)
+            // the decoder's codes): some kilobytes, whatever the table. A table of lists holds
+            // where each of its lists lies too (or why it is not read: a short sentence), a
+            // row of TableRows per record, for the longest list's columns.
+            const std::size_t lists =
+                TableIo::kindOf(table).reached
+                    ? static_cast<std::size_t>(TableIo::kindOf(table).count()) * (sizeof(TableRows::Row) + 64)
+                    : 0;
+            EXPECT_LE(peak, 3 * text.size() + 64 * 1024 + lists)
                 << peak << " bytes held for a file of " << text.size();
 #endif
             FormatError error;
-            const auto patch = TableIo::importText(table, format, text, rom, error);
+            const auto patch = TableIo::importText(table, format, text, rom, end, error, nullptr);
             ASSERT_TRUE(patch) << error.message;
             EXPECT_TRUE(patch->empty()) << patch->byteCount() << " bytes would change";
         }

@@ -99,10 +99,8 @@ namespace
 QStringList transferChoices()
 {
     QStringList choices{"Enemies", "Items", "Stores", "PSI names"};
-    for (const RecordKind *kind : GameKinds::all()) {
-        if (!kind->reached)
-            choices << QString::fromUtf8(kind->title);
-    }
+    for (const RecordKind *kind : GameKinds::all())
+        choices << QString::fromUtf8(kind->title);
     return choices << QStringList{"The sprites", "Sprite groups", "Battle sprites"};
 }
 } // namespace
