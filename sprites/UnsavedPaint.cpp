@@ -1,6 +1,7 @@
 #include "sprites/UnsavedPaint.h"
 
 #include "document/RomDocument.h"
+#include "sprites/PictureBox.h"
 #include "ui/UserMessages.h"
 
 #include <QDir>
@@ -9,6 +10,7 @@
 #include <QShortcut>
 #include <QWidget>
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 UnsavedPaint::UnsavedPaint(QWidget *window, RomDocument *document, QString title)
@@ -98,6 +100,63 @@ void UnsavedPaint::beginStroke()
 {
     ++m_stroke;
     m_strokeAt.reset();
+}
+
+void UnsavedPaint::setButtonSquares(ShapeSquare *left, ShapeSquare *right)
+{
+    m_leftSquare = left;
+    m_rightSquare = right;
+}
+
+void UnsavedPaint::chooseButtonColour(int button, int index, QRgb colour)
+{
+    if (index < 0 || index > 15)
+        return;
+    ShapeSquare *square = nullptr;
+    if (button == PictureBox::LeftButton) {
+        m_leftColour = index;
+        square = m_leftSquare;
+    } else if (button == PictureBox::RightButton) {
+        m_rightColour = index;
+        square = m_rightSquare;
+    } else {
+        return;
+    }
+    if (square) {
+        square->setFillColor(QColor::fromRgb(colour));
+        square->setTag(QString::number(index));
+    }
+}
+
+void UnsavedPaint::showButtonColours(const std::function<QRgb(int index)> &colourOf)
+{
+    if (m_leftSquare)
+        m_leftSquare->setFillColor(QColor::fromRgb(colourOf(m_leftColour)));
+    if (m_rightSquare)
+        m_rightSquare->setFillColor(QColor::fromRgb(colourOf(m_rightColour)));
+}
+
+int UnsavedPaint::buttonColour(int button) const
+{
+    if (button == PictureBox::LeftButton)
+        return m_leftColour;
+    if (button == PictureBox::RightButton)
+        return m_rightColour;
+    return -1;
+}
+
+void UnsavedPaint::paintWithButton(int button, QPointF position, int scale, bool press)
+{
+    const int index = buttonColour(button);
+    if (index < 0 || scale <= 0)
+        return; // no button, the middle one, or several at once
+    if (press)
+        beginStroke();
+    // The mouse reports where it is now and then: the stroke is the line of cells from the
+    // one it reached last.
+    const QPoint cell(static_cast<int>(std::floor(position.x() / scale)),
+                      static_cast<int>(std::floor(position.y() / scale)));
+    strokeTo(cell, static_cast<std::uint8_t>(index));
 }
 
 void UnsavedPaint::strokeTo(QPoint cell, std::uint8_t index)

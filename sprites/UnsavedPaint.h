@@ -4,8 +4,11 @@
 #include "rom/Patch.h"
 #include "sprites/IndexedPicture.h"
 #include "sprites/PaintStroke.h"
+#include "sprites/ShapeSquare.h"
 #include "ui/EditorState.h"
 
+#include <QColor>
+#include <QPointF>
 #include <QPointer>
 #include <QSize>
 #include <QString>
@@ -115,6 +118,19 @@ protected:
     // from the cell before it (the press's cell for the first) with index.
     void beginStroke();
     void strokeTo(QPoint cell, std::uint8_t index);
+    // The colours the two mouse buttons paint with (palette indexes 0-15), each shown in its
+    // square: the left button's and the right's.
+    void setButtonSquares(ShapeSquare *left, ShapeSquare *right);
+    // Gives a button (PictureBox::LeftButton or RightButton) a palette index, its square
+    // filled with colour; any other button or an index outside 0-15 changes nothing.
+    void chooseButtonColour(int button, int index, QRgb colour);
+    // Both squares filled again in the palette's colours (colourOf gives index i's).
+    void showButtonColours(const std::function<QRgb(int index)> &colourOf);
+    // A button's palette index; -1 for a button that paints nothing.
+    int buttonColour(int button) const;
+    // Paints with the button's colour at a position on a picture drawn scale times (a cell
+    // each pixel), a press starting the stroke.
+    void paintWithButton(int button, QPointF position, int scale, bool press);
     // The whole picture given these indexes (row by row) as one stroke of its own (a paste, an
     // import); false when that changes no pixel (nothing to undo then).
     bool paintPicture(const std::vector<std::uint8_t> &indexes);
@@ -139,6 +155,10 @@ protected:
     const QString &paintTitle() const { return m_title; }
 
 private:
+    QPointer<ShapeSquare> m_leftSquare, m_rightSquare;
+    int m_leftColour = 1; // until the user picks others: colour 1, and 0 (what shows through)
+    int m_rightColour = 0;
+
     void push(std::vector<PaintStroke::PixelChange> changes);
     void followStrokes();
 

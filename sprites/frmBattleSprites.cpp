@@ -36,7 +36,6 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cmath>
 
 namespace
 {
@@ -178,6 +177,7 @@ frmBattleSprites::frmBattleSprites(RomDocument *document, QWidget *parent)
     shpBattleRClick->setToolTip(QStringLiteral("Right-button colour"));
     for (ShapeSquare *s : {shpBattleLClick, shpBattleRClick})
         s->setFixedSize(kSwatch, kSwatch);
+    setButtonSquares(shpBattleLClick, shpBattleRClick);
     auto *paintRow = new QHBoxLayout;
     paintRow->addWidget(pctBattleColors);
     paintRow->addSpacing(8);
@@ -476,8 +476,7 @@ void frmBattleSprites::drawSwatches()
     }
     swatches.end();
     pctBattleColors->update();
-    shpBattleLClick->setFillColor(QColor::fromRgb(palette[static_cast<std::size_t>(m_left)]));
-    shpBattleRClick->setFillColor(QColor::fromRgb(palette[static_cast<std::size_t>(m_right)]));
+    showButtonColours([&palette](int i) { return palette[static_cast<std::size_t>(i)]; });
 }
 
 void frmBattleSprites::drawPalettes()
@@ -562,32 +561,12 @@ void frmBattleSprites::chooseSwatch(int index, int button)
 {
     if (index < 0 || index >= Table::kPaletteColours)
         return;
-    const auto palette = colours();
-    if (button == PictureBox::LeftButton) {
-        m_left = index;
-        shpBattleLClick->setFillColor(QColor::fromRgb(palette[static_cast<std::size_t>(index)]));
-        shpBattleLClick->setTag(QString::number(index));
-    } else if (button == PictureBox::RightButton) {
-        m_right = index;
-        shpBattleRClick->setFillColor(QColor::fromRgb(palette[static_cast<std::size_t>(index)]));
-        shpBattleRClick->setTag(QString::number(index));
-    }
+    chooseButtonColour(button, index, colours()[static_cast<std::size_t>(index)]);
 }
 
 void frmBattleSprites::paintAt(int button, QPointF position, bool press)
 {
-    if (press)
-        beginStroke();
-    int index;
-    if (button == PictureBox::LeftButton)
-        index = m_left;
-    else if (button == PictureBox::RightButton)
-        index = m_right;
-    else
-        return;
-    const QPoint cell(static_cast<int>(std::floor(position.x() / m_scale)),
-                      static_cast<int>(std::floor(position.y() / m_scale)));
-    strokeTo(cell, static_cast<std::uint8_t>(index));
+    paintWithButton(button, position, m_scale, press);
 }
 
 QSize frmBattleSprites::pictureSize() const

@@ -128,8 +128,6 @@ private:
     std::array<std::vector<int>, BattleSpriteTable::kCount + 1> m_usersOf;
     std::array<QStringList, BattleSpriteTable::kCount + 1> m_userNames;
     int m_scale = 2;
-    int m_left = 1; // colour index of each button
-    int m_right = 0;
     int m_keySwatch = 1;         // the swatch the arrow keys stand on
     int m_palettesDrawnFor = -1; // the palette marked on the palettes as drawn
     int m_cell = 13;             // side of a colour on the palettes

@@ -28,7 +28,6 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 #include <algorithm>
-#include <cmath>
 #include <set>
 
 namespace
@@ -135,6 +134,7 @@ frmSpriteGroups::frmSpriteGroups(RomDocument *document, QWidget *parent)
     shpGroupLClick->setToolTip(QStringLiteral("Left-button colour"));
     for (ShapeSquare *s : {shpGroupLClick, shpGroupRClick})
         s->setFixedSize(kSwatch, kSwatch);
+    setButtonSquares(shpGroupLClick, shpGroupRClick);
     auto *paintRow = new QHBoxLayout;
     paintRow->addWidget(pctGroupColors);
     paintRow->addSpacing(8);
@@ -187,9 +187,6 @@ frmSpriteGroups::frmSpriteGroups(RomDocument *document, QWidget *parent)
     addSaveKey([this] { saveGroup(); });
     if (m_document)
         connect(m_document, &RomDocument::changed, this, &frmSpriteGroups::documentChanged);
-    // Until the user picks others, the left button paints colour 1 and the right colour 0,
-    // the colour the map shows through.
-    m_left = 1;
     if (m_document && m_document->isOpen())
         showGroup(0);
     chooseSwatch(1, PictureBox::LeftButton);
@@ -345,8 +342,7 @@ void frmSpriteGroups::draw()
     }
     swatches.end();
     pctGroupColors->update();
-    shpGroupLClick->setFillColor(QColor::fromRgb(palette[static_cast<std::size_t>(m_left)]));
-    shpGroupRClick->setFillColor(QColor::fromRgb(palette[static_cast<std::size_t>(m_right)]));
+    showButtonColours([&palette](int i) { return palette[static_cast<std::size_t>(i)]; });
 }
 
 void frmSpriteGroups::drawPalettes()
@@ -453,36 +449,14 @@ void frmSpriteGroups::updateTexts()
 
 void frmSpriteGroups::chooseSwatch(int index, int button)
 {
-    if (index < 0 || index > 15)
+    if (index < 0 || index >= 16)
         return;
-    const auto palette = colours();
-    if (button == PictureBox::LeftButton) {
-        m_left = index;
-        shpGroupLClick->setFillColor(QColor::fromRgb(palette[static_cast<std::size_t>(index)]));
-        shpGroupLClick->setTag(QString::number(index));
-    } else if (button == PictureBox::RightButton) {
-        m_right = index;
-        shpGroupRClick->setFillColor(QColor::fromRgb(palette[static_cast<std::size_t>(index)]));
-        shpGroupRClick->setTag(QString::number(index));
-    }
+    chooseButtonColour(button, index, colours()[static_cast<std::size_t>(index)]);
 }
 
 void frmSpriteGroups::paintAt(int button, QPointF position, bool press)
 {
-    if (press)
-        beginStroke();
-    int index;
-    if (button == PictureBox::LeftButton)
-        index = m_left;
-    else if (button == PictureBox::RightButton)
-        index = m_right;
-    else
-        return;
-    // The mouse reports where it is now and then: the stroke is the line of cells (a frame
-    // pixel's place each) from the one it reached last, across slots and the gaps between them.
-    const QPoint cell(static_cast<int>(std::floor(position.x() / m_scale)),
-                      static_cast<int>(std::floor(position.y() / m_scale)));
-    strokeTo(cell, static_cast<std::uint8_t>(index));
+    paintWithButton(button, position, m_scale, press);
 }
 
 std::optional<QPoint> frmSpriteGroups::pixelOfCell(QPoint cell) const
@@ -642,8 +616,8 @@ void frmSpriteGroups::documentChanged(quint32 offset, quint32 length)
         m_tableRead = true;
         draw();
         drawPalettes();
-        chooseSwatch(m_left, PictureBox::LeftButton);
-        chooseSwatch(m_right, PictureBox::RightButton);
+        chooseSwatch(buttonColour(PictureBox::LeftButton), PictureBox::LeftButton);
+        chooseSwatch(buttonColour(PictureBox::RightButton), PictureBox::RightButton);
     }
 }
 

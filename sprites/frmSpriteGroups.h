@@ -115,8 +115,6 @@ private:
     std::vector<int> m_slotFrame;    // for each pointer: its frame in m_frames
     int m_scale = 3;
     int m_perRow = 8; // frames in a row of the picture
-    int m_left = 0;   // colour index of each button
-    int m_right = 0;
 
     QSpinBox *udGroup = nullptr;
     QLabel *lblGroupInfo = nullptr;

@@ -210,18 +210,29 @@ std::vector<std::uint8_t> BattleSpriteTable::graphicsOf(const std::vector<std::u
     std::vector<std::uint8_t> graphics;
     if (width % kBlock || height % kBlock || pixels.size() != static_cast<std::size_t>(width * height))
         return graphics;
-    graphics.reserve(pixels.size() / 2);
+    graphics.assign(pixels.size() / 2, 0);
     const int blocksWide = width / kBlock, blocks = blocksWide * (height / kBlock);
-    for (int block = 0; block < blocks; ++block) {
-        for (int within = 0; within < 16; ++within) {
-            const int left = (block % blocksWide) * kBlock + (within % 4) * 8;
-            const int top = (block / blocksWide) * kBlock + (within / 4) * 8;
-            clsTile tile;
-            for (std::int16_t y = 0; y < 8; ++y)
-                for (std::int16_t x = 0; x < 8; ++x)
-                    tile.SetPix(x, y, pixels[static_cast<std::size_t>((top + y) * width + left + x)]);
-            const clsTile::Bytes bytes = tile.bytes();
-            graphics.insert(graphics.end(), bytes.begin(), bytes.end());
+    for (int tile = 0; tile < blocks * 16; ++tile) {
+        const int block = tile / 16, within = tile % 16;
+        const int left = (block % blocksWide) * kBlock + (within % 4) * 8;
+        const int top = (block / blocksWide) * kBlock + (within / 4) * 8;
+        // The planes' rows as pixelsOf reads them: planes 0 and 1 interleaved in the tile's
+        // first 16 bytes, 2 and 3 in the next 16, the left pixel in each byte's top bit.
+        std::uint8_t *tileBytes = graphics.data() + static_cast<std::size_t>(tile) * clsTile::kSize;
+        for (int y = 0; y < 8; ++y) {
+            const std::uint8_t *row = pixels.data() + static_cast<std::size_t>((top + y) * width + left);
+            unsigned p0 = 0, p1 = 0, p2 = 0, p3 = 0;
+            for (int x = 0; x < 8; ++x) {
+                const unsigned pixel = row[x];
+                p0 = p0 << 1 | (pixel & 1);
+                p1 = p1 << 1 | (pixel >> 1 & 1);
+                p2 = p2 << 1 | (pixel >> 2 & 1);
+                p3 = p3 << 1 | (pixel >> 3 & 1);
+            }
+            tileBytes[2 * y] = static_cast<std::uint8_t>(p0);
+            tileBytes[2 * y + 1] = static_cast<std::uint8_t>(p1);
+            tileBytes[16 + 2 * y] = static_cast<std::uint8_t>(p2);
+            tileBytes[17 + 2 * y] = static_cast<std::uint8_t>(p3);
         }
     }
     return graphics;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdio>
 #include <limits>
+#include <memory>
 
 namespace Compression
 {
@@ -437,10 +438,11 @@ std::array<std::vector<Copy>, kKinds> longestCopies(ByteSpan data)
 class MinTable
 {
 public:
+    // The levels are not filled: a place is read only after it is set.
     explicit MinTable(int count) : m_count(count)
     {
         for (auto &level : m_levels)
-            level.assign(static_cast<std::size_t>(count), kNone);
+            level.reset(new std::int64_t[static_cast<std::size_t>(count)]);
     }
     void set(int at, std::int64_t value)
     {
@@ -468,7 +470,7 @@ public:
 private:
     static constexpr std::size_t kLevels = 11; // stretches of up to 1024 = 2^10
     int m_count;
-    std::array<std::vector<std::int64_t>, kLevels> m_levels;
+    std::array<std::unique_ptr<std::int64_t[]>, kLevels> m_levels;
 };
 
 // A weight and a position in one number: the least weight first, then the furthest

@@ -106,7 +106,7 @@ TEST(BattleSprites, LayoutOfBlocksAndTiles)
         }
         EXPECT_EQ(Table::graphicsOf(pixels, w, h), graphics);
     }
-    // Every bit of every tile: noise read as pixels and written back through the tile codec
+    // Every bit of every tile: noise read as pixels and written back as tiles
     // gives the same bytes, and a pixel is the four planes' bits of its place.
     std::mt19937 noise(5);
     for (int code = 1; code <= 6; ++code) {
