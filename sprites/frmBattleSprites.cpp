@@ -311,19 +311,14 @@ void frmBattleSprites::fillRows()
     // Each row names its size and the enemies that use it, found in one pass over them.
     // They are kept for the sprite shown: choosing one reads no enemy again.
     std::array<QStringList, Table::kCount + 1> &users = m_userNames;
-    for (auto &each : m_usersOf)
-        each.clear();
-    for (auto &each : users)
-        each.clear();
     const RomDocument::Reading look(*m_document);
     const ByteReader rom = m_document->reader();
-    for (int k = 0; k < EnemyRecord::kCount; ++k) {
-        const long at = EnemyRecord::offsetOf(k) + EnemyRecord::Offset::BattleSprite;
-        const int number = rom(at) | rom(at + 1) << 8;
-        if (number >= 1 && number <= Table::kCount) {
-            users[static_cast<std::size_t>(number)] << enemyName(k, rom);
-            m_usersOf[static_cast<std::size_t>(number)].push_back(k);
-        }
+    m_usersOf = Table::enemiesBySprite(rom);
+    m_usersOf[0].clear(); // sprite 0 is no picture: nobody uses it
+    for (std::size_t n = 0; n < users.size(); ++n) {
+        users[n].clear();
+        for (const int k : m_usersOf[n])
+            users[n] << enemyName(k, rom);
     }
     const QSignalBlocker blocker(cbBattleSprite);
     const int current = cbBattleSprite->currentIndex();

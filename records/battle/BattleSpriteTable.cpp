@@ -356,12 +356,39 @@ std::vector<int> BattleSpriteTable::streamsAt(long offset) const
     return numbers;
 }
 
+namespace
+{
+
+// An enemy's battle sprite as the image holds it, read over the width its row gives.
+long battleSpriteOf(int enemy, const ByteReader &rom)
+{
+    constexpr const RecordField &field = EnemyRecord::kFields["battle_sprite"];
+    const long at = EnemyRecord::offsetOf(enemy) + field.offset;
+    long value = 0;
+    for (int i = field.width - 1; i >= 0; --i)
+        value = value << 8 | rom(at + i);
+    return value;
+}
+
+} // namespace
+
+std::array<std::vector<int>, BattleSpriteTable::kCount + 1>
+BattleSpriteTable::enemiesBySprite(const ByteReader &rom)
+{
+    std::array<std::vector<int>, kCount + 1> users;
+    for (int k = 0; k < EnemyRecord::kCount; ++k) {
+        const long number = battleSpriteOf(k, rom);
+        if (number >= 0 && number <= kCount)
+            users[static_cast<std::size_t>(number)].push_back(k);
+    }
+    return users;
+}
+
 std::vector<int> BattleSpriteTable::enemiesUsing(int number, const ByteReader &rom)
 {
     std::vector<int> enemies;
     for (int k = 0; k < EnemyRecord::kCount; ++k) {
-        const long at = EnemyRecord::offsetOf(k) + EnemyRecord::Offset::BattleSprite;
-        if ((rom(at) | rom(at + 1) << 8) == number)
+        if (battleSpriteOf(k, rom) == number)
             enemies.push_back(k);
     }
     return enemies;
@@ -372,9 +399,8 @@ std::array<int, BattleSpriteTable::kCount + 1> BattleSpriteTable::firstEnemies(c
     std::array<int, kCount + 1> first;
     first.fill(-1);
     for (int k = EnemyRecord::kCount - 1; k >= 0; --k) {
-        const long at = EnemyRecord::offsetOf(k) + EnemyRecord::Offset::BattleSprite;
-        const int number = rom(at) | rom(at + 1) << 8;
-        if (number <= kCount)
+        const long number = battleSpriteOf(k, rom);
+        if (number >= 0 && number <= kCount)
             first[static_cast<std::size_t>(number)] = k;
     }
     return first;

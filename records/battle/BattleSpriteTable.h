@@ -117,8 +117,10 @@ public:
     // The usable sprites whose streams hold the byte at offset, ascending.
     std::vector<int> streamsAt(long offset) const;
 
-    // The enemy records (numbered as the enemy window numbers them) whose battle sprite is
-    // number, ascending.
+    // For every sprite number 0-110, the enemy records (numbered as the enemy window numbers
+    // them) whose battle sprite it is, ascending: one pass over the enemies.
+    static std::array<std::vector<int>, kCount + 1> enemiesBySprite(const ByteReader &rom);
+    // The enemy records whose battle sprite is number, ascending.
     static std::vector<int> enemiesUsing(int number, const ByteReader &rom);
     // For every sprite number 0-110, the first enemy record that uses it, or -1.
     static std::array<int, kCount + 1> firstEnemies(const ByteReader &rom);
